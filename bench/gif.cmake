@@ -1,0 +1,1 @@
+# The gif benchmark is built here.

@@ -1,0 +1,1 @@
+# The listing benchmark is built here.

@@ -1,0 +1,1 @@
+# The transfer benchmark is built here.

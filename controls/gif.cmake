@@ -1,0 +1,1 @@
+# Filled in as the gif part of the controls is built.

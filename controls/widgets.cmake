@@ -1,0 +1,1 @@
+# Filled in as the widgets part of the controls is built.

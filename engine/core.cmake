@@ -1,0 +1,1 @@
+# Filled in as the core part of the engine is built.

@@ -1,0 +1,1 @@
+# Filled in as the files part of the engine is built.

@@ -1,0 +1,1 @@
+# Filled in as the parsers part of the engine is built.

@@ -1,0 +1,1 @@
+# Filled in as the config part of the platform layer is built.

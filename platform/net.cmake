@@ -1,0 +1,1 @@
+# Filled in as the net part of the platform layer is built.
