@@ -1,1 +1,5 @@
-# Filled in as the config part of the platform layer is built.
+# INI files, the per-user store, and where the program's written files go.
+add_library(ostrand_platform_config STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp)
+target_include_directories(ostrand_platform_config PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_platform INTERFACE ostrand_platform_config)
