@@ -1,0 +1,1 @@
+# Filled in as the real-server fixture is built.
