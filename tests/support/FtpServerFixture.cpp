@@ -1,0 +1,336 @@
+#include "FtpServerFixture.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+namespace {
+
+constexpr const char* kPythonPath = "/usr/bin/python3";
+constexpr const char* kVsftpdPath = "/usr/sbin/vsftpd";
+constexpr const char* kVsftpdUser = "ostrandftp";
+constexpr const char* kPamService = "ostrand-test-vsftpd";
+constexpr auto kStartTimeout = std::chrono::seconds(15);
+
+std::string sourceDir()
+{
+#ifdef OSTRAND_SOURCE_DIR
+    return OSTRAND_SOURCE_DIR;
+#else
+    return ".";
+#endif
+}
+
+fs::path makeWorkDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "ostrand-ftp-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    return fs::path(buf.data());
+}
+
+// Runs a program with its output discarded; returns its exit status (-1 when it could not run).
+int runQuiet(const std::vector<std::string>& argv, const std::string& input = {})
+{
+    int pipefd[2] = {-1, -1};
+    if (!input.empty() && pipe(pipefd) != 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        if (!input.empty()) {
+            dup2(pipefd[0], 0);
+            close(pipefd[0]);
+            close(pipefd[1]);
+        } else {
+            dup2(devnull, 0);
+        }
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    if (!input.empty()) {
+        close(pipefd[0]);
+        ssize_t ignored = write(pipefd[1], input.data(), input.size());
+        (void)ignored;
+        close(pipefd[1]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const fs::path& logFile)
+{
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        setpgid(0, 0);  // its own group, so stopping it also stops its session children
+        int devnull = open("/dev/null", O_RDONLY);
+        int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(devnull, 0);
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    return pid;
+}
+
+bool acceptsConnections(uint16_t port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return ok;
+}
+
+uint16_t pickFreePort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0)
+            close(fd);
+        throw std::runtime_error("no free port");
+    }
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+bool processAlive(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+std::string randomPassword()
+{
+    static const char chars[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string s = "pw-";
+    unsigned seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ getpid();
+    for (int i = 0; i < 12; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        s += chars[(seed >> 16) % (sizeof chars - 1)];
+    }
+    return s;
+}
+
+// Creates (once) the system user vsftpd logs in, with the given password, and a PAM
+// service that checks it against the system's password file only.
+void ensureVsftpdUser(const std::string& password)
+{
+    if (!getpwnam(kVsftpdUser)) {
+        // vsftpd enters the home folder before local_root, so the home must exist.
+        if (runQuiet({"useradd", "--no-create-home", "--home-dir", "/", "--shell", "/usr/sbin/nologin", kVsftpdUser})
+                != 0 && !getpwnam(kVsftpdUser))
+            throw std::runtime_error("useradd failed");
+    } else if (std::string(getpwnam(kVsftpdUser)->pw_dir) != "/") {
+        runQuiet({"usermod", "--home", "/", kVsftpdUser});
+    }
+    if (runQuiet({"chpasswd"}, std::string(kVsftpdUser) + ":" + password + "\n") != 0)
+        throw std::runtime_error("chpasswd failed");
+    fs::path pam = fs::path("/etc/pam.d") / kPamService;
+    std::ofstream(pam) << "auth required pam_unix.so\naccount required pam_unix.so\nsession required pam_unix.so\n";
+    std::error_code ec;
+    fs::create_directories("/var/run/vsftpd/empty", ec);
+}
+
+} // namespace
+
+const char* KindName(ServerKind kind)
+{
+    return kind == ServerKind::Pyftpdlib ? "pyftpdlib" : "vsftpd";
+}
+
+std::string RealFtpServer::UnavailableReason(ServerKind kind)
+{
+    if (kind == ServerKind::Pyftpdlib) {
+        if (runQuiet({kPythonPath, "-c", "import pyftpdlib"}) != 0)
+            return "python3-pyftpdlib is not installed";
+        return {};
+    }
+    if (access(kVsftpdPath, X_OK) != 0)
+        return "vsftpd is not installed";
+    if (geteuid() != 0)
+        return "vsftpd runs only as root (it logs in a system user)";
+    return {};
+}
+
+std::unique_ptr<RealFtpServer> RealFtpServer::start(ServerKind kind)
+{
+    std::string why = UnavailableReason(kind);
+    if (!why.empty())
+        throw std::runtime_error(why);
+    std::unique_ptr<RealFtpServer> server(new RealFtpServer(kind));
+    server->workDir_ = makeWorkDir();
+    server->root_ = server->workDir_ / "root";
+    server->logFile_ = server->workDir_ / "server.log";
+    fs::create_directories(server->root_);
+    if (kind == ServerKind::Pyftpdlib)
+        server->startPyftpdlib();
+    else
+        server->startVsftpd();
+    return server;
+}
+
+void RealFtpServer::startPyftpdlib()
+{
+    user_ = "tester";
+    password_ = randomPassword();
+    fs::path portFile = workDir_ / "port";
+    pid_ = spawn({kPythonPath, sourceDir() + "/tests/support/pyftpd_server.py", "--root", root_.string(), "--user",
+                  user_, "--password", password_, "--port-file", portFile.string(), "--log", logFile_.string()},
+                 logFile_);
+    auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(portFile);
+        int port = 0;
+        if (in >> port && port > 0) {
+            port_ = static_cast<uint16_t>(port);
+            return;
+        }
+        if (!processAlive(pid_))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string log = this->log();
+    stop();
+    throw std::runtime_error("pyftpdlib did not start: " + log);
+}
+
+void RealFtpServer::startVsftpd()
+{
+    user_ = kVsftpdUser;
+    password_ = randomPassword();
+    ensureVsftpdUser(password_);
+    const passwd* pw = getpwnam(kVsftpdUser);
+    // The server user must reach and write its root; the rest of the work folder stays private.
+    chmod(workDir_.c_str(), 0711);
+    if (chown(root_.c_str(), pw->pw_uid, pw->pw_gid) != 0)
+        throw std::runtime_error("chown of the server root failed");
+
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = pickFreePort();
+        fs::path conf = workDir_ / "vsftpd.conf";
+        std::ofstream(conf) << "listen=YES\n"
+                               "listen_ipv6=NO\n"
+                               "listen_address=127.0.0.1\n"
+                            << "listen_port=" << port_ << "\n"
+                            << "background=NO\n"
+                               "anonymous_enable=NO\n"
+                               "local_enable=YES\n"
+                               "write_enable=YES\n"
+                               "local_umask=022\n"
+                            << "local_root=" << root_.string() << "\n"
+                            << "chroot_local_user=NO\n"
+                            << "pam_service_name=" << kPamService << "\n"
+                            << "check_shell=NO\n"
+                               "userlist_enable=NO\n"
+                               "seccomp_sandbox=NO\n"
+                               "pasv_enable=YES\n"
+                               "port_enable=YES\n"
+                               "connect_from_port_20=NO\n"
+                               "xferlog_enable=NO\n"
+                               "dual_log_enable=NO\n"
+                               "max_per_ip=0\n"
+                               "max_clients=0\n"
+                               "secure_chroot_dir=/var/run/vsftpd/empty\n"
+                               "ftpd_banner=vsftpd test server ready.\n";
+        pid_ = spawn({kVsftpdPath, conf.string()}, logFile_);
+        auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < deadline && processAlive(pid_)) {
+            if (acceptsConnections(port_))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        stop();  // most likely the port was taken between picking and binding: try another
+    }
+    throw std::runtime_error("vsftpd did not start: " + log());
+}
+
+std::string RealFtpServer::log() const
+{
+    std::ifstream in(logFile_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void RealFtpServer::stop()
+{
+    if (pid_ > 0) {
+        killpg(pid_, SIGTERM);
+        kill(pid_, SIGTERM);
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                killpg(pid_, SIGKILL);
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        killpg(pid_, SIGKILL);  // session children left behind by the listener
+        pid_ = -1;
+    }
+}
+
+RealFtpServer::~RealFtpServer()
+{
+    stop();
+    std::error_code ec;
+    fs::remove_all(workDir_, ec);
+}
+
+} // namespace testsupport
