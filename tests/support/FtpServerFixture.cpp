@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -164,24 +165,45 @@ std::string randomPassword()
     return s;
 }
 
-// Creates (once) the system user vsftpd logs in, with the given password, and a PAM
-// service that checks it against the system's password file only.
-void ensureVsftpdUser(const std::string& password)
+// The system user vsftpd logs in: created once, with a random password kept in a file
+// only root can read, so that tests running in parallel all log in with the same one.
+// Its PAM service checks the system's password file only.
+std::string ensureVsftpdUser()
 {
-    if (!getpwnam(kVsftpdUser)) {
-        // vsftpd enters the home folder before local_root, so the home must exist.
-        if (runQuiet({"useradd", "--no-create-home", "--home-dir", "/", "--shell", "/usr/sbin/nologin", kVsftpdUser})
-                != 0 && !getpwnam(kVsftpdUser))
-            throw std::runtime_error("useradd failed");
-    } else if (std::string(getpwnam(kVsftpdUser)->pw_dir) != "/") {
-        runQuiet({"usermod", "--home", "/", kVsftpdUser});
-    }
-    if (runQuiet({"chpasswd"}, std::string(kVsftpdUser) + ":" + password + "\n") != 0)
-        throw std::runtime_error("chpasswd failed");
-    fs::path pam = fs::path("/etc/pam.d") / kPamService;
-    std::ofstream(pam) << "auth required pam_unix.so\naccount required pam_unix.so\nsession required pam_unix.so\n";
+    const fs::path stateDir = "/var/lib/ostrand-tests";
+    const fs::path passwordFile = stateDir / "vsftpd-password";
     std::error_code ec;
+    fs::create_directories(stateDir, ec);
+    chmod(stateDir.c_str(), 0700);
+    int lock = open((stateDir / "lock").c_str(), O_RDWR | O_CREAT, 0600);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+        throw std::runtime_error("cannot lock the vsftpd test user's state");
+
+    std::string password;
+    std::ifstream(passwordFile) >> password;
+    if (password.empty() || !getpwnam(kVsftpdUser)) {
+        password = randomPassword();
+        // vsftpd enters the home folder before local_root, so the home must exist.
+        if (!getpwnam(kVsftpdUser)
+            && runQuiet({"useradd", "--no-create-home", "--home-dir", "/", "--shell", "/usr/sbin/nologin",
+                         kVsftpdUser}) != 0) {
+            close(lock);
+            throw std::runtime_error("useradd failed");
+        }
+        runQuiet({"usermod", "--home", "/", kVsftpdUser});
+        if (runQuiet({"chpasswd"}, std::string(kVsftpdUser) + ":" + password + "\n") != 0) {
+            close(lock);
+            throw std::runtime_error("chpasswd failed");
+        }
+        std::ofstream(passwordFile) << password << "\n";
+        chmod(passwordFile.c_str(), 0600);
+    }
+    fs::path pam = fs::path("/etc/pam.d") / kPamService;
+    if (!fs::exists(pam))
+        std::ofstream(pam) << "auth required pam_unix.so\naccount required pam_unix.so\nsession required pam_unix.so\n";
     fs::create_directories("/var/run/vsftpd/empty", ec);
+    close(lock);
+    return password;
 }
 
 } // namespace
@@ -250,8 +272,7 @@ void RealFtpServer::startPyftpdlib()
 void RealFtpServer::startVsftpd()
 {
     user_ = kVsftpdUser;
-    password_ = randomPassword();
-    ensureVsftpdUser(password_);
+    password_ = ensureVsftpdUser();
     const passwd* pw = getpwnam(kVsftpdUser);
     // The server user must reach and write its root; the rest of the work folder stays private.
     chmod(workDir_.c_str(), 0711);
