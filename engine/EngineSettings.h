@@ -1,0 +1,31 @@
+#pragma once
+// Settings shared by every connection. The user-interface thread writes them when
+// the options are applied; the engine threads and the keep-alive tick read them.
+// Each is an atomic so that a change made while a connection runs is seen at its
+// next read without a data race.
+#include <atomic>
+#include <cstdint>
+
+namespace engine {
+
+// Keep-alive commands are sent to idle connections (option "Ping").
+extern std::atomic<bool> KeepAliveEnabled;
+// Logout closes the sockets without "QUIT" (option "QuickDisconnect"; also set when
+// the program closes its connections at exit).
+extern std::atomic<bool> QuickLogout;
+// Milliseconds of silence after which a blocking wait gives up (option "Timeout" x 1000).
+// Kept in 64 bits; a value of 0 or less means the default.
+extern std::atomic<int64_t> SocketTimeOut;
+// Seconds between two connection attempts at log-in (option "RetryDelay").
+extern std::atomic<int32_t> ConnectRetryDelay;
+// Connection attempts at log-in; 0 means unlimited (option "Retries", or 0 for "InfiniteRetry").
+extern std::atomic<int32_t> ConnectRetryCount;
+// Keep-alive commands and their replies are kept out of the connection log (option "HidePings").
+extern std::atomic<bool> HidePings;
+
+constexpr int64_t DefaultSocketTimeOut = 120000;
+
+// The time-out every wait uses: SocketTimeOut, or the default when it is not positive.
+int64_t EffectiveSocketTimeOut();
+
+} // namespace engine

@@ -1,0 +1,121 @@
+#include "platform/BlockingContext.h"
+
+#include "platform/WinsockErrors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+// Slice of one poll() call: short enough that a changed time-out takes effect soon.
+constexpr int64_t MaxSliceMs = 250;
+
+void IgnoreSigPipeOnce()
+{
+    // Sends use MSG_NOSIGNAL; this guards any other write to a closed socket.
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+} // namespace
+
+int64_t MonotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+BlockingContext::BlockingContext(std::function<int64_t()> timeOutMs)
+    : timeOutMs_(std::move(timeOutMs))
+{
+    IgnoreSigPipeOnce();
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+BlockingContext::~BlockingContext()
+{
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
+
+void BlockingContext::Wake()
+{
+    if (wakeFd_ >= 0) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+void BlockingContext::Abort()
+{
+    aborted_.store(true);
+    Wake();
+}
+
+void BlockingContext::Terminate()
+{
+    terminating_.store(true);
+    aborted_.store(true);
+    Wake();
+}
+
+void BlockingContext::DrainWake()
+{
+    uint64_t value;
+    while (::read(wakeFd_, &value, sizeof value) > 0) {
+    }
+}
+
+void BlockingContext::StartTimeOut() { clockStartMs_.store(MonotonicMs()); }
+void BlockingContext::StopTimeOut() { clockStartMs_.store(-1); }
+
+bool BlockingContext::TimedOut() const
+{
+    int64_t start = clockStartMs_.load();
+    if (start < 0)
+        return false;
+    return MonotonicMs() - start > timeOutMs_();
+}
+
+bool BlockingContext::Wait(int fd, short events) { return WaitImpl(fd, events, true); }
+bool BlockingContext::WaitNoClock(int fd, short events) { return WaitImpl(fd, events, false); }
+
+bool BlockingContext::WaitImpl(int fd, short events, bool useClock)
+{
+    for (;;) {
+        if (Cancelled() || (useClock && TimedOut())) {
+            lastError_ = WSAEINTR;
+            return false;
+        }
+        int64_t slice = MaxSliceMs;
+        if (useClock) {
+            int64_t start = clockStartMs_.load();
+            if (start >= 0)
+                slice = std::clamp<int64_t>(start + timeOutMs_() - MonotonicMs() + 1, 1, MaxSliceMs);
+        }
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd_, POLLIN, 0}};
+        int n = ::poll(fds, wakeFd_ >= 0 ? 2 : 1, static_cast<int>(slice));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            lastError_ = WinSockErrorFromErrno(errno);
+            return false;
+        }
+        if (wakeFd_ >= 0 && (fds[1].revents & POLLIN))
+            DrainWake();
+        if (Cancelled()) {
+            lastError_ = WSAEINTR;
+            return false;
+        }
+        if (fds[0].revents & (events | POLLERR | POLLHUP | POLLNVAL))
+            return true;
+    }
+}
+
+} // namespace platform

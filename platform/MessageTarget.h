@@ -1,0 +1,71 @@
+#pragma once
+// A receiver of posted messages that lives on the user-interface thread, standing
+// in for a hidden window: any thread may Post a message (number, first parameter,
+// an owned data object); it is delivered on the target's thread through Qt's
+// event queue, in posting order. Timers are QTimers that call the timer handler
+// with their id. Messages still waiting when the target goes are dropped and
+// their data freed.
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QTimer;
+
+namespace platform {
+
+// Message numbers.
+constexpr unsigned WM_USER = 1024;
+constexpr unsigned WM_FTPEVENT = WM_USER + 11;         // 1035
+constexpr unsigned WM_UPDATEMASK = WM_USER + 200;      // 1224
+constexpr unsigned WM_OLEDROPPED = WM_USER + 256;      // 1280
+constexpr unsigned WM_TRANSFERSDONE = WM_USER + 1000;  // 2024
+
+// Base of the data objects a message may carry.
+struct TMessageData {
+    virtual ~TMessageData() = default;
+};
+
+class MessageTarget : public QObject {
+    Q_OBJECT
+public:
+    using MessageHandler = std::function<void(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data)>;
+    using TimerHandler = std::function<void(int timerId)>;
+
+    explicit MessageTarget(QObject* parent = nullptr);
+    ~MessageTarget() override;
+
+    // Thread-safe.
+    void Post(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data = nullptr);
+
+    // Target thread only.
+    void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
+    void SetTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
+    void SetTimer(int timerId, int intervalMs);
+    void KillTimer(int timerId);
+    // The interval of a running timer, or 0 when it does not run.
+    int TimerInterval(int timerId) const;
+    // True while a message or timer handler of this target runs.
+    bool Dispatching() const { return dispatchDepth_ > 0; }
+    // Stops delivering: later and waiting messages are dropped (their data freed),
+    // timers stop. For a target that is deleted later.
+    void Detach();
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    MessageHandler messageHandler_;
+    TimerHandler timerHandler_;
+    std::map<int, QTimer*> timers_;
+    int dispatchDepth_ = 0;
+    bool detached_ = false;
+};
+
+// Deletes a target now, or later when one of its handlers is running (a handler
+// that frees the object it belongs to).
+void DisposeMessageTarget(MessageTarget* target);
+
+} // namespace platform
