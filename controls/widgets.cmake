@@ -1,1 +1,22 @@
-# Filled in as the widgets part of the controls is built.
+# The program's own controls on Qt Widgets, and the clip reader under the
+# animation control (plain C++, so it is tested headless and under the sanitizers).
+set(OSTRAND_CONTROLS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_library(ostrand_controls_avi STATIC
+  ${OSTRAND_CONTROLS_DIR}/AviClip.cpp
+  ${OSTRAND_CONTROLS_DIR}/AviWriter.cpp)
+target_include_directories(ostrand_controls_avi PUBLIC ${PROJECT_SOURCE_DIR})
+set_target_properties(ostrand_controls_avi PROPERTIES AUTOMOC OFF)
+target_link_libraries(ostrand_controls INTERFACE ostrand_controls_avi)
+
+# The generator of the clips in assets/clips (drawn by this project); the
+# committed clips are its output, and a test checks that they still are.
+add_library(ostrand_clipgen_art STATIC
+  ${PROJECT_SOURCE_DIR}/assets/clips/generator/ClipCanvas.cpp
+  ${PROJECT_SOURCE_DIR}/assets/clips/generator/ClipArt.cpp)
+target_include_directories(ostrand_clipgen_art PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/assets/clips/generator)
+target_link_libraries(ostrand_clipgen_art PUBLIC ostrand_controls_avi)
+set_target_properties(ostrand_clipgen_art PROPERTIES AUTOMOC OFF)
+add_executable(ostrand_clipgen ${PROJECT_SOURCE_DIR}/assets/clips/generator/main.cpp)
+target_link_libraries(ostrand_clipgen PRIVATE ostrand_clipgen_art)
+set_target_properties(ostrand_clipgen PROPERTIES AUTOMOC OFF)

@@ -1,1 +1,7 @@
-# Tests of this part are registered here.
+# Tests of the program's own controls and of the clip reader.
+set(OSTRAND_CONTROLS_TESTS ${CMAKE_CURRENT_LIST_DIR}/widgets)
+
+ostrand_add_test(controls_avi_test
+  SOURCES ${OSTRAND_CONTROLS_TESTS}/AviClipTest.cpp
+  LIBS ostrand_controls_avi ostrand_clipgen_art
+  LABELS sanitize)
