@@ -7,16 +7,21 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-fs::path ProgramDir()
+fs::path ProgramFile()
 {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
-        return fs::current_path(ec);
-    return exe.parent_path();
+        return fs::current_path(ec) / "ostrand";
+    return exe;
 }
 
-static fs::path userConfigDir()
+fs::path ProgramDir()
+{
+    return ProgramFile().parent_path();
+}
+
+fs::path UserConfigDir()
 {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         return fs::path(xdg) / "ostrand";
@@ -35,7 +40,7 @@ fs::path WritableDir()
     fs::path programDir = ProgramDir();
     if (access(programDir.c_str(), W_OK) == 0)
         return programDir;
-    fs::path dir = userConfigDir();
+    fs::path dir = UserConfigDir();
     std::error_code ec;
     fs::create_directories(dir, ec);
     return dir;

@@ -5,8 +5,13 @@
 
 namespace platform {
 
-// The folder of the running program file.
+// The running program file, and its folder.
+std::filesystem::path ProgramFile();
 std::filesystem::path ProgramDir();
+
+// The per-user folder under the XDG config folder: $XDG_CONFIG_HOME/ostrand, by
+// default ~/.config/ostrand. Not created here.
+std::filesystem::path UserConfigDir();
 
 // The folder for files the program writes (settings, site list, logs): the program
 // folder when it is writable, otherwise a per-user folder under the XDG config folder

@@ -1,5 +1,16 @@
 # INI files, the per-user store, and where the program's written files go.
+# Free of Qt, so every part of the programs can use it.
 add_library(ostrand_platform_config STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserRegistry.cpp)
 target_include_directories(ostrand_platform_config PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_platform INTERFACE ostrand_platform_config)
+
+# The road every message box and modal prompt of the main program takes. It needs
+# QtWidgets, so it is a library of its own that the user interface links.
+add_library(ostrand_platform_dialogs STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/MessageDialogs.h
+  ${CMAKE_CURRENT_LIST_DIR}/MessageDialogs.cpp)
+target_include_directories(ostrand_platform_dialogs PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_platform_dialogs PUBLIC Qt6::Widgets)

@@ -1,0 +1,276 @@
+#include "platform/IniFile.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/platform/config/TempFolder.h"
+
+using platform::IniFile;
+using testing_support::ReadText;
+using testing_support::TempFolder;
+using testing_support::WriteText;
+
+namespace {
+
+IniFile Parse(const std::string& text)
+{
+    return IniFile::FromText("unused.ini", text);
+}
+
+TEST(IniFile, NamesMatchWithoutCaseAndTheFirstOccurrenceWins)
+{
+    const IniFile ini = Parse("top=before any section\n"
+                              "[General]\n"
+                              "EMail = first@example.org \n"
+                              "email=second@example.org\n"
+                              "[general]\n"
+                              "Viewer=hidden by the first section\n"
+                              "LogFile=also hidden\n");
+    EXPECT_EQ(ini.ReadString("GENERAL", "eMail", "-"), "first@example.org");
+    EXPECT_EQ(ini.ReadString("General", "Viewer", "-"), "-");
+    EXPECT_EQ(ini.ReadString("", "top", "-"), "-");
+    EXPECT_EQ(ini.ReadSection("General"), (std::vector<std::string>{"EMail"}));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"General"}));
+}
+
+TEST(IniFile, LinesThatAreNoKeysAreNotRead)
+{
+    const IniFile ini = Parse("[S]\n; Comment=1\nno equals sign\n=no name\nKey=a=b\n");
+    EXPECT_EQ(ini.ReadSection("S"), (std::vector<std::string>{"Key"}));
+    EXPECT_EQ(ini.ReadString("S", "Key", ""), "a=b");
+    EXPECT_FALSE(ini.ValueExists("S", "; Comment"));
+}
+
+TEST(IniFile, IntegersAndBooleansFollowTheProfileRules)
+{
+    struct Case {
+        const char* stored;
+        int expected; // 99 is the default
+    };
+    const Case cases[] = {
+        {"12", 12},           {"-7", -7},          {" 42 ", 42},        {"$10", 16},
+        {"0x1F", 31},         {"0X1f", 31},        {"$FFFFFFFF", -1},   {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},                {"2147483648", 99},  {"12abc", 99},
+        {"", 99},             {"yes", 99},         {"0x", 99},          {"$", 99},
+        {"1.5", 99},          {"$100000000", 99},
+    };
+    for (const auto& c : cases) {
+        const IniFile ini = Parse(std::string("[S]\nK=") + c.stored + "\n");
+        EXPECT_EQ(ini.ReadInteger("S", "K", 99), c.expected) << "stored: " << c.stored;
+    }
+    const IniFile ini = Parse("[S]\nTwo=2\nMinus=-1\nZero=0\nHexZero=$0\nWord=yes\n");
+    EXPECT_TRUE(ini.ReadBool("S", "Two", false));
+    EXPECT_TRUE(ini.ReadBool("S", "Minus", false));
+    EXPECT_FALSE(ini.ReadBool("S", "Zero", true));
+    EXPECT_FALSE(ini.ReadBool("S", "HexZero", true));
+    EXPECT_TRUE(ini.ReadBool("S", "Word", true));
+    EXPECT_FALSE(ini.ReadBool("S", "Word", false));
+    EXPECT_TRUE(ini.ReadBool("S", "Missing", true));
+}
+
+TEST(IniFile, LongValuesAreReadBackCutWithoutSplittingACharacter)
+{
+    const std::string ascii(3000, 'a');
+    EXPECT_EQ(Parse("[S]\nK=" + ascii + "\n").ReadString("S", "K", "").size(), 2047u);
+    // 1023 two-byte characters end at byte 2046; the next one would cross 2047.
+    std::string accented;
+    for (int i = 0; i < 1100; ++i)
+        accented += "\xC3\xA9";
+    EXPECT_EQ(Parse("[S]\nK=" + accented + "\n").ReadString("S", "K", "").size(), 2046u);
+}
+
+TEST(IniFile, WritesKeepForeignLinesAndPutNewKeysAtTheEndOfTheirSection)
+{
+    IniFile ini = Parse("; written by hand\n"
+                        "[General]\n"
+                        "email = old@example.org\n"
+                        "Custom=kept\n"
+                        "\n"
+                        "; about the next section\n"
+                        "[Unknown]\n"
+                        "Thing=1\n");
+    ini.WriteString("GENERAL", "EMail", "new@example.org");
+    ini.WriteString("General", "Viewer", "xdg-open");
+    ini.WriteInteger("Connection", "Timeout", 120);
+    EXPECT_EQ(ini.Text(), "; written by hand\n"
+                          "[General]\n"
+                          "email=new@example.org\n"
+                          "Custom=kept\n"
+                          "Viewer=xdg-open\n"
+                          "\n"
+                          "; about the next section\n"
+                          "[Unknown]\n"
+                          "Thing=1\n"
+                          "\n"
+                          "[Connection]\n"
+                          "Timeout=120\n");
+}
+
+TEST(IniFile, AValueStaysOneLineAndBadNamesAreRefused)
+{
+    IniFile ini = Parse("");
+    EXPECT_TRUE(ini.WriteString("URLs", "URL0", "ftp://host/\r\n[Firewall]\r\nPassword=x"));
+    EXPECT_EQ(ini.Text(), "[URLs]\nURL0=ftp://host/[Firewall]Password=x\n");
+    EXPECT_FALSE(ini.WriteString("S", "a=b", "v"));
+    EXPECT_FALSE(ini.WriteString("S]", "k", "v"));
+    EXPECT_FALSE(ini.WriteString("S", "", "v"));
+    EXPECT_FALSE(ini.WriteString("S", ";k", "v"));
+    EXPECT_FALSE(ini.WriteString("S", "k\nx", "v"));
+}
+
+TEST(IniFile, DeletingAndErasing)
+{
+    IniFile ini = Parse("[FileTypes]\nExt0=.txt\n\n[Other]\nA=1\nA=2\nB=3\n\n[filetypes]\nExt0=.second\n");
+    ini.DeleteKey("other", "a");
+    EXPECT_FALSE(ini.ValueExists("Other", "A")); // the duplicate does not come to light
+    ini.EraseSection("FILETYPES");
+    EXPECT_FALSE(ini.SectionExists("FileTypes"));
+    ini.WriteString("FileTypes", "Ext0", ".htm");
+    EXPECT_EQ(ini.Text(), "[Other]\nB=3\n\n[FileTypes]\nExt0=.htm\n");
+    EXPECT_TRUE(ini.Modified());
+}
+
+TEST(IniFile, ErasingTheLastSectionAndWritingItAgainGivesTheSameText)
+{
+    const std::string text = "[Sounds]\nError=\n\n[FileTypes]\nExt0=.txt\n";
+    IniFile ini = Parse(text);
+    ini.EraseSection("FileTypes");
+    EXPECT_EQ(ini.Text(), "[Sounds]\nError=\n");
+    ini.WriteString("FileTypes", "Ext0", ".txt");
+    EXPECT_EQ(ini.Text(), text);
+}
+
+TEST(IniFile, WindowsLineBreaksAndAByteOrderMarkAreKept)
+{
+    IniFile ini = Parse("\xEF\xBB\xBF[General]\r\nEMail=a@b\r\n");
+    EXPECT_EQ(ini.ReadString("General", "EMail", ""), "a@b");
+    ini.WriteBool("General", "LogToFile", true);
+    EXPECT_EQ(ini.Text(), "\xEF\xBB\xBF[General]\r\nEMail=a@b\r\nLogToFile=1\r\n");
+}
+
+TEST(IniFileOnDisk, AMissingFileIsEmptyAndReadingCreatesNothing)
+{
+    TempFolder folder;
+    IniFile ini(folder / "missing.ini");
+    EXPECT_FALSE(ini.Existed());
+    EXPECT_FALSE(ini.ReadFailed());
+    EXPECT_EQ(ini.ReadString("General", "EMail", "default"), "default");
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing.ini"));
+}
+
+TEST(IniFileOnDisk, UpdateWritesTheWholeFileAndKeepsItsPermissions)
+{
+    TempFolder folder;
+    const auto path = folder / "settings.ini";
+    WriteText(path, "[A]\nx=1\n");
+    ::chmod(path.c_str(), 0640);
+    IniFile ini(path);
+    ini.WriteString("A", "y", "2");
+    ASSERT_TRUE(ini.UpdateFile()) << ini.LastError();
+    EXPECT_EQ(ReadText(path), "[A]\nx=1\ny=2\n");
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(IniFileOnDisk, AFileHoldingASecretIsForTheOwnerOnly)
+{
+    TempFolder folder;
+    for (const bool existed : {false, true}) {
+        const auto path = folder / (existed ? "old.ini" : "new.ini");
+        if (existed) {
+            WriteText(path, "[Firewall]\n");
+            ::chmod(path.c_str(), 0644);
+        }
+        IniFile ini(path);
+        ini.SetOwnerOnly(true);
+        ini.WriteString("Firewall", "Password", "scrambled");
+        ASSERT_TRUE(ini.UpdateFile()) << ini.LastError();
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << path;
+    }
+}
+
+TEST(IniFileOnDisk, ALinkedFileIsReplacedAtItsTarget)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "dotfiles");
+    WriteText(folder / "dotfiles" / "real.ini", "[A]\n");
+    std::filesystem::create_symlink("dotfiles/real.ini", folder / "link.ini");
+    IniFile ini(folder / "link.ini");
+    ini.WriteString("A", "k", "v");
+    ASSERT_TRUE(ini.UpdateFile()) << ini.LastError();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
+    EXPECT_EQ(ReadText(folder / "dotfiles" / "real.ini"), "[A]\nk=v\n");
+}
+
+TEST(IniFileOnDisk, AFailedWriteLeavesTheOldFileWhole)
+{
+    TempFolder folder;
+    const auto path = folder / "settings.ini";
+    const std::string old = "[General]\nEMail=kept@example.org\n";
+    WriteText(path, old);
+    IniFile ini(path);
+    for (int i = 0; i < 50; ++i)
+        ini.WriteString("General", "Key" + std::to_string(i), std::string(40, 'x'));
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        testing_support::FileSizeLimit limit(64);
+        EXPECT_FALSE(ini.UpdateFile());
+    }
+    EXPECT_FALSE(ini.LastError().empty());
+    EXPECT_EQ(ReadText(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    EXPECT_TRUE(ini.Modified());
+}
+
+TEST(IniFileOnDisk, PathsThatCannotBeWrittenFailCleanly)
+{
+    TempFolder folder;
+    WriteText(folder / "plain", "not a folder");
+    std::filesystem::create_directory(folder / "folder.ini");
+    for (const auto& path : {folder / "plain" / "settings.ini", folder / "folder.ini"}) {
+        IniFile ini(path);
+        ini.WriteString("A", "k", "v");
+        EXPECT_FALSE(ini.UpdateFile()) << path;
+        EXPECT_FALSE(ini.LastError().empty());
+    }
+    // A folder standing where the file should be cannot be read either.
+    EXPECT_TRUE(IniFile(folder / "folder.ini").ReadFailed());
+}
+
+TEST(IniFileOnDisk, AReadOnlyFileIsNotReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    TempFolder folder;
+    const auto path = folder / "settings.ini";
+    WriteText(path, "[A]\n");
+    ::chmod(path.c_str(), 0444);
+    IniFile ini(path);
+    ini.WriteString("A", "k", "v");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(ReadText(path), "[A]\n");
+}
+
+TEST(IniFileOnDisk, AnUnreadableFileIsNeverOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may read any file";
+    TempFolder folder;
+    const auto path = folder / "settings.ini";
+    WriteText(path, "[A]\nprecious=1\n");
+    ::chmod(path.c_str(), 0200);
+    IniFile ini(path);
+    EXPECT_TRUE(ini.ReadFailed());
+    ini.WriteString("A", "k", "v");
+    EXPECT_FALSE(ini.UpdateFile());
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(ReadText(path), "[A]\nprecious=1\n");
+}
+
+} // namespace
