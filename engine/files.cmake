@@ -1,1 +1,8 @@
-# Filled in as the files part of the engine is built.
+# The diagnostic log and line routines, the shared string, URL and file utilities,
+# and the safe file stream.
+add_library(ostrand_engine_files STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/DebugLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FTPUtils.cpp)
+target_include_directories(ostrand_engine_files PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_engine_files PUBLIC ostrand_platform_config ostrand_platform_format Threads::Threads)
+target_link_libraries(ostrand_engine INTERFACE ostrand_engine_files)

@@ -1,1 +1,7 @@
-# Tests of this part are registered here.
+# The diagnostic log, the format routine, the shared utilities and the safe file stream.
+ostrand_add_test(engine_files_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/files/FormatTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/files/DebugLogTest.cpp
+  LIBS ostrand_engine_files ostrand_platform_format
+  LABELS sanitize)
