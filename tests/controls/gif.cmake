@@ -1,1 +1,17 @@
-# Tests of this part are registered here.
+# Tests of the GIF decoder, the animated GIF image control and the timer.
+# giflib is the reference decoder and makes the test images.
+find_path(GIFLIB_INCLUDE_DIR gif_lib.h REQUIRED)
+find_library(GIFLIB_LIBRARY gif REQUIRED)
+
+add_library(ostrand_gif_testfiles STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/gif/GIFTestFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gif/GIFReference.cpp)
+target_include_directories(ostrand_gif_testfiles PUBLIC ${CMAKE_CURRENT_LIST_DIR}/gif ${GIFLIB_INCLUDE_DIR})
+target_link_libraries(ostrand_gif_testfiles PUBLIC ${GIFLIB_LIBRARY})
+
+ostrand_add_test(gif_decoder_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif/GIFDecoderTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/gif/GIFAgainstGiflibTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/gif/GIFDamagedInputTest.cpp
+  LIBS ostrand_controls_gifdecoder ostrand_gif_testfiles
+  LABELS sanitize controls)
