@@ -20,3 +20,12 @@ set_target_properties(ostrand_clipgen_art PROPERTIES AUTOMOC OFF)
 add_executable(ostrand_clipgen ${PROJECT_SOURCE_DIR}/assets/clips/generator/main.cpp)
 target_link_libraries(ostrand_clipgen PRIVATE ostrand_clipgen_art)
 set_target_properties(ostrand_clipgen PROPERTIES AUTOMOC OFF)
+
+# Geometry and layout helpers of the widgets: QtCore types only, no widgets.
+add_library(ostrand_controls_geometry STATIC
+  ${OSTRAND_CONTROLS_DIR}/ViewComboGeometry.cpp
+  ${OSTRAND_CONTROLS_DIR}/ExplorerButtonLayout.cpp)
+target_include_directories(ostrand_controls_geometry PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_controls_geometry PUBLIC Qt6::Core)
+set_target_properties(ostrand_controls_geometry PROPERTIES AUTOMOC OFF)
+target_link_libraries(ostrand_controls INTERFACE ostrand_controls_geometry)

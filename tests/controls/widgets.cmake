@@ -5,3 +5,7 @@ ostrand_add_test(controls_avi_test
   SOURCES ${OSTRAND_CONTROLS_TESTS}/AviClipTest.cpp
   LIBS ostrand_controls_avi ostrand_clipgen_art
   LABELS sanitize)
+
+ostrand_add_test(controls_geometry_test
+  SOURCES ${OSTRAND_CONTROLS_TESTS}/GeometryTest.cpp
+  LIBS ostrand_controls_geometry)
