@@ -2,7 +2,18 @@
 # connection, log-in, firewall dialogues, server types and the engine settings.
 add_library(ostrand_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EngineSettings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FTPTypes.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/FTPTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextNumbers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReplyParsing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FirewallDialogues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandQueue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FTPComponent.h
+  ${CMAKE_CURRENT_LIST_DIR}/FTPComponent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FTPThread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FTPControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FTPLogin.cpp)
 target_include_directories(ostrand_engine_core PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(ostrand_engine_core PUBLIC ostrand_platform_net)
+target_link_libraries(ostrand_engine_core PUBLIC ostrand_platform_net ostrand_platform_format ostrand_engine_files
+  Qt6::Core Threads::Threads)
 target_link_libraries(ostrand_engine INTERFACE ostrand_engine_core)

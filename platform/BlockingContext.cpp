@@ -86,6 +86,23 @@ bool BlockingContext::TimedOut() const
 bool BlockingContext::Wait(int fd, short events) { return WaitImpl(fd, events, true); }
 bool BlockingContext::WaitNoClock(int fd, short events) { return WaitImpl(fd, events, false); }
 
+bool BlockingContext::Sleep(int64_t ms)
+{
+    int64_t end = MonotonicMs() + ms;
+    for (;;) {
+        if (Cancelled()) {
+            lastError_ = WSAEINTR;
+            return false;
+        }
+        int64_t left = end - MonotonicMs();
+        if (left <= 0)
+            return true;
+        pollfd p{wakeFd_, POLLIN, 0};
+        if (::poll(&p, wakeFd_ >= 0 ? 1 : 0, static_cast<int>(std::min(left, MaxSliceMs))) > 0 && (p.revents & POLLIN))
+            DrainWake();
+    }
+}
+
 bool BlockingContext::WaitImpl(int fd, short events, bool useClock)
 {
     for (;;) {

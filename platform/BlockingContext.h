@@ -49,6 +49,9 @@ public:
     // Waits on a second descriptor the same way, without the clock (name lookup).
     bool WaitNoClock(int fd, short events);
 
+    // Sleeps for ms; false (LastError 10004) when an abort or termination cut it short.
+    bool Sleep(int64_t ms);
+
 private:
     bool WaitImpl(int fd, short events, bool useClock);
     void DrainWake();

@@ -1,0 +1,149 @@
+#pragma once
+// The engine thread of one connection: takes commands from its queue one at a
+// time and runs each to its end in blocking socket calls that an abort or a
+// time-out without progress can cancel. Everything it learns goes back to the
+// user-interface thread as posted events.
+//
+// FTPThread.cpp        thread body, command frame, events
+// FTPControl.cpp       control connection: sockets, commands, replies, errors
+// FTPLogin.cpp         log-in, firewall dialogues, server-type detection, logout
+#include "engine/CommandQueue.h"
+#include "engine/DebugLog.h"
+#include "engine/FTPEvents.h"
+#include "engine/FTPTypes.h"
+#include "platform/BlockingContext.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+class MessageTarget;
+}
+
+namespace engine {
+
+class TFTPComponent;
+
+class TFTPThread {
+public:
+    // Starts running at once.
+    TFTPThread(TFTPComponent* component, platform::MessageTarget* target, bool hasOwner);
+    // Terminates (cancelling the call in progress) and waits for the thread to end.
+    ~TFTPThread();
+    TFTPThread(const TFTPThread&) = delete;
+    TFTPThread& operator=(const TFTPThread&) = delete;
+
+    TCommandQueue Queue;
+
+    // User-interface thread: empties the queue and cancels the running command.
+    void Abort();
+    // Marks the thread terminated, cancels every wait, and waits until it has ended.
+    void Terminate();
+
+    bool Busy() const { return FBusy.load(); }
+    bool Connected() const { return FConnected.load(); }
+    bool Aborted() const { return Ctx.Aborted(); }
+    uint32_t ThreadId() const { return FThreadId.load(); }
+
+private:
+    // Thread body and command frame.
+    void Execute();
+    bool DoCommand();
+    bool RunCommand();
+    // A diagnostic line; nothing is formatted while debug mode is off.
+    template <class... Args>
+    void Trace(const char* format, const Args&... args)
+    {
+        if (!DebugMode.load(std::memory_order_relaxed))
+            return;
+        if constexpr (sizeof...(Args) == 0)
+            WriteDebugLog(format);
+        else
+            DebugLog(format, args...);
+    }
+
+    // Control connection.
+    void SendCommand(const std::string& text);
+    int GetReturnCode(bool wait);
+    int WaitReturnCode() { return GetReturnCode(true); }
+    void FlushControlSocket();
+    bool OpenSocket(int& socket, uint32_t address, uint16_t port);
+    void CloseSocket(int& socket);
+    void CloseControlSocket();
+    bool ConnectToHost(const std::string& host, const std::string& portText);
+    void StartTimeOut() { Ctx.StartTimeOut(); }
+    void StopTimeOut() { Ctx.StopTimeOut(); }
+    bool TimedOut() const { return Ctx.TimedOut(); }
+    void ReportLastError();
+    bool CheckSocketError(bool failed, int& socket);
+    [[noreturn]] void DoErrorControl();
+    [[noreturn]] void DoErrorAborted();
+    [[noreturn]] void LostControlConnection();
+
+    // Log-in and logout (FTPLogin.cpp).
+    bool DoLoginCommand();
+    bool Login(const std::string& user, const std::string& password, const std::string& account, bool direct);
+    bool FirewallLogin(int firewallType, const std::string& firewallUser, const std::string& firewallPassword,
+                       const std::string& host, const std::string& port, const std::string& user,
+                       const std::string& password, const std::string& account);
+    void DetectServerType();
+    void ProbeResume();
+    bool DoLogout();
+    bool DoNoOp();
+    void SetMVSMode(bool on);
+
+    // Events.
+    void Post(int code, std::unique_ptr<platform::TMessageData> data);
+    void NotifyAbort();
+    void NotifyCantLogIn();
+    void NotifyCommandCompleted(TFTPCommand command, bool success, bool aborted);
+    void NotifyConnect();
+    void NotifyDeleteSuccessful(const std::string& fileName);
+    void NotifyDisconnect();
+    void NotifyError(int code, const std::string& desc);
+    void NotifyFolderReply(const std::string& folder, uint8_t replyType, bool result);
+    void NotifyLog(const std::string& text, TLogType kind);
+    void NotifyLoggedIn();
+    void NotifyProcessList(const std::string& folder, std::unique_ptr<TRemoteListing> list);
+    void NotifyProgress(uint8_t state, bool showProgress, int64_t position);
+    void NotifyRenameSuccessful(const std::string& oldName, const std::string& newName);
+    void NotifyUpdateFileSize(const std::string& fileName, int64_t newSize);
+
+    TFTPComponent* Component;
+    platform::MessageTarget* Target;
+    const bool HasOwner;
+    platform::BlockingContext Ctx;
+    std::thread FThread;
+    std::atomic<uint32_t> FThreadId{0};
+    std::atomic<bool> FBusy{false};
+    std::atomic<bool> FConnected{false};
+    std::atomic<bool> FTerminated{false};
+
+    std::unique_ptr<TCommandItem> CurrentCommand;
+    std::string FHost;  // the host name for diagnostic lines, from the command being run
+    int ControlSocket = -1;
+    int DataSocket = -1;
+    uint32_t HostAddress = 0;
+    bool HasHostAddress = false;
+    std::string ReceiveBuffer;
+    size_t ReceivePos = 0;       // bytes of ReceiveBuffer already taken as lines
+    bool SkipLeadingLF = false;  // the last line ended with a CR at the end of the data
+    int RepliesNeeded = 0;
+    std::string LocalFile;
+    bool ShowProgress = true;
+    int LastCode = 0;
+    std::string ReplyText;
+    std::unique_ptr<std::vector<std::string>> ReplyLines;
+    bool Quiet = false;
+    std::string CurrentFolder;
+    bool MVSMode = false;
+    int64_t ContentLength = 0;
+    std::mt19937 Random{std::random_device{}()};
+};
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// How the lines of an FTP reply are cut and classified.
+#include <string>
+
+namespace engine {
+
+// The reply code of a line: its first three characters when they are digits
+// forming a number from 100 to 599, else 0.
+int ReplyCodeOf(const std::string& line);
+
+// A final reply line: a code (not 0) followed by a blank as the fourth character.
+bool IsFinalReplyLine(const std::string& line, int code);
+
+// Takes the first line out of buffer[pos...]. A line ends at the first CR or LF;
+// that character and an LF right after it are consumed. Returns false (and takes
+// nothing) when no CR or LF is left. endedAtBufferEnd tells that the line ended
+// with a CR that was the last byte, so an LF arriving next belongs to it.
+bool TakeReplyLine(const std::string& buffer, size_t& pos, std::string& line, bool& crAtEnd);
+
+// The folder in a "PWD" reply: the text between the first double quote and the
+// next one that is not doubled (a doubled quote stands for one); empty when the
+// line holds no double quote.
+std::string FolderFromPWDReply(const std::string& reply);
+
+// The data-set form of an MVS folder: single quotes become blanks, blanks and dots
+// are cut from both ends and the rest is enclosed in single quotes.
+std::string NormaliseMVSFolder(const std::string& folder);
+
+} // namespace engine
