@@ -2,7 +2,8 @@
 # and the safe file stream.
 add_library(ostrand_engine_files STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DebugLog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FTPUtils.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/FTPUtils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafeFileStream.cpp)
 target_include_directories(ostrand_engine_files PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_engine_files PUBLIC ostrand_platform_config ostrand_platform_format Threads::Threads)
 target_link_libraries(ostrand_engine INTERFACE ostrand_engine_files)

@@ -4,5 +4,6 @@ ostrand_add_test(engine_files_test
     ${CMAKE_CURRENT_LIST_DIR}/files/FormatTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/files/DebugLogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/files/FTPUtilsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/files/SafeFileStreamTest.cpp
   LIBS ostrand_engine_files ostrand_platform_format
   LABELS sanitize)
