@@ -29,3 +29,21 @@ target_include_directories(ostrand_controls_geometry PUBLIC ${PROJECT_SOURCE_DIR
 target_link_libraries(ostrand_controls_geometry PUBLIC Qt6::Core)
 set_target_properties(ostrand_controls_geometry PROPERTIES AUTOMOC OFF)
 target_link_libraries(ostrand_controls INTERFACE ostrand_controls_geometry)
+
+# The widgets themselves.
+add_library(ostrand_controls_widgets STATIC
+  ${OSTRAND_CONTROLS_DIR}/ControlEvents.h
+  ${OSTRAND_CONTROLS_DIR}/AnimatePlayer.cpp
+  ${OSTRAND_CONTROLS_DIR}/Animate.cpp)
+target_include_directories(ostrand_controls_widgets PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_controls_widgets PUBLIC ostrand_controls_geometry ostrand_controls_avi Qt6::Widgets)
+# The common clips of the animation control are part of the program.
+qt_add_resources(ostrand_controls_widgets "common_clips"
+  PREFIX "/ostrand/clips"
+  BASE ${PROJECT_SOURCE_DIR}/assets/clips
+  FILES
+    ${PROJECT_SOURCE_DIR}/assets/clips/150.avi ${PROJECT_SOURCE_DIR}/assets/clips/151.avi
+    ${PROJECT_SOURCE_DIR}/assets/clips/152.avi ${PROJECT_SOURCE_DIR}/assets/clips/160.avi
+    ${PROJECT_SOURCE_DIR}/assets/clips/161.avi ${PROJECT_SOURCE_DIR}/assets/clips/162.avi
+    ${PROJECT_SOURCE_DIR}/assets/clips/163.avi ${PROJECT_SOURCE_DIR}/assets/clips/164.avi)
+target_link_libraries(ostrand_controls INTERFACE ostrand_controls_widgets)

@@ -9,3 +9,9 @@ ostrand_add_test(controls_avi_test
 ostrand_add_test(controls_geometry_test
   SOURCES ${OSTRAND_CONTROLS_TESTS}/GeometryTest.cpp
   LIBS ostrand_controls_geometry)
+
+ostrand_add_test(controls_widgets_test
+  SOURCES
+    ${OSTRAND_CONTROLS_TESTS}/WidgetTestMain.cpp
+    ${OSTRAND_CONTROLS_TESTS}/AnimateTest.cpp
+  LIBS ostrand_controls_widgets Qt6::Widgets Qt6::Test)
