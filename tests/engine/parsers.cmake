@@ -1,1 +1,10 @@
-# Tests of this part are registered here.
+# Listing parsers: tables of lines per grammar, whole listings, malformed input.
+ostrand_add_test(listing_parsers_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingTextTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parsers/GrammarTablesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingLoopTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parsers/MalformedListingTest.cpp
+  LIBS ostrand_engine_parsers
+  LABELS sanitize)
+target_include_directories(listing_parsers_test PRIVATE ${PROJECT_SOURCE_DIR})
