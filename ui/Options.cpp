@@ -7,6 +7,7 @@
 
 #include "engine/DebugLog.h"
 #include "engine/EngineSettings.h"
+#include "engine/FTPComponent.h"
 #include "engine/FTPUtils.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
@@ -347,6 +348,9 @@ void ApplyOptions(const TOptions& Options)
     engine::KeepAliveEnabled = Options.Ping;
     engine::QuickLogout = Options.QuickDisconnect;
     engine::HidePings = Options.HidePings;
+    // Open connections take the passive flag at once.
+    for (auto it = engine::FTPComponents.rbegin(); it != engine::FTPComponents.rend(); ++it)
+        (*it)->Passive = Options.UsePASVMode;
     // A time-out of 0 or less would end every wait at once: the default instead.
     engine::SocketTimeOut = Options.Timeout > 0 ? std::int64_t(Options.Timeout) * 1000 : engine::DefaultSocketTimeOut;
     engine::ConnectRetryDelay = std::max(Options.RetryDelay, 0);

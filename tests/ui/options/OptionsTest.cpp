@@ -1,11 +1,14 @@
 #include "ui/Options.h"
 
+#include <QCoreApplication>
 #include <csignal>
+#include <memory>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "engine/EngineSettings.h"
+#include "engine/FTPComponent.h"
 #include "engine/FTPUtils.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDialogs.h"
@@ -482,6 +485,26 @@ TEST_F(Options, ApplyingBringsTheEngineValuesIntoRange)
     EXPECT_FALSE(engine::QuickLogout.load());
     EXPECT_TRUE(engine::HidePings.load());
     EXPECT_TRUE(ApplicationShowHint());
+}
+
+TEST_F(Options, ThePassiveFlagReachesEveryOpenConnection)
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    std::vector<std::unique_ptr<engine::TFTPComponent>> connections;
+    for (int i = 0; i < 3; ++i)
+        connections.push_back(std::make_unique<engine::TFTPComponent>());
+    ASSERT_EQ(engine::FTPComponents.size(), 3u);
+
+    TOptions options = Read("[Connection]\nUsePASVMode=1\n");
+    for (const auto& connection : connections)
+        EXPECT_TRUE(connection->Passive.load());
+    options.UsePASVMode = false;
+    ASSERT_TRUE(SaveOptions(options, file));
+    for (const auto& connection : connections)
+        EXPECT_FALSE(connection->Passive.load());
 }
 
 } // namespace
