@@ -1,6 +1,7 @@
 #include "ui/Options.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <csignal>
 #include <memory>
 #include <cstdlib>
@@ -487,12 +488,18 @@ TEST_F(Options, ApplyingBringsTheEngineValuesIntoRange)
     EXPECT_TRUE(ApplicationShowHint());
 }
 
-TEST_F(Options, ThePassiveFlagReachesEveryOpenConnection)
+QCoreApplication& EnsureApp()
 {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    return app;
+}
+
+TEST_F(Options, ThePassiveFlagReachesEveryOpenConnection)
+{
+    EnsureApp();
     std::vector<std::unique_ptr<engine::TFTPComponent>> connections;
     for (int i = 0; i < 3; ++i)
         connections.push_back(std::make_unique<engine::TFTPComponent>());
@@ -505,6 +512,34 @@ TEST_F(Options, ThePassiveFlagReachesEveryOpenConnection)
     ASSERT_TRUE(SaveOptions(options, file));
     for (const auto& connection : connections)
         EXPECT_FALSE(connection->Passive.load());
+}
+
+// Counts the tool-tip requests that reach it.
+class ToolTipCounter : public QObject {
+public:
+    int count = 0;
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip)
+            ++count;
+        return QObject::event(event);
+    }
+};
+
+TEST_F(Options, TurningToolTipsOffStopsEveryToolTipRequest)
+{
+    EnsureApp();
+    ToolTipCounter target;
+    QEvent request(QEvent::ToolTip);
+    TOptions options;
+    options.ShowToolTips = false;
+    ApplyOptions(options);
+    QCoreApplication::sendEvent(&target, &request);
+    EXPECT_EQ(target.count, 0);
+    options.ShowToolTips = true;
+    ApplyOptions(options);
+    QCoreApplication::sendEvent(&target, &request);
+    EXPECT_EQ(target.count, 1);
 }
 
 } // namespace
