@@ -22,12 +22,14 @@ struct DebugLogState {
   bool started = false;             // a line has been written in this run
   std::uint64_t lastTick = 0;       // steady milliseconds of the previous line
   std::filesystem::path file;       // empty: the default place
+  std::filesystem::path resolved;   // where this run writes, fixed at its first line
   bool failureReported = false;
 };
 
+// Never destroyed: threads may still log while the program's statics go away.
 DebugLogState& State() {
-  static DebugLogState state;
-  return state;
+  static DebugLogState* state = new DebugLogState;
+  return *state;
 }
 
 std::atomic<std::uint32_t> mainThreadId{0};
@@ -73,13 +75,14 @@ void WriteDebugLog(const std::string& text) {
   try {
     DebugLogState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    std::filesystem::path path = ResolvedFile(state);
     if (!state.started) {
       // Each run starts a fresh log.
-      ::unlink(path.c_str());
+      state.resolved = ResolvedFile(state);
+      ::unlink(state.resolved.c_str());
       state.started = true;
       state.lastTick = TickNow();
     }
+    const std::filesystem::path& path = state.resolved;
     std::uint64_t now = TickNow();
     std::string line = platform::Format("%s - %0.6dms - %s - %s", TimeOfDay(), now - state.lastTick,
                                         DebugThreadLabel(), text);

@@ -20,9 +20,10 @@ struct Separators {
   std::string decimal = ".";
 };
 
+// Never destroyed: formatting may still run while the program's statics go away.
 Separators& TheSeparators() {
-  static Separators s;
-  return s;
+  static Separators* s = new Separators;
+  return *s;
 }
 
 // Reads the environment's numeric locale once; must be called under the lock.

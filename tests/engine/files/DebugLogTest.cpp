@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -49,20 +49,43 @@ class DebugLogTest : public ::testing::Test {
   fs::path dir_, file_;
 };
 
-const std::regex kLine(R"(\d\d:\d\d:\d\d - \d{6,}ms - (\xC2\xB7 main \xC2\xB7|[0-9A-F]{8}) - (.*))");
+bool AllDigits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Splits "hh:nn:ss - 000015ms - <label> - <text>"; false when the line has another shape.
+bool ParseLine(const std::string& line, std::string& label, std::string& text) {
+  if (line.size() < 8 || !AllDigits(line.substr(0, 2)) || line[2] != ':' || !AllDigits(line.substr(3, 2)) ||
+      line[5] != ':' || !AllDigits(line.substr(6, 2)) || line.compare(8, 3, " - ") != 0)
+    return false;
+  size_t ms = line.find("ms - ", 11);
+  if (ms == std::string::npos || ms - 11 < 6 || !AllDigits(line.substr(11, ms - 11))) return false;
+  size_t labelStart = ms + 5;
+  const std::string main = "\xC2\xB7 main \xC2\xB7";
+  if (line.compare(labelStart, main.size(), main) == 0) {
+    label = main;
+  } else {
+    label = line.substr(labelStart, 8);
+    if (label.size() != 8 || label.find_first_not_of("0123456789ABCDEF") != std::string::npos) return false;
+  }
+  size_t textStart = labelStart + label.size();
+  if (line.compare(textStart, 3, " - ") != 0) return false;
+  text = line.substr(textStart + 3);
+  return true;
+}
 
 TEST_F(DebugLogTest, LineFormatWithMainThreadLabelAndFoldedLineBreaks) {
   WriteDebugLog("Host ftp.example.org: 220 Hello\r\n220-second\rthird\nend");
   DebugLog("TTransferItems.ProcessNext. StateCount[isBusy] = %d", 2);
   auto lines = Lines(ReadAll(file_));
   ASSERT_EQ(lines.size(), 2u);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(lines[0], m, kLine)) << lines[0];
-  EXPECT_EQ(m[1].str(), "\xC2\xB7 main \xC2\xB7");  // the test runs on the process's first thread
-  EXPECT_EQ(m[2].str(), "Host ftp.example.org: 220 Hello~~220-second~third~end");
+  std::string label, text;
+  ASSERT_TRUE(ParseLine(lines[0], label, text)) << lines[0];
+  EXPECT_EQ(label, "\xC2\xB7 main \xC2\xB7");  // the test runs on the process's first thread
+  EXPECT_EQ(text, "Host ftp.example.org: 220 Hello~~220-second~third~end");
   EXPECT_EQ(lines[0].substr(8, 14), " - 000000ms - ") << "the first line counts from itself";
-  ASSERT_TRUE(std::regex_match(lines[1], m, kLine)) << lines[1];
-  EXPECT_EQ(m[2].str(), "TTransferItems.ProcessNext. StateCount[isBusy] = 2");
+  ASSERT_TRUE(ParseLine(lines[1], label, text)) << lines[1];
+  EXPECT_EQ(text, "TTransferItems.ProcessNext. StateCount[isBusy] = 2");
 }
 
 TEST_F(DebugLogTest, OtherThreadsShowTheirIdInHex) {
@@ -146,11 +169,16 @@ TEST_F(DebugLogTest, ConcurrentWritersGiveWholeLines) {
   for (auto& th : threads) th.join();
   auto lines = Lines(ReadAll(file_));
   ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
-  std::regex payload(R"(writer \d line \d+ payload-payload-payload)");
+  std::vector<int> next(kThreads, 0);
   for (const auto& line : lines) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(line, m, kLine)) << line;
-    ASSERT_TRUE(std::regex_match(m[2].str(), payload)) << line;
+    std::string label, text;
+    ASSERT_TRUE(ParseLine(line, label, text)) << line;
+    int writer = -1, index = -1;
+    char tail[32] = {};
+    ASSERT_EQ(std::sscanf(text.c_str(), "writer %d line %d %31s", &writer, &index, tail), 3) << line;
+    ASSERT_TRUE(writer >= 0 && writer < kThreads) << line;
+    EXPECT_EQ(index, next[writer]++) << "each writer's lines in order";
+    EXPECT_EQ(std::string(tail), "payload-payload-payload") << line;
   }
 }
 
