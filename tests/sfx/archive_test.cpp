@@ -1,0 +1,329 @@
+// Extraction of appended archives: archives made by the real archiver with
+// every method it offers, and hand-made or damaged ones for every failure.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "extractor.h"
+#include "sfx_test_support.h"
+
+namespace {
+
+using namespace sfxtest;
+
+// Files of many sizes and kinds; they are packed once per run by lha.
+std::map<std::string, std::string> SampleFiles() {
+    std::map<std::string, std::string> files;
+    files["empty.bin"] = "";
+    files["one.bin"] = "x";
+    files["text.txt"] = Text(23000, 1);
+    files["chunk.txt"] = Text(32768, 2);
+    files["chunk1.txt"] = Text(32769, 3);
+    files["big.txt"] = Text(300000, 4);
+    files["noise.bin"] = Noise(5000, 5);
+    // Two copies of a block 30 KB apart: matches farther than 8 KiB.
+    const std::string block = Noise(20000, 6);
+    files["far.bin"] = block + Text(10000, 7) + block;
+    files["zeros.bin"] = std::string(100000, '\0');
+    std::string mixed;
+    for (int i = 0; mixed.size() < 70000; ++i) mixed += i % 3 ? Text(777, i) : Noise(99, i);
+    mixed.resize(70000);
+    files["mixed.bin"] = mixed;
+    return files;
+}
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!LhaAvailable()) return;
+        sources_ = new ScratchDir;
+        std::vector<std::string> names;
+        for (const auto& [name, data] : SampleFiles()) {
+            WriteFile(*sources_ / name, data);
+            names.push_back(name);
+        }
+        for (const char* command : {"c1z", "c1", "c1o6"})
+            ASSERT_TRUE(Lha(sources_->path(), command, std::string(command) + ".lzh", names));
+        ASSERT_TRUE(Lha(sources_->path(), "c1", "small.lzh", {"text.txt", "one.bin"}));
+        ASSERT_TRUE(Lha(sources_->path(), "c1o6", "far6.lzh", {"far.bin"}));
+    }
+    static void TearDownTestSuite() {
+        delete sources_;
+        sources_ = nullptr;
+    }
+    void SetUp() override {
+        if (sources_ == nullptr) GTEST_SKIP() << "lha (jlha-utils) is not installed";
+    }
+
+    static std::string Archive(const std::string& name) { return ReadFile(*sources_ / name); }
+    static std::string Source(const std::string& name) { return ReadFile(*sources_ / name); }
+
+    // Extracts an installer made of the archive into a fresh folder.
+    bool Extract(const std::string& archive, ScriptedUi& ui) {
+        WriteInstaller(work_ / "installer", archive);
+        fs::remove_all(work_ / "out");
+        fs::create_directory(work_ / "out");
+        return extractor_->extractArchive(ui, (work_ / "installer").c_str(), (work_ / "out").c_str());
+    }
+    bool Extract(const std::string& archive) {
+        ScriptedUi ui;
+        return Extract(archive, ui);
+    }
+    std::string Output(const std::string& name) { return ReadFile(work_ / "out" / name); }
+
+    static ScratchDir* sources_;
+    ScratchDir work_;
+    std::unique_ptr<korvande::Extractor> extractor_ = std::make_unique<korvande::Extractor>();
+};
+
+ScratchDir* ArchiveTest::sources_ = nullptr;
+
+// Compares contents without printing them whole.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                         << ", first difference at " << at;
+}
+
+std::string MethodOf(const std::string& archive, const std::string& name) {
+    for (size_t at : MemberOffsets(archive)) {
+        const size_t nameLength = static_cast<uint8_t>(archive[at + 21]);
+        if (archive.compare(at + 22, nameLength, name) == 0) return archive.substr(at + 2, 5);
+    }
+    return "";
+}
+
+TEST_F(ArchiveTest, ExtractsEveryMethodByteForByte) {
+    const std::map<std::string, std::string> expectedMethod = {
+        {"c1z.lzh", "-lh0-"}, {"c1.lzh", "-lh5-"}, {"c1o6.lzh", "-lh6-"}};
+    for (const auto& [archiveName, method] : expectedMethod) {
+        SCOPED_TRACE(archiveName);
+        const std::string archive = Archive(archiveName);
+        EXPECT_EQ(MethodOf(archive, "big.txt"), method);
+        ScriptedUi ui;
+        ASSERT_TRUE(Extract(archive, ui));
+        for (const auto& [name, data] : SampleFiles()) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(SameBytes(Output(name), data));
+            // The member's time stamp (local time, 2-second steps) is kept.
+            struct stat extracted, source;
+            ASSERT_EQ(stat((work_ / "out" / name).c_str(), &extracted), 0);
+            ASSERT_EQ(stat((*sources_ / name).c_str(), &source), 0);
+            EXPECT_LE(std::abs(static_cast<long>(extracted.st_mtime - source.st_mtime)), 2);
+        }
+        EXPECT_EQ(ui.statuses.size(), SampleFiles().size());
+        EXPECT_TRUE(ui.errors.empty());
+        for (size_t i = 1; i < ui.progress.size(); ++i) EXPECT_GE(ui.progress[i], ui.progress[i - 1]);
+        ASSERT_FALSE(ui.progress.empty());
+        EXPECT_LE(ui.progress.back(), 100);
+    }
+    // The far copies really were coded as matches beyond 8 KiB.
+    EXPECT_EQ(MethodOf(Archive("far6.lzh"), "far.bin"), "-lh6-");
+    EXPECT_LT(Archive("far6.lzh").size(), 35000u);
+}
+
+TEST_F(ArchiveTest, Lh4IsDecodedLikeLh5) {
+    std::string archive = Archive("small.lzh");
+    const size_t at = MemberOffsets(archive).at(0);
+    ASSERT_EQ(archive.substr(at + 2, 5), "-lh5-");
+    archive[at + 5] = '4';
+    FixChecksum(archive, at);
+    ASSERT_TRUE(Extract(archive));
+    EXPECT_TRUE(SameBytes(Output("text.txt"), Source("text.txt")));
+}
+
+TEST_F(ArchiveTest, Lh6DataDeclaredLh5Fails) {
+    std::string archive = Archive("far6.lzh");
+    const size_t at = MemberOffsets(archive).at(0);
+    archive[at + 5] = '5';
+    FixChecksum(archive, at);
+    EXPECT_FALSE(Extract(archive));
+}
+
+TEST_F(ArchiveTest, RejectsHeadersAndMethodsItCannotRead) {
+    ScratchDir dir;
+    WriteFile(dir / "a.txt", Text(3000, 9));
+    fs::create_directory(dir / "sub");
+    WriteFile(dir / "sub" / "b.txt", "in a folder");
+    WriteFile(dir / "SETUP.EXE", "#!/bin/sh\n");
+    struct Case {
+        const char* command;
+        std::vector<std::string> names;
+        bool extracts;
+    };
+    const Case cases[] = {
+        {"c0", {"a.txt"}, false},                    // header level 0
+        {"c2", {"a.txt"}, false},                    // header level 2
+        {"c1o7", {"a.txt"}, false},                  // -lh7-
+        {"c1", {"sub"}, false},                      // a folder entry, -lhd-
+        {"c1", {"sub/b.txt"}, false},                // a member in a subfolder
+        {"c1", {"./SETUP.EXE", "a.txt"}, true},      // "." is no subfolder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.names[0]);
+        fs::remove(dir / "t.lzh");
+        ASSERT_TRUE(Lha(dir.path(), c.command, "t.lzh", c.names));
+        EXPECT_EQ(Extract(ReadFile(dir / "t.lzh")), c.extracts);
+    }
+    EXPECT_EQ(Output("SETUP.EXE"), "#!/bin/sh\n");
+}
+
+TEST_F(ArchiveTest, DamagedArchivesFail) {
+    const std::string good = Archive("small.lzh");
+    const size_t first = MemberOffsets(good).at(0);
+    struct Case {
+        const char* what;
+        std::string archive;
+    };
+    std::vector<Case> cases;
+    std::string archive = good;
+    archive[first + 1] = static_cast<char>(archive[first + 1] + 1);
+    cases.push_back({"checksum off by one", archive});
+    archive = good;
+    const size_t size = static_cast<uint8_t>(good[first]);
+    archive[first + size - 3] ^= 0x01;  // the CRC field, with a fixed checksum
+    FixChecksum(archive, first);
+    cases.push_back({"wrong CRC", archive});
+    archive = good;
+    archive[first + 2 + 1] = 'x';  // "-lh5-" becomes "-xh5-"
+    FixChecksum(archive, first);
+    cases.push_back({"unknown method", archive});
+    archive = good;
+    archive[first + 21] = static_cast<char>(size - 24);  // name runs into the CRC field
+    FixChecksum(archive, first);
+    cases.push_back({"name longer than its header", archive});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Extract(c.archive));
+        // A wrong CRC is found after the file has been written in full.
+        if (std::string(c.what) == "wrong CRC") EXPECT_TRUE(SameBytes(Output("text.txt"), Source("text.txt")));
+    }
+}
+
+TEST_F(ArchiveTest, TruncatedAnywhereFailsUnlessAtAMemberBoundary) {
+    std::string good = Archive("small.lzh");
+    ASSERT_EQ(good.back(), '\0');  // the archive's end mark
+    good.pop_back();
+    good += StoredMember("tail.bin", Noise(300, 3));
+    std::vector<size_t> boundaries = MemberOffsets(good);
+    for (size_t length = 1; length < good.size(); ++length) {
+        const bool atBoundary =
+            std::find(boundaries.begin(), boundaries.end(), length) != boundaries.end();
+        SCOPED_TRACE(length);
+        ASSERT_EQ(Extract(good.substr(0, length)), atBoundary);
+    }
+}
+
+TEST_F(ArchiveTest, HandMadeMembers) {
+    struct Case {
+        const char* what;
+        std::string archive;
+        bool extracts;
+    };
+    auto named = [](const std::string& name) { return StoredMember(name, "data"); };
+    HandMember withExtended;
+    withExtended.name = "first.txt";
+    withExtended.packed = "first";
+    withExtended.originalSize = 5;
+    withExtended.crc = Crc16Of("first");
+    withExtended.extended = {std::string("\x00\x12\x34", 3), std::string("\x40\x20\x00", 3),
+                             std::string("\x54\x01\x02\x03\x04", 5)};
+    HandMember level0 = withExtended;
+    level0.extended.clear();
+    level0.level = 0;
+    HandMember folder = withExtended;
+    folder.extended = {std::string("\x02sub\xFF", 5)};
+
+    std::string shortExtended = BuildMember(withExtended);
+    // The first extended header claims 1 byte: less than its own size field.
+    const size_t headerSize = static_cast<uint8_t>(shortExtended[0]);
+    shortExtended[headerSize] = 1;
+    shortExtended[headerSize + 1] = 0;
+    FixChecksum(shortExtended, 0);
+    std::string hugeExtended = BuildMember(withExtended);
+    hugeExtended[headerSize] = static_cast<char>(0xF0);  // more than the packed size
+    hugeExtended[headerSize + 1] = 0x7F;
+    FixChecksum(hugeExtended, 0);
+
+    const std::vector<Case> cases = {
+        {"plain name", named("plain.txt"), true},
+        {"extended headers skipped, next member found",
+         BuildMember(withExtended) + StoredMember("second.txt", "second"), true},
+        {"empty member with CRC 0", StoredMember("empty.txt", ""), true},
+        {"backslash in the name", named("sub\\file.txt"), false},
+        {"slash in the name", named("sub/file.txt"), false},
+        {"colon in the name", named("c:file.txt"), false},
+        {"dot", named("."), false},
+        {"dot dot", named(".."), false},
+        {"empty name", named(""), false},
+        {"NUL in the name", named(std::string("a\0b", 3)), false},
+        {"level 0 header", BuildMember(level0), false},
+        {"folder in an extended header", BuildMember(folder), false},
+        {"extended header shorter than its size field", shortExtended, false},
+        {"extended header beyond the packed size", hugeExtended, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Extract(c.archive), c.extracts);
+    }
+    ASSERT_TRUE(Extract(BuildMember(withExtended) + StoredMember("second.txt", "second")));
+    EXPECT_EQ(Output("first.txt"), "first");
+    EXPECT_EQ(Output("second.txt"), "second");
+    ASSERT_TRUE(Extract(StoredMember("empty.txt", "")));
+    EXPECT_TRUE(fs::exists(work_ / "out" / "empty.txt"));
+    EXPECT_EQ(fs::file_size(work_ / "out" / "empty.txt"), 0u);
+}
+
+TEST_F(ArchiveTest, NothingAppendedIsAnEmptyArchive) {
+    ScriptedUi ui;
+    EXPECT_TRUE(Extract("", ui));
+    EXPECT_TRUE(fs::is_empty(work_ / "out"));
+    EXPECT_TRUE(ui.progress.empty());
+}
+
+TEST_F(ArchiveTest, WritesInChunksWithProgressAndCancelChecks) {
+    const std::string data = Noise(70000, 11);
+    ScriptedUi ui;
+    ASSERT_TRUE(Extract(StoredMember("big.bin", data), ui));
+    EXPECT_TRUE(SameBytes(Output("big.bin"), data));
+    EXPECT_EQ(ui.statuses, std::vector<std::string>{"Extracting : big.bin"});
+    EXPECT_EQ(ui.progress.size(), 3u);
+    EXPECT_EQ(ui.cancelChecks, 3);
+    EXPECT_EQ(ui.progress.front(), 0);
+
+    ScriptedUi cancelling;
+    cancelling.cancelAfter = 1;
+    EXPECT_FALSE(Extract(StoredMember("big.bin", data), cancelling));
+    EXPECT_EQ(cancelling.cancelChecks, 2);
+    EXPECT_EQ(fs::file_size(work_ / "out" / "big.bin"), 32768u);
+}
+
+// Damaged packed data must only ever fail: run under the sanitizers, any
+// read or write outside the decoder's tables shows up here.
+TEST_F(ArchiveTest, DamagedPackedDataNeverEscapesTheDecoder) {
+    std::mt19937 random(20261214);
+    for (const char* name : {"small.lzh", "far6.lzh"}) {
+        const std::string good = Archive(name);
+        const size_t first = MemberOffsets(good).at(0);
+        const size_t dataStart = first + 2 + static_cast<uint8_t>(good[first]) + 5;
+        const size_t dataEnd = MemberOffsets(good).size() > 1 ? MemberOffsets(good)[1] : good.size() - 1;
+        for (int round = 0; round < 150; ++round) {
+            std::string archive = good;
+            const int flips = 1 + static_cast<int>(random() % 8);
+            for (int i = 0; i < flips; ++i) {
+                const size_t at = dataStart + random() % (dataEnd - dataStart);
+                archive[at] = static_cast<char>(random() % 3 == 0 ? random() : archive[at] ^ (1 << random() % 8));
+            }
+            Extract(archive);
+        }
+    }
+}
+
+}  // namespace

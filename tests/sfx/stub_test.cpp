@@ -1,0 +1,198 @@
+// The real installer stub: its size and libraries, and installers made of it
+// and archives of the real archiver, run as programs on the terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "sfx_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace sfxtest;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string errors;  // what the installer wrote on standard error
+};
+
+// Starts the installer with TMPDIR set and no display; onStarted may act on
+// the running process, given its pid and the read end of its stderr pipe.
+template <typename OnStarted>
+RunResult RunInstaller(const fs::path& installer, const fs::path& tmpdir, OnStarted onStarted) {
+    int pipeFds[2];
+    EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
+    std::vector<std::string> env = {"TMPDIR=" + tmpdir.string(), "PATH=/usr/bin:/bin", "LC_ALL=C"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::string path = installer.string();
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    onStarted(pid, pipeFds[0]);
+    RunResult result;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.errors.append(buffer, got);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+RunResult RunInstaller(const fs::path& installer, const fs::path& tmpdir) {
+    return RunInstaller(installer, tmpdir, [](pid_t, int) {});
+}
+
+std::string Stub() { return ReadFile(KORVANDE_STUB); }
+
+// Makes an installer with the project's script.
+bool MakeInstaller(const fs::path& archive, const fs::path& output) {
+    const std::string command = std::string("sh '") + KORVANDE_MAKE_INSTALLER + "' '" + KORVANDE_STUB +
+                                "' '" + archive.string() + "' '" + output.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(Stub, IsExactly32KiBAndNeedsOnlyTheCLibrary) {
+    EXPECT_EQ(Stub().size(), 32768u);
+    const std::string command = std::string("readelf -d '") + KORVANDE_STUB + "' | grep NEEDED";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string needed;
+    char line[512];
+    while (fgets(line, sizeof line, pipe) != nullptr) needed += line;
+    pclose(pipe);
+    EXPECT_NE(needed.find("[libc.so.6]"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("\n"), needed.rfind("\n")) << "more than one library: " << needed;
+}
+
+class StubTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!LhaAvailable()) GTEST_SKIP() << "lha (jlha-utils) is not installed";
+    }
+    ScratchDir files_;
+    ScratchDir temp_;
+};
+
+TEST_F(StubTest, InstallersOfEveryMethodUnpackAndRunSetup) {
+    // The setup program compares what it finds with the originals, byte for byte.
+    const fs::path originals = files_ / "originals";
+    fs::create_directory(originals);
+    const fs::path pack = files_ / "pack";
+    fs::create_directory(pack);
+    std::vector<std::string> names = {"SETUP.EXE"};
+    const std::pair<std::string, std::string> samples[] = {
+        {"empty", ""},
+        {"one", "1"},
+        {"text", Text(50000, 1)},
+        {"noise", Noise(33000, 2)},
+        {"far", Noise(15000, 3) + Text(9000, 4) + Noise(15000, 3)},
+        {"zeros", std::string(65537, '\0')},
+    };
+    for (const auto& [name, data] : samples) {
+        WriteFile(originals / name, data);
+        WriteFile(pack / name, data);
+        names.push_back(name);
+    }
+    const fs::path report = files_ / "report";
+    WriteFile(pack / "SETUP.EXE", "#!/bin/sh\n"
+                                  "cd \"$(dirname \"$0\")\" || exit 1\n"
+                                  "for f in empty one text noise far zeros; do\n"
+                                  "  cmp -s \"$f\" '" + originals.string() + "/'\"$f\" && echo \"$f ok\"\n"
+                                  "done > '" + report.string() + "'\n");
+    for (const char* command : {"c1z", "c1", "c1o6"}) {
+        SCOPED_TRACE(command);
+        fs::remove(pack / "a.lzh");
+        ASSERT_TRUE(Lha(pack, command, "a.lzh", names));
+        ASSERT_TRUE(MakeInstaller(pack / "a.lzh", files_ / "installer"));
+        fs::remove(report);
+        const RunResult result = RunInstaller(files_ / "installer", temp_.path());
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(ReadFile(report), "empty ok\none ok\ntext ok\nnoise ok\nfar ok\nzeros ok\n");
+        EXPECT_NE(result.errors.find("Extracting : SETUP.EXE\n"), std::string::npos) << result.errors;
+        EXPECT_EQ(result.errors.find("Setup:"), std::string::npos) << result.errors;
+        EXPECT_TRUE(fs::is_empty(temp_.path()));
+    }
+}
+
+TEST_F(StubTest, BrokenArchiveIsReportedOnTheTerminal) {
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\ntouch '" + (files_ / "ran").string() + "'\n");
+    ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
+    std::string archive = ReadFile(files_ / "a.lzh");
+    archive[1] = static_cast<char>(archive[1] + 1);  // header checksum
+    WriteFile(files_ / "installer", Stub() + archive);
+    chmod((files_ / "installer").c_str(), 0755);
+    const RunResult result = RunInstaller(files_ / "installer", temp_.path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.errors.find("Setup: Failed to extract setup files.\n\nSetup file may be broken.\n"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_FALSE(fs::exists(files_ / "ran"));
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
+TEST_F(StubTest, BareStubRunsNothing) {
+    WriteFile(files_ / "installer", Stub());
+    chmod((files_ / "installer").c_str(), 0755);
+    const RunResult result = RunInstaller(files_ / "installer", temp_.path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, "Setup is Self-Extracting\n");
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
+TEST_F(StubTest, InterruptCancelsTheExtraction) {
+    // Many members with long names: the status lines fill the 4 KiB pipe, so
+    // the installer is held in the middle of its archive until it is read.
+    std::vector<std::string> names = {"SETUP.EXE"};
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\ntouch '" + (files_ / "ran").string() + "'\n");
+    for (int i = 0; i < 160; ++i) {
+        names.push_back("member-with-a-rather-long-name-" + std::to_string(1000 + i) + ".txt");
+        WriteFile(files_ / names.back(), Text(100, i));
+    }
+    ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", names));
+    ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
+    const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [](pid_t pid, int errors) {
+        int waiting = 0;
+        for (int i = 0; i < 20000 && waiting < 4096 - 200; ++i) {
+            ioctl(errors, FIONREAD, &waiting);
+            usleep(1000);
+        }
+        kill(pid, SIGINT);
+    });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.errors.find("Setup: Setup is aborted.\n"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("member-with-a-rather-long-name-1159"), std::string::npos);
+    EXPECT_FALSE(fs::exists(files_ / "ran"));
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
+TEST_F(StubTest, MakeInstallerChecksItsInputs) {
+    WriteFile(files_ / "a.txt", "a");
+    ASSERT_TRUE(Lha(files_.path(), "c1", "one.lzh", {"a.txt"}));
+    ASSERT_TRUE(Lha(files_.path(), "c2", "two.lzh", {"a.txt"}));
+    EXPECT_TRUE(MakeInstaller(files_ / "one.lzh", files_ / "ok"));
+    EXPECT_EQ(ReadFile(files_ / "ok"), Stub() + ReadFile(files_ / "one.lzh"));
+    EXPECT_TRUE(fs::status(files_ / "ok").permissions() == (fs::status(files_ / "ok").permissions() | fs::perms::owner_exec));
+    EXPECT_FALSE(MakeInstaller(files_ / "two.lzh", files_ / "level2"));
+    EXPECT_FALSE(fs::exists(files_ / "level2"));
+}
+
+}  // namespace
