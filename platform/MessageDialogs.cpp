@@ -62,7 +62,8 @@ int showBox(const MessageRequest& request)
         std::fprintf(stderr, "%s\n", request.text.c_str());
         return safestAnswer(request);
     }
-    QMessageBox box(iconFor(request.type), captionFor(request), QString::fromStdString(request.text));
+    QMessageBox box(iconFor(request.type), captionFor(request), QString::fromStdString(request.text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
     const std::pair<TMsgDlgBtn, QMessageBox::StandardButton> standard[] = {
         {mbYes, QMessageBox::Yes},         {mbNo, QMessageBox::No},           {mbOK, QMessageBox::Ok},
         {mbCancel, QMessageBox::Cancel},   {mbAbort, QMessageBox::Abort},     {mbRetry, QMessageBox::Retry},
