@@ -24,6 +24,7 @@ struct DebugLogState {
   std::filesystem::path file;       // empty: the default place
   std::filesystem::path resolved;   // where this run writes, fixed at its first line
   bool failureReported = false;
+  std::string error;                // why the last line was dropped
 };
 
 // Never destroyed: threads may still log while the program's statics go away.
@@ -96,11 +97,16 @@ void WriteDebugLog(const std::string& text) {
     // folders: only the user may read it.
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     bool written = fd >= 0 && WriteAll(fd, line);
+    int code = errno;
     if (fd >= 0) ::close(fd);
-    if (!written && !state.failureReported) {
-      state.failureReported = true;
-      std::fprintf(stderr, "Cannot create file %s (%s); diagnostic lines are dropped\n", path.c_str(),
-                   std::strerror(errno));
+    if (written) {
+      state.error.clear();
+    } else {
+      state.error = platform::Format("Cannot create file %s (%s)", path.string(), std::strerror(code));
+      if (!state.failureReported) {
+        state.failureReported = true;
+        std::fprintf(stderr, "%s; diagnostic lines are dropped\n", state.error.c_str());
+      }
     }
   } catch (...) {
     // The log must never make its caller fail.
@@ -127,12 +133,19 @@ void SetDebugLogFile(const std::filesystem::path& path) {
   state.file = path;
   state.started = false;
   state.failureReported = false;
+  state.error.clear();
 }
 
 std::filesystem::path DebugLogFile() {
   DebugLogState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
   return ResolvedFile(state);
+}
+
+std::string DebugLogError() {
+  DebugLogState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  return state.error;
 }
 
 std::uint32_t CurrentThreadId() {

@@ -46,6 +46,10 @@ void DebugLog(const char* format, const Args&... args) {
 void SetDebugLogFile(const std::filesystem::path& path);
 std::filesystem::path DebugLogFile();
 
+// Why the last line could not be written ("" once a line has been written again), for
+// a window that wants to tell the user.
+std::string DebugLogError();
+
 // Marks the calling thread as the user-interface thread. Without a call, the
 // process's initial thread is the one.
 void MarkMainThread();

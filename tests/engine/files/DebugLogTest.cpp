@@ -137,10 +137,16 @@ TEST_F(DebugLogTest, UnwritablePlaceNeverFailsTheCaller) {
   // unwritable even for root.
   fs::create_directories(file_);
   EXPECT_NO_THROW(WriteDebugLog("dropped"));
+  EXPECT_NE(DebugLogError().find("Cannot create file " + file_.string()), std::string::npos) << DebugLogError();
   std::ofstream(dir_ / "plain") << "x";
   SetDebugLogFile(dir_ / "plain" / "Debug.txt");
   EXPECT_NO_THROW(WriteDebugLog("dropped"));
   EXPECT_NO_THROW(DebugLog("%s %d", "dropped", 1));
+  // Writable again: lines flow and the error clears.
+  SetDebugLogFile(dir_ / "again.txt");
+  WriteDebugLog("kept");
+  EXPECT_EQ(DebugLogError(), "");
+  EXPECT_EQ(Lines(ReadAll(dir_ / "again.txt")).size(), 1u);
 }
 
 TEST_F(DebugLogTest, BadFormatLogsTheFormatInsteadOfRaising) {
