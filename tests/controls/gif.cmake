@@ -15,3 +15,9 @@ ostrand_add_test(gif_decoder_test
           ${CMAKE_CURRENT_LIST_DIR}/gif/GIFDamagedInputTest.cpp
   LIBS ostrand_controls_gifdecoder ostrand_gif_testfiles
   LABELS sanitize controls)
+
+ostrand_add_test(gif_timer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif/TimerExTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/gif/QtTestMain.cpp
+  LIBS ostrand_controls_gif
+  LABELS sanitize controls)
