@@ -16,9 +16,7 @@ int SplitWords(std::string_view line, TWordSpan (&words)[MaxListingWords]) {
         while (i < size && text[i] == ' ') ++i;
         if (i >= size) break;
         size_t start = i;
-        // memchr finds the next blank far faster than a byte loop on long names.
-        const void* blank = std::memchr(text + i, ' ', size - i);
-        i = blank ? static_cast<size_t>(static_cast<const char*>(blank) - text) : size;
+        while (i < size && text[i] != ' ') ++i;
         words[count].Start = start + 1;
         words[count].Len = i - start;
         ++count;
@@ -28,13 +26,14 @@ int SplitWords(std::string_view line, TWordSpan (&words)[MaxListingWords]) {
 
 std::string_view PeekLine(const TListingCursor& cursor) {
     if (cursor.Pos == nullptr || cursor.AtEnd()) return {};
-    const char* p = cursor.Pos;
-    // LF is by far the most common end; memchr finds it fast, then any CR or NUL
-    // before it shortens the line.
-    const void* lf = std::memchr(p, '\n', static_cast<size_t>(cursor.End - p));
-    const char* limit = lf ? static_cast<const char*>(lf) : cursor.End;
-    while (p < limit && *p != '\r' && *p != '\0') ++p;
-    return std::string_view(cursor.Pos, static_cast<size_t>(p - cursor.Pos));
+    // LF is by far the most common end; memchr finds it fast, then a CR or a NUL
+    // before it (searched the same way) shortens the line.
+    const char* start = cursor.Pos;
+    const void* found = std::memchr(start, '\n', static_cast<size_t>(cursor.End - start));
+    const char* limit = found ? static_cast<const char*>(found) : cursor.End;
+    if ((found = std::memchr(start, '\r', static_cast<size_t>(limit - start)))) limit = static_cast<const char*>(found);
+    if ((found = std::memchr(start, '\0', static_cast<size_t>(limit - start)))) limit = static_cast<const char*>(found);
+    return std::string_view(start, static_cast<size_t>(limit - start));
 }
 
 std::string_view ParserReadLine(TListingCursor& cursor, TListingContext& context) {

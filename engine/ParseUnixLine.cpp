@@ -53,35 +53,41 @@ bool ParseUnixLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerC
     if (words.Count < 6) return true;
 
     const int defaultWord = words.Word(1).front() == '[' ? 4 : 5; // NetWare puts its rights in word 1
-    const int m = FindMonthWord(words, defaultWord);
+
+    // The GB2312 forms put the date in words 5 to 7 and the name after them. Their
+    // month word is 5: searching for one could stop at a word of the name or an owner
+    // such as "jun" and take the name from the wrong place.
+    enum { UsualForm, MonthDayTime, YearMonthDay } form = UsualForm;
+    const size_t gbAt = line.find(kGB2312Month);
+    if (gbAt != std::string_view::npos) {
+        if (ContainsGB2312Month(words.Word(5))) form = MonthDayTime;
+        else if (ContainsGB2312Month(words.Word(6))) form = YearMonthDay;
+    }
+    const int m = form == UsualForm ? FindMonthWord(words, defaultWord) : 5;
     const std::string_view name = words.RestFrom(m + 3);
+    // The character elsewhere than in the date words: a line of a form not known here,
+    // unless the character is only part of the name and the date is in the usual form.
+    if (gbAt != std::string_view::npos && form == UsualForm &&
+        (name.empty() || gbAt < static_cast<size_t>(name.data() - line.data())))
+        return false;
+
     const uint16_t attr = ParseUnixAttributes(line);
     const int64_t size = (attr & RemoteAttrFolder) ? 0 : ParseNumber(words.Word(m - 1));
 
     int64_t year, month, day, hour = 0, minute = 0;
-    bool usualForm = true;
-    const size_t gbAt = line.find(kGB2312Month);
-    if (gbAt != std::string_view::npos) {
-        if (ContainsGB2312Month(words.Word(5))) {
-            // "3<month> 15 10:30": month, day and time of this year or the last.
-            month = ParseNumber(words.Word(5));
-            day = ParseNumber(words.Word(6));
-            hour = ParseNumber(CharsOf(words.Word(7), 1, 2));
-            minute = ParseNumber(CharsOf(words.Word(7), 4, 2));
-            year = RecentYear(Context, month, day);
-            usualForm = false;
-        } else if (ContainsGB2312Month(words.Word(6))) {
-            // "2001<year> 3<month> 15<day>".
-            year = ParseNumber(words.Word(5));
-            month = ParseNumber(words.Word(6));
-            day = ParseNumber(words.Word(7));
-            usualForm = false;
-        } else if (name.empty() || gbAt < static_cast<size_t>(name.data() - line.data())) {
-            return false;
-        }
-        // Otherwise the character is only part of the name: the date is in the usual form.
-    }
-    if (usualForm) {
+    if (form == MonthDayTime) {
+        // "3<month> 15 10:30": month, day and time of this year or the last.
+        month = ParseNumber(words.Word(5));
+        day = ParseNumber(words.Word(6));
+        hour = ParseNumber(CharsOf(words.Word(7), 1, 2));
+        minute = ParseNumber(CharsOf(words.Word(7), 4, 2));
+        year = RecentYear(Context, month, day);
+    } else if (form == YearMonthDay) {
+        // "2001<year> 3<month> 15<day>".
+        year = ParseNumber(words.Word(5));
+        month = ParseNumber(words.Word(6));
+        day = ParseNumber(words.Word(7));
+    } else {
         char buffer[64];
         // A word too long for the buffer cannot be in the list and gives month 1, as a miss does.
         month = MonthFromText(UpperWordAndNext(words, m, buffer, sizeof buffer));

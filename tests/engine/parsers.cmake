@@ -8,3 +8,12 @@ ostrand_add_test(listing_parsers_test
   LIBS ostrand_engine_parsers
   LABELS sanitize)
 target_include_directories(listing_parsers_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# Listings made by the real "ls -l", checked against the file system.
+ostrand_add_test(listing_ls_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/parsers/LsListingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingGroundTruth.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parsers/RunProgram.cpp
+  LIBS ostrand_engine_parsers)
+target_include_directories(listing_ls_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -98,6 +98,11 @@ TEST(UnixGrammar, ReadsTheGB2312MonthForms) {
         // Year, month and day.
         {"-rw-r--r-- 1 user group 1024 2001" + year + " 3" + month + " 15" + day + " old.txt", true,
          {{"old.txt", kFile644, 1024, At(2001, 3, 15)}}},
+        // Words of the name or an owner that look like months do not move the name.
+        {"-rw-r--r-- 1 jun group 1024 3" + month + " 15 10:30 Chapter C notes", true,
+         {{"Chapter C notes", kFile644, 1024, At(2026, 3, 15, 10, 30)}}},
+        {"-rw-r--r-- 1 user group 1024 2001" + year + " 3" + month + " 15" + day + " Jan 5 2001", true,
+         {{"Jan 5 2001", kFile644, 1024, At(2001, 3, 15)}}},
         // The character anywhere before the name, but not in words 5 or 6: no entry.
         {"-rw-r--r-- 1 " + month + " g 7 Mar 3 2020 x", false, {}},
         // Only in the name: the date is read in the usual form and the file stays listed.
