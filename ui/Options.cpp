@@ -100,6 +100,14 @@ std::string readFirewallPassword(const std::string& stored)
     return stored;
 }
 
+// A choice among a few numbered values: anything else in the file (a hand edit)
+// reads as the default, so no reader ever meets a value it has no case for.
+int readChoice(const platform::IniFile& ini, const char* section, const char* key, int last, int defaultValue)
+{
+    const int value = ini.ReadInteger(section, key, defaultValue);
+    return (value < 0 || value > last) ? defaultValue : value;
+}
+
 // A list section: as many entries as the section has keys, read from the keys
 // Prefix0, Prefix1 ... whatever the keys present are called.
 TOptionList readList(const platform::IniFile& ini, const char* section, const char* prefix)
@@ -181,9 +189,9 @@ void ReadOptions(TOptions& Options, const fs::path& FileName, const TOptionsStar
     o.NotifyTransfers = ini.ReadBool(General, "NotifyTransfers", defaults.NotifyTransfers);
     o.ListHidden = ini.ReadBool(Advanced, "ListHidden", defaults.ListHidden);
     o.HideDotFiles = ini.ReadBool(Advanced, "HideDotFiles", defaults.HideDotFiles);
-    o.TryToResume = ini.ReadInteger(Advanced, "TryToResume", defaults.TryToResume);
-    o.LocalDblClk = ini.ReadInteger(Advanced, "LocalDblClk", defaults.LocalDblClk);
-    o.HostDblClk = ini.ReadInteger(Advanced, "HostDblClk", defaults.HostDblClk);
+    o.TryToResume = readChoice(ini, Advanced, "TryToResume", 2, defaults.TryToResume);
+    o.LocalDblClk = readChoice(ini, Advanced, "LocalDblClk", 3, defaults.LocalDblClk);
+    o.HostDblClk = readChoice(ini, Advanced, "HostDblClk", 3, defaults.HostDblClk);
     o.ShowManager = ini.ReadBool(Connection, "ShowManager", defaults.ShowManager);
     o.PromptForPass = ini.ReadBool(Connection, "PromptForPass", defaults.PromptForPass);
     o.Ping = ini.ReadBool(Connection, "Ping", defaults.Ping);
@@ -195,7 +203,7 @@ void ReadOptions(TOptions& Options, const fs::path& FileName, const TOptionsStar
     o.InfiniteRetry = ini.ReadBool(Connection, "InfiniteRetry", defaults.InfiniteRetry);
     o.Retries = ini.ReadInteger(Connection, "Retries", defaults.Retries);
     o.Timeout = ini.ReadInteger(Connection, "Timeout", defaults.Timeout);
-    o.TransferMode = ini.ReadInteger(Connection, "TransferMode", defaults.TransferMode);
+    o.TransferMode = readChoice(ini, Connection, "TransferMode", 4, defaults.TransferMode);
     o.PinTransferWindow = ini.ReadBool(General, "PinTransferWindow", defaults.PinTransferWindow);
     o.SingleConnectionsOnly = ini.ReadBool(Connection, "SingleConnectionsOnly", defaults.SingleConnectionsOnly);
 
@@ -215,18 +223,21 @@ void ReadOptions(TOptions& Options, const fs::path& FileName, const TOptionsStar
     ini.DeleteKey(Advanced, "ConfirmLowerCase");
     WriteDebugLog("Reading Conversion Options...");
     o.ConversionUseShortName = ini.ReadBool(Conversions, "ConversionUseShortName", defaults.ConversionUseShortName);
-    o.ConversionCase = ini.ReadInteger(Conversions, "ConversionCase", lowerCase ? 1 : 0);
-    o.ConversionSpaces = ini.ReadInteger(Conversions, "ConversionSpaces", defaults.ConversionSpaces);
+    o.ConversionCase = readChoice(ini, Conversions, "ConversionCase", 2, lowerCase ? 1 : 0);
+    o.ConversionSpaces = readChoice(ini, Conversions, "ConversionSpaces", 2, defaults.ConversionSpaces);
     o.ConversionChar = readCharacter(ini, "ConversionChar", DefaultConversionChar);
-    o.ConversionCaseDown = ini.ReadInteger(Conversions, "ConversionCaseDown", defaults.ConversionCaseDown);
-    o.ConversionSpacesDown = ini.ReadInteger(Conversions, "ConversionSpacesDown", defaults.ConversionSpacesDown);
+    o.ConversionCaseDown = readChoice(ini, Conversions, "ConversionCaseDown", 3, defaults.ConversionCaseDown);
+    o.ConversionSpacesDown =
+        readChoice(ini, Conversions, "ConversionSpacesDown", 2, defaults.ConversionSpacesDown);
     o.ConversionCharDown = readCharacter(ini, "ConversionCharDown", DefaultConversionCharDown);
     WriteDebugLog("Successfully Read Conversion Options");
 
     o.FirewallEnabled = ini.ReadBool(Firewall, "Enabled", defaults.FirewallEnabled);
-    o.FirewallType = ini.ReadInteger(Firewall, "Type", defaults.FirewallType);
+    o.FirewallType = readChoice(ini, Firewall, "Type", 4, defaults.FirewallType);
     o.FirewallHost = ini.ReadString(Firewall, "Host", "");
     o.FirewallPort = ini.ReadInteger(Firewall, "Port", defaults.FirewallPort);
+    if (o.FirewallPort < 1 || o.FirewallPort > 65535)
+        o.FirewallPort = defaults.FirewallPort;
     o.FirewallUser = ini.ReadString(Firewall, "User", "");
     o.FirewallPassword = readFirewallPassword(ini.ReadString(Firewall, "Password", ""));
 

@@ -265,6 +265,30 @@ TEST_F(Options, AHandEditedFileIsReadAndItsForeignLinesSurviveASave)
     EXPECT_EQ(Read(saved), options);
 }
 
+TEST_F(Options, ChoicesOutsideTheirRangeReadAsTheDefault)
+{
+    const TOptions options = Read("[Advanced]\nTryToResume=3\nLocalDblClk=-1\nHostDblClk=0\n"
+                                  "[Connection]\nTransferMode=5\n"
+                                  "[Conversions]\nConversionCase=9\nConversionSpaces=2\nConversionCaseDown=4\n"
+                                  "ConversionSpacesDown=3\n"
+                                  "[Firewall]\nType=5\nPort=70000\n");
+    EXPECT_EQ(options.TryToResume, 1);
+    EXPECT_EQ(options.LocalDblClk, 3);
+    EXPECT_EQ(options.HostDblClk, 0);
+    EXPECT_EQ(options.TransferMode, 0);
+    EXPECT_EQ(options.ConversionCase, 0);
+    EXPECT_EQ(options.ConversionSpaces, 2);
+    EXPECT_EQ(options.ConversionCaseDown, 0);
+    EXPECT_EQ(options.ConversionSpacesDown, 0);
+    EXPECT_EQ(options.FirewallType, 0);
+    EXPECT_EQ(options.FirewallPort, 21);
+    // Numbers the engine brings into range keep what the user wrote.
+    const TOptions kept = Read("[Connection]\nTimeout=0\nRetries=0\nRetryDelay=-3\n");
+    EXPECT_EQ(kept.Timeout, 0);
+    EXPECT_EQ(kept.Retries, 0);
+    EXPECT_EQ(kept.RetryDelay, -3);
+}
+
 TEST_F(Options, ReplacementCharactersMustBePrintable)
 {
     struct Case {
