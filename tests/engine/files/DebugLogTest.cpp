@@ -151,9 +151,11 @@ TEST_F(DebugLogTest, UnwritablePlaceNeverFailsTheCaller) {
 
 TEST_F(DebugLogTest, BadFormatLogsTheFormatInsteadOfRaising) {
   EXPECT_NO_THROW(DebugLog("count %d", "not a number"));
+  EXPECT_NO_THROW(DebugLog("100%% done"));  // the C-variadic road, no arguments
   auto lines = Lines(ReadAll(file_));
-  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(" - count %d"), std::string::npos);
+  EXPECT_NE(lines[1].find(" - 100% done"), std::string::npos);
 }
 
 TEST_F(DebugLogTest, DefaultFileIsDebugTxtInTheWritableFolder) {
