@@ -14,4 +14,6 @@ ostrand_add_test(controls_widgets_test
   SOURCES
     ${OSTRAND_CONTROLS_TESTS}/WidgetTestMain.cpp
     ${OSTRAND_CONTROLS_TESTS}/AnimateTest.cpp
+    ${OSTRAND_CONTROLS_TESTS}/ExplorerButtonTest.cpp
+    ${OSTRAND_CONTROLS_TESTS}/ImageListSpacerTest.cpp
   LIBS ostrand_controls_widgets Qt6::Widgets Qt6::Test)
