@@ -17,3 +17,15 @@ ostrand_add_test(listing_ls_test
     ${CMAKE_CURRENT_LIST_DIR}/parsers/RunProgram.cpp
   LIBS ostrand_engine_parsers)
 target_include_directories(listing_ls_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# Listings from real FTP servers on loopback.
+if(TARGET ostrand_test_support)
+  ostrand_add_test(listing_server_test
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/parsers/RealServerListingTest.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingGroundTruth.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/parsers/RunProgram.cpp
+    LIBS ostrand_engine_parsers ostrand_test_support
+    LABELS network)
+  target_include_directories(listing_server_test PRIVATE ${PROJECT_SOURCE_DIR})
+endif()
