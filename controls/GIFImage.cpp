@@ -372,7 +372,8 @@ bool TGIFImage::StretchingFor(int w, int h) const {
 QRect TGIFImage::GetDestRect() const {
   if (FImageWidth == 0 || FImageHeight == 0) return QRect();
   const int w = width(), h = height();
-  if (FStretching && FStretchRatio && !FStretch) {
+  const bool stretching = StretchingFor(w, h);
+  if (stretching && FStretchRatio && !FStretch) {
     // Single precision, edges to the nearest integer with halves to even.
     float sx = float(w) / float(FImageWidth), sy = float(h) / float(FImageHeight);
     if (sx > sy) {
@@ -384,13 +385,12 @@ QRect TGIFImage::GetDestRect() const {
     int top = int(std::nearbyint(margin)), bottom = int(std::nearbyint(float(h) - margin));
     return QRect(QPoint(0, top), QPoint(w - 1, bottom - 1));
   }
-  if (FStretching || FTile) return rect();
+  if (stretching || FTile) return rect();
   if (FCenter) return QRect((w - FImageWidth) / 2, (h - FImageHeight) / 2, FImageWidth, FImageHeight);
   return QRect(0, 0, FImageWidth, FImageHeight);
 }
 
 bool TGIFImage::UpdateOpaque() {
-  FStretching = StretchingFor(width(), height());
   const bool transparentLook = FEmpty || FFrameCount == 0 || FDecoder.Frame(1).FTransparent;
   FCoverOpaque = FVisible && !transparentLook && GetDestRect().intersected(rect()) == rect();
   const bool changed = testAttribute(Qt::WA_OpaquePaintEvent) != FCoverOpaque;
@@ -408,7 +408,7 @@ void TGIFImage::PaintTo(QPainter& painter) {
   const QImage composed(reinterpret_cast<const uchar*>(FComposer.Pixels().data()), FComposer.Width(),
                         FComposer.Height(), FComposer.Width() * 4,
                         useMask ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  if (FStretching) {
+  if (StretchingFor(width(), height())) {
     painter.drawImage(GetDestRect(), composed);
   } else if (FTile) {
     for (int row = 0; row <= height() / FImageHeight; ++row)

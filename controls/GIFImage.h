@@ -156,7 +156,6 @@ class TGIFImage : public QWidget {
   int FLoopsDone = 1;
   bool FFirstStep = true;
   bool FRepainting = false;
-  bool FStretching = false;
   bool FCoverOpaque = false;
   std::vector<uint8_t> FStream;  // working bytes, empty outside a load
   TTimerEx* FTimer = nullptr;

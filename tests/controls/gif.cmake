@@ -21,3 +21,9 @@ ostrand_add_test(gif_timer_test
           ${CMAKE_CURRENT_LIST_DIR}/gif/QtTestMain.cpp
   LIBS ostrand_controls_gif
   LABELS sanitize controls)
+
+ostrand_add_test(gif_image_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif/GIFImageTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/gif/QtTestMain.cpp
+  LIBS ostrand_controls_gif ostrand_gif_testfiles
+  LABELS controls)
