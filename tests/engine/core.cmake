@@ -1,1 +1,13 @@
-# Tests of this part are registered here.
+# Tests of the engine core: tables and the command queue, then the connection
+# component against the scripted peer and against real servers.
+ostrand_add_test(engine_core_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/core/EngineTablesTest.cpp
+  LIBS ostrand_engine_core
+  LABELS sanitize)
+
+ostrand_add_test(engine_scripted_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedLoginTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedControlTest.cpp
+  LIBS ostrand_engine_core ostrand_test_support_scripted Qt6::Core
+  LABELS sanitize network)

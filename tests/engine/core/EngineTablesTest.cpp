@@ -1,0 +1,155 @@
+// Pure parts of the engine as tables: reply lines, folder replies, server types,
+// firewall dialogues, mode digits, command names and the command queue.
+#include "engine/CommandQueue.h"
+#include "engine/FTPComponent.h"
+#include "engine/FTPTypes.h"
+#include "engine/FirewallDialogues.h"
+#include "engine/ReplyParsing.h"
+#include "engine/ServerTypes.h"
+#include "engine/TextNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace engine;
+
+TEST(ReplyLines, CodesAndFinalLines)
+{
+    struct Case {
+        const char* line;
+        int code;
+        bool final;
+    } cases[] = {
+        {"220 Ready", 220, true},   {"220-Welcome", 220, false}, {"226", 226, false},
+        {"abc x", 0, false},        {"099 low", 0, false},       {"600 high", 0, false},
+        {"550 No such file", 550, true}, {"150 Opening", 150, true}, {"", 0, false},
+        {"2a0 x", 0, false},        {" 220 x", 0, false},        {"599 x", 599, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplyCodeOf(c.line), c.code) << c.line;
+        EXPECT_EQ(IsFinalReplyLine(c.line, ReplyCodeOf(c.line)), c.final) << c.line;
+    }
+}
+
+TEST(ReplyLines, LineEndsAreTakenAsOneUnit)
+{
+    struct Case {
+        std::string buffer;
+        std::vector<std::string> lines;
+        std::string rest;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}, ""},
+        {"a\nb\n", {"a", "b"}, ""},
+        {"a\rb\r", {"a", "b"}, ""},
+        {"a\n\nb\n", {"a", "b"}, ""},  // LF LF is one end
+        {"a\r\r\nb\n", {"a", "", "b"}, ""},
+        {"a\r\npartial", {"a"}, "partial"},
+        {"", {}, ""},
+    };
+    for (const auto& c : cases) {
+        size_t pos = 0;
+        std::string line;
+        bool cr;
+        std::vector<std::string> got;
+        while (TakeReplyLine(c.buffer, pos, line, cr))
+            got.push_back(line);
+        EXPECT_EQ(got, c.lines) << c.buffer;
+        EXPECT_EQ(c.buffer.substr(pos), c.rest) << c.buffer;
+    }
+    size_t pos = 0;
+    std::string line;
+    bool cr = false;
+    ASSERT_TRUE(TakeReplyLine("220 x\r", pos, line, cr));
+    EXPECT_TRUE(cr) << "an LF may still follow the CR";
+}
+
+TEST(ReplyLines, FolderFromPwdReply)
+{
+    EXPECT_EQ(FolderFromPWDReply("257 \"/pub/files\" is the current directory"), "/pub/files");
+    EXPECT_EQ(FolderFromPWDReply("257 \"/a\"\"b\" is current"), "/a\"b");
+    EXPECT_EQ(FolderFromPWDReply("257 no quotes here"), "");
+    EXPECT_EQ(FolderFromPWDReply("257 \"unterminated"), "unterminated");
+    EXPECT_EQ(NormaliseMVSFolder("'USER.'"), "'USER'");
+    EXPECT_EQ(NormaliseMVSFolder(" .A.B. "), "'A.B'");
+}
+
+TEST(ServerTypes, NamesAndDetectionRows)
+{
+    EXPECT_EQ(ServerTypeName(0), "Automatic Detect");
+    EXPECT_EQ(ServerTypeName(11), "UNIX (standard)");
+    EXPECT_EQ(ServerTypeName(52), "Passport 160");
+    EXPECT_EQ(ServerTypeName(53), "");
+    struct Case {
+        const char* line;
+        int banner, syst, help;
+    } cases[] = {
+        {"220 Serv-U FTP Server v6.0", 34, 0, 0},
+        {"220 serv-u ftp", 0, 0, 0},  // the welcome is matched with regard to case
+        {"215 UNIX Type: L8", 0, 11, 0},
+        {"215 Windows_NT version 5.0", 0, 17, 0},
+        {"215 VMS MultiNet V4.4", 0, 12, 0},
+        {"215 VMS OpenVMS", 0, 13, 0},
+        {"215 MVS is the operating system", 0, 19, 0},
+        {"215 MPE/iX", 0, 33, 0},
+        {"215 mpe/ix", 0, 0, 0},  // rows 0 to 8 keep their case
+        {"215 TANDEM", 0, 31, 0},
+        {"215 QVT/Net 4.1", 0, 40, 14},
+        {"214-PC FTP server", 0, 0, 14},
+        {"215 Ipswitch PC FTP", 0, 23, 0},
+        {"214 NCSA Telnet", 0, 7, 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ServerTypeFromBannerLine(c.line), c.banner) << c.line;
+        EXPECT_EQ(ServerTypeFromSystLine(c.line), c.syst) << c.line;
+        EXPECT_EQ(ServerTypeFromHelpLine(c.line), c.help) << c.line;
+    }
+}
+
+TEST(Firewall, CommandsOfEachType)
+{
+    EXPECT_EQ(FirewallHostArgument("h", "21"), "h");
+    EXPECT_EQ(FirewallHostArgument("h", "x"), "h");
+    EXPECT_EQ(FirewallHostArgument("h", "2121"), "h:2121");
+    EXPECT_EQ(FirewallHostCommand(0, "h:1"), "SITE h:1");
+    EXPECT_EQ(FirewallHostCommand(1, "h"), "OPEN h");
+    EXPECT_EQ(FirewallHostCommand(2, "h"), "");
+    EXPECT_EQ(FirewallUserCommand(2, "US", "USER.example:21"), "USER US@USER.example:21");
+    EXPECT_EQ(FirewallUserCommand(4, "u", "h"), "USER u");
+    EXPECT_TRUE(FirewallCommands[0].LoginFirst);
+    EXPECT_FALSE(FirewallCommands[1].LoginFirst);
+    EXPECT_STREQ(FirewallTypeCaptions[3], "User without l&ogin");
+}
+
+TEST(Component, ModeDigitsAndNames)
+{
+    EXPECT_EQ(TFTPComponent::AttributesToMode(0), "0");
+    EXPECT_EQ(TFTPComponent::AttributesToMode(0x0400), "1");
+    EXPECT_EQ(TFTPComponent::AttributesToMode(0x0001 | 0x0002), "0");
+    // rwx r-x r-x
+    EXPECT_EQ(TFTPComponent::AttributesToMode(0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0080 | 0x0100 | 0x0400), "755");
+    EXPECT_EQ(TFTPComponent::AttributesToMode(0x07FC), "777");
+    EXPECT_STREQ(CommandName(TFTPCommand::GetHTTP), "Get HTTP");
+    EXPECT_STREQ(CommandName(TFTPCommand::ResumeUpload), "ResumeUpload");
+    EXPECT_STREQ(CommandName(static_cast<TFTPCommand>(19)), "");
+    EXPECT_EQ(LogColors[4], 0x0000FFu);
+    EXPECT_EQ(TextToIntDef(" 42 ", 0), 42);
+    EXPECT_EQ(TextToIntDef("4x", 7), 7);
+    EXPECT_EQ(TextToIntDef("5000000000", 0), 5000000000LL);
+}
+
+TEST(CommandQueue, FirstInFirstOutClearAndTerminate)
+{
+    TCommandQueue q;
+    q.Add(TFTPCommand::SetType, {"2"});
+    q.Add(TFTPCommand::Download, {"a", "b"});
+    std::unique_ptr<TCommandItem> item;
+    ASSERT_TRUE(q.WaitForNext(item));
+    EXPECT_EQ(item->Command, TFTPCommand::SetType);
+    q.Clear();
+    EXPECT_EQ(q.Count(), 0u);
+    std::thread consumer([&] { EXPECT_FALSE(q.WaitForNext(item)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    q.Terminate();
+    consumer.join();
+}

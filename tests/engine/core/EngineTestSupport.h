@@ -1,0 +1,134 @@
+#pragma once
+// Helpers for tests that drive a TFTPComponent: a QCoreApplication on the test's
+// main thread, a recorder of every event the component delivers, and bounded
+// waits that pump the event queue.
+#include "engine/FTPComponent.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace enginetest {
+
+inline QCoreApplication& EnsureApp()
+{
+    static int argc = 1;
+    static char name[] = "engine_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app ? *app : *QCoreApplication::instance();
+}
+
+// Pumps events until done() or the time is up; returns done().
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+inline void PumpFor(int ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
+
+struct LogLine {
+    std::string Text;
+    engine::TLogType Type;
+};
+
+struct Completion {
+    engine::TFTPCommand Command;
+    bool Success;
+    bool Aborted;
+};
+
+// Records every event of one component, in the order delivered.
+class EventRecorder {
+public:
+    explicit EventRecorder(engine::TFTPComponent& c)
+    {
+        using namespace engine;
+        c.OnAbort = [this](TFTPComponent*) { Events.push_back("Abort"); };
+        c.OnCantLogIn = [this](TFTPComponent*) { Events.push_back("CantLogIn"); };
+        c.OnCommandCompleted = [this](TFTPComponent*, TFTPCommand cmd, bool ok, bool aborted) {
+            Events.push_back(std::string("Completed ") + CommandName(cmd) + (ok ? " ok" : " failed") +
+                             (aborted ? " aborted" : ""));
+            Completions.push_back({cmd, ok, aborted});
+        };
+        c.OnConnect = [this](TFTPComponent*) { Events.push_back("Connect"); };
+        c.OnDisconnect = [this](TFTPComponent*) { Events.push_back("Disconnect"); };
+        c.OnError = [this](TFTPComponent*, int code, const std::string& desc) {
+            Events.push_back("Error " + std::to_string(code) + " " + desc);
+            Errors.push_back(code);
+        };
+        c.OnLog = [this](TFTPComponent*, const std::string& text, TLogType type) {
+            Log.push_back({text, type});
+        };
+        c.OnLoggedIn = [this](TFTPComponent*) { Events.push_back("LoggedIn"); };
+        c.OnDeleteSuccessful = [this](TFTPComponent*, const std::string& name) { Events.push_back("Deleted " + name); };
+        c.OnFolderReply = [this](TFTPComponent*, const std::string& folder, uint8_t type, bool result) {
+            Events.push_back("Folder " + std::to_string(type) + " " + folder + (result ? " ok" : " failed"));
+        };
+        c.OnRenameSuccessful = [this](TFTPComponent*, const std::string& o, const std::string& n) {
+            Events.push_back("Renamed " + o + " " + n);
+        };
+        c.OnUpdateFileSize = [this](TFTPComponent*, const std::string&, int64_t size) {
+            Events.push_back("Size " + std::to_string(size));
+        };
+        c.OnProgress = [this](TFTPComponent*, uint8_t state, bool, int64_t position) {
+            Progress.push_back({state, position});
+        };
+    }
+
+    bool WaitForCompletions(size_t n, int timeoutMs = 10000)
+    {
+        return PumpUntil([&] { return Completions.size() >= n; }, timeoutMs);
+    }
+
+    bool HasEvent(const std::string& e) const
+    {
+        for (auto& x : Events)
+            if (x == e)
+                return true;
+        return false;
+    }
+    bool LogHas(const std::string& text, engine::TLogType type) const
+    {
+        for (auto& l : Log)
+            if (l.Text == text && l.Type == type)
+                return true;
+        return false;
+    }
+    bool LogContains(const std::string& part) const
+    {
+        for (auto& l : Log)
+            if (l.Text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string LogText() const
+    {
+        std::string all;
+        for (auto& l : Log)
+            all += std::to_string(static_cast<int>(l.Type)) + ": " + l.Text + "\n";
+        return all;
+    }
+
+    std::vector<std::string> Events;
+    std::vector<Completion> Completions;
+    std::vector<LogLine> Log;
+    std::vector<int> Errors;
+    std::vector<std::pair<uint8_t, int64_t>> Progress;
+};
+
+} // namespace enginetest

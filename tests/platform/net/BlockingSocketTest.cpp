@@ -1,0 +1,235 @@
+// The cancellable waits: abort, termination and time-out reach a wait in
+// progress, on real loopback sockets.
+#include "platform/BlockingSocket.h"
+#include "platform/NameLookup.h"
+#include "platform/WinsockErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A listening socket on 127.0.0.1 with a free port.
+struct Listener {
+    int fd = -1;
+    uint16_t port = 0;
+    Listener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(fd, 4);
+        uint32_t a;
+        LocalAddress(fd, a, port);
+    }
+    ~Listener() { ::close(fd); }
+};
+
+uint32_t loopback() { return htonl(INADDR_LOOPBACK); }
+
+// A connected pair: the client side through BlockingContext, the server side plain.
+struct Pair {
+    Listener listener;
+    int client = -1;
+    int server = -1;
+    explicit Pair(BlockingContext& ctx)
+    {
+        client = CreateTcpSocket(ctx);
+        EXPECT_TRUE(ConnectSocket(ctx, client, loopback(), listener.port));
+        server = ::accept(listener.fd, nullptr, nullptr);
+    }
+    ~Pair()
+    {
+        if (client >= 0)
+            ::close(client);
+        if (server >= 0)
+            ::close(server);
+    }
+};
+
+} // namespace
+
+TEST(BlockingSocket, SendsAndReceives)
+{
+    BlockingContext ctx([] { return int64_t(5000); });
+    Pair p(ctx);
+    ASSERT_EQ(WaitAndSend(ctx, p.client, "hello", 5), 5);
+    char buf[16];
+    ASSERT_EQ(::recv(p.server, buf, sizeof buf, 0), 5);
+    ::send(p.server, "world", 5, 0);
+    ctx.StartTimeOut();
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), 5);
+    ::shutdown(p.server, SHUT_WR);
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), 0) << "orderly close";
+}
+
+TEST(BlockingSocket, AbortFromAnotherThreadEndsAWaitAtOnce)
+{
+    BlockingContext ctx([] { return int64_t(60000); });
+    Pair p(ctx);
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ctx.Abort();
+    });
+    auto start = Clock::now();
+    ctx.StartTimeOut();
+    char buf[16];
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), -1);
+    aborter.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(ctx.LastError(), WSAEINTR);
+    EXPECT_TRUE(ctx.Aborted());
+    EXPECT_FALSE(ctx.TimedOut());
+}
+
+TEST(BlockingSocket, SilenceEndsAWaitAfterTheTimeOut)
+{
+    BlockingContext ctx([] { return int64_t(200); });
+    Pair p(ctx);
+    auto start = Clock::now();
+    ctx.StartTimeOut();
+    char buf[16];
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), -1);
+    auto took = Clock::now() - start;
+    EXPECT_TRUE(ctx.TimedOut());
+    EXPECT_FALSE(ctx.Aborted());
+    EXPECT_EQ(ctx.LastError(), WSAEINTR);
+    EXPECT_GE(took, std::chrono::milliseconds(195));
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
+}
+
+TEST(BlockingSocket, TerminationIsStickyAndAbortCanBeCleared)
+{
+    BlockingContext ctx([] { return int64_t(60000); });
+    Pair p(ctx);
+    char buf[4];
+    ctx.Abort();
+    ctx.SetAborted(false);
+    ::send(p.server, "x", 1, 0);
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), 1) << "a cleared abort does not cancel";
+    ctx.Terminate();
+    ctx.SetAborted(false);
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), -1);
+    EXPECT_FALSE(ctx.Sleep(1000));
+}
+
+TEST(BlockingSocket, ASendBlockedByAPeerThatDoesNotReadCanBeAborted)
+{
+    BlockingContext ctx([] { return int64_t(60000); });
+    Pair p(ctx);
+    std::vector<char> block(1 << 20, 'x');
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ctx.Abort();
+    });
+    ssize_t n = 0;
+    while (n >= 0)
+        n = WaitAndSend(ctx, p.client, block.data(), block.size());
+    aborter.join();
+    EXPECT_EQ(ctx.LastError(), WSAEINTR);
+}
+
+TEST(BlockingSocket, SendToAResetPeerIsAnErrorNotASignal)
+{
+    BlockingContext ctx([] { return int64_t(5000); });
+    Pair p(ctx);
+    linger l{1, 0};
+    ::setsockopt(p.server, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ::close(p.server);
+    p.server = -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ssize_t n = 0;
+    for (int i = 0; i < 10 && n >= 0; ++i)
+        n = WaitAndSend(ctx, p.client, "data", 4);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(ctx.LastError(), WSAECONNRESET);
+}
+
+TEST(BlockingSocket, ConnectToAClosedPortIsRefused)
+{
+    BlockingContext ctx([] { return int64_t(5000); });
+    uint16_t port;
+    {
+        Listener l;
+        port = l.port;
+    }
+    int fd = CreateTcpSocket(ctx);
+    EXPECT_FALSE(ConnectSocket(ctx, fd, loopback(), port));
+    EXPECT_EQ(ctx.LastError(), WSAECONNREFUSED);
+    CloseSocketGracefully(fd);
+    EXPECT_EQ(fd, -1);
+}
+
+TEST(BlockingSocket, AcceptTakesOnlyTheExpectedPeer)
+{
+    BlockingContext ctx([] { return int64_t(5000); });
+    int listenFd = CreateTcpSocket(ctx);
+    uint16_t port = 0;
+    ASSERT_TRUE(ListenOnAnyPort(ctx, listenFd, port));
+    ASSERT_NE(port, 0);
+    // A peer from 127.0.0.2 is turned away; the one from 127.0.0.1 is taken.
+    int stranger = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = inet_addr("127.0.0.2");
+    ::bind(stranger, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = loopback();
+    to.sin_port = htons(port);
+    ASSERT_EQ(::connect(stranger, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    std::thread good([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        ::send(s, "ok", 2, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::close(s);
+    });
+    ctx.StartTimeOut();
+    int accepted = AcceptFrom(ctx, listenFd, loopback());
+    ASSERT_GE(accepted, 0);
+    uint32_t peer;
+    uint16_t peerPort;
+    ASSERT_TRUE(PeerAddress(accepted, peer, peerPort));
+    EXPECT_EQ(peer, loopback());
+    good.join();
+    ::close(stranger);
+    ::close(accepted);
+    ::close(listenFd);
+}
+
+TEST(NameLookup, ResolvesDottedAndLocalNames)
+{
+    uint32_t a = 0;
+    EXPECT_TRUE(ParseDottedAddress("127.0.0.1", a));
+    EXPECT_EQ(AddressToText(a), "127.0.0.1");
+    EXPECT_FALSE(ParseDottedAddress("not an address", a));
+    EXPECT_FALSE(ParseDottedAddress("", a));
+    BlockingContext ctx([] { return int64_t(5000); });
+    ASSERT_TRUE(LookupHostAddress(ctx, "localhost", a));
+    EXPECT_EQ(AddressToText(a), "127.0.0.1");
+}
+
+TEST(NameLookup, AnAbortedLookupReturnsAtOnce)
+{
+    BlockingContext ctx([] { return int64_t(5000); });
+    ctx.Abort();
+    uint32_t a;
+    auto start = Clock::now();
+    EXPECT_FALSE(LookupHostAddress(ctx, "localhost", a));
+    EXPECT_EQ(ctx.LastError(), WSAEINTR);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+}

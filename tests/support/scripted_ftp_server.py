@@ -1,0 +1,168 @@
+"""A scripted FTP (and HTTP) peer for the tests: says exactly what a test tells it.
+
+It listens on 127.0.0.1 with a free port (written to --port-file), and for every
+connection plays the script given as a JSON file:
+
+  {
+    "welcome": ["220 Hello"],          # lines sent on connect (each ends in CR LF)
+    "welcome_raw": "220 Hi\\r\\n",      # or exact bytes instead
+    "welcome_action": "stall",         # after the welcome: "stall", "close", "reset" or none
+    "rules": [                         # for each command line, the first matching rule answers
+      {"match": "USER ",               # regular expression, matched at the start of the line
+       "reply": ["331 Password"],      # lines to send (or "raw": exact bytes)
+       "split": false,                 # send the reply one byte at a time
+       "delay": 0.0,                   # seconds to wait before answering
+       "action": "close",              # after the reply: "stall", "close", "reset" or none
+       "once": false}                  # the rule is used up after one match
+    ],
+    "default": ["502 Command not implemented."]
+  }
+
+Every line the client sends is appended to --record as "<connection number> <line>",
+so a test can check what was sent. The server runs until killed.
+"""
+import argparse
+import json
+import re
+import socket
+import struct
+import sys
+import threading
+import time
+
+
+class Script:
+    def __init__(self, data):
+        self.data = data
+        self.lock = threading.Lock()
+        self.used = set()
+
+    def rule_for(self, line):
+        with self.lock:
+            for index, rule in enumerate(self.data.get("rules", [])):
+                if index in self.used:
+                    continue
+                if re.match(rule["match"], line):
+                    if rule.get("once"):
+                        self.used.add(index)
+                    return rule
+        return None
+
+
+def reply_bytes(spec, lines_key="reply", raw_key="raw"):
+    if spec.get(raw_key) is not None:
+        return spec[raw_key].encode("latin-1")
+    lines = spec.get(lines_key)
+    if lines is None:
+        return b""
+    return "".join(line + "\r\n" for line in lines).encode("latin-1")
+
+
+def send(conn, data, split):
+    if not data:
+        return
+    if split:
+        for i in range(len(data)):
+            conn.sendall(data[i:i + 1])
+            time.sleep(0.002)
+    else:
+        conn.sendall(data)
+
+
+def finish(conn, action):
+    """Carries out an action; returns False when the connection is over."""
+    if action == "close":
+        conn.shutdown(socket.SHUT_RDWR)
+        conn.close()
+        return False
+    if action == "reset":
+        conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        conn.close()
+        return False
+    if action == "stall":
+        # Keep the connection open and say nothing more, whatever arrives.
+        try:
+            while conn.recv(4096):
+                pass
+        except OSError:
+            pass
+        return False
+    return True
+
+
+class Recorder:
+    def __init__(self, path):
+        self.path = path
+        self.lock = threading.Lock()
+
+    def add(self, number, line):
+        with self.lock:
+            with open(self.path, "a", encoding="latin-1") as f:
+                f.write("%d %s\n" % (number, line))
+
+
+def serve(conn, number, script, recorder):
+    data = script.data
+    try:
+        welcome = {"reply": data.get("welcome"), "raw": data.get("welcome_raw")}
+        send(conn, reply_bytes(welcome), data.get("welcome_split", False))
+        if not finish(conn, data.get("welcome_action")):
+            return
+        buffer = b""
+        while True:
+            chunk = conn.recv(4096)
+            if not chunk:
+                return
+            buffer += chunk
+            while b"\n" in buffer:
+                raw, buffer = buffer.split(b"\n", 1)
+                line = raw.rstrip(b"\r").decode("latin-1")
+                recorder.add(number, line)
+                rule = script.rule_for(line)
+                if rule is None:
+                    send(conn, reply_bytes({"reply": data.get("default", ["502 Command not implemented."])}), False)
+                    continue
+                if rule.get("delay"):
+                    time.sleep(rule["delay"])
+                send(conn, reply_bytes(rule), rule.get("split", False))
+                if not finish(conn, rule.get("action")):
+                    return
+    except OSError:
+        pass
+    finally:
+        try:
+            conn.close()
+        except OSError:
+            pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--port-file", required=True)
+    parser.add_argument("--record", required=True)
+    args = parser.parse_args()
+    with open(args.script, encoding="utf-8") as f:
+        script = Script(json.load(f))
+    recorder = Recorder(args.record)
+    open(args.record, "w").close()
+
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    tmp = args.port_file + ".tmp"
+    with open(tmp, "w") as f:
+        f.write(str(listener.getsockname()[1]))
+    import os
+    os.rename(tmp, args.port_file)
+
+    number = 0
+    while True:
+        conn, _ = listener.accept()
+        number += 1
+        threading.Thread(target=serve, args=(conn, number, script, recorder), daemon=True).start()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
