@@ -1,0 +1,118 @@
+// Log-in, detection and logout against real FTP servers on loopback.
+#include "EngineTestSupport.h"
+
+#include "engine/DebugLog.h"
+#include "engine/EngineSettings.h"
+#include "engine/FTPComponent.h"
+#include "tests/support/FtpServerFixture.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace engine;
+using enginetest::EventRecorder;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+
+namespace {
+
+class RealServerLogin : public ::testing::TestWithParam<ServerKind> {
+protected:
+    void SetUp() override
+    {
+        std::string why = RealFtpServer::UnavailableReason(GetParam());
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        enginetest::EnsureApp();
+        server = RealFtpServer::start(GetParam());
+        ConnectRetryCount = 1;
+        ConnectRetryDelay = 0;
+        SocketTimeOut = 10000;
+        QuickLogout = false;
+        namespace fs = std::filesystem;
+        logDir = fs::temp_directory_path() / ("ostrand-reallogin-" + std::to_string(getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(logDir);
+        SetDebugLogFile(logDir / "Debug.txt");
+        DebugMode = true;
+    }
+    void TearDown() override
+    {
+        DebugMode = false;
+        SetDebugLogFile({});
+        std::error_code ec;
+        std::filesystem::remove_all(logDir, ec);
+        SocketTimeOut = DefaultSocketTimeOut;
+        ConnectRetryCount = 3;
+        ConnectRetryDelay = 5;
+    }
+
+    std::string debugText() const
+    {
+        std::ifstream in(logDir / "Debug.txt", std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    std::unique_ptr<RealFtpServer> server;
+    std::filesystem::path logDir;
+    QObject owner;
+};
+
+TEST_P(RealServerLogin, LogsInSeesUnixAndQuits)
+{
+    TFTPComponent c(&owner);
+    c.Host = server->host();
+    c.Port = server->port();
+    c.UserName = server->user();
+    c.Password = server->password();
+    EventRecorder r(c);
+    c.Login();
+    ASSERT_TRUE(r.WaitForCompletions(1)) << r.LogText();
+    ASSERT_TRUE(r.Completions[0].Success) << r.LogText() << server->log();
+    EXPECT_TRUE(c.LoggedIn.load());
+    EXPECT_EQ(c.ServerType.load(), 11);
+    EXPECT_TRUE(r.LogHas("\r\nServer Type: UNIX (standard)", TLogType::Info));
+    EXPECT_TRUE(r.LogHas("PASS xxxxx", TLogType::Command));
+    // The probe runs before any "TYPE", so in ASCII mode: vsftpd allows it, pyftpdlib does not.
+    EXPECT_EQ(c.CanResume.load(), GetParam() == ServerKind::Vsftpd) << r.LogText();
+    c.Logout();
+    ASSERT_TRUE(r.WaitForCompletions(2));
+    EXPECT_TRUE(r.Completions[1].Success) << r.LogText();
+    EXPECT_TRUE(r.LogHas("QUIT", TLogType::Command));
+    EXPECT_TRUE(r.LogContains("221"));
+    EXPECT_TRUE(r.HasEvent("Disconnect"));
+    EXPECT_FALSE(c.Connected());
+    EXPECT_FALSE(r.LogContains(server->password()));
+    EXPECT_EQ(debugText().find(server->password()), std::string::npos);
+}
+
+TEST_P(RealServerLogin, WrongPasswordIsACleanFailure)
+{
+    TFTPComponent c(&owner);
+    c.Host = server->host();
+    c.Port = server->port();
+    c.UserName = server->user();
+    c.Password = "definitely-wrong-8731";
+    EventRecorder r(c);
+    c.Login();
+    ASSERT_TRUE(r.WaitForCompletions(1, 20000)) << r.LogText();
+    EXPECT_FALSE(r.Completions[0].Success);
+    EXPECT_TRUE(r.HasEvent("CantLogIn"));
+    EXPECT_TRUE(r.LogContains("530")) << r.LogText();
+    EXPECT_TRUE(r.LogHas("Failed to Log in to Host", TLogType::Error));
+    EXPECT_FALSE(c.Connected());
+    EXPECT_FALSE(r.LogContains("definitely-wrong-8731"));
+    EXPECT_EQ(debugText().find("definitely-wrong-8731"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealServerLogin, ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
+                         [](const auto& info) { return std::string(testsupport::KindName(info.param)); });
+
+} // namespace
