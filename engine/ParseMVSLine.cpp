@@ -5,6 +5,8 @@
 #include "engine/ListingParsers.h"
 #include "engine/ListingText.h"
 
+#include <cstdint>
+
 namespace engine {
 
 bool ParseMVSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context) {
@@ -50,7 +52,8 @@ bool ParseMVSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCo
     } else {
         month = ParseNumber(date[0]);
         day = ParseNumber(date[1]);
-        year = ParseNumber(date[2]) + 1900;
+        const int64_t shortYear = ParseNumber(date[2]);
+        year = shortYear > INT64_MAX - 1900 ? -1 : shortYear + 1900; // no overflow on a huge number
     }
     Proc(CallerContext, words.Word(n - 1), attr, size, MakeListingDate(Context, year, month, day, 0, 0));
     return true;
