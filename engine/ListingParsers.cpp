@@ -25,7 +25,7 @@ constexpr std::array<TListingParser, ListingServerTypeCount> MakeListingParsers(
 
 } // namespace
 
-const std::array<TListingParser, ListingServerTypeCount> ListingParsers = MakeListingParsers();
+constinit const std::array<TListingParser, ListingServerTypeCount> ListingParsers = MakeListingParsers();
 
 TListingContext TListingContext::ForDay(uint16_t year, uint16_t month, uint16_t day) {
     TListingContext context;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,29 @@ TEST(ListingLoop, AWrappedVmsNameAtTheEndIsNotJoinedToTheNextListing) {
     GetListingParser(12, context);
     std::vector<Reported> second = ParseAll(parser, "    5/6  1-FEB-2000 08:00:00 [G,O] (RWED,,,)\r\n", context);
     EXPECT_TRUE(second.empty());
+}
+
+TEST(ListingLoop, ParsesOnSeveralThreadsAtOnceKeepTheirOwnState) {
+    // Every thread's listing wraps a name of its own at the same place: a pending name
+    // shared between parses would end up in another thread's entries.
+    constexpr int kThreads = 4;
+    std::vector<std::vector<Reported>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &results] {
+            std::string text;
+            for (int i = 0; i < 2000; ++i)
+                text += "T" + std::to_string(t) + "N" + std::to_string(i) + ".TXT;1\r\n    1/1  1-FEB-2000 08:00:00\r\n";
+            TListingContext context = TListingContext::ForDay(2026, 6, 15);
+            results[t] = ParseAll(ParseVMSLine, text, context);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(results[t].size(), 2000u);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(results[t][i].Name, "T" + std::to_string(t) + "N" + std::to_string(i) + ".TXT");
+    }
 }
 
 TEST(ListingLoop, NtListingWithUnixLinesMixedIn) {
