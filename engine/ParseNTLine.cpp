@@ -53,8 +53,9 @@ bool ParseNTLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCon
     const size_t timeAt = 11 + (yearWidth - 2); // the hour's first character
     int64_t hour = ParseNumber(CharsOf(line, timeAt, 2));
     const int64_t minute = ParseNumber(CharsOf(line, timeAt + 3, 2));
-    // "PM" moves hours below 12 into the afternoon; an "AM" hour is taken as written.
+    // "PM" moves hours below 12 into the afternoon; "12:15AM" is a quarter past midnight.
     if ((CharAt(line, timeAt + 5, 'P') || CharAt(line, timeAt + 5, 'p')) && hour < 12) hour += 12;
+    else if ((CharAt(line, timeAt + 5, 'A') || CharAt(line, timeAt + 5, 'a')) && hour == 12) hour = 0;
 
     Proc(CallerContext, words.RestFrom(3), attr, size, MakeListingDate(Context, year, month, day, hour, minute));
     return true;

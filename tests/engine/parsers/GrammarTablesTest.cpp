@@ -127,7 +127,9 @@ TEST(UnixGrammar, SeventyWordLinesKeepNamesThatStartByWord63) {
 TEST(NTGrammar, ReadsMsDosLines) {
     RunTable(ParseNTLine, {
         {"01-15-99  10:30PM       <DIR>          New Folder", true, {{"New Folder", 1, 0, At(1999, 1, 15, 22, 30)}}},
-        {"12-01-05  12:15AM   1234 x", true, {{"x", 0, 1234, At(2005, 12, 1, 12, 15)}}},  // AM taken as written
+        {"12-01-05  12:15AM   1234 x", true, {{"x", 0, 1234, At(2005, 12, 1, 0, 15)}}},  // midnight hour
+        {"12-01-05  12:15am   1234 x", true, {{"x", 0, 1234, At(2005, 12, 1, 0, 15)}}},
+        {"12-01-05  11:59AM   1234 x", true, {{"x", 0, 1234, At(2005, 12, 1, 11, 59)}}},
         {"12-01-05  12:15PM   1234 x", true, {{"x", 0, 1234, At(2005, 12, 1, 12, 15)}}},
         {"12-01-05  01:05pm   1234 x", true, {{"x", 0, 1234, At(2005, 12, 1, 13, 5)}}},
         {"01-15-99  10:30PM       <dir>          New Folder", true, {{"New Folder", 0, -1, At(1999, 1, 15, 22, 30)}}},
