@@ -9,6 +9,11 @@
 
 namespace engine {
 
+namespace {
+// Far longer than any VMS file name with its version (at most 255 characters).
+constexpr size_t kMaxPendingLine = 1024;
+} // namespace
+
 bool ParseVMSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context) {
     std::string_view read = ParserReadLine(Cursor, Context);
     if (read.empty()) return false;
@@ -25,7 +30,10 @@ bool ParseVMSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCo
 
     TListingWords words(line);
     if (words.Count < 2) {
-        Context.VMSPendingLine.assign(line);
+        // A name wraps once; text that keeps on wrapping past any name's length is
+        // dropped, so a server sending endless one-word lines cannot make each line
+        // cost more than the one before.
+        if (line.size() <= kMaxPendingLine) Context.VMSPendingLine.assign(line);
         return false;
     }
 

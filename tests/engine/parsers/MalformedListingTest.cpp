@@ -129,6 +129,19 @@ TEST(MalformedListing, LinesOfManyWordsAndVeryLongNames) {
     ParseWithEveryType(wrapped);
 }
 
+TEST(MalformedListing, EndlessWrappedVmsNamesStayCheap) {
+    // Each one-word line would be joined to all the ones before it; the pending text
+    // is dropped once longer than any name, so this takes milliseconds, not hours.
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "N" + std::to_string(i) + ";1\r\n";
+    text += "LAST.TXT;1\r\n  1/1  1-FEB-2000 08:00:00\r\n";
+    TListingContext context = TListingContext::ForDay(2026, 6, 15);
+    std::vector<Reported> got = ParseAll(ParseVMSLine, text, context);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().Size, 512);
+    EXPECT_LE(got.size(), 2u);
+}
+
 TEST(MalformedListing, RandomBytesFromTheListingAlphabet) {
     // A fixed seed keeps the run the same every time; the alphabet is weighted to the
     // bytes the grammars look at so the random lines reach deep into them.
