@@ -1,0 +1,371 @@
+// The companion's window against a real FTP server on loopback: listing, uploads,
+// downloads, deletes, failures, and closing while a worker runs.
+#include "DialogHarness.h"
+#include "SilentServer.h"
+#include "tests/support/FtpServerFixture.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+
+namespace {
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& p, const std::string& text)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class DialogFtp : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        m_server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        m_local = m_home.dir() / "local";
+        fs::create_directories(m_local);
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_server->port()); }
+    void StoreSite1(const std::string& folder = "", const std::string& password = "")
+    {
+        StoreSites({{Address(), m_server->user(), password.empty() ? m_server->password() : password, folder}});
+    }
+    // Opens the window as the program does and waits for what it starts.
+    std::unique_ptr<CFtpDlg> Open()
+    {
+        auto dlg = std::make_unique<CFtpDlg>();
+        dlg->m_pCmdFiles = &m_files;
+        QObject::connect(dlg->m_editPercent, &QLineEdit::textChanged,
+                         [this](const QString& text) { m_percents << text; });
+        dlg->OnInitDialog();
+        dlg->show();
+        EXPECT_TRUE(WaitIdle(*dlg));
+        return dlg;
+    }
+    void Drop(CFtpDlg& dlg, const std::vector<fs::path>& paths)
+    {
+        std::vector<std::string> list;
+        for (const fs::path& p : paths)
+            list.push_back(p.string());
+        dlg.OnDropFiles(list);
+        ASSERT_TRUE(WaitIdle(dlg));
+    }
+    fs::path Remote() const { return m_server->root(); }
+
+    TempConfigHome m_home;
+    ScriptedSeam m_seam;
+    std::unique_ptr<RealFtpServer> m_server;
+    std::vector<std::string> m_files;
+    fs::path m_local;
+    QStringList m_percents;
+};
+
+TEST_F(DialogFtp, StartListsTheLoginFolderOfSite1)
+{
+    WriteText(Remote() / "b.txt", "b");
+    fs::create_directories(Remote() / "docs");
+    StoreSite1();
+    auto dlg = Open();
+    EXPECT_TRUE(m_seam.asked.empty()) << m_seam.Texts().join("|").toStdString();
+    QStringList entries = ListTexts(*dlg);
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.front(), "..");
+    entries.removeFirst();
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({"b.txt", "docs"}));
+    EXPECT_TRUE(dlg->m_list->isEnabled());
+    EXPECT_EQ(dlg->m_panes[0]->m_editFolder->text(), "/") << "an empty folder field shows the login folder";
+
+    // Into a folder and back up again.
+    SelectEntries(*dlg, {"docs"});
+    dlg->OnDblclkRemoteList();
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_EQ(dlg->m_panes[0]->m_editFolder->text(), "/docs");
+    EXPECT_EQ(ListTexts(*dlg), QStringList({".."})) << "an empty folder lists as \"..\"";
+    SelectEntries(*dlg, {".."});
+    dlg->OnDblclkRemoteList();
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_EQ(dlg->m_panes[0]->m_editFolder->text(), "/");
+    EXPECT_EQ(ListTexts(*dlg).size(), 3);
+
+    // A double-click on a file starts nothing.
+    SelectEntries(*dlg, {"b.txt"});
+    dlg->OnDblclkRemoteList();
+    EXPECT_FALSE(dlg->IsWorkerRunning());
+
+    // Home goes back to the login folder.
+    dlg->m_panes[0]->m_editFolder->setText("/docs");
+    dlg->OnHome();
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_EQ(dlg->m_panes[0]->m_editFolder->text(), "/");
+}
+
+TEST_F(DialogFtp, CommandLineFilesGoToSite1AndShowCompletion)
+{
+    StoreSite1();
+    for (const char* name : {"one.txt", "two.txt", "three.bin"}) {
+        WriteText(m_local / name, std::string("data of ") + name);
+        m_files.push_back((m_local / name).string());
+    }
+    auto dlg = Open();
+    for (const char* name : {"one.txt", "two.txt", "three.bin"})
+        EXPECT_EQ(ReadAll(Remote() / name), std::string("data of ") + name);
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Transfer Information"}));
+    EXPECT_EQ(m_percents, QStringList({"0%", "33%", "67%", "100%", "0%"}));
+    EXPECT_EQ(dlg->m_editNow->text(), "");
+    EXPECT_EQ(ListTexts(*dlg).size(), 4) << "the folder is listed again: .. and three files";
+    EXPECT_TRUE(dlg->m_btnRefresh->isEnabled());
+    EXPECT_TRUE(dlg->acceptDrops());
+}
+
+TEST_F(DialogFtp, DroppedFolderTreeIsRebuiltRemotely)
+{
+    fs::create_directories(Remote() / "pub");
+    StoreSite1("pub");
+    WriteText(m_local / "tree" / "top.txt", "top");
+    fs::create_directories(m_local / "tree" / "empty");
+    WriteText(m_local / "tree" / "deep" / "deeper" / "leaf.txt", "leaf");
+    WriteText(m_local / "tree" / "deep" / "mid.txt", "mid");
+    WriteText(m_local / "other" / "o.txt", "o");
+    WriteText(m_local / "single.txt", "single");
+    auto dlg = Open();
+    m_percents.clear();
+    Drop(*dlg, {m_local / "tree", m_local / "other", m_local / "single.txt"});
+
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Transfer Information"}));
+    EXPECT_EQ(ReadAll(Remote() / "pub" / "tree" / "top.txt"), "top");
+    EXPECT_TRUE(fs::is_directory(Remote() / "pub" / "tree" / "empty"));
+    EXPECT_EQ(ReadAll(Remote() / "pub" / "tree" / "deep" / "deeper" / "leaf.txt"), "leaf");
+    EXPECT_EQ(ReadAll(Remote() / "pub" / "tree" / "deep" / "mid.txt"), "mid");
+    EXPECT_EQ(ReadAll(Remote() / "pub" / "other" / "o.txt"), "o") << "the second folder starts at the site folder";
+    EXPECT_EQ(ReadAll(Remote() / "pub" / "single.txt"), "single");
+    EXPECT_EQ(m_percents.mid(0, 5), QStringList({"20%", "40%", "60%", "80%", "100%"}));
+}
+
+TEST_F(DialogFtp, FolderThatCannotBeEnteredKeepsItsFilesOut)
+{
+    WriteText(Remote() / "clash", "a remote file where the folder should go");
+    StoreSite1();
+    WriteText(m_local / "clash" / "inner.txt", "inner");
+    WriteText(m_local / "clash" / "sub" / "x.txt", "x");
+    auto dlg = Open();
+    Drop(*dlg, {m_local / "clash"});
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Could not transfer file"}));
+    EXPECT_FALSE(m_seam.Completed());
+    EXPECT_FALSE(fs::exists(Remote() / "inner.txt")) << "not put into the folder above";
+    EXPECT_FALSE(fs::exists(Remote() / "sub"));
+    EXPECT_EQ(ReadAll(Remote() / "clash"), "a remote file where the folder should go");
+}
+
+TEST_F(DialogFtp, MissingFilesAndLineBreakNamesAreNotReportedComplete)
+{
+    StoreSite1();
+    WriteText(m_local / "good.txt", "good");
+    WriteText(m_local / "bad\r\nDELE good.txt", "bad");
+    auto dlg = Open();
+    Drop(*dlg, {m_local / "nothing-here.txt", m_local / "bad\r\nDELE good.txt", m_local / "good.txt"});
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Could not transfer file", kLineBreakText}));
+    EXPECT_FALSE(m_seam.Completed());
+    EXPECT_EQ(ReadAll(Remote() / "good.txt"), "good");
+    EXPECT_FALSE(fs::exists(Remote() / "nothing-here.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Remote()), fs::directory_iterator()), 1);
+    EXPECT_EQ(dlg->m_editPercent->text(), "0%");
+}
+
+TEST_F(DialogFtp, DownloadFetchesSelectedFilesOnly)
+{
+    WriteText(Remote() / "a", "file a");
+    fs::create_directories(Remote() / "a_dir");
+    WriteText(Remote() / "report.txt", "report");
+    fs::create_directories(Remote() / "folder");
+    StoreSite1();
+    auto dlg = Open();
+    const fs::path target = m_local / "downloads";
+    fs::create_directories(target);
+    dlg->m_editPath->setText(QString::fromStdString(target.string() + "/"));
+    SelectEntries(*dlg, {"a", "a_dir", "report.txt", "folder", ".."});
+    m_percents.clear();
+    dlg->OnDownload();
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Transfer Information"}));
+    EXPECT_EQ(ReadAll(target / "a"), "file a") << "a name is matched exactly, not by its first match";
+    EXPECT_EQ(ReadAll(target / "report.txt"), "report");
+    EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 2);
+    EXPECT_EQ(m_percents, QStringList({"20%", "40%", "60%", "80%", "100%", "0%"}));
+}
+
+TEST_F(DialogFtp, DownloadNeverOverwritesAndReportsTheFailure)
+{
+    WriteText(Remote() / "keep.txt", "remote");
+    WriteText(Remote() / "fresh.txt", "fresh");
+    StoreSite1();
+    auto dlg = Open();
+    WriteText(m_local / "keep.txt", "local");
+    dlg->m_editPath->setText(QString::fromStdString(m_local.string()));
+    SelectEntries(*dlg, {"keep.txt", "fresh.txt"});
+    const int itemsBefore = dlg->m_list->count();
+    dlg->OnDownload();
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Could not transfer file to this location - File Exists!"}));
+    EXPECT_EQ(ReadAll(m_local / "keep.txt"), "local");
+    EXPECT_EQ(ReadAll(m_local / "fresh.txt"), "fresh") << "the other names are still fetched";
+    EXPECT_EQ(dlg->m_list->count(), itemsBefore);
+    EXPECT_EQ(dlg->m_editPercent->text(), "0%");
+
+    // A file that vanished from the server is a failure too, and leaves nothing behind.
+    fs::remove(Remote() / "fresh.txt");
+    fs::remove(m_local / "fresh.txt");
+    m_seam.asked.clear();
+    SelectEntries(*dlg, {"fresh.txt"});
+    dlg->OnDownload();
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_FALSE(m_seam.Completed());
+    EXPECT_FALSE(fs::exists(m_local / "fresh.txt"));
+}
+
+TEST_F(DialogFtp, DeleteFilesAndEmptyFolders)
+{
+    WriteText(Remote() / "gone.txt", "x");
+    fs::create_directories(Remote() / "empty");
+    WriteText(Remote() / "full" / "inside.txt", "x");
+    WriteText(Remote() / "stays.txt", "x");
+    StoreSite1();
+    auto dlg = Open();
+
+    m_seam.answers = {IDNO};
+    SelectEntries(*dlg, {"gone.txt"});
+    dlg->OnDeleteFiles();
+    EXPECT_TRUE(fs::exists(Remote() / "gone.txt")) << "answered No";
+
+    SelectEntries(*dlg, {"gone.txt", "empty"});
+    dlg->OnDeleteFiles();
+    EXPECT_EQ(m_seam.Count("Delete the file(s)?"), 2);
+    EXPECT_FALSE(fs::exists(Remote() / "gone.txt"));
+    EXPECT_FALSE(fs::exists(Remote() / "empty"));
+    EXPECT_FALSE(ListTexts(*dlg).contains("gone.txt"));
+
+    m_seam.asked.clear();
+    SelectEntries(*dlg, {"..", "stays.txt"});
+    dlg->OnDeleteFiles();
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Delete the file(s)?", "The directory contains files"}));
+    EXPECT_TRUE(fs::exists(Remote() / "stays.txt")) << "a failure ends the delete";
+
+    m_seam.asked.clear();
+    SelectEntries(*dlg, {"full"});
+    dlg->OnDeleteFiles();
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Delete the file(s)?", "The directory contains files"}));
+    EXPECT_TRUE(fs::exists(Remote() / "full" / "inside.txt"));
+}
+
+TEST_F(DialogFtp, ConnectionFailuresAreNamed)
+{
+    struct Case {
+        std::string address;
+        std::string password;
+        std::string folder;
+        const char* message;
+    };
+    WriteText(m_local / "f.txt", "f");
+    const Case cases[] = {
+        {Address(), "wrong", "", "Can't connect to FTP server - check the FTP username/password"},
+        {"no-such-host.invalid", "", "", "Can't connect to FTP server - check the FTP address"},
+        {"127.0.0.1:" + std::to_string(ClosedPort()), "", "", "Can't connect to the FTP server"},
+        {Address(), "", "/no/such/folder", "Directory is not contained on FTP server - check the Directory"},
+    };
+    for (const Case& c : cases) {
+        StoreSites({{c.address, m_server->user(), c.password.empty() ? m_server->password() : c.password, c.folder}});
+        m_seam.asked.clear();
+        auto dlg = Open();
+        EXPECT_EQ(m_seam.Texts(), QStringList({"Can't display the remote directory"})) << c.message;
+        EXPECT_FALSE(dlg->m_list->isEnabled());
+        m_seam.asked.clear();
+        Drop(*dlg, {m_local / "f.txt"});
+        EXPECT_EQ(m_seam.Texts(), QStringList({c.message}));
+        EXPECT_FALSE(fs::exists(Remote() / "f.txt"));
+        dlg->reject();
+    }
+}
+
+TEST_F(DialogFtp, FileManagerDropUploads)
+{
+    StoreSite1();
+    WriteText(m_local / "dropped file.txt", "dropped");
+    auto dlg = Open();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString((m_local / "dropped file.txt").string())),
+                  QUrl(QStringLiteral("https://example.org/not-a-file"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dlg.get(), &drop);
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_EQ(ReadAll(Remote() / "dropped file.txt"), "dropped");
+    EXPECT_TRUE(m_seam.Completed());
+}
+
+TEST_F(DialogFtp, CommandsWaitWhileAWorkerRuns)
+{
+    SilentServer silent;
+    StoreSites({{"127.0.0.1:" + std::to_string(silent.port()), "u", "p", ""}});
+    auto dlg = std::make_unique<CFtpDlg>();
+    dlg->m_session.SetTimeouts({600, 600, 600});  // only closing the window can end the listing
+    dlg->OnInitDialog();
+    dlg->show();
+    ASSERT_TRUE(dlg->IsWorkerRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->m_btnRefresh->isEnabled(); }, 60000));
+    EXPECT_FALSE(dlg->m_tab->isEnabled());
+
+    // A second operation does not start while the listing runs.
+    QThread* running = dlg->m_pWorker.get();
+    dlg->OnRefresh();
+    dlg->OnDropFiles({"/etc/hostname"});
+    dlg->m_editPath->setText("/tmp");
+    dlg->OnDownload();
+    dlg->OnDeleteFiles();
+    EXPECT_EQ(dlg->m_pWorker.get(), running);
+    EXPECT_TRUE(m_seam.asked.empty());
+
+    // Closing stops the worker first, and the sites are still saved.
+    dlg->reject();
+    EXPECT_FALSE(dlg->IsWorkerRunning());
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(m_seam.asked.empty()) << "nothing is reported for a stopped worker";
+    EXPECT_TRUE(fs::exists(CompanionConfigDir() / kSettingsFileName));
+    dlg.reset();
+}
+
+TEST_F(DialogFtp, ClosingDuringAnUploadStopsIt)
+{
+    SilentServer silent;
+    StoreSites({{"127.0.0.1:" + std::to_string(silent.port()), "u", "p", ""}});
+    WriteText(m_local / "f.txt", "f");
+    m_files = {(m_local / "f.txt").string()};
+    auto dlg = std::make_unique<CFtpDlg>();
+    dlg->m_session.SetTimeouts({600, 600, 600});
+    dlg->m_pCmdFiles = &m_files;
+    dlg->OnInitDialog();
+    dlg->show();
+    ASSERT_TRUE(dlg->IsWorkerRunning());
+    dlg->close();  // the close box
+    EXPECT_FALSE(dlg->IsWorkerRunning());
+    EXPECT_TRUE(m_seam.asked.empty());
+    dlg.reset();  // no crash when the window goes
+}
+
+} // namespace
