@@ -203,7 +203,9 @@ TEST_F(ArchiveTest, DamagedArchivesFail) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(Extract(c.archive));
         // A wrong CRC is found after the file has been written in full.
-        if (std::string(c.what) == "wrong CRC") EXPECT_TRUE(SameBytes(Output("text.txt"), Source("text.txt")));
+        if (std::string(c.what) == "wrong CRC") {
+            EXPECT_TRUE(SameBytes(Output("text.txt"), Source("text.txt")));
+        }
     }
 }
 
