@@ -37,7 +37,9 @@ add_library(ostrand_controls_widgets STATIC
   ${OSTRAND_CONTROLS_DIR}/Animate.cpp
   ${OSTRAND_CONTROLS_DIR}/ImageListEx.cpp
   ${OSTRAND_CONTROLS_DIR}/Spacers.cpp
-  ${OSTRAND_CONTROLS_DIR}/ExplorerButton.cpp)
+  ${OSTRAND_CONTROLS_DIR}/ExplorerButton.cpp
+  ${OSTRAND_CONTROLS_DIR}/ViewCombo.cpp
+  ${OSTRAND_CONTROLS_DIR}/TreeCombo.cpp)
 target_include_directories(ostrand_controls_widgets PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_controls_widgets PUBLIC ostrand_controls_geometry ostrand_controls_avi Qt6::Widgets)
 # The common clips of the animation control are part of the program.
