@@ -2,6 +2,14 @@
 // and by giflib, compared pixel for pixel, then composed frame by frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
 #include "GIFReference.h"
 #include "GIFTestFiles.h"
 #include "controls/GIFComposer.h"
@@ -193,4 +201,34 @@ TEST(GIFAgainstGiflib, FramesOutsideTheScreenEnlargeTheImage) {
   ASSERT_TRUE(dec.Decode(file));
   EXPECT_EQ(dec.ImageWidth(), 18);
   EXPECT_EQ(dec.ImageHeight(), 17);
+}
+
+// Files from another real encoder: ffmpeg's GIF writer crops frames to what
+// changed and marks unchanged pixels transparent, with its own palettes.
+TEST(GIFAgainstGiflib, AnimationsWrittenByFfmpeg) {
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("gif-ffmpeg-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::vector<std::pair<std::string, std::string>> recipes = {
+      {"plain.gif", "-f lavfi -i testsrc=size=96x64:rate=10:duration=1.5 -loop 2"},
+      {"transparent.gif",
+       "-f lavfi -i testsrc2=size=80x60:rate=8:duration=1 -vf "
+       "\"split[a][b];[a]palettegen=reserve_transparent=1:stats_mode=diff[p];[b][p]paletteuse=diff_mode=rectangle\" "
+       "-loop 0"},
+      {"dithered.gif",
+       "-t 1 -f lavfi -i mandelbrot=size=120x90:rate=5 -vf "
+       "\"split[a][b];[a]palettegen=max_colors=64[p];[b][p]paletteuse=dither=bayer\""},
+  };
+  for (const auto& [name, args] : recipes) {
+    SCOPED_TRACE(name);
+    fs::path out = dir / name;
+    std::string cmd = "timeout 20 ffmpeg -nostdin -v error -y " + args + " '" + out.string() + "' </dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(out, std::ios::binary);
+    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    ExpectSameAsGiflib(file);
+  }
+  fs::remove_all(dir);
 }
