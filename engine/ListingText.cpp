@@ -26,14 +26,23 @@ int SplitWords(std::string_view line, TWordSpan (&words)[MaxListingWords]) {
 
 std::string_view PeekLine(const TListingCursor& cursor) {
     if (cursor.Pos == nullptr || cursor.AtEnd()) return {};
-    // LF is by far the most common end; memchr finds it fast, then a CR or a NUL
-    // before it (searched the same way) shortens the line.
-    const char* start = cursor.Pos;
-    const void* found = std::memchr(start, '\n', static_cast<size_t>(cursor.End - start));
-    const char* limit = found ? static_cast<const char*>(found) : cursor.End;
-    if ((found = std::memchr(start, '\r', static_cast<size_t>(limit - start)))) limit = static_cast<const char*>(found);
-    if ((found = std::memchr(start, '\0', static_cast<size_t>(limit - start)))) limit = static_cast<const char*>(found);
-    return std::string_view(start, static_cast<size_t>(limit - start));
+    // One pass that stops at the first of the three ends: searching for LF alone
+    // first would scan the rest of a listing whose lines end in CR only, every line.
+    const char* p = cursor.Pos;
+    // Eight bytes at a time while none of them is below 14 (NUL, LF and CR all are).
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    while (cursor.End - p >= 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        if (((chunk - kOnes * 14) & ~chunk & kHighs) != 0) break;
+        p += 8;
+    }
+    while (p < cursor.End) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c <= '\r' && (c == '\n' || c == '\r' || c == '\0')) break;
+        ++p;
+    }
+    return std::string_view(cursor.Pos, static_cast<size_t>(p - cursor.Pos));
 }
 
 std::string_view ParserReadLine(TListingCursor& cursor, TListingContext& context) {

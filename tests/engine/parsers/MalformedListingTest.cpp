@@ -142,6 +142,15 @@ TEST(MalformedListing, EndlessWrappedVmsNamesStayCheap) {
     EXPECT_LE(got.size(), 2u);
 }
 
+TEST(MalformedListing, LinesEndingInCrOnlyStayCheap) {
+    // Old Macintosh servers end lines with CR alone; finding each line's end must not
+    // look through the rest of the listing.
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "-rw-r--r-- 1 u g 7 Mar  3  2020 f" + std::to_string(i) + "\r";
+    TListingContext context = TListingContext::ForDay(2026, 6, 15);
+    EXPECT_EQ(ParseListingEntries(11, text, context).size(), 100000u);
+}
+
 TEST(MalformedListing, RandomBytesFromTheListingAlphabet) {
     // A fixed seed keeps the run the same every time; the alphabet is weighted to the
     // bytes the grammars look at so the random lines reach deep into them.
