@@ -2,11 +2,14 @@
 // downloads, deletes, failures, and closing while a worker runs.
 #include "DialogHarness.h"
 #include "SilentServer.h"
+#include "app/CFtpApp.h"
 #include "tests/support/FtpServerFixture.h"
 
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -74,6 +77,35 @@ protected:
     fs::path m_local;
     QStringList m_percents;
 };
+
+TEST_F(DialogFtp, ProgramUploadsTheFilesNamedOnItsCommandLine)
+{
+    StoreSite1();
+    WriteText(m_local / "cli.txt", "from the command line");
+    WriteText(m_local / "second.txt", "second");
+    const std::string first = (m_local / "cli.txt").string();
+    const std::string second = (m_local / "second.txt").string();
+    const char* argv[] = {"tamberlo", first.c_str(), second.c_str()};
+
+    // Closes the window once the upload is reported complete (or after a minute).
+    QElapsedTimer clock;
+    clock.start();
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = dynamic_cast<CFtpDlg*>(w); dlg && dlg->isVisible() && !dlg->IsWorkerRunning() &&
+                                                       (m_seam.Completed() || clock.elapsed() > 60000))
+                dlg->reject();
+    });
+    closer.start();
+    CFtpApp app;
+    EXPECT_FALSE(app.InitInstance(3, argv));
+    EXPECT_EQ(app.m_files, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(ReadAll(Remote() / "cli.txt"), "from the command line");
+    EXPECT_EQ(ReadAll(Remote() / "second.txt"), "second");
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Transfer Information"}));
+}
 
 TEST_F(DialogFtp, StartListsTheLoginFolderOfSite1)
 {
