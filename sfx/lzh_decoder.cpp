@@ -22,7 +22,6 @@ void LzhDecoder::start(char methodDigit, uint32_t packedSize, ByteSource source)
         positionCodes_ = 14;
         positionCountBits_ = 4;
     }
-    static_assert(kMaxPositionCodes <= kLengthCodes, "position lengths share the aux array");
     copyCount_ = 0;
     copyPos_ = 0;
 }

@@ -40,6 +40,7 @@ private:
     static constexpr unsigned kLengthCodes = 19;
     static constexpr unsigned kMaxPositionCodes = 16;
     static constexpr unsigned kTreeNodes = 2 * kLiteralCodes - 1;
+    static_assert(kMaxPositionCodes <= kLengthCodes, "position lengths share auxLengths_");
     static constexpr unsigned kLiteralTableBits = 12;
     static constexpr unsigned kAuxTableBits = 8;
 
