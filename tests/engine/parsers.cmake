@@ -42,3 +42,12 @@ if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_link_options(listing_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   set_target_properties(listing_fuzz PROPERTIES AUTOMOC OFF)
 endif()
+
+# listing_bench --dump prints exactly the agreed line format.
+if(OSTRAND_BENCH)
+  add_test(NAME listing_bench_dump
+    COMMAND sh -c "\"$0\" --dump --type 11 --today 2026-06-15 \"$1\" | cmp - \"$2\""
+            $<TARGET_FILE:listing_bench>
+            ${CMAKE_CURRENT_LIST_DIR}/parsers/data/unix-listing.txt
+            ${CMAKE_CURRENT_LIST_DIR}/parsers/data/unix-listing.expected)
+endif()
