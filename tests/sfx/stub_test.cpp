@@ -83,6 +83,24 @@ TEST(Stub, IsExactly32KiBAndNeedsOnlyTheCLibrary) {
     EXPECT_EQ(needed.find("\n"), needed.rfind("\n")) << "more than one library: " << needed;
 }
 
+TEST(Stub, BuildStepRefusesATooBigStubAndPadsOneThatFits) {
+    ScratchDir dir;
+    const auto pad = [&](const fs::path& stub) {
+        const std::string command = std::string("'") + KORVANDE_CMAKE + "' -DSTUB='" + stub.string() +
+                                    "' -DSIZE=32768 -P '" + KORVANDE_PAD_SCRIPT + "' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    };
+    WriteFile(dir / "small", std::string(1000, 'x'));
+    EXPECT_TRUE(pad(dir / "small"));
+    EXPECT_EQ(ReadFile(dir / "small"), std::string(1000, 'x') + std::string(31768, '\0'));
+    WriteFile(dir / "exact", std::string(32768, 'x'));
+    EXPECT_TRUE(pad(dir / "exact"));
+    EXPECT_EQ(fs::file_size(dir / "exact"), 32768u);
+    WriteFile(dir / "big", std::string(32769, 'x'));
+    EXPECT_FALSE(pad(dir / "big"));
+    EXPECT_FALSE(fs::exists(dir / "big"));
+}
+
 class StubTest : public ::testing::Test {
 protected:
     void SetUp() override {
