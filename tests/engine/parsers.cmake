@@ -15,7 +15,8 @@ ostrand_add_test(listing_ls_test
     ${CMAKE_CURRENT_LIST_DIR}/parsers/LsListingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingGroundTruth.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parsers/RunProgram.cpp
-  LIBS ostrand_engine_parsers)
+  LIBS ostrand_engine_parsers
+  LABELS sanitize)
 target_include_directories(listing_ls_test PRIVATE ${PROJECT_SOURCE_DIR})
 
 # Listings from real FTP servers on loopback.
