@@ -20,10 +20,9 @@ std::string FolderAfterDoubleClick(std::string folder, const std::string& curDir
     if (!isFolder)
         return folder;
     if (name != "..") {
-        if (!folder.empty() && folder.back() == '/')
-            folder += name;
-        else
-            folder += "/" + name;
+        if (folder.empty() || folder.back() != '/')
+            folder.push_back('/');
+        folder.append(name);
         return folder;
     }
     if (folder.size() > 1 && folder.back() == '/')
@@ -32,7 +31,7 @@ std::string FolderAfterDoubleClick(std::string folder, const std::string& curDir
     if (slash != std::string::npos && slash > 0)
         folder.erase(slash);
     else
-        folder = "/";
+        folder.assign(1, '/');
     return folder;
 }
 
