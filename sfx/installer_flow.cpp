@@ -30,6 +30,7 @@ int RunInstaller(ProgressUi& ui, Extractor& extractor, const char* archivePath,
         return 0;
     }
 
+    ui.setWorkFolder(folder);
     if (extractor.extractArchive(ui, archivePath, folder)) {
         ui.close();
         char setup[PATH_MAX];

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include "cancel_signals.h"
+#include "temp_folder.h"
 
 namespace korvande {
 
@@ -19,7 +21,7 @@ namespace korvande {
     X(XSetTransientForHint) X(XSelectInput) X(XPending) X(XNextEvent) X(XFlush) X(XCreateGC)     \
     X(XFreeGC) X(XSetForeground) X(XFillRectangle) X(XDrawRectangle) X(XDrawLine) X(XDrawString) \
     X(XFillArc) X(XLoadQueryFont) X(XSetFont) X(XTextWidth) X(XFreeFont) X(XAllocColor)          \
-    X(XLookupKeysym)
+    X(XLookupKeysym) X(XSetIOErrorHandler)
 
 struct X11Library {
     void* handle;
@@ -59,6 +61,15 @@ bool LoadLibrary() {
     return true;
 }
 
+// The X library ends the program when its connection is lost; the folder
+// being extracted goes first.
+const char* folderToRemove = nullptr;
+
+int OnDisplayLost(Display*) {
+    if (folderToRemove != nullptr) DeleteFolderTree(folderToRemove);
+    _exit(0);
+}
+
 bool Inside(int x, int y, int left, int top, int width, int height) {
     return x >= left && y >= top && x < left + width && y < top + height;
 }
@@ -76,6 +87,7 @@ bool X11Ui::open() {
     Display* display = x_->XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     display_ = display;
+    x_->XSetIOErrorHandler(OnDisplayLost);
     const int screen = DefaultScreen(display);
 
     static const unsigned short kRgb[][3] = {{0xD4, 0xD0, 0xC8}, {0x80, 0x80, 0x80},
@@ -321,6 +333,8 @@ void X11Ui::showError(const char* text) {
     x_->XFlush(d);
 }
 
+void X11Ui::setWorkFolder(const char* folder) { folderToRemove = folder; }
+
 void X11Ui::close() {
     if (display_ == nullptr) return;
     Display* d = DPY;
@@ -329,6 +343,7 @@ void X11Ui::close() {
     if (dialog_ != 0) x_->XDestroyWindow(d, dialog_);
     x_->XCloseDisplay(d);
     font_ = gc_ = display_ = nullptr;
+    folderToRemove = nullptr;
     dialog_ = 0;
 }
 

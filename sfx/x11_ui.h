@@ -25,6 +25,7 @@ public:
     bool cancelled() override;
     void showError(const char* text) override;
     void close() override;
+    void setWorkFolder(const char* folder) override;
 
 private:
     void drawDialog();

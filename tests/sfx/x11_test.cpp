@@ -145,4 +145,16 @@ TEST_F(X11Test, CancelButtonAbortsAndTheMessageBoxWaitsForOk) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
+TEST_F(X11Test, LosingTheDisplayStillRemovesTheFolder) {
+    const pid_t pid = StartStopped(MakeInstaller());
+    EXPECT_FALSE(fs::is_empty(temp_.path()));
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+    kill(pid, SIGCONT);
+    EXPECT_EQ(Finish(pid), 0);
+    EXPECT_FALSE(fs::exists(files_ / "ran"));
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
 }  // namespace
