@@ -21,14 +21,14 @@ constexpr size_t ReplyReadSize = 4096;
 constexpr size_t MaxReplyLineLength = 64 * 1024;
 } // namespace
 
-void TFTPThread::SendCommand(const std::string& text)
+void TFTPThread::SendCommand(const std::string& text, bool allowLineBreaks)
 {
     NotifyLog(text, TLogType::Command);
     if (DebugMode.load(std::memory_order_relaxed))
         Trace("Host %s: Sending command \"%s\", RepliesNeeded = %d", FHost,
               text.compare(0, 4, "PASS") == 0 ? std::string("PASS xxxxx") : text, RepliesNeeded);
     // A name that holds a line break would smuggle a second command to the server.
-    if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+    if (!allowLineBreaks && text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
         bool wasQuiet = Quiet;
         Quiet = false;
         NotifyLog("A command holding a line break was not sent", TLogType::Error);

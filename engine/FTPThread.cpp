@@ -103,6 +103,9 @@ bool TFTPThread::DoCommand()
         Trace("Host %s: DoCommand.ESocketException", FHost);
         if (item.Command == TFTPCommand::Login || item.Command == TFTPCommand::FirewallLogin)
             NotifyCantLogIn();
+    } catch (const EStreamError& e) {
+        Trace("Host %s: DoCommand.EStreamError", FHost);
+        NotifyLog(e.what(), TLogType::Error);
     } catch (...) {
         unexpected = std::current_exception();
     }
@@ -126,6 +129,32 @@ bool TFTPThread::RunCommand()
         return DoLogout();
     case TFTPCommand::NoOp:
         return DoNoOp();
+    case TFTPCommand::GetCurrentFolder:
+        return DoGetCurrentFolder();
+    case TFTPCommand::SetCurrentFolder:
+        return DoSetCurrentFolder();
+    case TFTPCommand::CreateFolder:
+        return RunWithMVSRetry(&TFTPThread::DoCreateFolder);
+    case TFTPCommand::RemoveFolder:
+        return RunWithMVSRetry(&TFTPThread::DoRemoveFolder);
+    case TFTPCommand::List:
+        return DoList();
+    case TFTPCommand::Download:
+    case TFTPCommand::ResumeDownload:
+        return RunWithMVSRetry(&TFTPThread::DoDownload);
+    case TFTPCommand::Upload:
+    case TFTPCommand::ResumeUpload:
+        return RunWithMVSRetry(&TFTPThread::DoUpload);
+    case TFTPCommand::Delete:
+        return DoDelete();
+    case TFTPCommand::Rename:
+        return RunWithMVSRetry(&TFTPThread::DoRename);
+    case TFTPCommand::SetType:
+        return DoSetType();
+    case TFTPCommand::ChangeAttributes:
+        return DoChangeAttributes();
+    case TFTPCommand::GetHTTP:
+        return DoGetHTTP();
     default:
         return false;
     }

@@ -7,10 +7,14 @@
 // FTPThread.cpp        thread body, command frame, events
 // FTPControl.cpp       control connection: sockets, commands, replies, errors
 // FTPLogin.cpp         log-in, firewall dialogues, server-type detection, logout
+// FTPDataCommands.cpp  folder, file and data-connection commands
+// FTPHttp.cpp          HTTP download of one URL
 #include "engine/CommandQueue.h"
 #include "engine/DebugLog.h"
 #include "engine/FTPEvents.h"
 #include "engine/FTPTypes.h"
+#include "engine/RemoteEntry.h"
+#include "engine/TransferStreams.h"
 #include "platform/BlockingContext.h"
 
 #include <atomic>
@@ -18,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -39,6 +44,9 @@ public:
     TFTPThread& operator=(const TFTPThread&) = delete;
 
     TCommandQueue Queue;
+
+    // Data moves between socket and file in blocks of this size.
+    static constexpr int64_t TransferBlockSize = 64 * 1024;
 
     // User-interface thread: empties the queue and cancels the running command.
     void Abort();
@@ -68,7 +76,8 @@ private:
     }
 
     // Control connection.
-    void SendCommand(const std::string& text);
+    // allowLineBreaks: the text is a whole HTTP request built from checked parts.
+    void SendCommand(const std::string& text, bool allowLineBreaks = false);
     int GetReturnCode(bool wait);
     int WaitReturnCode() { return GetReturnCode(true); }
     void FlushControlSocket();
@@ -96,6 +105,39 @@ private:
     bool DoLogout();
     bool DoNoOp();
     void SetMVSMode(bool on);
+
+    // Folder, file and data-connection commands (FTPDataCommands.cpp).
+    bool RunWithMVSRetry(bool (TFTPThread::*command)());
+    bool FolderCommand(const std::string& command, uint8_t replyType);
+    bool DoGetCurrentFolder();
+    bool DoSetCurrentFolder();
+    bool DoCreateFolder() { return DoFolderChange(frMKD); }
+    bool DoRemoveFolder() { return DoFolderChange(frRMD); }
+    bool DoFolderChange(uint8_t replyType);
+    bool DoList();
+    bool ParseListing(const std::string& folder, const std::string& data);
+    static void ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date);
+    bool DoSetType();
+    bool DoDownload();
+    bool DoUpload();
+    bool DoDelete();
+    bool DoRename();
+    bool DoChangeAttributes();
+    void ChangeToFolder(const std::string& folder);
+    bool TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
+                      int64_t resumePos, bool download, uint16_t mode, std::string remoteName);
+    bool TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
+                      TSafeFileStream* file);
+    bool OpenPasvDataSocket();
+    bool OpenPortDataSocket();
+    bool AcceptDataSocket();
+    int64_t TransferSocketData(int& socket, TTransferStream& stream, bool receive);
+    void ReadFinalReplyAfterError();
+
+    // HTTP download (FTPHttp.cpp).
+    bool DoGetHTTP();
+    bool GetHTTP(const std::string& url, const std::string& localFile);
+    size_t TransferSocketLines(int& socket, std::string& received);
 
     // Events.
     void Post(int code, std::unique_ptr<platform::TMessageData> data);
@@ -142,7 +184,10 @@ private:
     bool Quiet = false;
     std::string CurrentFolder;
     bool MVSMode = false;
+    bool SkipMVSRetry = false;  // the failure at hand is not one MVS mode may cure
     int64_t ContentLength = 0;
+    bool HasContentLength = false;
+    std::unique_ptr<TRemoteListing> ParsedList;
     std::mt19937 Random{std::random_device{}()};
 };
 

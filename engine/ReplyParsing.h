@@ -1,5 +1,6 @@
 #pragma once
 // How the lines of an FTP reply are cut and classified.
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -25,5 +26,22 @@ std::string FolderFromPWDReply(const std::string& reply);
 // The data-set form of an MVS folder: single quotes become blanks, blanks and dots
 // are cut from both ends and the rest is enclosed in single quotes.
 std::string NormaliseMVSFolder(const std::string& folder);
+
+} // namespace engine
+
+namespace engine {
+
+// The data address of a "PASV" reply: the six numbers found after the control
+// server's address written with commas (hostAddressText, when given and present),
+// else after " (". False when neither is found, fewer than six numbers follow, or a
+// number is out of range.
+bool ParsePasvReply(const std::string& reply, const std::string& hostAddressText, uint32_t& address, uint16_t& port);
+
+// The size a "150" reply announces for the local file's name: "name (1234 bytes)".
+// -1 when it announces none.
+int64_t AnnouncedTransferSize(const std::string& reply, const std::string& localFileName);
+
+// "LIST" with the mask ("*.*" counts as none).
+std::string ListCommand(const std::string& mask);
 
 } // namespace engine

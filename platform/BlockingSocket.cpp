@@ -95,9 +95,9 @@ ssize_t WaitAndReceive(BlockingContext& ctx, int fd, char* buffer, size_t size)
     }
 }
 
-bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port)
+bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t localAddress)
 {
-    sockaddr_in sa = makeAddress(htonl(INADDR_ANY), 0);
+    sockaddr_in sa = makeAddress(localAddress, 0);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
         return fail(ctx);
     uint32_t address;

@@ -24,9 +24,9 @@ ssize_t WaitAndSend(BlockingContext& ctx, int fd, const char* data, size_t size)
 // Waits until fd is readable, then receives: the byte count, 0 at an orderly close, or -1.
 ssize_t WaitAndReceive(BlockingContext& ctx, int fd, char* buffer, size_t size);
 
-// Binds fd to any local address and a port the system picks, listens with a
-// backlog of 1, and reports that port.
-bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port);
+// Binds fd to the local address (network order; 0 for any) and a port the system
+// picks, listens with a backlog of 1, and reports that port.
+bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t localAddress = 0);
 // Waits for a connection on the listening fd and accepts it; a connection from any
 // address other than expectedPeer (network order; 0 accepts any) is closed and the
 // wait goes on. The new socket, or -1.

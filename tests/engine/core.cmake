@@ -16,3 +16,8 @@ ostrand_add_test(engine_real_login_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/core/RealServerLoginTest.cpp
   LIBS ostrand_engine_core ostrand_test_support Qt6::Core
   LABELS sanitize network)
+
+ostrand_add_test(engine_real_transfer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/core/RealServerTransferTest.cpp
+  LIBS ostrand_engine_core ostrand_test_support Qt6::Core
+  LABELS sanitize network)

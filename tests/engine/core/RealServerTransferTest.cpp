@@ -1,0 +1,210 @@
+// Folder, file and data commands against real FTP servers, in passive and active
+// mode: every byte checked.
+#include "EngineTestSupport.h"
+
+#include "engine/EngineSettings.h"
+#include "engine/FTPComponent.h"
+#include "tests/support/FtpServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <tuple>
+#include <unistd.h>
+
+using namespace engine;
+using enginetest::EventRecorder;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string randomBytes(size_t size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string s(size, '\0');
+    for (char& c : s)
+        c = static_cast<char>(gen());
+    return s;
+}
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& data)
+{
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+using Param = std::tuple<ServerKind, bool>;  // server, passive
+
+class RealTransfer : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override
+    {
+        std::string why = RealFtpServer::UnavailableReason(std::get<0>(GetParam()));
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        enginetest::EnsureApp();
+        SocketTimeOut = 15000;
+        server = RealFtpServer::start(std::get<0>(GetParam()));
+        local = fs::temp_directory_path() / ("ostrand-transfer-" + std::to_string(getpid()) + "-" +
+                                             std::to_string(counter++));
+        fs::create_directories(local);
+        c = std::make_unique<TFTPComponent>();  // ownerless: resumes without the probe
+        c->Host = server->host();
+        c->Port = server->port();
+        c->UserName = server->user();
+        c->Password = server->password();
+        c->Passive = std::get<1>(GetParam());
+        r = std::make_unique<EventRecorder>(*c);
+        c->OnProcessList = [this](TFTPComponent*, const std::string& folder, std::unique_ptr<TRemoteListing> list) {
+            listedFolder = folder;
+            listing = std::move(list);
+        };
+        c->Login();
+        ASSERT_TRUE(r->WaitForCompletions(1));
+        ASSERT_TRUE(r->Completions[0].Success) << r->LogText();
+    }
+    void TearDown() override
+    {
+        c.reset();
+        std::error_code ec;
+        fs::remove_all(local, ec);
+        SocketTimeOut = DefaultSocketTimeOut;
+    }
+
+    // Runs the queued commands; true when the last one succeeded.
+    bool run(size_t commands)
+    {
+        size_t target = r->Completions.size() + commands;
+        EXPECT_TRUE(r->WaitForCompletions(target, 60000)) << r->LogText();
+        return r->Completions.size() >= target && r->Completions[target - 1].Success;
+    }
+
+    static inline int counter = 0;
+    std::unique_ptr<RealFtpServer> server;
+    fs::path local;
+    std::unique_ptr<TFTPComponent> c;
+    std::unique_ptr<EventRecorder> r;
+    std::string listedFolder;
+    std::unique_ptr<TRemoteListing> listing;
+};
+
+TEST_P(RealTransfer, DownloadsAndUploadsEveryByte)
+{
+    const size_t sizes[] = {0, 1, 4095, 4096, 4097, 65535, 65536, 65537, 3 * 1024 * 1024 + 7};
+    unsigned seed = 1;
+    for (size_t size : sizes) {
+        const std::string data = randomBytes(size, seed++);
+        const std::string name = "down " + std::to_string(size) + " \xC3\xA9.bin";
+        writeFile(server->root() / name, data);
+        const fs::path target = local / name;
+        c->Download("", name, target.string(), 2, 0);
+        ASSERT_TRUE(run(2)) << size << r->LogText();
+        ASSERT_TRUE(fs::exists(target)) << size;
+        EXPECT_EQ(readFile(target) == data, true) << "download of " << size << " bytes";
+
+        const std::string upName = "up " + std::to_string(size) + ".bin";
+        c->Upload(target.string(), "", upName, 2, 0);
+        ASSERT_TRUE(run(2)) << size << r->LogText();
+        EXPECT_EQ(readFile(server->root() / upName) == data, true) << "upload of " << size << " bytes";
+    }
+    EXPECT_TRUE(r->LogContains("Transferred "));
+    EXPECT_EQ(r->Progress.back().first, 2);
+}
+
+TEST_P(RealTransfer, ResumesBothWays)
+{
+    const std::string data = randomBytes(300000, 7);
+    writeFile(server->root() / "big.bin", data);
+    writeFile(local / "big.bin", data.substr(0, 100000));
+    c->ResumeDownload("", "big.bin", (local / "big.bin").string(), 2, 300000, 100000);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("REST 100000", TLogType::Command));
+    EXPECT_EQ(readFile(local / "big.bin") == data, true);
+
+    writeFile(server->root() / "partial.bin", data.substr(0, 120000));
+    // The server may run as its own user: let it append to the file the test made.
+    fs::permissions(server->root() / "partial.bin", fs::perms::all);
+    c->Upload((local / "big.bin").string(), "", "partial.bin", 2, 120000);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("REST 120000", TLogType::Command));
+    EXPECT_EQ(readFile(server->root() / "partial.bin") == data, true);
+}
+
+TEST_P(RealTransfer, FolderCommandsListingRenameDeleteAndChmod)
+{
+    c->GetCurrentFolder();
+    ASSERT_TRUE(run(1));
+    EXPECT_TRUE(r->HasEvent("Folder 0 /" ) || r->LogContains("257")) << r->LogText();
+
+    c->CreateFolder("new dir", "");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    EXPECT_TRUE(fs::is_directory(server->root() / "new dir"));
+    EXPECT_TRUE(r->HasEvent("Folder 2 new dir ok"));
+
+    writeFile(server->root() / "new dir" / "inside.txt", "hello");
+    writeFile(server->root() / "a.txt", "12345");
+    fs::permissions(server->root() / "new dir" / "inside.txt", fs::perms::all);
+    c->SetCurrentFolder("new dir");
+    ASSERT_TRUE(run(1));
+    c->List("/new dir", "*.*");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listedFolder, "/new dir");
+    ASSERT_EQ(listing->Count(), 1) << r->LogText();
+    EXPECT_EQ(listing->Strings(0), "inside.txt");
+    EXPECT_EQ(listing->Objects(0)->Size, 5);
+    EXPECT_TRUE(r->LogHas("LIST", TLogType::Command));
+
+    c->SetCurrentFolder("..");
+    ASSERT_TRUE(run(1));
+    c->Rename("a.txt", "b.txt", "");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    EXPECT_TRUE(fs::exists(server->root() / "b.txt"));
+    EXPECT_TRUE(r->HasEvent("Renamed a.txt b.txt"));
+
+    c->ChangeAttributes("b.txt", 0x0004 | 0x0008 | 0x0020 | 0x0100);  // 644
+    run(1);
+    EXPECT_TRUE(r->LogHas("SITE CHMOD 644 b.txt", TLogType::Command));
+
+    c->Delete("b.txt");
+    ASSERT_TRUE(run(1));
+    EXPECT_FALSE(fs::exists(server->root() / "b.txt"));
+    EXPECT_TRUE(r->HasEvent("Deleted b.txt"));
+
+    fs::remove(server->root() / "new dir" / "inside.txt");
+    c->RemoveFolder("new dir", "");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    EXPECT_FALSE(fs::exists(server->root() / "new dir"));
+}
+
+TEST_P(RealTransfer, AFailedDownloadLeavesTheLocalFileAlone)
+{
+    writeFile(local / "keep.txt", "precious");
+    c->Download("", "missing.txt", (local / "keep.txt").string(), 2, 0);
+    EXPECT_FALSE(run(2));
+    EXPECT_EQ(readFile(local / "keep.txt"), "precious");
+    EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
+    EXPECT_EQ(r->Completions.back().Command, TFTPCommand::Download);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealTransfer,
+                         ::testing::Combine(::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(testsupport::KindName(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) ? "Passive" : "Active");
+                         });
+
+} // namespace
