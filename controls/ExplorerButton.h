@@ -11,12 +11,13 @@
 
 #include "controls/ControlEvents.h"
 #include "controls/ExplorerButtonLayout.h"
+#include "controls/ImageListEx.h"
 
 class QShortcut;
 
 namespace controls {
 
-class TCustomImageList;
+
 
 enum TButtonOption {
     boIconOnly = 1 << 0,

@@ -24,7 +24,8 @@ set_target_properties(ostrand_clipgen PROPERTIES AUTOMOC OFF)
 # Geometry and layout helpers of the widgets: QtCore types only, no widgets.
 add_library(ostrand_controls_geometry STATIC
   ${OSTRAND_CONTROLS_DIR}/ViewComboGeometry.cpp
-  ${OSTRAND_CONTROLS_DIR}/ExplorerButtonLayout.cpp)
+  ${OSTRAND_CONTROLS_DIR}/ExplorerButtonLayout.cpp
+  ${OSTRAND_CONTROLS_DIR}/HelpButtonGeometry.cpp)
 target_include_directories(ostrand_controls_geometry PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_controls_geometry PUBLIC Qt6::Core)
 set_target_properties(ostrand_controls_geometry PROPERTIES AUTOMOC OFF)
@@ -39,7 +40,9 @@ add_library(ostrand_controls_widgets STATIC
   ${OSTRAND_CONTROLS_DIR}/Spacers.cpp
   ${OSTRAND_CONTROLS_DIR}/ExplorerButton.cpp
   ${OSTRAND_CONTROLS_DIR}/ViewCombo.cpp
-  ${OSTRAND_CONTROLS_DIR}/TreeCombo.cpp)
+  ${OSTRAND_CONTROLS_DIR}/TreeCombo.cpp
+  ${OSTRAND_CONTROLS_DIR}/HelpSystem.cpp
+  ${OSTRAND_CONTROLS_DIR}/HelpButton.cpp)
 target_include_directories(ostrand_controls_widgets PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_controls_widgets PUBLIC ostrand_controls_geometry ostrand_controls_avi Qt6::Widgets)
 # The common clips of the animation control are part of the program.

@@ -17,4 +17,5 @@ ostrand_add_test(controls_widgets_test
     ${OSTRAND_CONTROLS_TESTS}/ExplorerButtonTest.cpp
     ${OSTRAND_CONTROLS_TESTS}/ImageListSpacerTest.cpp
     ${OSTRAND_CONTROLS_TESTS}/TreeComboTest.cpp
+    ${OSTRAND_CONTROLS_TESTS}/HelpButtonTest.cpp
   LIBS ostrand_controls_widgets Qt6::Widgets Qt6::Test)
