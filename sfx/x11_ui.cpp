@@ -19,7 +19,7 @@ namespace korvande {
     X(XOpenDisplay) X(XCloseDisplay) X(XCreateSimpleWindow) X(XDestroyWindow) X(XMapWindow)      \
     X(XStoreName) X(XInternAtom) X(XSetWMProtocols) X(XChangeProperty) X(XSetWMNormalHints)      \
     X(XSetTransientForHint) X(XSelectInput) X(XPending) X(XNextEvent) X(XFlush) X(XCreateGC)     \
-    X(XFreeGC) X(XSetForeground) X(XFillRectangle) X(XDrawRectangle) X(XDrawLine) X(XDrawString) \
+    X(XFreeGC) X(XSetForeground) X(XFillRectangle) X(XDrawLine) X(XDrawString)                  \
     X(XFillArc) X(XLoadQueryFont) X(XSetFont) X(XTextWidth) X(XFreeFont) X(XAllocColor)          \
     X(XLookupKeysym) X(XSetIOErrorHandler)
 
@@ -251,9 +251,11 @@ void X11Ui::drawDialog() {
     x_->XSetForeground(d, gc, colors_[kLight]);
     x_->XFillRectangle(d, dialog_, gc, kIconX + kIconWidth / 2 - 2, kIconY + 12, 4, kIconHeight - 12);
 
+    // The status line is cut to its place, like the static control it stands for.
+    int length = static_cast<int>(strlen(status_));
+    while (length > 0 && textWidth(status_, length) > kStatusWidth) --length;
     x_->XSetForeground(d, gc, colors_[kText]);
-    x_->XDrawString(d, dialog_, gc, kStatusX, kStatusY + kStatusHeight - 3, status_,
-                    static_cast<int>(strlen(status_)));
+    x_->XDrawString(d, dialog_, gc, kStatusX, kStatusY + kStatusHeight - 3, status_, length);
 
     Frame(x_, d, dialog_, gc, colors_, kBarX, kBarY, kBarWidth, kBarHeight, false);
     const int filled = (kBarWidth - 4) * percent_ / 100;
