@@ -359,11 +359,6 @@ void CFtpDlg::UpdatePanes()
         pane->UpdateData(true);
 }
 
-void CFtpDlg::keyPressEvent(QKeyEvent* event)
-{
-    QDialog::keyPressEvent(event);  // Enter: the default button (Quit); Escape: close at once
-}
-
 void CFtpDlg::dragEnterEvent(QDragEnterEvent* event)
 {
     if (m_bEnabled && !RefuseWhileBusy() && event->mimeData()->hasUrls())

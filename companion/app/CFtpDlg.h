@@ -131,8 +131,10 @@ public:
     bool m_bPassive = false;  // data connections: active, as the site dialogue has no choice
 
 protected:
+    // Enter presses the default button (Quit, which asks first); Escape and the close box
+    // end the dialog at once. Either way a running worker is stopped before the settings
+    // are saved and anything it uses goes away.
     void done(int result) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
