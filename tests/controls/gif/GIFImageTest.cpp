@@ -174,19 +174,23 @@ TEST(TGIFImage, SingleFrameNeverCreatesATimer) {
 }
 
 TEST(TGIFImage, ThePlayedAnimationEndsOnItsLastFrameOnScreen) {
-  QWidget parent;
-  parent.resize(60, 60);
-  auto* image = new TGIFImage(&parent);
-  ASSERT_TRUE(image->LoadFromStream(Animation(4, {}, 3, 8, 8)));
-  image->SetSpeed(1000);  // 5 ms frames
-  int wraps = 0;
-  image->OnWrapAnimation = [&](TGIFImage*) { ++wraps; };
-  image->SetAnimate(true);
-  parent.show();
-  ASSERT_TRUE(PumpUntil([&] { return wraps == 3 && !image->AnimationTimer(); }));
-  EXPECT_EQ(image->Composition().PixelAt(0, 0), Colour(*image, 4, 4));
-  QImage shot = image->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-  EXPECT_EQ(shot.pixel(1, 1), Colour(*image, 4, 4));
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded timer" : "window timer");
+    QWidget parent;
+    parent.resize(60, 60);
+    auto* image = new TGIFImage(&parent);
+    image->SetThreaded(threaded);
+    ASSERT_TRUE(image->LoadFromStream(Animation(4, {}, 3, 8, 8)));
+    image->SetSpeed(1000);  // 5 ms frames
+    int wraps = 0;
+    image->OnWrapAnimation = [&](TGIFImage*) { ++wraps; };
+    image->SetAnimate(true);
+    parent.show();
+    ASSERT_TRUE(PumpUntil([&] { return wraps == 3 && !image->AnimationTimer(); }));
+    EXPECT_EQ(image->Composition().PixelAt(0, 0), Colour(*image, 4, 4));
+    QImage shot = image->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shot.pixel(1, 1), Colour(*image, 4, 4));
+  }
 }
 
 TEST(TGIFImage, CurrentFrameOutOfRangeSetsErrorFive) {
