@@ -189,6 +189,19 @@ TEST_F(DialogFtp, DroppedFolderTreeIsRebuiltRemotely)
     EXPECT_EQ(m_percents.mid(0, 5), QStringList({"20%", "40%", "60%", "80%", "100%"}));
 }
 
+TEST_F(DialogFtp, LinkBackIntoTheTreeIsNotFollowedAgain)
+{
+    StoreSite1();
+    WriteText(m_local / "tree" / "a.txt", "a");
+    fs::create_directory_symlink(m_local / "tree", m_local / "tree" / "loop");
+    auto dlg = Open();
+    Drop(*dlg, {m_local / "tree"});
+    EXPECT_EQ(dlg->m_nTotal, 1);
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Transfer Information"}));
+    EXPECT_EQ(ReadAll(Remote() / "tree" / "a.txt"), "a");
+    EXPECT_FALSE(fs::exists(Remote() / "tree" / "loop"));
+}
+
 TEST_F(DialogFtp, FolderThatCannotBeEnteredKeepsItsFilesOut)
 {
     WriteText(Remote() / "clash", "a remote file where the folder should go");

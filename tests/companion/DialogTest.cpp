@@ -13,6 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string ReadAllText(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class Dialog : public testing::Test {
 protected:
     std::unique_ptr<CFtpDlg> Open()
@@ -113,6 +119,17 @@ TEST_F(Dialog, FiveEmptySitesSaveAsTwentyZeroBytes)
     auto dlg = Open();
     dlg->reject();
     EXPECT_EQ(SettingsBytes(), std::string(20, '\0'));
+}
+
+TEST_F(Dialog, SettingsThatCannotBeSavedAreReported)
+{
+    auto dlg = Open();
+    std::ofstream(CompanionConfigDir()) << "a file where the settings folder should be";
+    dlg->reject();
+    EXPECT_EQ(m_seam.asked.size(), 2u) << "the download path and the sites";
+    for (const Asked& a : m_seam.asked)
+        EXPECT_TRUE(a.text.startsWith("Could not save")) << a.text.toStdString();
+    EXPECT_EQ(ReadAllText(CompanionConfigDir()), "a file where the settings folder should be");
 }
 
 TEST_F(Dialog, QuitAsksFirst)
