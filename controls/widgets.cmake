@@ -55,3 +55,14 @@ qt_add_resources(ostrand_controls_widgets "common_clips"
     ${PROJECT_SOURCE_DIR}/assets/clips/161.avi ${PROJECT_SOURCE_DIR}/assets/clips/162.avi
     ${PROJECT_SOURCE_DIR}/assets/clips/163.avi ${PROJECT_SOURCE_DIR}/assets/clips/164.avi)
 target_link_libraries(ostrand_controls INTERFACE ostrand_controls_widgets)
+
+# Puts the files the controls read at run time next to a program: the help
+# books (help/<book>/) and the toolbar's activity clip ("Activity.ftp").
+# The common clips are built into the library.
+function(ostrand_copy_control_assets target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets/help $<TARGET_FILE_DIR:${target}>/help
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/clips/Activity.ftp
+            $<TARGET_FILE_DIR:${target}>/Activity.ftp
+    VERBATIM)
+endfunction()

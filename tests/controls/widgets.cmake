@@ -19,3 +19,8 @@ ostrand_add_test(controls_widgets_test
     ${OSTRAND_CONTROLS_TESTS}/TreeComboTest.cpp
     ${OSTRAND_CONTROLS_TESTS}/HelpButtonTest.cpp
   LIBS ostrand_controls_widgets Qt6::Widgets Qt6::Test)
+
+# Not a test: draws each control offscreen into PNG files for looking at them.
+add_executable(controls_screens ${OSTRAND_CONTROLS_TESTS}/ControlScreens.cpp)
+target_link_libraries(controls_screens PRIVATE ostrand_controls_widgets Qt6::Widgets Qt6::Test)
+target_compile_definitions(controls_screens PRIVATE OSTRAND_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

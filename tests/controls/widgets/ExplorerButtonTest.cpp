@@ -2,6 +2,7 @@
 // part, the hint of icon-only buttons, and the pixels of its looks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -249,4 +250,20 @@ TEST(ExplorerButton, DividerDrawsItsSeparatorLine)
     ASSERT_GT(length, 0);
     EXPECT_EQ(img.pixel(anchor), d.palette().color(QPalette::Dark).rgb());
     EXPECT_EQ(img.pixel(anchor + QPoint(1, 1)), d.palette().color(QPalette::Light).rgb());
+}
+
+TEST(ExplorerButton, AcceleratorClicksAnEnabledButton)
+{
+    Toolbar t;
+    TExplorerButton* b = t.add(10);
+    b->SetCaption(QStringLiteral("&Connect"));
+    int clicks = 0;
+    b->OnClick = [&](QObject*) { ++clicks; };
+    t.show();
+    QApplication::setActiveWindow(&t.bar);
+    QTest::keyClick(&t.bar, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+    b->setEnabled(false);
+    QTest::keyClick(&t.bar, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
 }
