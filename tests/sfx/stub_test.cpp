@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +200,36 @@ TEST_F(StubTest, InterruptCancelsTheExtraction) {
     EXPECT_NE(result.errors.find("Setup: Setup is aborted.\n"), std::string::npos) << result.errors;
     EXPECT_EQ(result.errors.find("member-with-a-rather-long-name-1159"), std::string::npos);
     EXPECT_FALSE(fs::exists(files_ / "ran"));
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
+TEST_F(StubTest, WaitsForSetupAsleep) {
+    // The setup program blocks on a pipe that the test holds; meanwhile the
+    // installer must sleep in the kernel's wait, not poll.
+    const fs::path fifo = files_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\nread line < '" + fifo.string() + "'\n");
+    ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
+    ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
+    std::string state, wchan;
+    const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [&](pid_t pid, int) {
+        // Opening the pipe for writing waits until the setup program reads it.
+        const int writer = open(fifo.c_str(), O_WRONLY);
+        const std::string proc = "/proc/" + std::to_string(pid);
+        // Where it sleeps is hidden on some kernels ("0"); its state is not.
+        for (int i = 0; i < 2000; ++i) {
+            wchan = ReadFile(proc + "/wchan");
+            const std::string stat = ReadFile(proc + "/stat");
+            state = stat.substr(stat.rfind(')') + 2, 1);
+            if (state == "S" && (wchan == "do_wait" || wchan == "0")) break;
+            usleep(1000);
+        }
+        write(writer, "go\n", 3);
+        close(writer);
+    });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(wchan == "do_wait" || wchan == "0") << wchan;
+    EXPECT_EQ(state, "S");
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
