@@ -1,13 +1,12 @@
 # Tests of the GIF decoder, the animated GIF image control and the timer.
 # giflib is the reference decoder and makes the test images.
-find_path(GIFLIB_INCLUDE_DIR gif_lib.h REQUIRED)
-find_library(GIFLIB_LIBRARY gif REQUIRED)
+find_package(GIF REQUIRED)
 
 add_library(ostrand_gif_testfiles STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gif/GIFTestFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gif/GIFReference.cpp)
-target_include_directories(ostrand_gif_testfiles PUBLIC ${CMAKE_CURRENT_LIST_DIR}/gif ${GIFLIB_INCLUDE_DIR})
-target_link_libraries(ostrand_gif_testfiles PUBLIC ${GIFLIB_LIBRARY})
+target_include_directories(ostrand_gif_testfiles PUBLIC ${CMAKE_CURRENT_LIST_DIR}/gif)
+target_link_libraries(ostrand_gif_testfiles PUBLIC GIF::GIF)
 
 ostrand_add_test(gif_decoder_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif/GIFDecoderTest.cpp
