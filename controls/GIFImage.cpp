@@ -107,11 +107,13 @@ bool TGIFImage::Decode() {
   };
   bool ok = FDecoder.Decode(FStream);
   FDecoder.OnProgress = nullptr;
-  FErrorCode = FDecoder.ErrorCode();
   if (!ok) {
+    FErrorCode = FDecoder.ErrorCode();
     FStream.clear();
     return false;
   }
+  // Still "bad data" until the picture is ready: preparing it may fail too.
+  FErrorCode = gifErrBadData;
   FVersion = FDecoder.Version();
   FLoopCount = FDecoder.LoopCount();
   FColorBits = FDecoder.ColorBits();
