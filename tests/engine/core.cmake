@@ -9,6 +9,7 @@ ostrand_add_test(engine_scripted_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedLoginTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedControlTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedDataTest.cpp
   LIBS ostrand_engine_core ostrand_test_support_scripted Qt6::Core
   LABELS sanitize network)
 

@@ -18,6 +18,16 @@ connection plays the script given as a JSON file:
     "default": ["502 Command not implemented."]
   }
 
+Data connections: a rule with "pasv": true opens a listener and its reply's "{pasv}"
+becomes "127,0,0,1,p1,p2" (default reply "227 Entering Passive Mode ({pasv})."); a rule
+with "port": true takes the address of a PORT command. A rule with "data" then uses
+that connection after its reply:
+    "data": {"send": "text" | "size": n,  # what to send (n bytes of a fixed pattern)
+             "chunk": 65536, "pause": 0.0, # in pieces of chunk bytes, pausing between
+             "receive": true,              # or read until the client closes; "DATA <n>" is recorded
+             "then": "close" | "reset" | "stall"},
+    "final": ["226 Done."]                  # sent once the data connection is over
+
 Every line the client sends is appended to --record as "<connection number> <line>",
 so a test can check what was sent. The server runs until killed.
 """
@@ -101,8 +111,73 @@ class Recorder:
                 f.write("%d %s\n" % (number, line))
 
 
+def pattern_bytes(size):
+    block = bytes(range(256)) * 256
+    out = bytearray()
+    while len(out) < size:
+        out += block[:size - len(out)]
+    return bytes(out)
+
+
+class DataState:
+    def __init__(self):
+        self.listener = None
+        self.port_target = None
+
+    def open(self):
+        if self.listener is not None:
+            self.listener.settimeout(10)
+            sock, _ = self.listener.accept()
+            self.listener.close()
+            self.listener = None
+            return sock
+        if self.port_target is not None:
+            target, self.port_target = self.port_target, None
+            return socket.create_connection(target, timeout=10)
+        return None
+
+
+def run_data(spec, state, number, recorder):
+    sock = state.open()
+    if sock is None:
+        return
+    try:
+        if spec.get("receive"):
+            total = 0
+            while True:
+                chunk = sock.recv(65536)
+                if not chunk:
+                    break
+                total += len(chunk)
+            recorder.add(number, "DATA %d" % total)
+        else:
+            payload = spec["send"].encode("latin-1") if "send" in spec else pattern_bytes(spec.get("size", 0))
+            step = spec.get("chunk", 65536)
+            for i in range(0, len(payload), step):
+                sock.sendall(payload[i:i + step])
+                if spec.get("pause"):
+                    time.sleep(spec["pause"])
+        then = spec.get("then", "close")
+        if then == "reset":
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        elif then == "stall":
+            try:
+                while sock.recv(4096):
+                    pass
+            except OSError:
+                pass
+    except OSError:
+        pass
+    finally:
+        try:
+            sock.close()
+        except OSError:
+            pass
+
+
 def serve(conn, number, script, recorder):
     data = script.data
+    state = DataState()
     try:
         welcome = {"reply": data.get("welcome"), "raw": data.get("welcome_raw")}
         send(conn, reply_bytes(welcome), data.get("welcome_split", False))
@@ -124,7 +199,23 @@ def serve(conn, number, script, recorder):
                     continue
                 if rule.get("delay"):
                     time.sleep(rule["delay"])
-                send(conn, reply_bytes(rule), rule.get("split", False))
+                if rule.get("port"):
+                    parts = [int(x) for x in line.split(" ", 1)[1].split(",")]
+                    state.port_target = ("%d.%d.%d.%d" % tuple(parts[:4]), parts[4] * 256 + parts[5])
+                if rule.get("pasv"):
+                    state.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                    state.listener.bind(("127.0.0.1", 0))
+                    state.listener.listen(1)
+                    p = state.listener.getsockname()[1]
+                    text = "127,0,0,1,%d,%d" % (p // 256, p % 256)
+                    lines = rule.get("reply") or ["227 Entering Passive Mode ({pasv})."]
+                    fill = lambda l: l.replace("{pasv}", text).replace("{p1}", str(p // 256)).replace("{p2}", str(p % 256))
+                    send(conn, "".join(fill(l) + "\r\n" for l in lines).encode("latin-1"), False)
+                else:
+                    send(conn, reply_bytes(rule), rule.get("split", False))
+                if rule.get("data") is not None:
+                    run_data(rule["data"], state, number, recorder)
+                    send(conn, reply_bytes({"reply": rule.get("final")}), False)
                 if not finish(conn, rule.get("action")):
                     return
     except OSError:

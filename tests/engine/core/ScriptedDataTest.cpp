@@ -1,0 +1,292 @@
+// Data connections and folder commands under peers real servers won't imitate:
+// PASV refused or pointing elsewhere, 426 finals with the MVS retry, aborts,
+// stalls and resets mid-transfer, failed local reads, X-commands, injection.
+#include "EngineTestSupport.h"
+
+#include "engine/EngineSettings.h"
+#include "engine/FTPComponent.h"
+#include "tests/support/ScriptedFtpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace engine;
+using enginetest::EventRecorder;
+using testsupport::ScriptedFtpServer;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string script(const std::string& rules)
+{
+    return R"J({"welcome": ["220 Hi"], "rules": [
+        {"match": "USER ", "reply": ["331 Password"]},
+        {"match": "PASS ", "reply": ["230 In"]},
+        {"match": "TYPE ", "reply": ["200 Type set"]},
+        {"match": "SIZE ", "reply": ["550 No SIZE here"]},
+        {"match": "PORT ", "port": true, "reply": ["200 PORT ok"]},)J" +
+           rules + R"J(
+        {"match": "(NOOP|HELP|STAT|SYST|PWD)", "reply": ["200 OK"]}]})J";
+}
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ScriptedData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        enginetest::EnsureApp();
+        SocketTimeOut = 10000;
+        local = fs::temp_directory_path() / ("ostrand-sdata-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+        fs::create_directories(local);
+    }
+    void TearDown() override
+    {
+        c.reset();
+        std::error_code ec;
+        fs::remove_all(local, ec);
+        SocketTimeOut = DefaultSocketTimeOut;
+    }
+    void login(ScriptedFtpServer& s, bool passive, uint8_t type = 11)
+    {
+        c = std::make_unique<TFTPComponent>();
+        c->Host = s.host();
+        c->Port = s.port();
+        c->UserName = "u";
+        c->Password = "p";
+        c->Passive = passive;
+        c->ServerType = type;
+        r = std::make_unique<EventRecorder>(*c);
+        c->Login();
+        ASSERT_TRUE(r->WaitForCompletions(1));
+        ASSERT_TRUE(r->Completions[0].Success) << r->LogText();
+    }
+    bool run(size_t commands, int timeoutMs = 20000)
+    {
+        size_t target = r->Completions.size() + commands;
+        EXPECT_TRUE(r->WaitForCompletions(target, timeoutMs)) << r->LogText();
+        return r->Completions.size() >= target && r->Completions[target - 1].Success;
+    }
+    size_t count(const std::vector<std::string>& lines, const std::string& prefix)
+    {
+        size_t k = 0;
+        for (auto& l : lines)
+            k += l.rfind(prefix, 0) == 0;
+        return k;
+    }
+
+    static inline int n = 0;
+    fs::path local;
+    std::unique_ptr<TFTPComponent> c;
+    std::unique_ptr<EventRecorder> r;
+};
+
+TEST_F(ScriptedData, RefusedPasvFallsBackToActiveForGood)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "reply": ["500 PASV not understood"]},
+        {"match": "RETR ", "reply": ["150 Opening BINARY data connection for f.bin (10 bytes)."],
+         "data": {"send": "0123456789"}, "final": ["226 Done."]},)J"));
+    login(*s, true);
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 0);
+    ASSERT_TRUE(run(2));
+    EXPECT_EQ(readFile(local / "f.bin"), "0123456789");
+    EXPECT_TRUE(r->LogHas("Server does not support passive (PASV) mode, using active (PORT) mode instead...",
+                          TLogType::Info));
+    EXPECT_TRUE(r->HasEvent("Size 10")) << "the size the 150 reply announced";
+    EXPECT_FALSE(c->Passive.load());
+    EXPECT_TRUE(c->PassiveFallback.load());
+    c->Download("", "f.bin", (local / "g.bin").string(), 2, 0);
+    ASSERT_TRUE(run(2));
+    EXPECT_EQ(count(s->received(), "PASV"), 1u) << "active mode from then on";
+    EXPECT_EQ(count(s->received(), "PORT"), 2u);
+}
+
+TEST_F(ScriptedData, PasvNamingAnotherHostStillConnectsToTheServer)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true, "reply": ["227 Entering Passive Mode (10,20,30,40,{p1},{p2})"]},
+        {"match": "RETR ", "reply": ["150 Here it comes"], "data": {"send": "payload"}, "final": ["226 Done."]},)J"));
+    login(*s, true);
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 7);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_EQ(readFile(local / "f.bin"), "payload");
+}
+
+TEST_F(ScriptedData, IllegalPasvReplyFailsTheTransfer)
+{
+    for (const char* reply : {"227 Entering Passive Mode", "227 (1,2,3,4,5)", "227 (127,0,0,1,300,1)"}) {
+        auto s = ScriptedFtpServer::start(script(std::string(R"J({"match": "PASV", "reply": [")J") + reply + R"J("]},)J"));
+        login(*s, true);
+        c->Download("", "f.bin", (local / "f.bin").string(), 2, 5);
+        EXPECT_FALSE(run(2)) << reply;
+        EXPECT_TRUE(r->LogHas("Illegal response from server", TLogType::Error)) << reply;
+        EXPECT_FALSE(fs::exists(local / "f.bin"));
+    }
+}
+
+TEST_F(ScriptedData, FinalReply426FailsAfterTheTransferredLineAndRetriesOnceInMvsMode)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "CWD ", "reply": ["250 OK"]},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"send": "partial"}, "final": ["426 Transfer aborted."]},)J"));
+    login(*s, false);
+    c->Download("/pub/", "/pub/f.bin", (local / "f.bin").string(), 2, 7);
+    EXPECT_FALSE(run(2));
+    enginetest::PumpFor(200);
+    EXPECT_EQ(r->Completions.size(), 3u) << "one completion for the retried download";
+    EXPECT_TRUE(r->LogContains("Transferred 7 bytes"));
+    EXPECT_TRUE(r->LogHas("426 Transfer aborted.", TLogType::Error));
+    auto sent = s->received();
+    EXPECT_EQ(count(sent, "RETR /pub/f.bin"), 1u);
+    EXPECT_EQ(count(sent, "CWD /pub/"), 1u) << "MVS mode changes into the folder";
+    EXPECT_EQ(count(sent, "RETR f.bin"), 1u) << "and names the file relative to it";
+    EXPECT_TRUE(c->Passive.load()) << "MVS mode switches passive mode on";
+}
+
+TEST_F(ScriptedData, AbortInTheMiddleOfADownload)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"size": 20000000, "chunk": 65536, "pause": 0.02},
+         "final": ["426 Connection closed; transfer aborted."]},)J"));
+    login(*s, true);
+    c->Download("", "big.bin", (local / "big.bin").string(), 2, 20000000);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return !r->Progress.empty(); }));
+    enginetest::PumpFor(300);
+    auto start = Clock::now();
+    c->Abort();
+    ASSERT_TRUE(r->WaitForCompletions(3, 5000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(r->Completions[2].Aborted);
+    EXPECT_FALSE(r->Completions[2].Success);
+    EXPECT_TRUE(r->HasEvent("Abort")) << ::testing::PrintToString(r->Events) << r->LogText();
+    EXPECT_TRUE(r->LogHas("426 Connection closed; transfer aborted.", TLogType::Error)) << "the final reply is read";
+    EXPECT_TRUE(r->LogHas("Action aborted by user.", TLogType::Info));
+    EXPECT_LT(fs::file_size(local / "big.bin"), 20000000u);
+    EXPECT_EQ(r->Progress.back().first, 2);
+    // The connection goes on working.
+    c->NoOp();
+    EXPECT_TRUE(run(1));
+}
+
+TEST_F(ScriptedData, SilentDataConnectionTimesOutWithAnErrorEvent)
+{
+    SocketTimeOut = 300;
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"send": "abc", "then": "stall"},
+         "final": ["426 Data connection timed out."]},)J"));
+    login(*s, true);
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 100);
+    EXPECT_FALSE(run(2));
+    EXPECT_TRUE(r->HasEvent("Error 10060 Operation timed out")) << ::testing::PrintToString(r->Events) << r->LogText();
+    EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
+}
+
+TEST_F(ScriptedData, ResetDataConnectionEndsTheDataAndTheFinalReplyDecides)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"size": 50000, "then": "reset"},
+         "final": ["426 Data connection reset."]},)J"));
+    login(*s, true);
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 100000);
+    EXPECT_FALSE(run(2));
+    EXPECT_TRUE(r->LogHas("426 Data connection reset.", TLogType::Error));
+}
+
+TEST_F(ScriptedData, UploadSendsTheFileAndAFailedLocalReadIsAFailure)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "STOR ", "reply": ["150 Send it"], "data": {"receive": true}, "final": ["226 Stored."]},)J"));
+    login(*s, true);
+    std::ofstream(local / "up.bin", std::ios::binary) << std::string(100000, 'u');
+    c->Upload((local / "up.bin").string(), "", "up.bin", 2, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_EQ(count(s->received(), "DATA 100000"), 1u);
+
+    // A folder opens but cannot be read: the upload must fail, not send a short file.
+    c->Upload(local.string(), "", "short.bin", 2, 0);
+    EXPECT_FALSE(run(2));
+    EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info)) << r->LogText();
+}
+
+TEST_F(ScriptedData, FolderRepliesAndTheXRetry)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "CWD /old", "reply": ["500 Unknown command"]},
+        {"match": "XCWD /old", "reply": ["250 OK"]},
+        {"match": "CWD /missing", "reply": ["550 No such folder"]},
+        {"match": "PWD", "reply": ["257 \"/a\"\"b\" is current"]},
+        {"match": "MKD ", "reply": ["257 Created"]},)J"));
+    login(*s, true);
+    c->SetCurrentFolder("/old");
+    EXPECT_TRUE(run(1));
+    c->SetCurrentFolder("/missing");
+    EXPECT_FALSE(run(1));
+    c->GetCurrentFolder();
+    EXPECT_TRUE(run(1));
+    c->CreateFolder("x", "");
+    EXPECT_TRUE(run(1));
+    EXPECT_TRUE(r->HasEvent("Folder 1 /old ok"));
+    EXPECT_TRUE(r->HasEvent("Folder 1 /missing failed"));
+    EXPECT_TRUE(r->HasEvent("Folder 0 /a\"b ok"));
+    EXPECT_TRUE(r->HasEvent("Folder 2 x ok"));
+    auto sent = s->received();
+    EXPECT_EQ(count(sent, "XCWD"), 1u);
+}
+
+TEST_F(ScriptedData, ListingOnTypeOneGivesNoListAndAMaskGoesOnTheCommand)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", "reply": ["150 Here"],
+         "data": {"send": "-rw-r--r--   1 u  g   12 Jan  1  2020 a.txt\r\ndrwxr-xr-x   2 u  g  512 Jan  1  2020 .\r\n"},
+         "final": ["226 Done."]},)J"));
+    login(*s, true, 1);
+    bool listed = false;
+    c->OnProcessList = [&](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing>) { listed = true; };
+    c->List("/", "*.txt");
+    EXPECT_FALSE(run(1));
+    EXPECT_FALSE(listed);
+    c->ServerType = 11;
+    std::unique_ptr<TRemoteListing> list;
+    c->OnProcessList = [&](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing> l) { list = std::move(l); };
+    c->List("/", "*.*");
+    EXPECT_TRUE(run(1));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Strings(0), "a.txt");
+    EXPECT_EQ(count(s->received(), "LIST *.txt"), 1u);
+    EXPECT_EQ(count(s->received(), "LIST"), 2u);
+    for (auto& p : r->Progress)
+        (void)p;  // listings report progress with ShowProgress off (not recorded here)
+}
+
+TEST_F(ScriptedData, NamesNeverSmuggleALineBreakIntoACommand)
+{
+    auto s = ScriptedFtpServer::start(script(R"J({"match": "DELE ", "reply": ["250 Deleted"]},)J"));
+    login(*s, true);
+    c->Delete("a\r\nDELE b");
+    EXPECT_FALSE(run(1));
+    c->Delete(std::string("c\0d", 3));
+    EXPECT_FALSE(run(1));
+    EXPECT_EQ(count(s->received(), "DELE"), 0u);
+    EXPECT_TRUE(c->Connected());
+}
+
+} // namespace
