@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -446,4 +447,14 @@ void TGIFImage::Repaint() {
     throw;
   }
   FRepainting = false;
+}
+
+void TGIFImage::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick) OnClick(this);
+}
+
+void TGIFImage::mouseDoubleClickEvent(QMouseEvent* event) {
+  QWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick(this);
 }

@@ -86,6 +86,7 @@ class TGIFImage : public QWidget {
   TGIFVersion Version() const { return FVersion; }
 
   TNotifyEvent OnChanging, OnChange, OnWrapAnimation;
+  TNotifyEvent OnClick, OnDblClick;  // left button released over the control; double click
   TProgressEvent OnProgress;
 
   // State read by users and tests.
@@ -117,6 +118,8 @@ class TGIFImage : public QWidget {
   virtual void DoChange();
   virtual void DoProgress(int64_t processed, int64_t total, int percent, bool& keepOnProcessing);
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   void ClearFrames();

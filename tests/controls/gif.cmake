@@ -24,7 +24,7 @@ ostrand_add_test(gif_timer_test
 ostrand_add_test(gif_image_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif/GIFImageTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/gif/QtTestMain.cpp
-  LIBS ostrand_controls_gif ostrand_gif_testfiles
+  LIBS ostrand_controls_gif ostrand_gif_testfiles Qt6::Test
   LABELS controls)
 
 # A libFuzzer target for the decoder: only in a clang tree configured with

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <thread>
 
@@ -382,4 +383,17 @@ TEST(TGIFImage, AutoSizeTakesTheImageSize) {
   image.SetAutoSize(true);
   ASSERT_TRUE(image.LoadFromStream(Animation(1, {}, -1, 33, 21)));
   EXPECT_EQ(image.geometry(), QRect(7, 9, 33, 21));
+}
+
+TEST(TGIFImage, ClickEvents) {
+  TGIFImage image;
+  image.resize(20, 20);
+  int clicks = 0, doubles = 0;
+  image.OnClick = [&](TGIFImage*) { ++clicks; };
+  image.OnDblClick = [&](TGIFImage*) { ++doubles; };
+  QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_EQ(clicks, 1);
+  QTest::mouseDClick(&image, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(doubles, 1);
 }
