@@ -437,7 +437,8 @@ void TGIFImage::paintEvent(QPaintEvent*) {
 }
 
 void TGIFImage::Repaint() {
-  if (!parentWidget() || FRepainting || !FVisible || !isVisible()) return;
+  // A parentless control is a window of its own here, so it repaints too.
+  if (FRepainting || !FVisible || !isVisible()) return;
   FRepainting = true;
   try {
     UpdateOpaque();
