@@ -67,7 +67,7 @@ size_t TFTPThread::TransferSocketLines(int& socket, std::string& received)
                 StopTimeOut();
                 return end;
             }
-            scanned = received.size() > 0 ? received.size() - 1 : 0;
+            scanned = received.size() > 2 ? received.size() - 2 : 0;  // an end may straddle two reads
             if (received.size() > MaxHeaderLength) {
                 NotifyLog("The server sent a header that is too long", TLogType::Error);
                 throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE), platform::WSAEMSGSIZE);

@@ -1,0 +1,218 @@
+// The HTTP download: against Python's http.server and a scripted peer for chunked,
+// short, split, redirected, missing and empty responses.
+#include "EngineTestSupport.h"
+
+#include "engine/EngineSettings.h"
+#include "engine/FTPComponent.h"
+#include "tests/support/ScriptedFtpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace engine;
+using enginetest::EventRecorder;
+using testsupport::ScriptedFtpServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Python's own HTTP server on 127.0.0.1 with a free port, serving a folder.
+class PythonHttpServer {
+public:
+    explicit PythonHttpServer(const fs::path& root)
+    {
+        portFile = root.parent_path() / (root.filename().string() + ".port");
+        const std::string code =
+            "import functools,http.server,os,sys\n"
+            "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
+            "s=http.server.ThreadingHTTPServer(('127.0.0.1',0),h)\n"
+            "open(sys.argv[2]+'.tmp','w').write(str(s.server_address[1]))\n"
+            "os.rename(sys.argv[2]+'.tmp',sys.argv[2])\n"
+            "s.serve_forever()\n";
+        const std::string rootArg = root.string(), portArg = portFile.string();
+        pid = fork();
+        if (pid == 0) {
+            int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            execl("/usr/bin/python3", "python3", "-c", code.c_str(), rootArg.c_str(), portArg.c_str(), nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && port == 0; ++i) {
+            std::ifstream in(portFile);
+            in >> port;
+            if (port == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~PythonHttpServer()
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        fs::remove(portFile);
+    }
+    pid_t pid = -1;
+    int port = 0;
+    fs::path portFile;
+};
+
+class HttpDownload : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        enginetest::EnsureApp();
+        SocketTimeOut = 5000;
+        dir = fs::temp_directory_path() / ("ostrand-http-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+        fs::create_directories(dir / "site");
+        c = std::make_unique<TFTPComponent>();
+        r = std::make_unique<EventRecorder>(*c);
+    }
+    void TearDown() override
+    {
+        c.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        SocketTimeOut = DefaultSocketTimeOut;
+    }
+    bool get(const std::string& url, const fs::path& file)
+    {
+        c->GetHTTP(url, file.string());
+        EXPECT_TRUE(r->WaitForCompletions(1)) << r->LogText();
+        return !r->Completions.empty() && r->Completions[0].Success;
+    }
+    // A scripted peer that answers the request (after its empty line) with raw bytes.
+    std::unique_ptr<ScriptedFtpServer> peer(const std::string& response, const std::string& extra = "")
+    {
+        return ScriptedFtpServer::start(R"J({"rules": [{"match": "^$", "raw": ")J" + response + R"J(", "action": "close")J" +
+                                        extra + "}], \"default\": []}");
+    }
+
+    static inline int n = 0;
+    fs::path dir;
+    std::unique_ptr<TFTPComponent> c;
+    std::unique_ptr<EventRecorder> r;
+};
+
+TEST_F(HttpDownload, FetchesAFileFromARealServer)
+{
+    std::mt19937 gen(3);
+    std::string data(200000, '\0');
+    for (char& ch : data)
+        ch = static_cast<char>(gen());
+    std::ofstream(dir / "site" / "my file.bin", std::ios::binary) << data;
+    PythonHttpServer server(dir / "site");
+    ASSERT_NE(server.port, 0);
+    ASSERT_TRUE(get("http://127.0.0.1:" + std::to_string(server.port) + "/my%20file.bin", dir / "out.bin"));
+    EXPECT_EQ(readFile(dir / "out.bin") == data, true);
+    EXPECT_TRUE(r->HasEvent("Size 200000"));
+    EXPECT_TRUE(r->HasEvent("Connect"));
+    EXPECT_TRUE(r->HasEvent("Disconnect"));
+    EXPECT_TRUE(c->LoggedIn.load() == false) << "the disconnect event clears it";
+    EXPECT_TRUE(r->LogContains("GET /my%20file.bin HTTP/1.1\r\nHost: 127.0.0.1:"));
+    EXPECT_TRUE(r->LogContains("User-Agent: Wendrow/1.24a"));
+    EXPECT_EQ(r->Progress.back().first, 2);
+    EXPECT_EQ(r->Progress.back().second, 200000);
+}
+
+TEST_F(HttpDownload, MissingFileIsAnErrorEventAndNoFile)
+{
+    PythonHttpServer server(dir / "site");
+    EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(server.port) + "/missing.bin", dir / "out.bin"));
+    EXPECT_TRUE(r->HasEvent("Error 404 File not found")) << ::testing::PrintToString(r->Events);
+    EXPECT_FALSE(fs::exists(dir / "out.bin"));
+}
+
+TEST_F(HttpDownload, ScriptedResponses)
+{
+    struct Case {
+        const char* name;
+        std::string response;
+        std::string extra;
+        bool ok;
+        const char* content;  // nullptr: no file
+    } cases[] = {
+        {"body with the header", "HTTP/1.1 200 OK\\r\\nContent-Length: 5\\r\\n\\r\\nhello", "", true, "hello"},
+        {"length without blank", "HTTP/1.1 200 OK\\r\\nContent-Length:5\\r\\n\\r\\nhelloEXTRA", "", true, "hello"},
+        {"split header", "HTTP/1.1 200 OK\\r\\nContent-Length: 3\\r\\n\\r\\nabc", ", \"split\": true", true, "abc"},
+        {"chunked", "HTTP/1.1 200 OK\\r\\nTransfer-Encoding: chunked\\r\\n\\r\\n5\\r\\nhello\\r\\n6;x=y\\r\\n world\\r\\n0\\r\\n\\r\\n",
+         "", true, "hello world"},
+        {"chunked cut short", "HTTP/1.1 200 OK\\r\\nTransfer-Encoding: chunked\\r\\n\\r\\n5\\r\\nhel", "", false, nullptr},
+        {"short body", "HTTP/1.1 200 OK\\r\\nContent-Length: 100\\r\\n\\r\\nonly this", "", false, nullptr},
+        {"no length, close ends", "HTTP/1.0 200 OK\\r\\n\\r\\nuntil close", "", true, "until close"},
+        {"empty body", "HTTP/1.1 200 OK\\r\\nContent-Length: 0\\r\\n\\r\\n", "", true, ""},
+        {"redirect", "HTTP/1.1 302 Found\\r\\nLocation: http://elsewhere/\\r\\n\\r\\n", "", false, nullptr},
+        {"LF only", "HTTP/1.0 200 OK\\nContent-Length: 2\\n\\nok", "", true, "ok"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c = std::make_unique<TFTPComponent>();
+        r = std::make_unique<EventRecorder>(*c);
+        auto s = peer(k.response, k.extra);
+        fs::path out = dir / "out.bin";
+        fs::remove(out);
+        EXPECT_EQ(get("http://127.0.0.1:" + std::to_string(s->port()) + "/f.bin", out), k.ok) << r->LogText();
+        if (k.content && k.ok) {
+            ASSERT_TRUE(fs::exists(out));
+            EXPECT_EQ(readFile(out), k.content);
+        }
+        if (!k.content)
+            EXPECT_TRUE(!fs::exists(out) || !k.ok);
+        EXPECT_EQ(s->received().front(), "GET /f.bin HTTP/1.1");
+        EXPECT_TRUE(r->Errors.empty()) << "no error event below 400";
+    }
+}
+
+TEST_F(HttpDownload, PresentZeroLengthEndsWithoutWaitingForTheClose)
+{
+    auto s = ScriptedFtpServer::start(
+        R"J({"rules": [{"match": "^$", "raw": "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "action": "stall"}], "default": []})J");
+    SocketTimeOut = 30000;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/empty", dir / "empty.bin"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::exists(dir / "empty.bin"));
+    EXPECT_EQ(fs::file_size(dir / "empty.bin"), 0u);
+}
+
+TEST_F(HttpDownload, CloseBeforeTheHeaderEndsIsAResetConnection)
+{
+    auto s = peer("HTTP/1.1 200 OK\\r\\nContent-Le");
+    EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/f", dir / "f"));
+    EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error)) << r->LogText();
+    EXPECT_TRUE(r->HasEvent("Disconnect"));
+}
+
+TEST_F(HttpDownload, RefusedConnectionAndBadUrls)
+{
+    uint16_t port;
+    {
+        auto s = peer("x");
+        port = s->port();
+    }
+    EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(port) + "/f", dir / "f"));
+    EXPECT_TRUE(r->HasEvent("Error 10061 Connection refused"));
+    EXPECT_TRUE(r->HasEvent("CantLogIn"));
+
+    c = std::make_unique<TFTPComponent>();
+    r = std::make_unique<EventRecorder>(*c);
+    EXPECT_FALSE(get("http://127.0.0.1:1/a%0D%0AX-Injected:%20yes", dir / "f"));
+    EXPECT_EQ(r->Events, (std::vector<std::string>{"Completed Get HTTP failed"})) << "refused quietly";
+}
+
+} // namespace
