@@ -138,7 +138,11 @@ TEST(GIFAgainstGiflib, InterlacedImagesOfEveryShortHeightKeepAllRows) {
     for (int y = 0; y < h; ++y) f.pixels[size_t(y) * 8] = uint8_t(y % 16);  // each row distinct
     f.interlaced = true;
     g.frames.push_back(f);
-    ExpectSameAsGiflib(EncodeWithGiflib(g));
+    Bytes file = EncodeWithGiflib(g);
+    ExpectSameAsGiflib(file);
+    TGIFDecoder dec;
+    ASSERT_TRUE(dec.Decode(file));
+    for (int y = 0; y < h; ++y) EXPECT_EQ(dec.Frame(1).PixelAt(0, y), y % 16) << "row " << y;
   }
 }
 
