@@ -17,7 +17,7 @@ bool CFtpApp::InitInstance(int argc, const char* const* argv)
     CFtpDlg dlg;
     CFileListCommandLineInfo cmdInfo;
     ParseCommandLine(argc, argv, cmdInfo);
-    m_files = SplitFileList(cmdInfo.m_strFileName);
+    m_files = cmdInfo.m_files;
     dlg.m_pCmdFiles = &m_files;
     dlg.DoModal();
     return false;

@@ -6,6 +6,8 @@ void CFileListCommandLineInfo::ParseParam(const char* pszParam, bool /*bFlag*/, 
         m_strFileName = pszParam;
     else
         m_strFileName += std::string(" ") + pszParam;
+    if (*pszParam)
+        m_files.emplace_back(pszParam);
 }
 
 void ParseCommandLine(int argc, const char* const* argv, CFileListCommandLineInfo& info)
@@ -17,19 +19,4 @@ void ParseCommandLine(int argc, const char* const* argv, CFileListCommandLineInf
             ++param;
         info.ParseParam(param, flag, i + 1 == argc);
     }
-}
-
-std::vector<std::string> SplitFileList(std::string collected)
-{
-    std::vector<std::string> files;
-    for (;;) {
-        const std::string::size_type blank = collected.find(' ');
-        if (blank == std::string::npos || blank == 0)
-            break;
-        files.push_back(collected.substr(0, blank));
-        collected.erase(0, blank + 1);
-    }
-    if (!collected.empty())
-        files.push_back(collected);
-    return files;
 }

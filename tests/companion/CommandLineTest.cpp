@@ -10,7 +10,7 @@ std::vector<std::string> FilesOf(std::vector<const char*> args)
     args.insert(args.begin(), "tamberlo");
     CFileListCommandLineInfo info;
     ParseCommandLine(static_cast<int>(args.size()), args.data(), info);
-    return SplitFileList(info.m_strFileName);
+    return info.m_files;
 }
 
 struct Case {
@@ -27,9 +27,9 @@ TEST(CommandLine, ArgumentsBecomeTheUploadList)
         {"a switch loses its dash and stays a name", {"-x", "a.txt"}, {"x", "a.txt"}},
         {"an absolute path keeps its slash", {"/home/u/f.txt"}, {"/home/u/f.txt"}},
         {"only the first dash goes", {"--x"}, {"-x"}},
-        {"a path with a blank is split", {"/home/u/My Files/a.txt"}, {"/home/u/My", "Files/a.txt"}},
-        {"two blanks leave a blank-led entry", {"a  b"}, {"a", " b"}},
-        {"a leading blank stops the splitting", {" a b"}, {" a b"}},
+        {"a path with a blank stays whole", {"/home/u/My Files/a.txt"}, {"/home/u/My Files/a.txt"}},
+        {"two blanks stay inside the name", {"a  b"}, {"a  b"}},
+        {"a leading blank stays", {" a b"}, {" a b"}},
         {"a lone dash adds nothing after a name", {"a", "-"}, {"a"}},
         {"a lone dash alone adds nothing", {"-"}, {}},
     };
