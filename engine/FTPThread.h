@@ -46,7 +46,7 @@ public:
     TCommandQueue Queue;
 
     // Data moves between socket and file in blocks of this size.
-    static constexpr int64_t TransferBlockSize = 64 * 1024;
+    static constexpr int64_t TransferBlockSize = 256 * 1024;
 
     // User-interface thread: empties the queue and cancels the running command.
     void Abort();
