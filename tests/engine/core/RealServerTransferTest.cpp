@@ -142,6 +142,49 @@ TEST_P(RealTransfer, ResumesBothWays)
     EXPECT_EQ(readFile(server->root() / "partial.bin") == data, true);
 }
 
+TEST_P(RealTransfer, ResumesPastFourGigabytes)
+{
+    // Sparse files: only the last kilobyte is real data.
+    const int64_t size = (int64_t(5) << 30) + 123;
+    const int64_t partial = size - 1000;
+    const std::string tail = randomBytes(1000, 11);
+    {
+        std::ofstream f(server->root() / "huge.bin", std::ios::binary);
+        f.seekp(partial);
+        f.write(tail.data(), tail.size());
+    }
+    if (fs::file_size(server->root() / "huge.bin") != static_cast<uintmax_t>(size))
+        GTEST_SKIP() << "no sparse files here";
+    fs::resize_file(server->root() / "huge.bin", size);
+    {
+        std::ofstream f(local / "huge.bin", std::ios::binary);
+    }
+    fs::resize_file(local / "huge.bin", partial);
+    c->ResumeDownload("", "huge.bin", (local / "huge.bin").string(), 2, size, partial);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("REST " + std::to_string(partial), TLogType::Command));
+    EXPECT_EQ(fs::file_size(local / "huge.bin"), static_cast<uintmax_t>(size));
+    {
+        std::ifstream f(local / "huge.bin", std::ios::binary);
+        f.seekg(partial);
+        std::string got(1000, '\0');
+        f.read(got.data(), 1000);
+        EXPECT_EQ(got == tail, true);
+    }
+    // And the other way: the server holds all but the last kilobyte.
+    fs::resize_file(server->root() / "huge.bin", partial);
+    fs::permissions(server->root() / "huge.bin", fs::perms::all);
+    c->Upload((local / "huge.bin").string(), "", "huge.bin", 2, partial);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_EQ(fs::file_size(server->root() / "huge.bin"), static_cast<uintmax_t>(size));
+    std::ifstream f(server->root() / "huge.bin", std::ios::binary);
+    f.seekg(partial);
+    std::string got(1000, '\0');
+    f.read(got.data(), 1000);
+    EXPECT_EQ(got == tail, true);
+    fs::remove(server->root() / "huge.bin");
+}
+
 TEST_P(RealTransfer, FolderCommandsListingRenameDeleteAndChmod)
 {
     c->GetCurrentFolder();
