@@ -76,8 +76,8 @@ void ExpectSameAsGiflib(const Bytes& file) {
   }
 }
 
-FrameSpec Frame(int l, int t, int w, int h, int colours, uint32_t seed) {
-  FrameSpec f;
+FrameRecipe Frame(int l, int t, int w, int h, int colours, uint32_t seed) {
+  FrameRecipe f;
   f.left = l;
   f.top = t;
   f.width = w;
@@ -100,7 +100,7 @@ TEST(GIFAgainstGiflib, StillImagesOfEveryDepthAndBothVersions) {
   for (int bits = 1; bits <= 8; ++bits)
     for (bool gif89 : {false, true}) {
       SCOPED_TRACE("bits " + std::to_string(bits) + (gif89 ? " 89a" : " 87a"));
-      GifSpec g;
+      GifRecipe g;
       g.width = 37;
       g.height = 23;
       g.gif89 = gif89;
@@ -116,12 +116,12 @@ TEST(GIFAgainstGiflib, StillImagesOfEveryDepthAndBothVersions) {
 }
 
 TEST(GIFAgainstGiflib, LargeImagesFillTheCodeTable) {
-  GifSpec g;
+  GifRecipe g;
   g.width = 300;
   g.height = 200;
   g.globalMap = Palette(256, 5);
   g.frames.push_back(Frame(0, 0, 300, 200, 256, 99));  // noise: many table resets
-  FrameSpec smooth = Frame(0, 0, 300, 200, 256, 1);
+  FrameRecipe smooth = Frame(0, 0, 300, 200, 256, 1);
   smooth.pixels = Gradient(300, 200);
   g.frames.push_back(smooth);
   ExpectSameAsGiflib(EncodeWithGiflib(g));
@@ -130,11 +130,11 @@ TEST(GIFAgainstGiflib, LargeImagesFillTheCodeTable) {
 TEST(GIFAgainstGiflib, InterlacedImagesOfEveryShortHeightKeepAllRows) {
   for (int h : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 31}) {
     SCOPED_TRACE("height " + std::to_string(h));
-    GifSpec g;
+    GifRecipe g;
     g.width = 8;
     g.height = h;
     g.globalMap = Palette(16, 3);
-    FrameSpec f = Frame(0, 0, 8, h, 16, uint32_t(h));
+    FrameRecipe f = Frame(0, 0, 8, h, 16, uint32_t(h));
     for (int y = 0; y < h; ++y) f.pixels[size_t(y) * 8] = uint8_t(y % 16);  // each row distinct
     f.interlaced = true;
     g.frames.push_back(f);
@@ -147,18 +147,18 @@ TEST(GIFAgainstGiflib, InterlacedImagesOfEveryShortHeightKeepAllRows) {
 }
 
 TEST(GIFAgainstGiflib, AnimationWithTransparencyEveryDisposalLocalTablesAndLoop) {
-  GifSpec g;
+  GifRecipe g;
   g.width = 40;
   g.height = 30;
   g.globalMap = Palette(32, 11);
   g.loop = 3;
-  FrameSpec bg = Frame(0, 0, 40, 30, 32, 1);
+  FrameRecipe bg = Frame(0, 0, 40, 30, 32, 1);
   bg.control = true;
   bg.delay = 7;
   bg.comment = "first";
   g.frames.push_back(bg);
   for (int d = 0; d <= 4; ++d) {
-    FrameSpec f = Frame(3 * d, 2 * d, 20, 15, 16, uint32_t(40 + d));
+    FrameRecipe f = Frame(3 * d, 2 * d, 20, 15, 16, uint32_t(40 + d));
     f.control = true;
     f.disposal = d;
     f.delay = 10 * d;
@@ -170,7 +170,7 @@ TEST(GIFAgainstGiflib, AnimationWithTransparencyEveryDisposalLocalTablesAndLoop)
                             "text goes on a little longer than that, to make sure both are joined.";
     g.frames.push_back(f);
   }
-  FrameSpec opaque = Frame(30, 20, 10, 10, 32, 5);  // reaches the edges of the screen
+  FrameRecipe opaque = Frame(30, 20, 10, 10, 32, 5);  // reaches the edges of the screen
   opaque.control = true;
   opaque.disposal = 3;
   g.frames.push_back(opaque);
@@ -179,12 +179,12 @@ TEST(GIFAgainstGiflib, AnimationWithTransparencyEveryDisposalLocalTablesAndLoop)
 }
 
 TEST(GIFAgainstGiflib, DisposalsWithoutAnyTransparencyLeaveBlack) {
-  GifSpec g;
+  GifRecipe g;
   g.width = 16;
   g.height = 16;
   g.globalMap = Palette(4, 2);
   for (int d : {2, 3, 1, 2, 0}) {
-    FrameSpec f = Frame(d * 2, d, 8, 8, 4, uint32_t(d + 3));
+    FrameRecipe f = Frame(d * 2, d, 8, 8, 4, uint32_t(d + 3));
     f.control = true;
     f.disposal = d;
     g.frames.push_back(f);
@@ -193,7 +193,7 @@ TEST(GIFAgainstGiflib, DisposalsWithoutAnyTransparencyLeaveBlack) {
 }
 
 TEST(GIFAgainstGiflib, FramesOutsideTheScreenEnlargeTheImage) {
-  GifSpec g;
+  GifRecipe g;
   g.width = 10;
   g.height = 10;
   g.globalMap = Palette(8, 4);

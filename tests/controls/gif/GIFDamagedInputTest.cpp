@@ -11,13 +11,13 @@ using namespace giftest;
 namespace {
 
 Bytes SmallAnimation() {
-  GifSpec g;
+  GifRecipe g;
   g.width = 12;
   g.height = 9;
   g.globalMap = Palette(16, 8);
   g.loop = 2;
   for (int i = 0; i < 3; ++i) {
-    FrameSpec f;
+    FrameRecipe f;
     f.left = i;
     f.top = i;
     f.width = 10;

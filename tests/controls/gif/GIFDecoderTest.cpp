@@ -46,11 +46,11 @@ TEST(GIFDecoder, WithoutAnyColourTableThePaletteIsBlackWithOneEntry) {
 
 TEST(GIFDecoder, LoopCountFromTheNetscapeBlock) {
   for (int loop : {-1, 0, 1, 3, 65535}) {
-    GifSpec g;
+    GifRecipe g;
     g.width = g.height = 2;
     g.globalMap = Palette(2, 1);
     g.loop = loop;
-    FrameSpec f;
+    FrameRecipe f;
     f.width = f.height = 2;
     f.pixels = {0, 1, 1, 0};
     g.frames = {f, f};
@@ -100,10 +100,10 @@ TEST(GIFDecoder, DisposalValuesMap) {
 }
 
 TEST(GIFDecoder, CommentsBelongToTheNextImage) {
-  GifSpec g;
+  GifRecipe g;
   g.width = g.height = 1;
   g.globalMap = Palette(2, 1);
-  FrameSpec f;
+  FrameRecipe f;
   f.pixels = {1};
   g.frames = {f, f, f};
   g.frames[1].comment = "second";
@@ -281,11 +281,11 @@ TEST(GIFDecoder, ProgressHandlerCanStopTheLoad) {
 }
 
 TEST(GIFDecoder, ProgressInsideLargeFramesEvery32ndRow) {
-  GifSpec g;
+  GifRecipe g;
   g.width = 400;
   g.height = 300;
   g.globalMap = Palette(2, 1);
-  FrameSpec f;
+  FrameRecipe f;
   f.width = 400;
   f.height = 300;
   f.pixels = Noise(400 * 300, 2, 1);

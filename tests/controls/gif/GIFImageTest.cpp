@@ -20,13 +20,13 @@ namespace {
 // Frames of one colour each (palette entry = frame number), delays in
 // hundredths, all covering the whole w x h screen.
 Bytes Animation(int frames, std::vector<int> delays = {}, int loop = -1, int w = 4, int h = 4) {
-  GifSpec g;
+  GifRecipe g;
   g.width = w;
   g.height = h;
   g.globalMap = Palette(16, 3);
   g.loop = loop;
   for (int i = 0; i < frames; ++i) {
-    FrameSpec f;
+    FrameRecipe f;
     f.width = w;
     f.height = h;
     f.pixels.assign(size_t(w) * size_t(h), uint8_t(i + 1));
@@ -303,10 +303,10 @@ TEST(TGIFImage, DestinationRectangles) {
 }
 
 TEST(TGIFImage, TileDrawsThreeColumnsAndThreeRows) {
-  GifSpec g;
+  GifRecipe g;
   g.width = g.height = 40;
   g.globalMap = Palette(4, 1);
-  FrameSpec f;
+  FrameRecipe f;
   f.width = f.height = 40;
   f.pixels.assign(1600, 1);
   f.pixels[0] = 2;  // a marker at each tile's corner
@@ -322,10 +322,10 @@ TEST(TGIFImage, TileDrawsThreeColumnsAndThreeRows) {
 }
 
 TEST(TGIFImage, TransparentFirstFrameShowsWhatIsBehindUnlessOpaque) {
-  GifSpec g;
+  GifRecipe g;
   g.width = g.height = 4;
   g.globalMap = {{0, 0, 255}, {0, 255, 0}};
-  FrameSpec f;
+  FrameRecipe f;
   f.width = f.height = 4;
   f.pixels = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   f.control = true;
@@ -347,19 +347,19 @@ TEST(TGIFImage, TransparentFirstFrameShowsWhatIsBehindUnlessOpaque) {
 }
 
 TEST(TGIFImage, BackgroundDisposalWithoutTransparencyLeavesBlack) {
-  GifSpec g;
+  GifRecipe g;
   g.width = g.height = 6;
   g.globalMap = Palette(4, 9);
-  FrameSpec a;
+  FrameRecipe a;
   a.width = a.height = 6;
   a.pixels.assign(36, 1);
-  FrameSpec b;
+  FrameRecipe b;
   b.left = b.top = 2;
   b.width = b.height = 2;
   b.pixels.assign(4, 2);
   b.control = true;
   b.disposal = 2;
-  FrameSpec c;
+  FrameRecipe c;
   c.width = c.height = 1;
   c.pixels = {3};
   g.frames = {a, b, c};

@@ -38,24 +38,24 @@ void PackBits(Bytes& data, uint32_t& acc, int& accBits, int code, int width) {
 
 }  // namespace
 
-Bytes EncodeWithGiflib(const GifSpec& spec) {
+Bytes EncodeWithGiflib(const GifRecipe& recipe) {
   Bytes out;
   int err = 0;
   GifFileType* gif = EGifOpen(&out, WriteToBytes, &err);
   if (!gif) throw std::runtime_error("EGifOpen failed");
-  EGifSetGifVersion(gif, spec.gif89);
-  ColorMapObject* global = MakeMap(spec.globalMap);
+  EGifSetGifVersion(gif, recipe.gif89);
+  ColorMapObject* global = MakeMap(recipe.globalMap);
   int colourRes = global ? global->BitsPerPixel : 8;
-  Check(EGifPutScreenDesc(gif, spec.width, spec.height, colourRes, 0, global), gif, "screen");
+  Check(EGifPutScreenDesc(gif, recipe.width, recipe.height, colourRes, 0, global), gif, "screen");
   GifFreeMapObject(global);
-  if (spec.loop >= 0) {
+  if (recipe.loop >= 0) {
     Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "app");
     Check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif, "app id");
-    uint8_t sub[3] = {1, uint8_t(spec.loop & 0xFF), uint8_t(spec.loop >> 8)};
+    uint8_t sub[3] = {1, uint8_t(recipe.loop & 0xFF), uint8_t(recipe.loop >> 8)};
     Check(EGifPutExtensionBlock(gif, 3, sub), gif, "app loop");
     Check(EGifPutExtensionTrailer(gif), gif, "app end");
   }
-  for (const FrameSpec& f : spec.frames) {
+  for (const FrameRecipe& f : recipe.frames) {
     if (!f.comment.empty()) Check(EGifPutComment(gif, f.comment.c_str()), gif, "comment");
     if (f.control) {
       GraphicsControlBlock gcb{f.disposal, false, f.delay, f.transparent};

@@ -13,7 +13,7 @@ struct RGB {
   uint8_t r = 0, g = 0, b = 0;
 };
 
-struct FrameSpec {
+struct FrameRecipe {
   int left = 0, top = 0, width = 1, height = 1;
   bool interlaced = false;
   std::vector<RGB> localMap;    // empty: no local table (size must be a power of two)
@@ -23,16 +23,16 @@ struct FrameSpec {
   std::string comment;          // written before the frame when not empty
 };
 
-struct GifSpec {
+struct GifRecipe {
   int width = 1, height = 1;
   bool gif89 = true;
   std::vector<RGB> globalMap;  // empty: no global table
   int loop = -1;               // -1: no NETSCAPE2.0 block
-  std::vector<FrameSpec> frames;
+  std::vector<FrameRecipe> frames;
 };
 
 // Encodes with giflib (EGif*); throws std::runtime_error on a giflib error.
-Bytes EncodeWithGiflib(const GifSpec& spec);
+Bytes EncodeWithGiflib(const GifRecipe& recipe);
 
 // Deterministic pseudo-random data.
 std::vector<uint8_t> Noise(size_t count, int colours, uint32_t seed);
