@@ -233,12 +233,11 @@ TEST_F(ScriptedControl, LogoutOnABusyConnectionAbortsAndClosesWithoutQuit)
     c->Port = s->port();
     c->UserName = "u";
     c->Password = "p";
-    c->ServerType = 11;
     EventRecorder r(*c);
-    c->Login();
+    c->Login();  // detection takes the one "SYST" answer, so every keep-alive command stalls
     ASSERT_TRUE(r.WaitForCompletions(1));
     c->NoOp();
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy() && s->received().size() >= 5; }));
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy() && s->received().size() >= 6; }));
     c->Logout();
     ASSERT_TRUE(r.WaitForCompletions(3, 3000));
     EXPECT_TRUE(r.Completions[1].Aborted);
