@@ -277,6 +277,50 @@ TEST_F(ScriptedData, ListingOnTypeOneGivesNoListAndAMaskGoesOnTheCommand)
         (void)p;  // listings report progress with ShowProgress off (not recorded here)
 }
 
+TEST_F(ScriptedData, ProgressIsReportedAtMostEvery700Milliseconds)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"size": 100000, "chunk": 10000, "pause": 0.25},
+         "final": ["226 Done."]},)J"));
+    login(*s, true);
+    auto start = Clock::now();
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 100000);
+    ASSERT_TRUE(run(2));
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    size_t running = 0;
+    for (auto& [state, position] : r->Progress)
+        running += state == 1;
+    EXPECT_EQ(r->Progress.front().first, 0);
+    EXPECT_EQ(r->Progress.back(), (std::pair<uint8_t, int64_t>{2, 100000}));
+    EXPECT_GE(running, 1u);
+    EXPECT_LE(running, static_cast<size_t>(seconds / 0.7)) << seconds;
+}
+
+TEST_F(ScriptedData, MvsModeWorksRelativeToTheDataSetFolder)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "SYST", "reply": ["215 MVS is the operating system of this server. FTP Server is running on z/OS."]},
+        {"match": "PWD", "reply": ["257 \"'USER.'\" is working directory."]},
+        {"match": "CWD ", "reply": ["250 \"'USER.DIR.'\" is the working directory name prefix."]},
+        {"match": "MKD NEW$", "reply": ["257 \"'USER.DIR.NEW'\" created."]},
+        {"match": "RNFR A$", "reply": ["350 Ready"]},
+        {"match": "RNTO B$", "reply": ["250 Renamed"]},)J"));
+    login(*s, true, 0);
+    EXPECT_EQ(c->ServerType.load(), 19);
+    c->GetCurrentFolder();
+    EXPECT_TRUE(run(1));
+    EXPECT_TRUE(r->HasEvent("Folder 0 'USER.' ok"));
+    c->CreateFolder("'USER.DIR.'NEW'", "'USER.DIR.'");  // the folder, the name and its closing quote
+    EXPECT_TRUE(run(1)) << r->LogText();
+    c->Rename("'USER.DIR.'A", "'USER.DIR.'B", "'USER.DIR.'");
+    EXPECT_TRUE(run(1)) << r->LogText();
+    auto sent = s->received();
+    EXPECT_EQ(count(sent, "CWD 'USER.DIR.'"), 1u) << "once there, no second change";
+    EXPECT_EQ(count(sent, "MKD NEW"), 1u);
+    EXPECT_EQ(count(sent, "RNFR A"), 1u);
+}
+
 TEST_F(ScriptedData, NamesNeverSmuggleALineBreakIntoACommand)
 {
     auto s = ScriptedFtpServer::start(script(R"J({"match": "DELE ", "reply": ["250 Deleted"]},)J"));
