@@ -236,6 +236,9 @@ bool TFTPThread::TransferFile(const std::string& command, const std::string& loc
         }
     }
     TSafeFileStream file(localFile, mode, true);
+    // A source that cannot be read fails here, before "STOR" could empty the remote file.
+    if (!download)
+        file.Open();
     TFileTransferStream stream(file);
     return TransferData(command + " " + remoteName, download, resumePos, stream, &file);
 }

@@ -219,8 +219,20 @@ TEST_F(ScriptedData, UploadSendsTheFileAndAFailedLocalReadIsAFailure)
     ASSERT_TRUE(run(2)) << r->LogText();
     EXPECT_EQ(count(s->received(), "DATA 100000"), 1u);
 
-    // A folder opens but cannot be read: the upload must fail, not send a short file.
-    c->Upload(local.string(), "", "short.bin", 2, 0);
+    // A missing source fails before anything is stored.
+    c->Upload((local / "missing.bin").string(), "", "kept.bin", 2, 0);
+    EXPECT_FALSE(run(2));
+    EXPECT_EQ(count(s->received(), "STOR kept.bin"), 0u);
+    EXPECT_TRUE(r->LogContains("missing.bin")) << r->LogText();
+
+    // A folder is no source either.
+    c->Upload(local.string(), "", "folder.bin", 2, 0);
+    EXPECT_FALSE(run(2));
+    EXPECT_EQ(count(s->received(), "STOR folder.bin"), 0u);
+
+    // A source that opens but fails to read (the first page of /proc/self/mem):
+    // the transfer fails; it is never a short file reported as stored.
+    c->Upload("/proc/self/mem", "", "short.bin", 2, 0);
     EXPECT_FALSE(run(2));
     EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info)) << r->LogText();
 }
