@@ -19,7 +19,9 @@ function(ostrand_add_test name)
   endif()
   set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+    # Keep several labels one value when the property list is expanded.
+    string(REPLACE ";" "\\;" labels "${T_LABELS}")
+    list(APPEND props LABELS "${labels}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
