@@ -17,16 +17,20 @@ function(ostrand_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(T_LABELS)
-    # Keep several labels one value when the property list is expanded.
-    string(REPLACE ";" "\\;" labels "${T_LABELS}")
-    list(APPEND props LABELS "${labels}")
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(T_LABELS)
+    # Labels go on after discovery: a list handed through the discovery's own
+    # properties loses its separators, so a second label would become a property name.
+    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${label_file}"
+      "foreach(t IN LISTS ${name}_TESTS)\n"
+      "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
+  endif()
   if("sanitize" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY OSTRAND_SANITIZE_TESTS ${name})
   endif()
