@@ -198,8 +198,10 @@ bool TFTPThread::ConnectToHost(const std::string& host, const std::string& portT
 void TFTPThread::ReportLastError()
 {
     int code = Ctx.LastError();
-    if (code != 0 && code != platform::WSAENOTSOCK)
+    if (code != 0 && code != platform::WSAENOTSOCK) {
         NotifyError(code, platform::WinSockErrorText(code));
+        ErrorReported = true;
+    }
 }
 
 bool TFTPThread::CheckSocketError(bool failed, int& socket)

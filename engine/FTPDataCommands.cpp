@@ -249,7 +249,13 @@ void TFTPThread::ReadFinalReplyAfterError()
     const bool aborted = Ctx.Aborted();
     Ctx.SetAborted(false);
     try {
-        GetReturnCode(true);
+        // When the failure came while the transfer command's own answer was awaited,
+        // that answer may still be the preliminary one: the final reply follows it,
+        // and it must be read here, or the next command would take it for its own.
+        if (GetReturnCode(true) == 1) {
+            RepliesNeeded += 1;
+            GetReturnCode(true);
+        }
     } catch (...) {
         Ctx.SetAborted(aborted || Ctx.Aborted());
         throw;
@@ -261,14 +267,22 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                               TSafeFileStream* file)
 {
     CloseSocket(DataSocket);
+    // Errors are reported once, where they happen; one left over from an earlier
+    // exchange of this command (a first run before the MVS retry) is not this transfer's.
+    Ctx.SetLastError(0);
+    ErrorReported = false;
+    // The mode of this transfer, read once: the user-interface thread may change
+    // the setting while the transfer runs.
+    bool passive = Component->Passive.load();
     bool opened;
-    if (Component->Passive.load()) {
+    if (passive) {
         opened = OpenPasvDataSocket();
         if (!opened && !Ctx.Aborted() && LastCode >= 500 && LastCode <= 502) {
             NotifyLog("Server does not support passive (PASV) mode, using active (PORT) mode instead...",
                       TLogType::Info);
             Component->Passive.store(false);
             Component->PassiveFallback.store(true);
+            passive = false;
             opened = OpenPortDataSocket();
         }
     } else {
@@ -305,7 +319,7 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                     if (announced >= 0)
                         NotifyUpdateFileSize(LocalFile, announced);
                 }
-                if (Component->Passive.load() || AcceptDataSocket()) {
+                if (passive || AcceptDataSocket()) {
                     Trace("Host %s: Before TransferSocketData", FHost);
                     const auto start = std::chrono::steady_clock::now();
                     int64_t position = TransferSocketData(DataSocket, stream, download);
@@ -341,7 +355,8 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
         CloseSocket(DataSocket);
     }
     if (!ok && !Ctx.Aborted()) {
-        ReportLastError();
+        if (!ErrorReported)
+            ReportLastError();
         NotifyLog("Unable to complete transfer", TLogType::Info);
     }
     return ok;

@@ -185,6 +185,7 @@ private:
     std::string CurrentFolder;
     bool MVSMode = false;
     bool SkipMVSRetry = false;  // the failure at hand is not one MVS mode may cure
+    bool ErrorReported = false;  // a socket error of the running transfer has had its error event
     int64_t ContentLength = 0;
     bool HasContentLength = false;
     std::unique_ptr<TRemoteListing> ParsedList;

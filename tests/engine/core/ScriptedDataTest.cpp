@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 using namespace engine;
@@ -343,6 +344,202 @@ TEST_F(ScriptedData, NamesNeverSmuggleALineBreakIntoACommand)
     EXPECT_FALSE(run(1));
     EXPECT_EQ(count(s->received(), "DELE"), 0u);
     EXPECT_TRUE(c->Connected());
+}
+
+TEST_F(ScriptedData, EachFailedTransferReportsItsSocketErrorOnce)
+{
+    // The reply names a port nobody listens on: the connection is refused. The
+    // failed download runs twice (the MVS retry); each run reports the error once.
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "reply": ["227 Entering Passive Mode (127,0,0,1,0,1)"]},)J"));
+    login(*s, true);
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 5);
+    EXPECT_FALSE(run(2));
+    enginetest::PumpFor(100);
+    const size_t runs = count(s->received(), "PASV");
+    EXPECT_EQ(runs, 2u);
+    EXPECT_EQ(r->Errors, std::vector<int>(runs, 10061)) << ::testing::PrintToString(r->Events);
+    EXPECT_FALSE(fs::exists(local / "f.bin"));
+}
+
+TEST_F(ScriptedData, ADataTimeOutIsReportedOncePerRun)
+{
+    SocketTimeOut = 300;
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"send": "abc", "then": "stall"},
+         "final": ["426 Data connection timed out."]},)J"));
+    login(*s, true);
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 100);
+    EXPECT_FALSE(run(2));
+    enginetest::PumpFor(100);
+    EXPECT_EQ(r->Errors, std::vector<int>(count(s->received(), "RETR"), 10060))
+        << ::testing::PrintToString(r->Events);
+}
+
+TEST_F(ScriptedData, AbortWhileTheTransferCommandAwaitsItsAnswerKeepsTheRepliesInStep)
+{
+    // The abort lands while "RETR" waits for its "150": the final reply that follows
+    // must be read by the aborted command, not by the next one.
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "delay": 0.6, "reply": ["150 Go"], "data": {"send": "abc"},
+         "final": ["426 Transfer aborted."]},
+        {"match": "DELE ", "reply": ["250 Deleted"]},)J"));
+    login(*s, true);
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 3);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return count(s->received(), "RETR f.bin") == 1; }));
+    enginetest::PumpFor(100);
+    c->Abort();
+    ASSERT_TRUE(r->WaitForCompletions(3, 5000));
+    EXPECT_TRUE(r->Completions[2].Aborted);
+    EXPECT_TRUE(r->LogHas("426 Transfer aborted.", TLogType::Error)) << r->LogText();
+    c->Delete("x");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    EXPECT_TRUE(r->HasEvent("Deleted x"));
+    c->NoOp();
+    EXPECT_TRUE(run(1)) << r->LogText();
+}
+
+TEST_F(ScriptedData, EventsOfADownloadArriveInTheOrderOfTheExchange)
+{
+    auto s = ScriptedFtpServer::start(R"J({"welcome": ["220 Hi"], "rules": [
+        {"match": "USER ", "reply": ["331 Password"]},
+        {"match": "PASS ", "reply": ["230 In"]},
+        {"match": "TYPE ", "reply": ["200 Type set to I."]},
+        {"match": "SIZE ", "reply": ["213 10"]},
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection for f.bin (10 bytes)."],
+         "data": {"send": "0123456789"}, "final": ["226 Transfer complete."]}]})J");
+    login(*s, true);
+    std::vector<std::string> seq;
+    c->OnLog = [&](TFTPComponent*, const std::string& text, TLogType type) {
+        const bool cut = text.rfind("227", 0) == 0 || text.rfind("Transferred", 0) == 0;
+        seq.push_back("L" + std::to_string(static_cast<int>(type)) + " " + (cut ? text.substr(0, 15) : text));
+    };
+    c->OnUpdateFileSize = [&](TFTPComponent*, const std::string&, int64_t size) { seq.push_back("S " + std::to_string(size)); };
+    c->OnProgress = [&](TFTPComponent*, uint8_t state, bool show, int64_t position) {
+        if (state != 1)
+            seq.push_back("P" + std::to_string(state) + (show ? " shown " : " hidden ") + std::to_string(position));
+    };
+    size_t done = 0;
+    c->OnCommandCompleted = [&](TFTPComponent*, TFTPCommand command, bool ok, bool) {
+        seq.push_back(std::string("C ") + CommandName(command) + (ok ? " ok" : " failed"));
+        ++done;
+    };
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 0);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return done == 2; }));
+    const std::vector<std::string> expected = {
+        "L1 TYPE I", "L2 200 Type set to I.", "C SetType ok",
+        "L1 SIZE f.bin", "L2 213 10", "S 10",
+        "L1 PASV", "L2 227 Entering Pa",
+        "L1 RETR f.bin", "L2 150 Opening BINARY mode data connection for f.bin (10 bytes).", "S 10",
+        "P0 shown 0", "P2 shown 10",
+        "L2 226 Transfer complete.", "L3 Transferred 10 ",
+        "C Download ok"};
+    EXPECT_EQ(seq, expected);
+    EXPECT_EQ(readFile(local / "f.bin"), "0123456789");
+}
+
+// Resuming: what is sent, and what ends up in the file, for each case.
+TEST_F(ScriptedData, ResumeRules)
+{
+    const std::string whole = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    struct Case {
+        const char* name;
+        bool restAccepted;
+        bool canResume;
+        const char* localBefore;  // nullptr: no local file
+        int64_t resumePos;
+        const char* restSent;  // nullptr: no REST
+        std::string localAfter;
+        bool unableLine;
+    } cases[] = {
+        {"the local length decides the offset", true, true, "0123", 9, "REST 4", "0123" + whole, false},
+        {"an empty local file sends no REST", true, true, "", 9, nullptr, whole, false},
+        {"no resume when the server cannot", true, false, "0123", 4, nullptr, whole, false},
+        {"a refused REST carries the whole file", false, true, "0123", 4, "REST 4", whole, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto s = ScriptedFtpServer::start(script(std::string(R"J(
+            {"match": "PASV", "pasv": true},
+            {"match": "REST ", "reply": [")J") + (k.restAccepted ? "350 Restarting" : "502 No REST") + R"J("]},
+            {"match": "RETR ", "reply": ["150 Go"], "data": {"send": ")J" + whole + R"J("}, "final": ["226 Done."]},)J"));
+        login(*s, true);
+        c->CanResume = k.canResume;
+        const fs::path file = local / "r.bin";
+        fs::remove(file);
+        if (k.localBefore)
+            std::ofstream(file, std::ios::binary) << k.localBefore;
+        c->ResumeDownload("", "r.bin", file.string(), 2, 26, k.resumePos);
+        EXPECT_TRUE(run(2)) << r->LogText();
+        EXPECT_EQ(count(s->received(), "REST"), k.restSent ? 1u : 0u);
+        if (k.restSent)
+            EXPECT_EQ(count(s->received(), k.restSent), 1u);
+        EXPECT_EQ(readFile(file), k.localAfter);
+        EXPECT_EQ(r->LogHas("Server unable to resume broken downloads", TLogType::Error), k.unableLine);
+    }
+}
+
+TEST_F(ScriptedData, ResumedUploadSendsTheRestOrTheWholeSourceWhenRestIsRefused)
+{
+    std::ofstream(local / "src.bin", std::ios::binary) << std::string(12000, 's');
+    for (bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "REST accepted" : "REST refused");
+        auto s = ScriptedFtpServer::start(script(std::string(R"J(
+            {"match": "PASV", "pasv": true},
+            {"match": "REST ", "reply": [")J") + (accepted ? "350 Restarting" : "500 No") + R"J("]},
+            {"match": "STOR ", "reply": ["150 Send"], "data": {"receive": true}, "final": ["226 Stored."]},)J"));
+        login(*s, true);
+        c->Upload((local / "src.bin").string(), "", "dst.bin", 2, 5000);
+        EXPECT_TRUE(run(2)) << r->LogText();
+        EXPECT_EQ(count(s->received(), "REST 5000"), 1u);
+        EXPECT_EQ(count(s->received(), accepted ? "DATA 7000" : "DATA 12000"), 1u)
+            << ::testing::PrintToString(s->received());
+    }
+}
+
+TEST_F(ScriptedData, ListingOfAnEmptyFolderIsAnEmptyList)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", "reply": ["150 Here"],
+         "data": {"send": "total 0\r\ndrwxr-xr-x   2 u  g  512 Jan  1  2020 .\r\ndrwxr-xr-x   9 u  g  512 Jan  1  2020 ..\r\n"},
+         "final": ["226 Done."]},)J"));
+    login(*s, true);
+    std::unique_ptr<TRemoteListing> list;
+    std::string folder;
+    c->OnProcessList = [&](TFTPComponent*, const std::string& f, std::unique_ptr<TRemoteListing> l) {
+        folder = f;
+        list = std::move(l);
+    };
+    c->List("/empty", "");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(folder, "/empty");
+    for (auto& [state, position] : r->Progress)
+        EXPECT_NE(state, 1);
+}
+
+TEST_F(ScriptedData, AListingHandlerUnassignedBeforeDeliveryFreesTheList)
+{
+    // Run under the sanitizer build, a list that is not freed shows as a leak.
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", "reply": ["150 Here"],
+         "data": {"send": "-rw-r--r--   1 u  g   12 Jan  1  2020 a.txt\r\n"}, "final": ["226 Done."]},)J"));
+    login(*s, true);
+    bool called = false;
+    c->OnProcessList = [&](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing>) { called = true; };
+    c->List("/", "");
+    // The engine posts while the handler is assigned; it is gone before delivery.
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return count(s->received(), "LIST") == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    c->OnProcessList = nullptr;
+    EXPECT_TRUE(run(1));
+    EXPECT_FALSE(called);
 }
 
 } // namespace
