@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 
 #include "controls/Animate.h"
@@ -218,4 +219,18 @@ TEST(Animate, TransparentCentredFrame)
     EXPECT_EQ(shot.pixelColor(36, 24), QColor(192, 192, 192));
     a->SetCenter(false);
     EXPECT_EQ(a->FrameRect(), QRect(0, 0, 48, 32));
+}
+
+TEST(Animate, TimerPlaysTheClipThrough)
+{
+    TAnimate a;
+    Counts n;
+    a.SetFileName(ClipDir + QStringLiteral("Activity.ftp"));
+    deliver(); // the reset's own one-frame play reports first
+    n.attach(a);
+    a.Play(1, 4, 1);
+    // Waits for the end of the play however slow the machine is.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return n.stop == 1; }, 20000));
+    EXPECT_EQ(a.CurrentFrame(), 3);
+    EXPECT_FALSE(a.Active());
 }

@@ -267,3 +267,28 @@ TEST(ExplorerButton, AcceleratorClicksAnEnabledButton)
     QTest::keyClick(&t.bar, Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(ExplorerButton, PressThatClosesTheMenuDoesNotReopenIt)
+{
+    Toolbar t;
+    TExplorerButton* b = t.add(10);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Details"));
+    b->SetDropDownMenu(&menu);
+    int shown = 0;
+    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+        ++shown;
+        if (shown == 1) // the user clicks the button again while its menu is open
+            QTimer::singleShot(0, [&] {
+                // Through the window system, as a real click comes, so the open menu sees it first.
+                QTest::mouseClick(t.bar.windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(&t.bar, QPoint(12, 12)));
+            });
+        else
+            QTimer::singleShot(0, &menu, &QMenu::close);
+    });
+    t.show();
+    click(b);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(menu.isVisible());
+}

@@ -118,6 +118,7 @@ TEST(TreeCombo, EmptyTreeOpensRowsTimes16)
     EXPECT_EQ(combo.PopupGeometry().width(), combo.width());
     combo.DropDown();
     EXPECT_TRUE(combo.PopupVisible());
+    EXPECT_EQ(combo.Popup()->geometry(), combo.PopupGeometry());
     combo.CloseUp(true);
     EXPECT_FALSE(combo.PopupVisible());
     EXPECT_EQ(changes, 0);
@@ -171,7 +172,8 @@ TEST(TreeCombo, FacePressOpensAndClosesWithoutReopening)
     Fixture f;
     QTest::mouseClick(f.combo, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
     EXPECT_TRUE(f.combo->PopupVisible());
-    QTest::mouseClick(f.combo, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+    // The second press comes through the window system: the open list sees it first and closes.
+    QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, f.combo->mapTo(&f.window, QPoint(20, 12)));
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.combo->PopupVisible());
     EXPECT_EQ(f.dropDowns, 1);
