@@ -31,11 +31,9 @@ THelpButton::~THelpButton()
 {
     if (FHelpMode)
         endHelpMode();
-    if (FForm)
-        FForm->removeEventFilter(this);
-    if (QMenuBar* bar = menuBar(); bar && bar->cornerWidget(Qt::TopRightCorner) == FButton)
-        bar->setCornerWidget(nullptr, Qt::TopRightCorner);
-    delete FButton;
+    // The form may be going too: the menu bar forgets a deleted corner widget by
+    // itself, and a deleted button is simply gone.
+    delete FButton.data();
 }
 
 QMenuBar* THelpButton::menuBar() const

@@ -199,3 +199,20 @@ TEST(HelpSystem, EveryTopicPointsIntoAPageThatExists)
         EXPECT_GT(count, 0);
     }
 }
+
+TEST(HelpButton, GoesWithItsForm)
+{
+    // Owned by the form, as the windows create it: the form's destruction takes both.
+    auto* main = new QMainWindow;
+    main->menuBar()->addMenu(QStringLiteral("&File"));
+    auto* help = new THelpButton(main);
+    help->Click(); // even in help mode
+    ASSERT_TRUE(help->HelpMode());
+    delete main;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    auto* form = new QWidget;
+    new THelpButton(form);
+    form->show();
+    delete form;
+}
