@@ -135,6 +135,15 @@ TEST(Animate, CountedPlayRunsOutEndlessPlayLoops)
     EXPECT_EQ(n.stop, 1);
     EXPECT_FALSE(a.Active());
 
+    // Ranges the clip does not have are refused: nothing starts, nothing will stop.
+    for (auto [from, to] : {std::pair{50, 60}, std::pair{5, 3}, std::pair{0, 2}}) {
+        a.Play(from, to, 1);
+        EXPECT_FALSE(a.Active()) << from << "-" << to;
+    }
+    deliver();
+    EXPECT_EQ(n.start, 1);
+    EXPECT_EQ(n.stop, 1);
+
     a.SetActive(true); // Repetitions 0: endless, StopFrame = the last frame
     for (int i = 0; i < 3 * a.FrameCount(); ++i)
         a.Player().Step();
