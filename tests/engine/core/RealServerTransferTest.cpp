@@ -13,7 +13,9 @@
 #include <random>
 #include <sstream>
 #include <tuple>
+#include <csignal>
 #include <unistd.h>
+#include <vector>
 
 using namespace engine;
 using enginetest::EventRecorder;
@@ -102,7 +104,10 @@ protected:
 
 TEST_P(RealTransfer, DownloadsAndUploadsEveryByte)
 {
-    const size_t sizes[] = {0, 1, 4095, 4096, 4097, 65535, 65536, 65537, 3 * 1024 * 1024 + 7};
+    // Around the engine's block size (256 KiB), small buffers and odd sizes.
+    const size_t sizes[] = {0,           1,          4095,       4096,           4097,
+                            65536,       262143,     262144,     262145,         2 * 262144 + 1,
+                            3 * 1024 * 1024 + 7};
     unsigned seed = 1;
     for (size_t size : sizes) {
         const std::string data = randomBytes(size, seed++);
@@ -114,7 +119,10 @@ TEST_P(RealTransfer, DownloadsAndUploadsEveryByte)
         ASSERT_TRUE(fs::exists(target)) << size;
         EXPECT_EQ(readFile(target) == data, true) << "download of " << size << " bytes";
 
-        const std::string upName = "up " + std::to_string(size) + ".bin";
+        // UTF-8, and for vsftpd (which keeps names as bytes) a lone Latin-1 byte;
+        // pyftpdlib decodes names as UTF-8 and would store another name.
+        const std::string upName = "up " + std::to_string(size) + " \xC3\xBC" +
+                                   (server->kind() == ServerKind::Vsftpd ? "\xE9" : "") + ".bin";
         c->Upload(target.string(), "", upName, 2, 0);
         ASSERT_TRUE(run(2)) << size << r->LogText();
         EXPECT_EQ(readFile(server->root() / upName) == data, true) << "upload of " << size << " bytes";
@@ -240,6 +248,114 @@ TEST_P(RealTransfer, AFailedDownloadLeavesTheLocalFileAlone)
     EXPECT_EQ(readFile(local / "keep.txt"), "precious");
     EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
     EXPECT_EQ(r->Completions.back().Command, TFTPCommand::Download);
+}
+
+namespace {
+int64_t sizeOf(const fs::path& p)
+{
+    std::error_code ec;
+    auto n = fs::file_size(p, ec);
+    return ec ? -1 : static_cast<int64_t>(n);
+}
+
+void makeSparse(const fs::path& p, int64_t size)
+{
+    std::ofstream(p, std::ios::binary).close();
+    fs::resize_file(p, static_cast<uintmax_t>(size));
+}
+} // namespace
+
+TEST_P(RealTransfer, AbortInTheMiddleOfADownloadAndOfAnUpload)
+{
+    // Sparse files far larger than what moves before the abort lands.
+    const int64_t size = int64_t(8) << 30;
+    makeSparse(server->root() / "abort down.bin", size);
+    c->Download("", "abort down.bin", (local / "abort down.bin").string(), 2, size);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return sizeOf(local / "abort down.bin") > (1 << 20); }, 20000))
+        << r->LogText();
+    c->Abort();
+    ASSERT_TRUE(r->WaitForCompletions(3, 20000)) << r->LogText();
+    EXPECT_EQ(r->Completions[2].Command, TFTPCommand::Download);
+    EXPECT_FALSE(r->Completions[2].Success);
+    EXPECT_TRUE(r->Completions[2].Aborted);
+    EXPECT_TRUE(r->HasEvent("Abort"));
+    EXPECT_TRUE(r->LogHas("Action aborted by user.", TLogType::Info));
+    EXPECT_FALSE(r->LogHas("Unable to complete transfer", TLogType::Info));
+    EXPECT_LT(sizeOf(local / "abort down.bin"), size);
+    EXPECT_EQ(r->Progress.back().first, 2);
+    fs::remove(local / "abort down.bin");
+
+    // The final reply of the aborted transfer was read: the next exchanges pair up.
+    writeFile(server->root() / "after.txt", "still in step");
+    c->Download("", "after.txt", (local / "after.txt").string(), 2, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_EQ(readFile(local / "after.txt"), "still in step");
+
+    makeSparse(local / "abort up.bin", size);
+    const size_t before = r->Completions.size();
+    c->Upload((local / "abort up.bin").string(), "", "abort up.bin", 2, 0);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return sizeOf(server->root() / "abort up.bin") > (1 << 20); }, 20000))
+        << r->LogText();
+    c->Abort();
+    ASSERT_TRUE(r->WaitForCompletions(before + 2, 20000)) << r->LogText();
+    EXPECT_EQ(r->Completions.size(), before + 2);
+    EXPECT_EQ(r->Completions.back().Command, TFTPCommand::ResumeUpload);
+    EXPECT_FALSE(r->Completions.back().Success);
+    EXPECT_TRUE(r->Completions.back().Aborted);
+    fs::remove(local / "abort up.bin");
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return sizeOf(server->root() / "abort up.bin") >= 0; }));
+    EXPECT_LT(sizeOf(server->root() / "abort up.bin"), size);
+    fs::remove(server->root() / "abort up.bin");
+
+    c->Upload((local / "after.txt").string(), "", "after up.txt", 2, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_EQ(readFile(server->root() / "after up.txt"), "still in step");
+}
+
+// The processes of this server (found by the work folder on their command line)
+// other than the one listening: the sessions. pyftpdlib serves every session
+// from its listening process, which then is the one to go.
+std::vector<pid_t> sessionProcesses(const RealFtpServer& server)
+{
+    const std::string marker = server.root().parent_path().string();
+    std::vector<pid_t> all;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string cmdline = readFile(entry.path() / "cmdline");
+        if (cmdline.find(marker) != std::string::npos)
+            all.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    if (server.kind() == ServerKind::Pyftpdlib)
+        return all;
+    std::vector<pid_t> sessions;
+    for (pid_t pid : all)
+        if (getpgid(pid) != pid)  // the listener leads its process group
+            sessions.push_back(pid);
+    return sessions;
+}
+
+TEST_P(RealTransfer, AServerThatDropsTheConnectionsMidTransferFailsTheDownload)
+{
+    const int64_t size = int64_t(8) << 30;
+    makeSparse(server->root() / "dropped.bin", size);
+    c->Download("", "dropped.bin", (local / "dropped.bin").string(), 2, size);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return sizeOf(local / "dropped.bin") > (1 << 20); }, 20000))
+        << r->LogText();
+    const auto sessions = sessionProcesses(*server);
+    ASSERT_FALSE(sessions.empty());
+    for (pid_t pid : sessions)
+        kill(pid, SIGKILL);
+    ASSERT_TRUE(r->WaitForCompletions(3, 20000)) << r->LogText();
+    EXPECT_EQ(r->Completions[2].Command, TFTPCommand::Download);
+    EXPECT_FALSE(r->Completions[2].Success);
+    EXPECT_FALSE(r->Completions[2].Aborted);
+    EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error)) << r->LogText();
+    EXPECT_TRUE(r->HasEvent("Disconnect"));
+    EXPECT_FALSE(c->Connected());
+    EXPECT_LT(sizeOf(local / "dropped.bin"), size);
+    EXPECT_EQ(r->Progress.back().first, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealTransfer,
