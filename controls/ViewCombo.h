@@ -1,7 +1,7 @@
 #pragma once
 // The value combo: a closed face showing one value with a drop-down button,
 // and a borderless popup that carries a list control. The face does the
-// geometry, keys and mouse; specialisations supply the list and the painting
+// geometry, keys and mouse; subclasses supply the list and the painting
 // of the value. The value is a model index of the list, so it can never point
 // at an entry that has been removed: it just becomes empty.
 #include <QFrame>

@@ -36,7 +36,7 @@ void copyClip(ClipCanvas& c, int frame, int frames, int sheets)
 
 } // namespace
 
-std::vector<ClipSpec> ProjectClips()
+std::vector<ClipRecipe> ProjectClips()
 {
     return {
         {"150.avi", 96, 60, 24, 66667, [](ClipCanvas& c, int f, int n) {
@@ -84,17 +84,17 @@ std::vector<ClipSpec> ProjectClips()
     };
 }
 
-std::vector<uint8_t> MakeClip(const ClipSpec& spec)
+std::vector<uint8_t> MakeClip(const ClipRecipe& recipe)
 {
     std::vector<std::vector<uint8_t>> frames;
-    for (int f = 0; f < spec.frames; ++f) {
-        ClipCanvas canvas(spec.width, spec.height);
-        spec.draw(canvas, f, spec.frames);
+    for (int f = 0; f < recipe.frames; ++f) {
+        ClipCanvas canvas(recipe.width, recipe.height);
+        recipe.draw(canvas, f, recipe.frames);
         frames.push_back(canvas.Pixels());
     }
     controls::AviWriteOptions options;
-    options.microSecPerFrame = spec.microSecPerFrame;
-    return controls::WriteAvi(spec.width, spec.height, ClipPalette(), frames, options);
+    options.microSecPerFrame = recipe.microSecPerFrame;
+    return controls::WriteAvi(recipe.width, recipe.height, ClipPalette(), frames, options);
 }
 
 } // namespace clipgen

@@ -10,15 +10,15 @@
 
 namespace clipgen {
 
-struct ClipSpec {
+struct ClipRecipe {
     std::string fileName;
     int width, height, frames;
     uint32_t microSecPerFrame;
     std::function<void(ClipCanvas&, int frame, int frames)> draw;
 };
 
-std::vector<ClipSpec> ProjectClips();
+std::vector<ClipRecipe> ProjectClips();
 // The finished AVI file of one clip.
-std::vector<uint8_t> MakeClip(const ClipSpec& spec);
+std::vector<uint8_t> MakeClip(const ClipRecipe& recipe);
 
 } // namespace clipgen

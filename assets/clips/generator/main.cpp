@@ -10,9 +10,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
     }
-    for (const clipgen::ClipSpec& spec : clipgen::ProjectClips()) {
-        std::vector<uint8_t> bytes = clipgen::MakeClip(spec);
-        std::string path = std::string(argv[1]) + "/" + spec.fileName;
+    for (const clipgen::ClipRecipe& recipe : clipgen::ProjectClips()) {
+        std::vector<uint8_t> bytes = clipgen::MakeClip(recipe);
+        std::string path = std::string(argv[1]) + "/" + recipe.fileName;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out) {

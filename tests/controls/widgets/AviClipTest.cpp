@@ -189,14 +189,14 @@ TEST(AviClip, CommittedClipsAreTheGeneratorsAndMatchFfmpeg)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg is not installed";
-    for (const clipgen::ClipSpec& spec : clipgen::ProjectClips()) {
-        std::string path = ClipDir + spec.fileName;
+    for (const clipgen::ClipRecipe& recipe : clipgen::ProjectClips()) {
+        std::string path = ClipDir + recipe.fileName;
         std::vector<uint8_t> committed = readFile(path);
-        EXPECT_EQ(committed, clipgen::MakeClip(spec)) << spec.fileName << " differs from the generator's output";
+        EXPECT_EQ(committed, clipgen::MakeClip(recipe)) << recipe.fileName << " differs from the generator's output";
         AviClip clip;
         std::string error;
-        ASSERT_TRUE(clip.LoadFile(path, &error)) << spec.fileName << ": " << error;
-        EXPECT_EQ(clip.FrameCount(), spec.frames);
+        ASSERT_TRUE(clip.LoadFile(path, &error)) << recipe.fileName << ": " << error;
+        EXPECT_EQ(clip.FrameCount(), recipe.frames);
         expectMatchesFfmpeg(clip, path);
     }
 }
