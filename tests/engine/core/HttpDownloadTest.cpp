@@ -175,7 +175,62 @@ TEST_F(HttpDownload, ScriptedResponses)
             EXPECT_TRUE(!fs::exists(out) || !k.ok);
         EXPECT_EQ(s->received().front(), "GET /f.bin HTTP/1.1");
         EXPECT_TRUE(r->Errors.empty()) << "no error event below 400";
+        if (k.ok && k.content && !r->Progress.empty() && std::string(k.name) == "body with the header")
+            EXPECT_EQ(r->Progress.front(), (std::pair<uint8_t, int64_t>{0, 5})) << "progress starts after the early body";
     }
+}
+
+TEST_F(HttpDownload, ErrorStatusesAreErrorEventsWithTheirReason)
+{
+    for (const char* status : {"404 Not Found", "500 Internal Server Error"}) {
+        SCOPED_TRACE(status);
+        c = std::make_unique<TFTPComponent>();
+        r = std::make_unique<EventRecorder>(*c);
+        auto s = peer(std::string("HTTP/1.1 ") + status + "\\r\\nContent-Length: 9\\r\\n\\r\\nerror page");
+        fs::path out = dir / "err.bin";
+        EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/f.bin", out));
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(r->Errors, std::vector<int>{std::atoi(status)});
+        EXPECT_TRUE(r->HasEvent(std::string("Error ") + status)) << ::testing::PrintToString(r->Events);
+        EXPECT_TRUE(r->LogHas(std::string("HTTP/1.1 ") + status, TLogType::Error));
+        EXPECT_TRUE(r->LogHas("Content-Length: 9", TLogType::Error));
+        EXPECT_TRUE(r->HasEvent("Disconnect"));
+    }
+}
+
+TEST_F(HttpDownload, SilentBodyTimesOutAndAnAbortEndsItAtOnce)
+{
+    SocketTimeOut = 400;
+    auto s = peer("HTTP/1.1 200 OK\\r\\nContent-Length: 100\\r\\n\\r\\nsome", ", \"action\": \"stall\"");
+    EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/slow", dir / "slow.bin"));
+    EXPECT_EQ(r->Errors, std::vector<int>{10060}) << ::testing::PrintToString(r->Events);
+    EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
+    EXPECT_TRUE(r->HasEvent("Disconnect"));
+
+    SocketTimeOut = 30000;
+    c = std::make_unique<TFTPComponent>();
+    r = std::make_unique<EventRecorder>(*c);
+    c->GetHTTP("http://127.0.0.1:" + std::to_string(s->port()) + "/slow", (dir / "slow2.bin").string());
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return !r->Progress.empty(); }));
+    auto start = std::chrono::steady_clock::now();
+    c->Abort();
+    ASSERT_TRUE(r->WaitForCompletions(1, 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(r->Completions[0].Aborted);
+    EXPECT_FALSE(r->Completions[0].Success);
+    EXPECT_TRUE(r->HasEvent("Abort"));
+    EXPECT_TRUE(r->LogHas("Action aborted by user.", TLogType::Info));
+    EXPECT_TRUE(r->Errors.empty());
+}
+
+TEST_F(HttpDownload, ALocalFileThatCannotBeCreatedFailsWithTheStreamMessage)
+{
+    auto s = peer("HTTP/1.1 200 OK\\r\\nContent-Length: 5\\r\\n\\r\\nhello");
+    std::ofstream(dir / "plain") << "x";
+    const fs::path out = dir / "plain" / "f.bin";  // a folder that is a file
+    EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/f.bin", out));
+    EXPECT_TRUE(r->LogContains("Cannot create file")) << r->LogText();
+    EXPECT_TRUE(r->HasEvent("Disconnect"));
 }
 
 TEST_F(HttpDownload, PresentZeroLengthEndsWithoutWaitingForTheClose)
