@@ -4,6 +4,7 @@
 #include "engine/DebugLog.h"
 #include "engine/EngineSettings.h"
 #include "engine/FTPComponent.h"
+#include "platform/NameLookup.h"
 #include "tests/support/ScriptedFtpServer.h"
 
 #include <QObject>
@@ -360,6 +361,31 @@ TEST_F(ScriptedLogin, ConnectionRefusedReportsTheSocketError)
     EXPECT_TRUE(r.HasEvent("Error 10061 Connection refused"));
     EXPECT_EQ(r.Events.back(), "Completed Login failed");
     EXPECT_TRUE(r.HasEvent("CantLogIn"));
+}
+
+TEST_F(ScriptedLogin, AHostNameThatDoesNotResolveEndsAtTheFirstAttempt)
+{
+    const std::string name = "no-such-host.invalid";
+    {
+        platform::BlockingContext ctx([] { return int64_t(5000); });
+        uint32_t address;
+        if (platform::LookupHostAddress(ctx, name, address) || ctx.LastError() != 11001)
+            GTEST_SKIP() << "the resolver here does not answer that the name does not exist";
+    }
+    ConnectRetryCount = 3;
+    ConnectRetryDelay = 1;
+    QObject pane;
+    TFTPComponent c(&pane);  // owned: it would retry a refused connection
+    c.Host = name;
+    c.Port = 21;
+    c.UserName = "u";
+    EventRecorder r(c);
+    c.Login();
+    ASSERT_TRUE(r.WaitForCompletions(1, 15000));
+    EXPECT_EQ(r.Events, (std::vector<std::string>{"Error 11001 Host not found [Authoritative]", "Disconnect", "CantLogIn",
+                                                  "Completed Login failed"}));
+    EXPECT_FALSE(r.LogContains("seconds delay before retrying"));
+    EXPECT_FALSE(r.LogContains("attempt 2"));
 }
 
 // ---- firewall dialogues ----
