@@ -35,8 +35,12 @@ protected:
         SocketTimeOut = 10000;
         QuickLogout = false;
         namespace fs = std::filesystem;
-        logDir = fs::temp_directory_path() / ("ostrand-reallogin-" + std::to_string(getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/": keep the folder one level deep so it goes away whole.
+        std::string testName = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : testName)
+            if (ch == '/')
+                ch = '_';
+        logDir = fs::temp_directory_path() / ("ostrand-reallogin-" + std::to_string(getpid()) + "-" + testName);
         fs::create_directories(logDir);
         SetDebugLogFile(logDir / "Debug.txt");
         DebugMode = true;
