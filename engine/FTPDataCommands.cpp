@@ -236,9 +236,18 @@ bool TFTPThread::TransferFile(const std::string& command, const std::string& loc
         }
     }
     TSafeFileStream file(localFile, mode, true);
-    // A source that cannot be read fails here, before "STOR" could empty the remote file.
-    if (!download)
-        file.Open();
+    // A source that cannot be read fails here, before "STOR" could empty the remote
+    // file. The fault is local: running the command again in MVS mode cannot cure it.
+    if (!download) {
+        try {
+            file.Open();
+        } catch (const EStreamError& e) {
+            NotifyLog(e.what(), TLogType::Error);
+            NotifyLog("Unable to complete transfer", TLogType::Info);
+            SkipMVSRetry = true;
+            return false;
+        }
+    }
     TFileTransferStream stream(file);
     return TransferData(command + " " + remoteName, download, resumePos, stream, &file);
 }

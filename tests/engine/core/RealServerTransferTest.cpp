@@ -206,6 +206,7 @@ TEST_P(RealTransfer, FolderCommandsListingRenameDeleteAndChmod)
 
     writeFile(server->root() / "new dir" / "inside.txt", "hello");
     writeFile(server->root() / "a.txt", "12345");
+    writeFile(local / "mode src.txt", "text\n");
     fs::permissions(server->root() / "new dir" / "inside.txt", fs::perms::all);
     c->SetCurrentFolder("new dir");
     ASSERT_TRUE(run(1));
@@ -228,6 +229,15 @@ TEST_P(RealTransfer, FolderCommandsListingRenameDeleteAndChmod)
     c->ChangeAttributes("b.txt", 0x0004 | 0x0008 | 0x0020 | 0x0100);  // 644
     run(1);
     EXPECT_TRUE(r->LogHas("SITE CHMOD 644 b.txt", TLogType::Command));
+
+    // A file the server's user owns (it uploaded it), in ASCII mode: the mode changes.
+    c->Upload((local / "mode src.txt").string(), "", "mode.txt", 1, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("TYPE A", TLogType::Command));
+    c->ChangeAttributes("mode.txt", 0x0004 | 0x0008 | 0x0020);  // 640
+    ASSERT_TRUE(run(1)) << r->LogText();
+    EXPECT_EQ(fs::status(server->root() / "mode.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     c->Delete("b.txt");
     ASSERT_TRUE(run(1));

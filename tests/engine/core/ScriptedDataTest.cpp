@@ -225,6 +225,8 @@ TEST_F(ScriptedData, UploadSendsTheFileAndAFailedLocalReadIsAFailure)
     EXPECT_FALSE(run(2));
     EXPECT_EQ(count(s->received(), "STOR kept.bin"), 0u);
     EXPECT_TRUE(r->LogContains("missing.bin")) << r->LogText();
+    EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
+    EXPECT_EQ(count(s->received(), "CWD"), 0u) << "a local fault is not retried in MVS mode";
 
     // A folder is no source either.
     c->Upload(local.string(), "", "folder.bin", 2, 0);
@@ -540,6 +542,31 @@ TEST_F(ScriptedData, AListingHandlerUnassignedBeforeDeliveryFreesTheList)
     c->OnProcessList = nullptr;
     EXPECT_TRUE(run(1));
     EXPECT_FALSE(called);
+}
+
+TEST_F(ScriptedData, ChangeAttributesFallsBackToChmodOnlyAfterAPermanentRefusal)
+{
+    struct Case {
+        const char* site;   // the reply to "SITE CHMOD"
+        const char* chmod;  // the reply to "CHMOD", nullptr when it must not be sent
+        bool ok;
+    } cases[] = {
+        {"200 SITE CHMOD command ok.", nullptr, true},
+        {"500 Unknown SITE command.", "200 CHMOD ok.", true},
+        {"550 Permission denied.", "502 Not implemented.", false},
+        {"450 Try later.", nullptr, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.site);
+        auto s = ScriptedFtpServer::start(script(std::string(R"J(
+            {"match": "SITE CHMOD ", "reply": [")J") + k.site + R"J("]},
+            {"match": "CHMOD ", "reply": [")J" + (k.chmod ? k.chmod : "200 Unexpected") + R"J("]},)J"));
+        login(*s, true);
+        c->ChangeAttributes("a file", 0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0080 | 0x0100 | 0x0400);  // 755
+        EXPECT_EQ(run(1), k.ok) << r->LogText();
+        EXPECT_EQ(count(s->received(), "SITE CHMOD 755 a file"), 1u);
+        EXPECT_EQ(count(s->received(), "CHMOD 755 a file"), k.chmod ? 1u : 0u);
+    }
 }
 
 } // namespace
