@@ -33,6 +33,7 @@ void TFTPThread::SendCommand(const std::string& text, bool allowLineBreaks)
         Quiet = false;
         NotifyLog("A command holding a line break was not sent", TLogType::Error);
         Quiet = wasQuiet;
+        SkipMVSRetry = true;  // the name stays what it is in MVS mode too
         throw EControlSocketException(platform::WinSockErrorText(platform::WSAEINVAL), platform::WSAEINVAL);
     }
     std::string line = text + "\r\n";

@@ -74,6 +74,74 @@ TEST(ReplyLines, FolderFromPwdReply)
     EXPECT_EQ(NormaliseMVSFolder(" .A.B. "), "'A.B'");
 }
 
+TEST(DataReplies, PasvAddressAndPort)
+{
+    struct Case {
+        const char* reply;
+        const char* host;     // the control server's address, "" when unknown
+        const char* address;  // nullptr: refused
+        int port;
+    } cases[] = {
+        {"227 Entering Passive Mode (127,0,0,1,4,1).", "127.0.0.1", "127.0.0.1", 1025},
+        {"227 Entering Passive Mode (10,0,0,5,4,1)", "127.0.0.1", "10.0.0.5", 1025},
+        {"227 =127,0,0,1,200,7", "127.0.0.1", "127.0.0.1", 51207},
+        {"227 Entering Passive Mode 10,0,0,5,4,1", "127.0.0.1", nullptr, 0},
+        {"227 ( 127,0,0,1,0,21 ) ok", "", "127.0.0.1", 21},
+        {"227 (127,0,0,1,4,1", "", "127.0.0.1", 1025},
+        {"227 (1,2,3,4,5)", "", nullptr, 0},
+        {"227 (127,0,0,1,300,1)", "", nullptr, 0},
+        {"227 (127,0,0,256,4,1)", "", nullptr, 0},
+        {"227 (127,0,0,1,0,0)", "", nullptr, 0},
+        {"227 (127,0,0,1,,4,1)", "", nullptr, 0},
+        {"227 (127,0,0,1,99999999999999999999,1)", "", nullptr, 0},
+        {"227 Entering Passive Mode", "", nullptr, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.reply);
+        uint32_t address = 0;
+        uint16_t port = 0;
+        const bool ok = ParsePasvReply(k.reply, k.host, address, port);
+        ASSERT_EQ(ok, k.address != nullptr);
+        if (!ok)
+            continue;
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(&address);
+        EXPECT_EQ(std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+                      std::to_string(b[3]),
+                  k.address);
+        EXPECT_EQ(port, k.port);
+    }
+}
+
+TEST(DataReplies, SizeAnnouncedByThePreliminaryReply)
+{
+    const std::string local = "/home/me/Down Loads/F.bin";
+    struct Case {
+        const char* reply;
+        int64_t size;
+    } cases[] = {
+        {"150 Opening BINARY mode data connection for f.bin (1234 bytes).", 1234},
+        {"150 Opening data connection for F.BIN (  1234 BYTES)", 1234},
+        {"150 f.bin (6442450944 bytes)", 6442450944LL},
+        {"150 f.bin (1234)", -1},
+        {"150 f.bin (97.7 kbytes)", -1},
+        {"150 other.bin (1234 bytes)", -1},
+        {"150 Opening BINARY mode data connection for f.bin", -1},
+        {"150 f.bin (", -1},
+        {"125 Data connection already open; transfer starting.", -1},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(AnnouncedTransferSize(k.reply, local), k.size) << k.reply;
+    EXPECT_EQ(AnnouncedTransferSize("150 (12 bytes)", ""), -1) << "no local name, no size";
+}
+
+TEST(DataReplies, ListCommandAndMask)
+{
+    EXPECT_EQ(ListCommand(""), "LIST");
+    EXPECT_EQ(ListCommand("*.*"), "LIST");
+    EXPECT_EQ(ListCommand("*.txt"), "LIST *.txt");
+    EXPECT_EQ(ListCommand("*.* "), "LIST *.*") << "only exactly \"*.*\" means every file";
+}
+
 TEST(ServerTypes, NamesAndDetectionRows)
 {
     EXPECT_EQ(ServerTypeName(0), "Automatic Detect");

@@ -346,6 +346,16 @@ TEST_F(ScriptedData, NamesNeverSmuggleALineBreakIntoACommand)
     EXPECT_FALSE(run(1));
     EXPECT_EQ(count(s->received(), "DELE"), 0u);
     EXPECT_TRUE(c->Connected());
+
+    // A transfer of such a name fails once, without a retry in MVS mode.
+    c->Download("", "a\r\nDELE b", (local / "a").string(), 2, 5);
+    EXPECT_FALSE(run(2));
+    EXPECT_EQ(count(s->received(), "RETR"), 0u);
+    EXPECT_EQ(count(s->received(), "DELE"), 0u);
+    EXPECT_FALSE(fs::exists(local / "a"));
+    c->NoOp();
+    EXPECT_TRUE(run(1)) << r->LogText();
+    EXPECT_EQ(count(s->received(), "PORT"), 1u) << "one run: no second one in MVS mode";
 }
 
 TEST_F(ScriptedData, EachFailedTransferReportsItsSocketErrorOnce)
