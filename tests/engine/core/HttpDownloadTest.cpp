@@ -270,4 +270,17 @@ TEST_F(HttpDownload, RefusedConnectionAndBadUrls)
     EXPECT_EQ(r->Events, (std::vector<std::string>{"Completed Get HTTP failed"})) << "refused quietly";
 }
 
+TEST_F(HttpDownload, AHeaderWithoutEndIsCutOff)
+{
+    const std::string endless(100000, 'h');
+    auto s = peer("HTTP/1.1 200 OK\\r\\nX-Long: " + endless, ", \"action\": \"stall\"");
+    SocketTimeOut = 30000;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/f", dir / "f"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(r->LogHas("The server sent a header that is too long", TLogType::Error)) << r->LogText();
+    EXPECT_TRUE(r->HasEvent("Disconnect"));
+    EXPECT_FALSE(fs::exists(dir / "f"));
+}
+
 } // namespace

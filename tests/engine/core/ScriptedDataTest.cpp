@@ -579,4 +579,21 @@ TEST_F(ScriptedData, ChangeAttributesFallsBackToChmodOnlyAfterAPermanentRefusal)
     }
 }
 
+TEST_F(ScriptedData, AReplyLineWithoutEndIsCutOffAndTheConnectionClosed)
+{
+    // 100 KB without a line break: the engine stops reading well before the
+    // time-out and does not keep growing its buffer.
+    const std::string endless(100000, 'x');
+    auto s = ScriptedFtpServer::start(script(R"J({"match": "DELE ", "raw": "250)J" + endless + R"J(", "action": "stall"},)J"));
+    login(*s, true);
+    SocketTimeOut = 30000;
+    auto start = Clock::now();
+    c->Delete("a");
+    EXPECT_FALSE(run(1));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(r->LogHas("The server sent a reply line that is too long", TLogType::Error)) << r->LogText();
+    EXPECT_TRUE(r->HasEvent("Disconnect"));
+    EXPECT_FALSE(c->Connected());
+}
+
 } // namespace
