@@ -596,4 +596,24 @@ TEST_F(ScriptedData, AReplyLineWithoutEndIsCutOffAndTheConnectionClosed)
     EXPECT_FALSE(c->Connected());
 }
 
+TEST_F(ScriptedData, ResumingIntoAMissingLocalFileFailsWithoutCreatingIt)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "CWD ", "reply": ["250 OK"]},
+        {"match": "REST ", "reply": ["350 Restarting"]},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"send": "abc"}, "final": ["226 Done."]},)J"));
+    login(*s, true);
+    const fs::path file = local / "gone.bin";
+    c->ResumeDownload("", "gone.bin", file.string(), 2, 10, 7);
+    EXPECT_FALSE(run(2));
+    EXPECT_TRUE(r->LogContains("Cannot open file " + file.string())) << r->LogText();
+    EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(count(s->received(), "RETR"), 0u);
+    EXPECT_EQ(count(s->received(), "REST"), 0u);
+    c->NoOp();
+    EXPECT_TRUE(run(1)) << "the connection stays usable";
+}
+
 } // namespace
