@@ -480,8 +480,10 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                               TimedOut() ? 1 : 0);
                     DoErrorAborted();
                 }
-                if (debug)
+                if (debug) {
+                    Trace("Host %s: Selected (%d bytes)", FHost, position);
                     Trace("Host %s: Received %d bytes", FHost, static_cast<int64_t>(n));
+                }
                 if (n == 0)
                     break;
                 stream.Write(block.data(), n);

@@ -14,6 +14,10 @@ namespace engine {
 TFTPThread::TFTPThread(TFTPComponent* component, platform::MessageTarget* target, bool hasOwner)
     : Component(component), Target(target), HasOwner(hasOwner), Ctx([] { return EffectiveSocketTimeOut(); })
 {
+    // The lines a cancelled socket wait leaves in the diagnostic log.
+    Ctx.SetCancelHook([this](bool timedOut) {
+        Trace(timedOut ? "BlockingHook Aborted due to TimeOut" : "BlockingHook Aborted");
+    });
     FThread = std::thread([this] { Execute(); });
 }
 

@@ -103,13 +103,21 @@ bool BlockingContext::Sleep(int64_t ms)
     }
 }
 
+bool BlockingContext::CancelWait(bool timedOut)
+{
+    lastError_ = WSAEINTR;
+    if (cancelHook_)
+        cancelHook_(timedOut);
+    return false;
+}
+
 bool BlockingContext::WaitImpl(int fd, short events, bool useClock)
 {
     for (;;) {
-        if (Cancelled() || (useClock && TimedOut())) {
-            lastError_ = WSAEINTR;
-            return false;
-        }
+        if (Cancelled())
+            return CancelWait(false);
+        if (useClock && TimedOut())
+            return CancelWait(true);
         int64_t slice = MaxSliceMs;
         if (useClock) {
             int64_t start = clockStartMs_.load();
@@ -126,10 +134,8 @@ bool BlockingContext::WaitImpl(int fd, short events, bool useClock)
         }
         if (wakeFd_ >= 0 && (fds[1].revents & POLLIN))
             DrainWake();
-        if (Cancelled()) {
-            lastError_ = WSAEINTR;
-            return false;
-        }
+        if (Cancelled())
+            return CancelWait(false);
         if (fds[0].revents & (events | POLLERR | POLLHUP | POLLNVAL))
             return true;
     }

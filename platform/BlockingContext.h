@@ -52,10 +52,15 @@ public:
     // Sleeps for ms; false (LastError 10004) when an abort or termination cut it short.
     bool Sleep(int64_t ms);
 
+    // Called on the waiting thread each time a socket wait is cancelled, with true
+    // when the time-out (not an abort) cancelled it. Set before the thread waits.
+    void SetCancelHook(std::function<void(bool timedOut)> hook) { cancelHook_ = std::move(hook); }
+
 private:
     bool WaitImpl(int fd, short events, bool useClock);
     void DrainWake();
     bool Cancelled() const { return aborted_.load() || terminating_.load(); }
+    bool CancelWait(bool timedOut);
 
     int wakeFd_ = -1;
     std::atomic<bool> aborted_{false};
@@ -63,6 +68,7 @@ private:
     std::atomic<int64_t> clockStartMs_{-1};
     int lastError_ = 0;
     std::function<int64_t()> timeOutMs_;
+    std::function<void(bool)> cancelHook_;
 };
 
 // Milliseconds of a monotonic clock.

@@ -327,4 +327,37 @@ TEST_F(DiagnosticLog, AnUnwritableLogNeverFailsACommand)
     fs::remove(file);
 }
 
+TEST_F(DiagnosticLog, CancelledWaitsLeaveTheBlockingHookLines)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("ostrand-hook-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    SetDebugLogFile(dir / "Debug.txt");
+    DebugMode = true;
+    auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": [], "action": "stall")"));
+    {
+        EventRecorder* r;
+        auto c = loggedIn(*s, r);
+        SocketTimeOut = 300;
+        c->NoOp();
+        ASSERT_TRUE(r->WaitForCompletions(2, 10000));
+        SocketTimeOut = 10000;
+        c->NoOp();
+        ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy(); }));
+        enginetest::PumpFor(100);
+        c->Abort();
+        ASSERT_TRUE(r->WaitForCompletions(3, 5000));
+    }
+    DebugMode = false;
+    std::ifstream in(dir / "Debug.txt", std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    fs::remove_all(dir);
+    EXPECT_NE(text.find(" - BlockingHook Aborted due to TimeOut\r\n"), std::string::npos) << text.substr(0, 3000);
+    EXPECT_NE(text.find(" - BlockingHook Aborted\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Host 127.0.0.1: DoErrorControl. LastError = 0000274C, Aborted = 0, TimedOut = 1"),
+              std::string::npos);
+}
+
 } // namespace
