@@ -429,7 +429,11 @@ bool TFTPThread::AcceptDataSocket()
     uint32_t serverAddress = HostAddress;
     uint16_t controlPort;
     platform::PeerAddress(ControlSocket, serverAddress, controlPort);
-    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress);
+    // A reply arriving on the control connection while the server has not
+    // connected (it could not, and says so) ends the wait: no use waiting out the
+    // time-out for a connection that will not come. A connection that is already
+    // waiting is taken first.
+    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, ControlSocket);
     if (accepted < 0 && !Ctx.Aborted() && TimedOut())
         Ctx.SetLastError(platform::WSAETIMEDOUT);
     StopTimeOut();

@@ -83,8 +83,9 @@ bool BlockingContext::TimedOut() const
     return MonotonicMs() - start > timeOutMs_();
 }
 
-bool BlockingContext::Wait(int fd, short events) { return WaitImpl(fd, events, true); }
-bool BlockingContext::WaitNoClock(int fd, short events) { return WaitImpl(fd, events, false); }
+bool BlockingContext::Wait(int fd, short events) { return WaitImpl(fd, events, true) == 1; }
+bool BlockingContext::WaitNoClock(int fd, short events) { return WaitImpl(fd, events, false) == 1; }
+int BlockingContext::WaitEither(int fd, short events, int watchFd) { return WaitImpl(fd, events, true, watchFd); }
 
 bool BlockingContext::Sleep(int64_t ms)
 {
@@ -111,7 +112,7 @@ bool BlockingContext::CancelWait(bool timedOut)
     return false;
 }
 
-bool BlockingContext::WaitImpl(int fd, short events, bool useClock)
+int BlockingContext::WaitImpl(int fd, short events, bool useClock, int watchFd)
 {
     for (;;) {
         if (Cancelled())
@@ -124,20 +125,32 @@ bool BlockingContext::WaitImpl(int fd, short events, bool useClock)
             if (start >= 0)
                 slice = std::clamp<int64_t>(start + timeOutMs_() - MonotonicMs() + 1, 1, MaxSliceMs);
         }
-        pollfd fds[2] = {{fd, events, 0}, {wakeFd_, POLLIN, 0}};
-        int n = ::poll(fds, wakeFd_ >= 0 ? 2 : 1, static_cast<int>(slice));
+        // The wake descriptor, then the socket, then the one watched beside it.
+        pollfd fds[3];
+        nfds_t count = 0;
+        const int wakeAt = wakeFd_ >= 0 ? static_cast<int>(count) : -1;
+        if (wakeFd_ >= 0)
+            fds[count++] = {wakeFd_, POLLIN, 0};
+        const int fdAt = static_cast<int>(count);
+        fds[count++] = {fd, events, 0};
+        const int watchAt = watchFd >= 0 ? static_cast<int>(count) : -1;
+        if (watchFd >= 0)
+            fds[count++] = {watchFd, POLLIN, 0};
+        int n = ::poll(fds, count, static_cast<int>(slice));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             lastError_ = WinSockErrorFromErrno(errno);
-            return false;
+            return 0;
         }
-        if (wakeFd_ >= 0 && (fds[1].revents & POLLIN))
+        if (wakeAt >= 0 && (fds[wakeAt].revents & POLLIN))
             DrainWake();
         if (Cancelled())
             return CancelWait(false);
-        if (fds[0].revents & (events | POLLERR | POLLHUP | POLLNVAL))
-            return true;
+        if (fds[fdAt].revents & (events | POLLERR | POLLHUP | POLLNVAL))
+            return 1;
+        if (watchAt >= 0 && (fds[watchAt].revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL)))
+            return 2;
     }
 }
 

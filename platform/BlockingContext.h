@@ -46,6 +46,11 @@ public:
     // (LastError 10004), or when poll fails.
     bool Wait(int fd, short events);
 
+    // Waits like Wait until fd reports one of events or watchFd becomes readable:
+    // 1 for fd (also when both are ready), 2 for watchFd alone, 0 when cancelled
+    // or when poll fails (as Wait).
+    int WaitEither(int fd, short events, int watchFd);
+
     // Waits on a second descriptor the same way, without the clock (name lookup).
     bool WaitNoClock(int fd, short events);
 
@@ -57,7 +62,7 @@ public:
     void SetCancelHook(std::function<void(bool timedOut)> hook) { cancelHook_ = std::move(hook); }
 
 private:
-    bool WaitImpl(int fd, short events, bool useClock);
+    int WaitImpl(int fd, short events, bool useClock, int watchFd = -1);
     void DrainWake();
     bool Cancelled() const { return aborted_.load() || terminating_.load(); }
     bool CancelWait(bool timedOut);

@@ -108,11 +108,16 @@ bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t loca
     return true;
 }
 
-int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer)
+int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int watchFd)
 {
     for (;;) {
-        if (!ctx.Wait(listenFd, POLLIN))
+        const int ready = ctx.WaitEither(listenFd, POLLIN, watchFd);
+        if (ready == 0)
             return -1;
+        if (ready == 2) {
+            ctx.SetLastError(0);
+            return -1;
+        }
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
         int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);

@@ -30,7 +30,9 @@ bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t loca
 // Waits for a connection on the listening fd and accepts it; a connection from any
 // address other than expectedPeer (network order; 0 accepts any) is closed and the
 // wait goes on. The new socket, or -1.
-int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer);
+// When watchFd (not -1) becomes readable while no connection waits, gives up:
+// -1 with LastError 0 (the peer said something on another connection instead).
+int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int watchFd = -1);
 
 bool LocalAddress(int fd, uint32_t& address, uint16_t& port);
 bool PeerAddress(int fd, uint32_t& address, uint16_t& port);

@@ -25,7 +25,8 @@ that connection after its reply:
     "data": {"send": "text" | "size": n,  # what to send (n bytes of a fixed pattern)
              "chunk": 65536, "pause": 0.0, # in pieces of chunk bytes, pausing between
              "receive": true,              # or read until the client closes; "DATA <n>" is recorded
-             "then": "close" | "reset" | "stall"},
+             "then": "close" | "reset" | "stall",
+             "none": true},                # or open no data connection at all (after "pause")
     "final": ["226 Done."]                  # sent once the data connection is over
 
 Every line the client sends is appended to --record as "<connection number> <line>",
@@ -138,6 +139,10 @@ class DataState:
 
 
 def run_data(spec, state, number, recorder):
+    if spec.get("none"):
+        # The server never opens the data connection; it waits, then gives its final reply.
+        time.sleep(spec.get("pause", 0))
+        return
     sock = state.open()
     if sock is None:
         return

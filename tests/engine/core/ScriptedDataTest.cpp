@@ -616,4 +616,23 @@ TEST_F(ScriptedData, ResumingIntoAMissingLocalFileFailsWithoutCreatingIt)
     EXPECT_TRUE(run(1)) << "the connection stays usable";
 }
 
+TEST_F(ScriptedData, ActiveModeStopsWaitingWhenTheServerSaysItCannotConnect)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection."],
+         "data": {"none": true, "pause": 0.3}, "final": ["425 Can't open data connection."]},)J"));
+    login(*s, false);
+    SocketTimeOut = 30000;
+    auto start = Clock::now();
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 5);
+    EXPECT_FALSE(run(2));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "well before the time-out";
+    EXPECT_TRUE(r->LogHas("425 Can't open data connection.", TLogType::Error)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
+    EXPECT_TRUE(r->Errors.empty()) << ::testing::PrintToString(r->Events);
+    EXPECT_FALSE(fs::exists(local / "f.bin"));
+    c->NoOp();
+    EXPECT_TRUE(run(1)) << "replies stay in step";
+}
+
 } // namespace

@@ -233,3 +233,37 @@ TEST(NameLookup, AnAbortedLookupReturnsAtOnce)
     EXPECT_EQ(ctx.LastError(), WSAEINTR);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
 }
+
+TEST(BlockingSocket, AcceptGivesUpWhenTheWatchedSocketSpeaksFirst)
+{
+    BlockingContext ctx([] { return int64_t(5000); });
+    Pair control(ctx);  // the watched connection
+    int listenFd = CreateTcpSocket(ctx);
+    uint16_t port = 0;
+    ASSERT_TRUE(ListenOnAnyPort(ctx, listenFd, port));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = loopback();
+    to.sin_port = htons(port);
+
+    // Nobody connects; a line arrives on the watched socket: the wait ends at once.
+    std::thread speaker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::send(control.server, "425 No\r\n", 8, MSG_NOSIGNAL);
+    });
+    auto start = Clock::now();
+    EXPECT_EQ(AcceptFrom(ctx, listenFd, loopback(), control.client), -1);
+    EXPECT_EQ(ctx.LastError(), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    speaker.join();
+
+    // A connection that is already waiting is taken first, whatever the watched socket holds.
+    int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    int accepted = AcceptFrom(ctx, listenFd, loopback(), control.client);
+    EXPECT_GE(accepted, 0);
+    ::close(peer);
+    if (accepted >= 0)
+        ::close(accepted);
+    ::close(listenFd);
+}
