@@ -388,6 +388,36 @@ TEST_F(ScriptedLogin, AHostNameThatDoesNotResolveEndsAtTheFirstAttempt)
     EXPECT_FALSE(r.LogContains("attempt 2"));
 }
 
+TEST_F(ScriptedLogin, RefusedQuitStillClosesAndAnUnansweredOneLeavesTheConnectionOpen)
+{
+    {
+        auto s = ScriptedFtpServer::start(unixScript("220 Hi", R"({"match": "QUIT", "reply": ["500 No."]},)"));
+        auto c = owned(*s);
+        EventRecorder r(*c);
+        c->Login();
+        ASSERT_TRUE(r.WaitForCompletions(1));
+        c->Logout();
+        ASSERT_TRUE(r.WaitForCompletions(2));
+        EXPECT_FALSE(r.Completions[1].Success);
+        EXPECT_TRUE(r.HasEvent("Disconnect"));
+        EXPECT_FALSE(c->Connected());
+    }
+    {
+        auto s = ScriptedFtpServer::start(unixScript("220 Hi", R"({"match": "QUIT", "reply": [], "action": "stall"},)"));
+        auto c = owned(*s);
+        EventRecorder r(*c);
+        c->Login();
+        ASSERT_TRUE(r.WaitForCompletions(1));
+        SocketTimeOut = 300;
+        c->Logout();
+        ASSERT_TRUE(r.WaitForCompletions(2, 10000));
+        EXPECT_FALSE(r.Completions[1].Success);
+        EXPECT_FALSE(r.HasEvent("Disconnect"));
+        EXPECT_TRUE(c->Connected()) << "a time-out leaves the connection open";
+        EXPECT_TRUE(r.LogHas("Operation timed out", TLogType::Error));
+    }
+}
+
 // ---- firewall dialogues ----
 
 struct FirewallCase {
