@@ -31,6 +31,8 @@ THelpButton::~THelpButton()
 {
     if (FHelpMode)
         endHelpMode();
+    if (qApp)
+        qApp->removeEventFilter(this); // also while the release of a help click is awaited
     // The form may be going too: the menu bar forgets a deleted corner widget by
     // itself, and a deleted button is simply gone.
     delete FButton.data();
@@ -116,7 +118,10 @@ void THelpButton::Click()
 void THelpButton::endHelpMode()
 {
     FHelpMode = false;
-    qApp->removeEventFilter(this);
+    // The application-wide filter stays until the help click's release has
+    // been taken: that release goes to the clicked control, not to the form.
+    if (!FSwallowRelease)
+        qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
     if (FButton)
         FButton->setDown(false);
@@ -150,16 +155,13 @@ void THelpButton::showContextHelp(QPoint globalPos)
 
 bool THelpButton::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FForm) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-            event->type() == QEvent::ChildAdded)
-            place();
-        if (!FHelpMode)
-            return false;
-    }
+    if (watched == FForm && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                             event->type() == QEvent::ChildAdded))
+        place();
     if (!FHelpMode) {
         if (FSwallowRelease && event->type() == QEvent::MouseButtonRelease) {
             FSwallowRelease = false;
+            qApp->removeEventFilter(this);
             return true;
         }
         return false;
@@ -170,8 +172,8 @@ bool THelpButton::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        endHelpMode();
         FSwallowRelease = true; // the click was for the help, not for the control
+        endHelpMode();
         showContextHelp(mouse->globalPosition().toPoint());
         return true;
     }

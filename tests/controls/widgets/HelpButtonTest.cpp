@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextStream>
@@ -153,6 +154,32 @@ TEST(HelpButton, ContextHelpMode)
     EXPECT_FALSE(f.help->Button()->isVisible());
     f.help->SetVisible(true);
     EXPECT_TRUE(f.help->Button()->isVisible());
+}
+
+TEST(HelpButton, TheHelpClicksReleaseNeverReachesTheClickedControl)
+{
+    // A control that acts on releases (as lists do) must see neither half of
+    // the click that asked for its help, and later clicks reach it whole.
+    struct ReleaseCounter : QWidget {
+        using QWidget::QWidget;
+        int releases = 0;
+        void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+    };
+    HelpRecorder rec;
+    Form f;
+    auto* list = new ReleaseCounter(&f.form);
+    list->setGeometry(110, 40, 40, 25);
+    list->setProperty("HelpContext", 45);
+    list->show();
+
+    f.help->Click();
+    f.clickAt(list);
+    EXPECT_FALSE(f.help->HelpMode());
+    EXPECT_EQ(rec.popups.size(), 1u);
+    EXPECT_EQ(list->releases, 0);
+
+    f.clickAt(list);
+    EXPECT_EQ(list->releases, 1);
 }
 
 TEST(HelpSystem, TopicsAndPages)
