@@ -37,9 +37,10 @@ public:
             damaged_ = true;
             return std::nullopt;
         }
-        p_ = c.body + c.size + (c.size & 1);
-        if (p_ > end_)
-            p_ = end_; // a missing pad byte after the last chunk is harmless
+        // A missing pad byte after the last chunk is harmless; the pointer
+        // never moves past the region's end.
+        size_t step = std::min(size_t(c.size) + (c.size & 1), size_t(end_ - c.body));
+        p_ = c.body + step;
         return c;
     }
     bool Damaged() const { return damaged_; }
