@@ -310,11 +310,17 @@ void TPopupTreeView::SetValue(const QModelIndex& value)
 
 namespace {
 
+TComboTreeView* treeOf(const TCustomViewCombo* combo)
+{
+    auto* popup = qobject_cast<TPopupTreeView*>(combo->Popup());
+    return popup ? popup->Tree() : nullptr;
+}
+
 template <class R, class F>
 R guarded(const TCustomTreeViewCombo* combo, const char* name, R fallback, F&& body)
 {
     try {
-        TComboTreeView* tree = combo->Popup() ? static_cast<TPopupTreeView*>(combo->Popup())->Tree() : nullptr;
+        TComboTreeView* tree = treeOf(combo);
         if (!tree)
             throw std::logic_error("no list");
         return body(tree);
@@ -332,12 +338,6 @@ void guardedSet(const TCustomTreeViewCombo* combo, const char* name, F&& body)
         body(tree);
         return 0;
     });
-}
-
-TComboTreeView* treeOf(const TCustomViewCombo* combo)
-{
-    auto* popup = qobject_cast<TPopupTreeView*>(combo->Popup());
-    return popup ? popup->Tree() : nullptr;
 }
 
 } // namespace
