@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <thread>
-
+#include "EventPump.h"
 #include "GIFTestFiles.h"
 #include "controls/GIFImage.h"
 
@@ -59,19 +57,6 @@ QImage Render(TGIFImage& image, QColor background = Qt::red) {
 uint32_t Colour(const TGIFImage& image, int frame, int index) {
   const TGIFRGB& c = image.Frame(frame).FPalette[size_t(index)];
   return 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
-}
-
-template <class Pred>
-bool PumpUntil(Pred pred, int timeoutMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 }  // namespace
@@ -169,7 +154,7 @@ TEST(TGIFImage, SingleFrameNeverCreatesATimer) {
   ASSERT_TRUE(image->LoadFromStream(Animation(1)));
   image->SetAnimate(true);
   parent.show();
-  PumpUntil([] { return false; }, 50);
+  PumpFor(50);
   EXPECT_EQ(image->AnimationTimer(), nullptr);
   EXPECT_FALSE(image->Animated());
 }

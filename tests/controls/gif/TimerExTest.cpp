@@ -4,36 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "EventPump.h"
 #include "controls/TimerEx.h"
-
-namespace {
-
-// Pumps events until pred holds or the deadline passes.
-template <class Pred>
-bool PumpUntil(Pred pred, int timeoutMs = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-void PumpFor(int ms) {
-  PumpUntil([] { return false; }, ms);
-}
-
-}  // namespace
 
 TEST(TTimerEx, NewTimerHasItsDefaultsAndAWindowButDoesNotTick) {
   TTimerEx timer;
