@@ -357,7 +357,9 @@ BOOL CFtpConnection::PutFile(const std::string& localPath, const std::string& re
     if (Refuse(remoteName))
         return false;
     Transfer transfer(Transfer::Upload);
-    transfer.fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a named pipe without a writer is refused below instead of
+    // waited on; a regular file reads the same either way.
+    transfer.fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (transfer.fd < 0 || ::fstat(transfer.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         m_dwLastError = transfer.fd < 0 && errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;

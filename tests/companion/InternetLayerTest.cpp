@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -175,6 +177,20 @@ TEST_P(FtpLayer, UnreadableLocalFileIsNotSent)
     EXPECT_EQ(conn->GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(fs::exists(Home() / "folder"));
     EXPECT_FALSE(fs::exists(Home() / "nothing"));
+
+    // A named pipe with no writer is refused at once, not waited on for ever.
+    const fs::path fifo = m_local / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto put = std::async(std::launch::async, [&] { return conn->PutFile(fifo.string(), "pipe"); });
+    if (put.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "PutFile waits for a writer of the pipe";
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // lets the waiting open return
+        put.wait();
+        ::close(writer);
+    }
+    EXPECT_FALSE(put.get());
+    EXPECT_EQ(conn->GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(fs::exists(Home() / "pipe"));
 }
 
 TEST_P(FtpLayer, WrongPasswordIs12014)
