@@ -27,7 +27,8 @@ namespace {
 bool MakeOwnerOnlyFolders(const fs::path& folder, std::string& error)
 {
     std::error_code ec;
-    if (fs::is_directory(folder, ec))
+    // An empty path is the current folder, where a relative path starts.
+    if (folder.empty() || fs::is_directory(folder, ec))
         return true;
     if (!MakeOwnerOnlyFolders(folder.parent_path(), error))
         return false;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -106,6 +108,29 @@ TEST(SettingsStore, WriteFailureLeavesTheOldFile)
     std::string error;
     EXPECT_FALSE(WriteFileWhole(blocker / kSettingsFileName, "data", error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(SettingsStore, ARelativeHomeFolderIsCreatedUnderTheCurrentFolder)
+{
+    TempConfigHome temp;  // a scratch folder; XDG_CONFIG_HOME is dropped below
+    const fs::path oldCwd = fs::current_path();
+    const char* home = std::getenv("HOME");
+    const std::optional<std::string> oldHome = home ? std::optional<std::string>(home) : std::nullopt;
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", "home-of-anna", 1);
+    fs::current_path(temp.dir());
+
+    std::string error;
+    const bool written = WriteFileWhole(CompanionConfigDir() / kSettingsFileName, std::string(20, '\0'), error);
+    CRegKeyHelper key;
+    const bool created = key.Create("Brennick\\Tamberlo");
+
+    fs::current_path(oldCwd);
+    oldHome ? ::setenv("HOME", oldHome->c_str(), 1) : ::unsetenv("HOME");
+    EXPECT_TRUE(written) << error;
+    EXPECT_TRUE(created);
+    EXPECT_EQ(fs::file_size(temp.dir() / "home-of-anna" / ".config" / "tamberlo" / kSettingsFileName), 20u);
+    EXPECT_TRUE(fs::is_directory(temp.dir() / "home-of-anna" / ".config" / "tamberlo" / "Software" / "Brennick"));
 }
 
 TEST(SettingsStore, DownloadFolderValueUnderItsKey)
