@@ -98,8 +98,11 @@ int ask(const MessageRequest& request)
     // A copy, so an answerer may replace itself while answering.
     if (MessageAnswerer current = answerer())
         return current(request);
-    if (request.kind == MessageRequest::Kind::Dialog)
-        return request.dialog->exec();
+    if (request.kind == MessageRequest::Kind::Dialog) {
+        // A rejected dialog (Cancel, Escape, the close box) answers mrCancel, not 0.
+        const int result = request.dialog->exec();
+        return result == QDialog::Rejected ? int(mrCancel) : result;
+    }
     return showBox(request);
 }
 

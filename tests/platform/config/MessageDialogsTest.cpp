@@ -65,6 +65,20 @@ TEST(MessageDialogs, ADialogCanBeFilledInByTheAnswerer)
     EXPECT_EQ(edit->text(), "secret");
 }
 
+TEST(MessageDialogs, ARealDialogGivesOkOrCancel)
+{
+    App();
+    struct Case {
+        void (QDialog::*end)();
+        int expected;
+    };
+    for (const Case& c : {Case{&QDialog::accept, mrOk}, Case{&QDialog::reject, mrCancel}}) {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] { (dialog.*c.end)(); });
+        EXPECT_EQ(ExecDialog(dialog), c.expected);
+    }
+}
+
 TEST(MessageDialogs, TheRealBoxGivesTheModalResultOfTheClickedButton)
 {
     App();
