@@ -37,13 +37,24 @@ TabPane::TabPane(QWidget* parent) : QWidget(parent)
     resize(du.X(239), du.Y(127));
 }
 
+namespace {
+// An edit's text into its string. While the edit still shows the string as it was
+// put there, the string keeps its bytes: a name that is not UTF-8 (a server's folder,
+// shown with the fallback decoding) would otherwise come back as other bytes.
+void TakeText(const QLineEdit* edit, std::string& bytes)
+{
+    if (edit->text() != FromBytes(bytes))
+        bytes = ToBytes(edit->text());
+}
+} // namespace
+
 void TabPane::UpdateData(bool bSaveAndValidate)
 {
     if (bSaveAndValidate) {
-        m_strAddress = ToBytes(m_editAddress->text());
-        m_strFolder = ToBytes(m_editFolder->text());
-        m_strPassword = ToBytes(m_editPassword->text());
-        m_strUser = ToBytes(m_editUser->text());
+        TakeText(m_editAddress, m_strAddress);
+        TakeText(m_editFolder, m_strFolder);
+        TakeText(m_editPassword, m_strPassword);
+        TakeText(m_editUser, m_strUser);
     } else {
         m_editAddress->setText(FromBytes(m_strAddress));
         m_editFolder->setText(FromBytes(m_strFolder));

@@ -222,6 +222,29 @@ TEST_F(Dialog, ChangingTabsShowsThatSite)
     EXPECT_FALSE(dlg->IsWorkerRunning()) << "an incomplete site is not listed";
 }
 
+TEST_F(Dialog, BytesThatAreNotUtf8SurviveBeingShownInThePane)
+{
+    // A server's Latin-1 folder name (or any such field) is shown with a fallback
+    // decoding; taking the edits back must not turn it into other bytes.
+    TabPane pane;
+    const std::string latin1Folder = "/pub/caf\xE9";
+    pane.m_strAddress = "h\xF6st";
+    pane.m_strUser = "j\xF8rn";
+    pane.m_strPassword = "p\xE4ss";
+    pane.m_strFolder = latin1Folder;
+    pane.UpdateData(false);
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_strAddress, "h\xF6st");
+    EXPECT_EQ(pane.m_strUser, "j\xF8rn");
+    EXPECT_EQ(pane.m_strPassword, "p\xE4ss");
+    EXPECT_EQ(pane.m_strFolder, latin1Folder);
+
+    // What the user types is taken as typed.
+    pane.m_editFolder->setText(QString::fromUtf8("/pub/caf\xC3\xA9/new"));
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_strFolder, "/pub/caf\xC3\xA9/new");
+}
+
 TEST_F(Dialog, DownloadIntoAFolderThatIsNotThere)
 {
     auto dlg = Open();
