@@ -432,8 +432,10 @@ bool TFTPThread::AcceptDataSocket()
     // A reply arriving on the control connection while the server has not
     // connected (it could not, and says so) ends the wait: no use waiting out the
     // time-out for a connection that will not come. A connection that is already
-    // waiting is taken first.
-    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, ControlSocket);
+    // waiting is taken first. A reply that came in one packet with the preliminary
+    // one has been read already: the control connection stays quiet after it.
+    const bool replyRead = ReceivePos < ReceiveBuffer.size();
+    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, ControlSocket, replyRead);
     if (accepted < 0 && !Ctx.Aborted() && TimedOut())
         Ctx.SetLastError(platform::WSAETIMEDOUT);
     StopTimeOut();

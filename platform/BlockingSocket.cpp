@@ -108,10 +108,16 @@ bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t loca
     return true;
 }
 
-int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int watchFd)
+int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int watchFd, bool watchSpoke)
 {
     for (;;) {
-        const int ready = ctx.WaitEither(listenFd, POLLIN, watchFd);
+        int ready;
+        if (watchSpoke) {
+            pollfd waiting{listenFd, POLLIN, 0};
+            ready = ::poll(&waiting, 1, 0) > 0 ? 1 : 2;
+        } else {
+            ready = ctx.WaitEither(listenFd, POLLIN, watchFd);
+        }
         if (ready == 0)
             return -1;
         if (ready == 2) {

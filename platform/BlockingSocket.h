@@ -32,7 +32,9 @@ bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t loca
 // wait goes on. The new socket, or -1.
 // When watchFd (not -1) becomes readable while no connection waits, gives up:
 // -1 with LastError 0 (the peer said something on another connection instead).
-int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int watchFd = -1);
+// watchSpoke: the peer has already said something there (read before the call), so
+// only a connection that is waiting now is taken; none gives up the same way.
+int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int watchFd = -1, bool watchSpoke = false);
 
 bool LocalAddress(int fd, uint32_t& address, uint16_t& port);
 bool PeerAddress(int fd, uint32_t& address, uint16_t& port);

@@ -618,21 +618,33 @@ TEST_F(ScriptedData, ResumingIntoAMissingLocalFileFailsWithoutCreatingIt)
 
 TEST_F(ScriptedData, ActiveModeStopsWaitingWhenTheServerSaysItCannotConnect)
 {
-    auto s = ScriptedFtpServer::start(script(R"J(
-        {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection."],
-         "data": {"none": true, "pause": 0.3}, "final": ["425 Can't open data connection."]},)J"));
-    login(*s, false);
-    SocketTimeOut = 30000;
-    auto start = Clock::now();
-    c->Download("", "f.bin", (local / "f.bin").string(), 2, 5);
-    EXPECT_FALSE(run(2));
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "well before the time-out";
-    EXPECT_TRUE(r->LogHas("425 Can't open data connection.", TLogType::Error)) << r->LogText();
-    EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
-    EXPECT_TRUE(r->Errors.empty()) << ::testing::PrintToString(r->Events);
-    EXPECT_FALSE(fs::exists(local / "f.bin"));
-    c->NoOp();
-    EXPECT_TRUE(run(1)) << "replies stay in step";
+    // The refusal comes after a pause, or in the same packet as the preliminary
+    // reply (already read with it, so the control connection stays quiet after).
+    const struct {
+        const char* name;
+        const char* rule;
+    } cases[] = {
+        {"after a pause", R"J({"match": "RETR ", "reply": ["150 Opening BINARY mode data connection."],
+            "data": {"none": true, "pause": 0.3}, "final": ["425 Can't open data connection."]},)J"},
+        {"with the preliminary reply", R"J({"match": "RETR ", "reply": ["150 Opening BINARY mode data connection.",
+            "425 Can't open data connection."], "data": {"none": true}},)J"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto s = ScriptedFtpServer::start(script(k.rule));
+        login(*s, false);
+        SocketTimeOut = 30000;
+        auto start = Clock::now();
+        c->Download("", "f.bin", (local / "f.bin").string(), 2, 5);
+        EXPECT_FALSE(run(2, 40000));
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "well before the time-out";
+        EXPECT_TRUE(r->LogHas("425 Can't open data connection.", TLogType::Error)) << r->LogText();
+        EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
+        EXPECT_TRUE(r->Errors.empty()) << ::testing::PrintToString(r->Events);
+        EXPECT_FALSE(fs::exists(local / "f.bin"));
+        c->NoOp();
+        EXPECT_TRUE(run(1)) << "replies stay in step";
+    }
 }
 
 } // namespace

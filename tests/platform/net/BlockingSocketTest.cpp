@@ -265,5 +265,24 @@ TEST(BlockingSocket, AcceptGivesUpWhenTheWatchedSocketSpeaksFirst)
     ::close(peer);
     if (accepted >= 0)
         ::close(accepted);
+
+    // What the peer said was read before the call: a waiting connection is still
+    // taken, and with none waiting the call gives up without waiting at all.
+    char said[16];
+    ASSERT_EQ(::recv(control.client, said, sizeof said, 0), 8);
+    ctx.StartTimeOut();
+    peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // queued on the listener
+    accepted = AcceptFrom(ctx, listenFd, loopback(), control.client, true);
+    EXPECT_GE(accepted, 0);
+    ::close(peer);
+    if (accepted >= 0)
+        ::close(accepted);
+    start = Clock::now();
+    EXPECT_EQ(AcceptFrom(ctx, listenFd, loopback(), control.client, true), -1);
+    EXPECT_EQ(ctx.LastError(), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    ctx.StopTimeOut();
     ::close(listenFd);
 }
