@@ -21,6 +21,15 @@ bool IsHostNameChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
 }
 
+// An IPv6 address (hexadecimal digits, ":" and "." only) in the brackets a URL needs.
+std::string BracketedAddress(const std::string& address)
+{
+    for (char c : address)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
+            throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
+    return "[" + address + "]";
+}
+
 // Splits "host", "host:port" or "[v6]:port" and checks that only name characters are
 // used, so the address can't change what the URL means. Returns the URL host part.
 std::string UrlHost(const std::string& server, INTERNET_PORT& port)
@@ -36,16 +45,9 @@ std::string UrlHost(const std::string& server, INTERNET_PORT& port)
                 throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
             portText = host.substr(close + 2);
         }
-        host = host.substr(1, close - 1);
-        for (char c : host)
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
-                throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
-        host = "[" + host + "]";
+        host = BracketedAddress(host.substr(1, close - 1));
     } else if (host.find(':') != host.rfind(':')) {
-        for (char c : host)  // a bare IPv6 address
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
-                throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
-        host = "[" + host + "]";
+        host = BracketedAddress(host);  // a bare IPv6 address
     } else {
         const std::size_t colon = host.find(':');
         if (colon != std::string::npos) {

@@ -213,6 +213,8 @@ TEST(FtpLayerFailures, AddressesThatLeadNowhere)
     EXPECT_EQ(ConnectError(session, "user@127.0.0.1", "u", "p"), DWORD(ERROR_INTERNET_NAME_NOT_RESOLVED));
     EXPECT_EQ(ConnectError(session, "127.0.0.1/x", "u", "p"), DWORD(ERROR_INTERNET_NAME_NOT_RESOLVED));
     EXPECT_EQ(ConnectError(session, "127.0.0.1:99999", "u", "p"), DWORD(ERROR_INTERNET_INVALID_URL));
+    for (const char* v6 : {"[::1", "[::1]x", "[::1/x]", "[fe80::1%eth0]", "::1/x", "fe80::g:1"})
+        EXPECT_EQ(ConnectError(session, v6, "u", "p"), DWORD(ERROR_INTERNET_NAME_NOT_RESOLVED)) << v6;
 }
 
 TEST(FtpLayerFailures, SilentServerTimesOut)
