@@ -141,26 +141,28 @@ int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int wa
     }
 }
 
-bool LocalAddress(int fd, uint32_t& address, uint16_t& port)
+namespace {
+// One end of fd's connection, as getsockname or getpeername reports it.
+bool endAddress(int (*query)(int, sockaddr*, socklen_t*), int fd, uint32_t& address, uint16_t& port)
 {
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    if (query(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
         return false;
     address = sa.sin_addr.s_addr;
     port = ntohs(sa.sin_port);
     return true;
 }
+} // namespace
+
+bool LocalAddress(int fd, uint32_t& address, uint16_t& port)
+{
+    return endAddress(::getsockname, fd, address, port);
+}
 
 bool PeerAddress(int fd, uint32_t& address, uint16_t& port)
 {
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-        return false;
-    address = sa.sin_addr.s_addr;
-    port = ntohs(sa.sin_port);
-    return true;
+    return endAddress(::getpeername, fd, address, port);
 }
 
 void CloseSocketGracefully(int& fd)
