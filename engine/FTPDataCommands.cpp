@@ -174,6 +174,8 @@ bool TFTPThread::ParseListing(const std::string& folder, const std::string& data
     TListingContext context;
     if (!GetListingParser(type, context))
         return false;
+    if (DebugMode.load(std::memory_order_relaxed))
+        context.LogLine = [](void*, const std::string& message) { WriteDebugLog(message); };
     ParsedList = std::make_unique<TRemoteListing>();
     try {
         ParseListingText(type, data, context, &TFTPThread::ParserEntry, this);

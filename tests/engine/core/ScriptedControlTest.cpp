@@ -327,6 +327,40 @@ TEST_F(DiagnosticLog, AnUnwritableLogNeverFailsACommand)
     fs::remove(file);
 }
 
+TEST_F(DiagnosticLog, AListingLeavesEachLineReadAndEachEntry)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("ostrand-listing-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    SetDebugLogFile(dir / "Debug.txt");
+    DebugMode = true;
+    auto s = ScriptedFtpServer::start(R"({"welcome": ["220 Hi"], "rules": [
+        {"match": "USER ", "reply": ["331 Password"]},
+        {"match": "PASS ", "reply": ["230 In"]},
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", "reply": ["150 Here"],
+         "data": {"send": "total 1\r\n-rw-r--r--   1 u  g  512 Jan  1  2020 a.txt\r\n"}, "final": ["226 Done."]},
+        {"match": "(HELP|STAT|NOOP|SYST|PWD).*", "reply": ["200 OK"]}]})");
+    {
+        EventRecorder* r;
+        auto c = loggedIn(*s, r);
+        c->Passive = true;
+        c->ServerType = 11;
+        c->List("/", "");
+        ASSERT_TRUE(r->WaitForCompletions(2, 10000));
+        EXPECT_TRUE(r->Completions.at(1).Success) << r->LogText();
+    }
+    DebugMode = false;
+    std::ifstream in(dir / "Debug.txt", std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    fs::remove_all(dir);
+    EXPECT_NE(text.find(" - Parser Line: \"total 1\"\r\n"), std::string::npos) << text.substr(0, 4000);
+    EXPECT_NE(text.find(" - Parser Line: \"-rw-r--r--   1 u  g  512 Jan  1  2020 a.txt\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Host 127.0.0.1: Parser Entry. Name = \"a.txt\", Size = 512"), std::string::npos);
+}
+
 TEST_F(DiagnosticLog, CancelledWaitsLeaveTheBlockingHookLines)
 {
     namespace fs = std::filesystem;
