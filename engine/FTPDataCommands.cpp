@@ -470,7 +470,7 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
     };
     try {
         if (receive) {
-            for (;;) {
+            while (!stream.Complete()) {
                 int64_t want = TransferBlockSize;
                 if (HasContentLength) {
                     if (position >= ContentLength)

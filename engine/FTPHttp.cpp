@@ -177,7 +177,7 @@ bool TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
                 sink.Write(body.data(), static_cast<int64_t>(body.size()));
                 int64_t received64 = static_cast<int64_t>(body.size());
                 bool complete = true;
-                if (!(chunked && decoder.Complete())) {
+                if (!sink.Complete()) {
                     // For a chunked body the count limit does not apply.
                     received64 = TransferSocketData(ControlSocket, sink, true);
                 }

@@ -18,6 +18,8 @@ public:
     virtual int64_t Position() = 0;
     // The transfer is over: a file is flushed and closed (raises when that fails).
     virtual void Finish() {}
+    // The data written has told its own end: nothing more is to be received.
+    virtual bool Complete() const { return false; }
 };
 
 class TFileTransferStream : public TTransferStream {
@@ -57,8 +59,8 @@ public:
     void Write(const char* buffer, int64_t count) override;
     int64_t Position() override { return Target.Position(); }
     void Finish() override { Target.Finish(); }
-    // The last (empty) chunk has arrived.
-    bool Complete() const { return State == Done; }
+    // The last (empty) chunk and the trailer have arrived.
+    bool Complete() const override { return State == Done; }
     // The framing was not chunked framing.
     bool Malformed() const { return State == Bad; }
 

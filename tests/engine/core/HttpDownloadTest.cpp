@@ -235,14 +235,31 @@ TEST_F(HttpDownload, ALocalFileThatCannotBeCreatedFailsWithTheStreamMessage)
 
 TEST_F(HttpDownload, PresentZeroLengthEndsWithoutWaitingForTheClose)
 {
-    auto s = ScriptedFtpServer::start(
-        R"J({"rules": [{"match": "^$", "raw": "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "action": "stall"}], "default": []})J");
-    SocketTimeOut = 30000;
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/empty", dir / "empty.bin"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(fs::exists(dir / "empty.bin"));
-    EXPECT_EQ(fs::file_size(dir / "empty.bin"), 0u);
+    // The framing says where the body ends: a peer that keeps the connection open
+    // after it is not waited for. A chunked body sent piece by piece ends while
+    // the body is being received, not with the header.
+    const struct {
+        const char* name;
+        const char* rule;
+        const char* content;
+    } cases[] = {
+        {"zero length", R"J({"match": "^$", "raw": "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "action": "stall"})J", ""},
+        {"last chunk", R"J({"match": "^$", "raw": "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+            "split": true, "action": "stall"})J", "abc"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c = std::make_unique<TFTPComponent>();
+        r = std::make_unique<EventRecorder>(*c);
+        auto s = ScriptedFtpServer::start(std::string(R"J({"rules": [)J") + k.rule + R"J(], "default": []})J");
+        SocketTimeOut = 30000;
+        auto start = std::chrono::steady_clock::now();
+        const fs::path out = dir / "ended.bin";
+        EXPECT_TRUE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/ended", out)) << r->LogText();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(fs::exists(out));
+        EXPECT_EQ(readFile(out), k.content);
+    }
 }
 
 TEST_F(HttpDownload, CloseBeforeTheHeaderEndsIsAResetConnection)
