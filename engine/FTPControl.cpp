@@ -97,16 +97,7 @@ int TFTPThread::GetReturnCode(bool wait)
                 throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE),
                                               platform::WSAEMSGSIZE);
             }
-            size_t old = ReceiveBuffer.size();
-            ReceiveBuffer.resize(old + ReplyReadSize);
-            StartTimeOut();
-            ssize_t n = platform::WaitAndReceive(Ctx, ControlSocket, ReceiveBuffer.data() + old, ReplyReadSize);
-            ReceiveBuffer.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
-            if (n == 0 || (n < 0 && Ctx.LastError() == platform::WSAECONNRESET))
-                LostControlConnection();
-            if (n < 0)
-                DoErrorControl();
-            StopTimeOut();
+            ReceiveOnControl(ReceiveBuffer);
         }
     } catch (...) {
         StopTimeOut();
@@ -117,6 +108,20 @@ int TFTPThread::GetReturnCode(bool wait)
         RepliesNeeded -= 1;
     Trace("Host %s: Got return code = %d", FHost, LastCode);
     return result;
+}
+
+void TFTPThread::ReceiveOnControl(std::string& buffer)
+{
+    size_t old = buffer.size();
+    buffer.resize(old + ReplyReadSize);
+    StartTimeOut();
+    ssize_t n = platform::WaitAndReceive(Ctx, ControlSocket, buffer.data() + old, ReplyReadSize);
+    buffer.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
+    if (n == 0 || (n < 0 && Ctx.LastError() == platform::WSAECONNRESET))
+        LostControlConnection();
+    if (n < 0)
+        DoErrorControl();
+    StopTimeOut();
 }
 
 void TFTPThread::LostControlConnection()

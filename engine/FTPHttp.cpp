@@ -6,7 +6,6 @@
 #include "engine/FTPUtils.h"
 #include "engine/SocketExceptions.h"
 #include "engine/TextNumbers.h"
-#include "platform/BlockingSocket.h"
 #include "platform/WinsockErrors.h"
 
 #include <algorithm>
@@ -53,41 +52,23 @@ bool TFTPThread::DoGetHTTP()
     return GetHTTP(CurrentCommand->Param(0), CurrentCommand->Param(1));
 }
 
-size_t TFTPThread::TransferSocketLines(int& socket, std::string& received)
+size_t TFTPThread::TransferSocketLines(std::string& received)
 {
-    if (socket < 0)
+    if (ControlSocket < 0)
         DoErrorControl();
     Trace("Host %s: TransferSocketLines", FHost);
     received.clear();
     size_t scanned = 0;
-    try {
-        for (;;) {
-            size_t end = headerEnd(received, scanned);
-            if (end != std::string::npos) {
-                StopTimeOut();
-                return end;
-            }
-            scanned = received.size() > 2 ? received.size() - 2 : 0;  // an end may straddle two reads
-            if (received.size() > MaxHeaderLength) {
-                NotifyLog("The server sent a header that is too long", TLogType::Error);
-                throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE), platform::WSAEMSGSIZE);
-            }
-            size_t old = received.size();
-            received.resize(old + 4096);
-            StartTimeOut();
-            ssize_t n = platform::WaitAndReceive(Ctx, socket, received.data() + old, 4096);
-            received.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
-            if (n == 0 || (n < 0 && Ctx.LastError() == platform::WSAECONNRESET)) {
-                CloseSocket(socket);
-                Trace("Host %s: Host closed Control Connection", FHost);
-                DoErrorControl();
-            }
-            if (n < 0)
-                DoErrorControl();
+    for (;;) {
+        size_t end = headerEnd(received, scanned);
+        if (end != std::string::npos)
+            return end;
+        scanned = received.size() > 2 ? received.size() - 2 : 0;  // an end may straddle two reads
+        if (received.size() > MaxHeaderLength) {
+            NotifyLog("The server sent a header that is too long", TLogType::Error);
+            throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE), platform::WSAEMSGSIZE);
         }
-    } catch (...) {
-        StopTimeOut();
-        throw;
+        ReceiveOnControl(received);  // stops the time-out clock again, also when it raises
     }
 }
 
@@ -121,7 +102,7 @@ bool TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
                     true);
         RepliesNeeded = 0;
         std::string received;
-        const size_t headerLength = TransferSocketLines(ControlSocket, received);
+        const size_t headerLength = TransferSocketLines(received);
         std::string body = received.substr(headerLength);
         received.resize(headerLength);
 

@@ -92,6 +92,9 @@ private:
     bool CheckSocketError(bool failed, int& socket);
     [[noreturn]] void DoErrorControl();
     [[noreturn]] void DoErrorAborted();
+    // Appends what the control connection has to buffer, waiting through the
+    // time-out clock; a close or reset loses the connection, other failures raise.
+    void ReceiveOnControl(std::string& buffer);
     [[noreturn]] void LostControlConnection();
 
     // Log-in and logout (FTPLogin.cpp).
@@ -137,7 +140,8 @@ private:
     // HTTP download (FTPHttp.cpp).
     bool DoGetHTTP();
     bool GetHTTP(const std::string& url, const std::string& localFile);
-    size_t TransferSocketLines(int& socket, std::string& received);
+    // Reads the header block from the control connection; where it ends in received.
+    size_t TransferSocketLines(std::string& received);
 
     // Events.
     void Post(int code, std::unique_ptr<platform::TMessageData> data);
