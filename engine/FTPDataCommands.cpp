@@ -454,6 +454,7 @@ bool TFTPThread::AcceptDataSocket()
 int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, bool receive)
 {
     int64_t position = stream.Position();
+    DataEndedByReset = false;
     Trace("Host %s: TransferSocketData. StreamPos = %d, Receive = %d", FHost, position, receive ? 1 : 0);
     NotifyProgress(psStart, ShowProgress, position);
     StartTimeOut();
@@ -481,8 +482,10 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                     Trace("Host %s: Selecting... (%d bytes)", FHost, position);
                 ssize_t n = platform::WaitAndReceive(Ctx, socket, block.data(), static_cast<size_t>(want));
                 if (n < 0) {
-                    if (!Ctx.Aborted() && !TimedOut() && Ctx.LastError() == platform::WSAECONNRESET)
-                        break;  // a reset ends the data like a close
+                    if (!Ctx.Aborted() && !TimedOut() && Ctx.LastError() == platform::WSAECONNRESET) {
+                        DataEndedByReset = true;
+                        break;  // a reset ends the data like a close; the caller decides whether it was whole
+                    }
                     if (debug)
                         Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
                               TimedOut() ? 1 : 0);

@@ -166,6 +166,8 @@ bool TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
                     complete = decoder.Complete();
                 else if (HasContentLength)
                     complete = received64 >= ContentLength;
+                else
+                    complete = !DataEndedByReset;  // without a length only an orderly close ends the body
                 if (!complete) {
                     NotifyLog(decoder.Malformed() ? "The server sent a malformed chunked body"
                                                   : "The connection closed before the whole file arrived",

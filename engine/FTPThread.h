@@ -192,6 +192,7 @@ private:
     bool ErrorReported = false;  // a socket error of the running transfer has had its error event
     int64_t ContentLength = 0;
     bool HasContentLength = false;
+    bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
     std::unique_ptr<TRemoteListing> ParsedList;
     std::mt19937 Random{std::random_device{}()};
 };

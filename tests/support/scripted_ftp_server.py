@@ -13,6 +13,7 @@ connection plays the script given as a JSON file:
        "split": false,                 # send the reply one byte at a time
        "delay": 0.0,                   # seconds to wait before answering
        "action": "close",              # after the reply: "stall", "close", "reset" or none
+       "action_delay": 0.0,            # seconds to wait between the reply and the action
        "once": false}                  # the rule is used up after one match
     ],
     "default": ["502 Command not implemented."]
@@ -221,6 +222,8 @@ def serve(conn, number, script, recorder):
                 if rule.get("data") is not None:
                     run_data(rule["data"], state, number, recorder)
                     send(conn, reply_bytes({"reply": rule.get("final")}), False)
+                if rule.get("action_delay"):
+                    time.sleep(rule["action_delay"])
                 if not finish(conn, rule.get("action")):
                     return
     except OSError:

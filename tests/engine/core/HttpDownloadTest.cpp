@@ -155,6 +155,7 @@ TEST_F(HttpDownload, ScriptedResponses)
         {"chunked cut short", "HTTP/1.1 200 OK\\r\\nTransfer-Encoding: chunked\\r\\n\\r\\n5\\r\\nhel", "", false, nullptr},
         {"short body", "HTTP/1.1 200 OK\\r\\nContent-Length: 100\\r\\n\\r\\nonly this", "", false, nullptr},
         {"no length, close ends", "HTTP/1.0 200 OK\\r\\n\\r\\nuntil close", "", true, "until close"},
+        {"no length, a reset is no end", "HTTP/1.0 200 OK\\r\\n\\r\\ncut off", ", \"action\": \"reset\", \"action_delay\": 0.3", false, nullptr},
         {"empty body", "HTTP/1.1 200 OK\\r\\nContent-Length: 0\\r\\n\\r\\n", "", true, ""},
         {"redirect", "HTTP/1.1 302 Found\\r\\nLocation: http://elsewhere/\\r\\n\\r\\n", "", false, nullptr},
         {"LF only", "HTTP/1.0 200 OK\\nContent-Length: 2\\n\\nok", "", true, "ok"},
