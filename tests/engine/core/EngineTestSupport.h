@@ -2,6 +2,7 @@
 // Helpers for tests that drive a TFTPComponent: a QCoreApplication on the test's
 // main thread, a recorder of every event the component delivers, and bounded
 // waits that pump the event queue.
+#include "engine/EngineSettings.h"
 #include "engine/FTPComponent.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,37 @@ inline void PumpFor(int ms)
 {
     PumpUntil([] { return false; }, ms);
 }
+
+// Holds the engine settings as they were when it was made and puts every one of them
+// back when it goes, so a fixture sets only what its tests need.
+class EngineSettingsRestorer {
+public:
+    EngineSettingsRestorer()
+        : keepAlive_(engine::KeepAliveEnabled), quickLogout_(engine::QuickLogout),
+          timeOut_(engine::SocketTimeOut), retryDelay_(engine::ConnectRetryDelay),
+          retryCount_(engine::ConnectRetryCount), hidePings_(engine::HidePings)
+    {
+    }
+    ~EngineSettingsRestorer()
+    {
+        engine::KeepAliveEnabled = keepAlive_;
+        engine::QuickLogout = quickLogout_;
+        engine::SocketTimeOut = timeOut_;
+        engine::ConnectRetryDelay = retryDelay_;
+        engine::ConnectRetryCount = retryCount_;
+        engine::HidePings = hidePings_;
+    }
+    EngineSettingsRestorer(const EngineSettingsRestorer&) = delete;
+    EngineSettingsRestorer& operator=(const EngineSettingsRestorer&) = delete;
+
+private:
+    bool keepAlive_;
+    bool quickLogout_;
+    int64_t timeOut_;
+    int32_t retryDelay_;
+    int32_t retryCount_;
+    bool hidePings_;
+};
 
 struct LogLine {
     std::string Text;

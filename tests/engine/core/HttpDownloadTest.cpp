@@ -74,6 +74,7 @@ public:
 
 class HttpDownload : public ::testing::Test {
 protected:
+    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -88,7 +89,6 @@ protected:
         c.reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
-        SocketTimeOut = DefaultSocketTimeOut;
     }
     bool get(const std::string& url, const fs::path& file)
     {
@@ -172,12 +172,14 @@ TEST_F(HttpDownload, ScriptedResponses)
             ASSERT_TRUE(fs::exists(out));
             EXPECT_EQ(readFile(out), k.content);
         }
-        if (!k.content)
+        if (!k.content) {
             EXPECT_TRUE(!fs::exists(out) || !k.ok);
+        }
         EXPECT_EQ(s->received().front(), "GET /f.bin HTTP/1.1");
         EXPECT_TRUE(r->Errors.empty()) << "no error event below 400";
-        if (k.ok && k.content && !r->Progress.empty() && std::string(k.name) == "body with the header")
+        if (k.ok && k.content && !r->Progress.empty() && std::string(k.name) == "body with the header") {
             EXPECT_EQ(r->Progress.front(), (std::pair<uint8_t, int64_t>{0, 5})) << "progress starts after the early body";
+        }
     }
 }
 

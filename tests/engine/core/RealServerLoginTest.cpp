@@ -23,6 +23,7 @@ namespace {
 
 class RealServerLogin : public ::testing::TestWithParam<ServerKind> {
 protected:
+    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
     void SetUp() override
     {
         std::string why = RealFtpServer::UnavailableReason(GetParam());
@@ -51,9 +52,6 @@ protected:
         SetDebugLogFile({});
         std::error_code ec;
         std::filesystem::remove_all(logDir, ec);
-        SocketTimeOut = DefaultSocketTimeOut;
-        ConnectRetryCount = 3;
-        ConnectRetryDelay = 5;
     }
 
     std::string debugText() const

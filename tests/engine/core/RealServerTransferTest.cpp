@@ -51,6 +51,7 @@ using Param = std::tuple<ServerKind, bool>;  // server, passive
 
 class RealTransfer : public ::testing::TestWithParam<Param> {
 protected:
+    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
     void SetUp() override
     {
         std::string why = RealFtpServer::UnavailableReason(std::get<0>(GetParam()));
@@ -82,7 +83,6 @@ protected:
         c.reset();
         std::error_code ec;
         fs::remove_all(local, ec);
-        SocketTimeOut = DefaultSocketTimeOut;
     }
 
     // Runs the queued commands; true when the last one succeeded.

@@ -37,6 +37,7 @@ std::string scriptWithKeepAliveRule(const std::string& keepAliveRule)
 
 class ScriptedControl : public ::testing::Test {
 protected:
+    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -48,8 +49,6 @@ protected:
     }
     void TearDown() override
     {
-        SocketTimeOut = DefaultSocketTimeOut;
-        HidePings = false;
         DebugMode = false;
         SetDebugLogFile({});
     }

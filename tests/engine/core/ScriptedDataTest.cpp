@@ -45,6 +45,7 @@ std::string readFile(const fs::path& p)
 
 class ScriptedData : public ::testing::Test {
 protected:
+    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -57,7 +58,6 @@ protected:
         c.reset();
         std::error_code ec;
         fs::remove_all(local, ec);
-        SocketTimeOut = DefaultSocketTimeOut;
     }
     void login(ScriptedFtpServer& s, bool passive, uint8_t type = 11)
     {
@@ -487,8 +487,9 @@ TEST_F(ScriptedData, ResumeRules)
         c->ResumeDownload("", "r.bin", file.string(), 2, 26, k.resumePos);
         EXPECT_TRUE(run(2)) << r->LogText();
         EXPECT_EQ(count(s->received(), "REST"), k.restSent ? 1u : 0u);
-        if (k.restSent)
+        if (k.restSent) {
             EXPECT_EQ(count(s->received(), k.restSent), 1u);
+        }
         EXPECT_EQ(readFile(file), k.localAfter);
         EXPECT_EQ(r->LogHas("Server unable to resume broken downloads", TLogType::Error), k.unableLine);
     }

@@ -39,6 +39,7 @@ std::string unixScript(const std::string& welcome = "220 Test server ready.", co
 
 class ScriptedLogin : public ::testing::Test {
 protected:
+    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -48,12 +49,6 @@ protected:
         HidePings = false;
         QuickLogout = false;
         KeepAliveEnabled = true;
-    }
-    void TearDown() override
-    {
-        ConnectRetryCount = 3;
-        ConnectRetryDelay = 5;
-        SocketTimeOut = DefaultSocketTimeOut;
     }
 
     // A connection owned by a pane (retries, resume probe, QUIT).
