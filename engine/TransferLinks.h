@@ -1,0 +1,91 @@
+#pragma once
+// What the transfer queues need from the program around them. The queues live in
+// the engine library and know no window: the host pane a queue serves, the pane
+// told about a finished file, and the windows a queue reports to are reached
+// through these small interfaces. The main window implements TTransferWindows;
+// tests give a recording stand-in.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class TFTPComponent;
+class TTransferItems;
+class TTransferItem;
+
+// The settings a queue and its items read when they run.
+struct TTransferOptions {
+    int32_t TransferMode = 0;            // 0 automatic by extension, 1..4 that type
+    std::vector<std::string> FileTypes;  // extensions with their dot, sent as ASCII in automatic mode
+    bool UsePASVMode = true;             // passive flag of connections a queue makes
+    bool FirewallEnabled = false;
+    int32_t FirewallType = 0;
+    std::string FirewallHost;
+    int32_t FirewallPort = 21;
+    std::string FirewallUser;
+    std::string FirewallPassword;
+};
+
+// A pane that is told about a file a transfer has made (a new row, without a re-list).
+class TTransferDestView {
+public:
+    virtual ~TTransferDestView() = default;
+    // Attr: 1 for a folder, 0 for a file. Date: days since 1899-12-30 (local time).
+    virtual void FileAdded(TTransferItem* Sender, const std::string& Folder, const std::string& Name, int32_t Attr,
+                           int64_t Size, double Date) = 0;
+};
+
+// The host pane a queue belongs to: its own connection, its own event handlers,
+// and the flags pane and queue share.
+class TTransferPane {
+public:
+    virtual ~TTransferPane() = default;
+    // The pane's own connection (it owns it; never freed by the queue).
+    virtual TFTPComponent* PaneConnection() = 0;
+    // Items run on the pane's connection (single-connection option, or forced).
+    virtual bool UseSingleConnection() const = 0;
+    // The pane is still building a batch of items; the queue waits for it.
+    virtual bool Building() const = 0;
+    // The queue is running (or stops running) its items on the pane's connection.
+    virtual void SetTransfersOnViewConnection(bool Value) = 0;
+    // A connection of the queue's own could not log in: use the pane's from now on.
+    virtual void ForceSingleConnection() = 0;
+    // Put the pane's own handlers back on its connection (log, progress, connect,
+    // disconnect, cannot-log-in, error, logged-in).
+    virtual void RestoreConnectionHandlers(TFTPComponent* Connection) = 0;
+    // An item logged in on the pane's connection: the pane learns of it so its
+    // next listing works.
+    virtual void QueueLoggedIn(TFTPComponent* Connection) = 0;
+};
+
+// The windows a queue reports to and the services it asks for. One object of the
+// main window; every call is on the user-interface thread.
+class TTransferWindows {
+public:
+    virtual ~TTransferWindows() = default;
+    virtual TTransferOptions Options() const = 0;
+    // A new connection without owner (queues count and tests replace them).
+    virtual TFTPComponent* NewConnection() = 0;
+
+    // The transfer progress window: made on first need, queues attached and detached.
+    virtual void EnsureProgressWindow() = 0;
+    virtual void AttachList(TTransferItems* Queue) = 0;
+    virtual void DetachList(TTransferItems* Queue) = 0;
+    virtual void ListFinished(TTransferItems* Queue) = 0;
+    // The transfer manager's "Auto transfer next file" switch.
+    virtual bool AutoTransfer() const = 0;
+
+    // The transfer manager's queue tabs.
+    virtual void QueueCreated(TTransferItems* Queue) = 0;
+    virtual void QueueDestroyed(TTransferItems* Queue) = 0;
+    virtual void QueueCaptionChanged(TTransferItems* Queue) = 0;
+
+    virtual void SetApplicationTitle(const std::string& Title) = 0;
+    // Status panel 0 of the main window.
+    virtual void ShowStatus(const std::string& Text) = 0;
+    // A plain message box titled with the program's name.
+    virtual void ShowMessage(const std::string& Text) = 0;
+};
+
+} // namespace engine
