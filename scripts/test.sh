@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# The vsftpd tests (as root) add a system user and a PAM service file; remove them
+# when the run ends, however it ends.
+trap 'bash scripts/remove-test-user.sh' EXIT
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRAND_SANITIZE=ON -DOSTRAND_BENCH=OFF
 cmake --build build/sanitize --target sanitize_tests -j"$jobs"
