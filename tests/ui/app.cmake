@@ -1,6 +1,7 @@
 # Start-up rules of the main program.
 ostrand_add_test(ui_startup_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/WindowPlacementTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/app/CommandLineSwitchesTest.cpp
   LIBS ostrand_ui_startup
   LABELS ui)
 target_include_directories(ui_startup_test PRIVATE ${PROJECT_SOURCE_DIR})

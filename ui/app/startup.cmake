@@ -1,7 +1,9 @@
-# Start-up rules of the main program that need no window: where it opens and the
-# layout values read with it.
+# Start-up rules of the main program that need no window: where it opens, the
+# layout values read with it, and its command-line switches.
 add_library(ostrand_ui_startup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.h
-  ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLineSwitches.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLineSwitches.cpp)
 target_include_directories(ostrand_ui_startup PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_startup PUBLIC ostrand_platform_config)
