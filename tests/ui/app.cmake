@@ -2,6 +2,7 @@
 ostrand_add_test(ui_startup_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/WindowPlacementTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/app/CommandLineSwitchesTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/app/MainWindowRulesTest.cpp
   LIBS ostrand_ui_startup
   LABELS ui)
 target_include_directories(ui_startup_test PRIVATE ${PROJECT_SOURCE_DIR})

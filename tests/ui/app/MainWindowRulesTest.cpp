@@ -1,0 +1,94 @@
+#include "ui/app/MainWindowRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainWindowRules, HostCommandTable)
+{
+    // Disconnected: nothing but Properties of a selection.
+    ui::THostCommands off = ui::EnableHostCommands(false, false, false, 1);
+    EXPECT_FALSE(off.Stop || off.Disconnect || off.Download || off.Delete || off.Refresh || off.Mask);
+    EXPECT_TRUE(off.Properties);
+
+    // Connected and idle with one row selected: everything.
+    ui::THostCommands idle = ui::EnableHostCommands(true, false, false, 1);
+    EXPECT_TRUE(idle.Stop && idle.Disconnect && idle.Download && idle.Delete && idle.Rename && idle.Edit
+                && idle.NewFolder && idle.Refresh && idle.ViewStyle && idle.Mask && idle.ChangeFolder
+                && idle.CompareFolders && idle.Properties);
+
+    // Two rows: no rename or edit.
+    ui::THostCommands two = ui::EnableHostCommands(true, false, false, 2);
+    EXPECT_FALSE(two.Rename || two.Edit);
+    EXPECT_TRUE(two.Delete && two.Download);
+
+    // The queue runs on the pane's connection (busy, not animating): downloads may
+    // still be queued, nothing that needs the connection now.
+    ui::THostCommands busy = ui::EnableHostCommands(true, false, true, 1);
+    EXPECT_TRUE(busy.Download && busy.Stop && busy.Mask && busy.ChangeFolder);
+    EXPECT_FALSE(busy.Delete || busy.Rename || busy.NewFolder || busy.Refresh);
+
+    // Animating (busy too): stop and disconnect only.
+    ui::THostCommands anim = ui::EnableHostCommands(true, true, true, 1);
+    EXPECT_TRUE(anim.Stop && anim.Disconnect && anim.Mask);
+    EXPECT_FALSE(anim.Download || anim.ChangeFolder || anim.Properties);
+
+    // A busy connection that is not connected still offers Stop.
+    EXPECT_TRUE(ui::EnableHostCommands(false, false, true, 0).Stop);
+}
+
+TEST(MainWindowRules, LocalCommandTable)
+{
+    const ui::TLocalCommands none = ui::EnableLocalCommands(0, true);
+    EXPECT_FALSE(none.Delete || none.Rename || none.Edit || none.Upload || none.Properties);
+    const ui::TLocalCommands one = ui::EnableLocalCommands(1, false);
+    EXPECT_TRUE(one.Delete && one.Rename && one.Edit && one.Properties);
+    EXPECT_FALSE(one.Upload);
+    const ui::TLocalCommands two = ui::EnableLocalCommands(2, true);
+    EXPECT_TRUE(two.Upload && two.Delete);
+    EXPECT_FALSE(two.Rename);
+}
+
+TEST(MainWindowRules, LogTextSplitting)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(ui::SplitLogText("abc"), V{"abc"});
+    EXPECT_EQ(ui::SplitLogText("abc\r\n"), (V{"abc", ""}));
+    EXPECT_EQ(ui::SplitLogText("a\rb\nc\r\nd"), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(ui::SplitLogText("\r\n"), (V{"", ""}));
+    EXPECT_EQ(ui::SplitLogText("\n"), V{""});  // one character: no extra line
+    EXPECT_EQ(ui::SplitLogText("a\r"), V{"a"});
+    EXPECT_EQ(ui::SplitLogText(""), V{});
+}
+
+TEST(MainWindowRules, LoggedInCountStaysWithinTheTabs)
+{
+    ui::TLoggedInCount count;
+    count.Disconnected();
+    EXPECT_EQ(count.Count(), 0);
+    count.LoggedIn(2);
+    count.LoggedIn(2);
+    count.LoggedIn(2);  // a third log-in with two tabs does not count
+    EXPECT_EQ(count.Count(), 2);
+    count.Disconnected();
+    EXPECT_TRUE(count.TreeEnabled());
+    count.Disconnected();
+    EXPECT_FALSE(count.TreeEnabled());
+}
+
+TEST(MainWindowRules, SoundsPreviewAndQuitQuestion)
+{
+    EXPECT_STREQ(ui::StateSoundKey(ui::usLoggedIn), "ConnectSuccess");
+    EXPECT_STREQ(ui::StateSoundKey(ui::usAborted), "Error");
+    EXPECT_STREQ(ui::StateSoundKey(ui::usIdle), "");
+
+    EXPECT_TRUE(ui::PreviewQualifies("INDEX.HTM"));
+    EXPECT_TRUE(ui::PreviewQualifies("a.b.png"));
+    EXPECT_FALSE(ui::PreviewQualifies("page.html5"));
+    EXPECT_FALSE(ui::PreviewQualifies("README"));
+    EXPECT_FALSE(ui::PreviewQualifies("dir.txt/file"));
+
+    EXPECT_EQ(ui::QuitQuestion(1), "Are you sure you want to quit?\r\nThere are still 1 active connections.");
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "ui/app/MainWindowRules.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ui {
+
+THostCommands EnableHostCommands(bool C, bool A, bool B, int n)
+{
+    THostCommands e{};
+    e.Stop = C || B;
+    e.Disconnect = C;
+    e.Download = C && n >= 1 && !A;
+    e.Delete = C && n >= 1 && !B;
+    e.Rename = C && n == 1 && !B;
+    e.Edit = e.Rename;
+    e.NewFolder = C && !B;
+    e.Refresh = C && !B;
+    e.ViewStyle = C && !B;
+    e.Mask = C;
+    e.ChangeFolder = C && !A;
+    e.CompareFolders = C && !A;
+    e.Properties = n >= 1 && !A;
+    return e;
+}
+
+TLocalCommands EnableLocalCommands(int n, bool HostConnected)
+{
+    return {n > 0, n == 1, n > 0, HostConnected && n > 0, n > 0};
+}
+
+std::vector<std::string> SplitLogText(const std::string& Text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool pending = false;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+            pending = true;
+        }
+    }
+    if (pending)
+        lines.push_back(line);
+    if (Text.size() >= 2 && Text.back() == '\n')
+        lines.emplace_back();
+    return lines;
+}
+
+const char* StateSoundKey(int State)
+{
+    switch (State) {
+    case usError: return "Error";
+    case usLoggedIn: return "ConnectSuccess";
+    case usDisconnected: return "Disconnect";
+    case usCantLogin: return "ConnectFailure";
+    case usFileDone: return "EndOfFile";
+    case usAllTransfersDone: return "EndOfTotal";
+    case usAborted: return "Error";
+    default: return "";
+    }
+}
+
+bool PreviewQualifies(const std::string& FileName)
+{
+    static const std::string kExtensions = ".html .htm .shtml .asp .cfm .css .gif .jpg .asi .js .txt .bmp .avi .png ";
+    const auto dot = FileName.rfind('.');
+    if (dot == std::string::npos || FileName.find('/', dot) != std::string::npos)
+        return false;
+    std::string ext = FileName.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return kExtensions.find(ext + ' ') != std::string::npos;
+}
+
+std::string QuitQuestion(int ActiveConnections)
+{
+    return "Are you sure you want to quit?\r\nThere are still " + std::to_string(ActiveConnections)
+           + " active connections.";
+}
+
+} // namespace ui

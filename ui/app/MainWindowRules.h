@@ -1,0 +1,73 @@
+#pragma once
+// Rules of the main window that need no widget: which commands a pane's state
+// enables, how a log text becomes list lines, the logged-in count behind the
+// remote folder tree, which sound a state plays, which files preview.
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Pane state codes reported to the main window.
+enum TUpdateState : int {
+    usRefresh = 0,
+    usTcpConnected = 36,
+    usError = 66,
+    usBusy = 128,
+    usIdle = 129,
+    usLoggedIn = 130,
+    usDisconnected = 131,
+    usCantLogin = 132,
+    usFileDone = 133,
+    usAllTransfersDone = 134,
+    usAborted = 136,
+};
+
+// Commands of the remote side, enabled from: Connected, Animating, Busy (animating,
+// or the connection runs the queue's transfers, or a command runs) and the
+// number of selected rows.
+struct THostCommands {
+    bool Stop, Disconnect, Download, Delete, Rename, Edit, NewFolder, Refresh, ViewStyle, Mask, ChangeFolder,
+        CompareFolders, Properties;
+};
+THostCommands EnableHostCommands(bool Connected, bool Animating, bool Busy, int NumSelected);
+
+struct TLocalCommands {
+    bool Delete, Rename, Edit, Upload, Properties;
+};
+TLocalCommands EnableLocalCommands(int NumSelected, bool HostConnected);
+
+// A log text as list lines: split at CR, LF or CR LF; a text of two or more
+// characters ending in LF adds one empty line after its lines.
+std::vector<std::string> SplitLogText(const std::string& Text);
+
+// The key of the sound a state plays ("" for none).
+const char* StateSoundKey(int State);
+
+// Logged-in host panes, kept within 0 and the number of host tabs; the remote
+// folder tree is enabled while it is above 0.
+class TLoggedInCount {
+public:
+    void LoggedIn(int HostTabCount)
+    {
+        if (FCount < HostTabCount)
+            ++FCount;
+    }
+    void Disconnected()
+    {
+        if (FCount > 0)
+            --FCount;
+    }
+    int Count() const { return FCount; }
+    bool TreeEnabled() const { return FCount > 0; }
+
+private:
+    int FCount = 0;
+};
+
+// A file previews when its extension, lower-cased, is one the viewer page shows.
+bool PreviewQualifies(const std::string& FileName);
+
+// "Are you sure you want to quit?\r\nThere are still %d active connections."
+std::string QuitQuestion(int ActiveConnections);
+
+} // namespace ui
