@@ -1,0 +1,84 @@
+#pragma once
+// The automation service on the session bus: bus name org.teluran.Ostrand,
+// object /org/teluran/Ostrand (the interfaces are described in
+// org.teluran.Ostrand.xml beside this file).
+//
+// One process serves one client. The first caller of Lifetime.Create becomes the
+// client; the process then gives up the well-known name, so the bus starts a new
+// process for the next client. Only the client may call; only the peer that
+// called Advise receives the events, as signals addressed to it alone. When the
+// client's connection closes, or it calls Release, OnClientGone runs.
+#include "ui/automation/AutomationTarget.h"
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QString>
+
+#include <functional>
+
+class QDBusServiceWatcher;
+
+namespace ui {
+
+class TAutomationService : public QDBusVirtualObject {
+    Q_OBJECT
+public:
+    static constexpr const char* ServiceName = "org.teluran.Ostrand";
+    static constexpr const char* ObjectPath = "/org/teluran/Ostrand";
+    static constexpr const char* MainInterface = "org.teluran.Ostrand";
+    static constexpr const char* EventsInterface = "org.teluran.Ostrand.Events";
+    static constexpr const char* LifetimeInterface = "org.teluran.Ostrand.Lifetime";
+    static constexpr const char* UnexpectedError = "org.teluran.Ostrand.Error.Unexpected";
+    static constexpr const char* AdviseLimitError = "org.teluran.Ostrand.Error.AdviseLimit";
+
+    TAutomationService(TAutomationTarget& Target, QDBusConnection Bus, QObject* Parent = nullptr);
+    ~TAutomationService() override;
+
+    // Registers the object and takes the well-known name. False with LastError when either fails.
+    bool Register();
+    QString LastError() const { return FLastError; }
+
+    // The client left (its connection closed, or it called Release).
+    std::function<void()> OnClientGone;
+
+    QString Client() const { return FClient; }
+    QString Sink() const { return FSink; }
+
+    // The ten events; dropped while no client has called Advise.
+    void FireOnConnected();
+    void FireOnDisconnected();
+    void FireOnLoggedIn();
+    void FireOnLog(const std::string& LogString);
+    void FireOnCantLogin();
+    void FireOnItemCompleted(const std::string& LocalFileName, bool Successful);
+    void FireOnAllItemsCompleted();
+    void FireOnProgress(const std::string& LocalFileName, uint64_t FileBytesDone, uint64_t FileBytesTotal,
+                        uint64_t AllFilesDone, uint64_t AllFilesTotal, uint64_t AllBytesDone, uint64_t AllBytesTotal);
+    void FireOnCancel();
+    void FireOnAccept();
+
+    // QDBusVirtualObject
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+    // The introspection text of the three interfaces.
+    static QString InterfaceXml();
+
+private:
+    QDBusMessage Dispatch(const QDBusMessage& message);
+    QDBusMessage CallMember(const QDBusMessage& message);
+    QDBusMessage Properties(const QDBusMessage& message);
+    QDBusMessage Lifetime(const QDBusMessage& message);
+    void Fire(const char* Name, const QVariantList& Arguments = {});
+    void ClientGone();
+
+    TAutomationTarget& FTarget;
+    QDBusConnection FBus;
+    QString FClient;  // unique name of the bound client
+    QString FSink;    // unique name of the event receiver
+    QDBusServiceWatcher* FWatcher = nullptr;
+    QString FLastError;
+    bool FGone = false;
+};
+
+} // namespace ui

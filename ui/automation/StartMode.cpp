@@ -1,0 +1,100 @@
+#include "ui/automation/StartMode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace ui {
+
+namespace {
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+// The bus splits Exec like a shell: quote the path unless it is plain.
+std::string quoteForExec(const std::string& path)
+{
+    if (path.find_first_of(" \t\"'\\$`") == std::string::npos)
+        return path;
+    std::string quoted = "'";
+    for (char c : path) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
+TStartMode ReadStartMode(const std::vector<std::string>& Arguments)
+{
+    for (const std::string& arg : Arguments) {
+        if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
+            continue;
+        const std::string word = upper(arg.substr(1));
+        if (word == "AUTOMATION" || word == "EMBEDDING")
+            return TStartMode::Automation;
+        if (word == "REGSERVER")
+            return TStartMode::RegisterServer;
+        if (word == "UNREGSERVER")
+            return TStartMode::UnregisterServer;
+    }
+    return TStartMode::StandAlone;
+}
+
+std::string ActivationFilePath()
+{
+    fs::path base;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        base = data;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        base = fs::temp_directory_path();
+    return (base / "dbus-1" / "services" / "org.teluran.Ostrand.service").string();
+}
+
+bool WriteActivationFile(const std::string& ProgramPath, std::string& Error)
+{
+    const fs::path file = ActivationFilePath();
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const fs::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << "[D-BUS Service]\nName=org.teluran.Ostrand\nExec=" << quoteForExec(ProgramPath) << " -AUTOMATION\n";
+        if (!out.flush()) {
+            Error = "Unable to write to " + temp.string();
+            return false;
+        }
+    }
+    fs::rename(temp, file, ec);
+    if (ec) {
+        Error = "Unable to write to " + file.string() + ": " + ec.message();
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveActivationFile(std::string& Error)
+{
+    std::error_code ec;
+    fs::remove(ActivationFilePath(), ec);
+    if (ec) {
+        Error = "Unable to remove " + ActivationFilePath() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace ui

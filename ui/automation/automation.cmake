@@ -1,0 +1,13 @@
+# The automation service on the session bus and the start words that select it.
+add_library(ostrand_ui_automation STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/AutomationTarget.h
+  ${CMAKE_CURRENT_LIST_DIR}/AutomationService.h
+  ${CMAKE_CURRENT_LIST_DIR}/AutomationService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartMode.h
+  ${CMAKE_CURRENT_LIST_DIR}/StartMode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/automation.qrc)
+set_target_properties(ostrand_ui_automation PROPERTIES AUTORCC ON)
+target_include_directories(ostrand_ui_automation PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_ui_automation PUBLIC Qt6::Core Qt6::DBus)
+# The interface description, for clients and tools, where D-Bus looks for it.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.teluran.Ostrand.xml DESTINATION share/dbus-1/interfaces)
