@@ -24,8 +24,11 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 const char* const kRegistryKey = "Brennick\\Tamberlo";
@@ -314,8 +317,12 @@ void CFtpDlg::OnDestroy()
 
 void CFtpDlg::OnSelchangeSiteTab()
 {
-    if (RefuseWhileBusy())
+    if (RefuseWhileBusy()) {
+        // The running command works on the chosen site: the tab bar keeps showing it.
+        const QSignalBlocker quiet(m_tab);
+        m_tab->setCurrentIndex(static_cast<int>(std::find(m_panes, m_panes + 5, m_pCurPane) - m_panes));
         return;
+    }
     UpdatePanes();
     for (TabPane* pane : m_panes)
         pane->hide();
@@ -394,6 +401,8 @@ void CFtpDlg::StartWorker(unsigned (*proc)(CFtpDlg*))
     if (m_pWorker)
         m_pWorker->wait();  // it has returned already (m_bWorkerRunning was clear)
     m_bWorkerRunning = true;
+    // No other site can be chosen from here on, before the worker has connected.
+    m_tab->setEnabled(false);
     UpdateCursor();
     m_pWorker.reset(QThread::create([this, proc] {
         proc(this);
