@@ -5,7 +5,11 @@
 #include "app/CFtpApp.h"
 #include "tests/support/FtpServerFixture.h"
 
+#include <QDir>
+#include <QImage>
 #include <QMimeData>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QElapsedTimer>
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 
 namespace fs = std::filesystem;
 using testsupport::RealFtpServer;
@@ -385,6 +390,34 @@ TEST_F(DialogFtp, SiteTabStaysWithTheSiteACommandWorksOn)
     ASSERT_TRUE(WaitIdle(*dlg));
     EXPECT_TRUE(ListTexts(*dlg).contains("on-site-2.txt"));
     dlg->reject();
+}
+
+// Saves a picture of the window with a listed folder, for looking at it.
+TEST_F(DialogFtp, WindowPicture)
+{
+    for (const char* name : {"readme.txt", "release-notes.html", "setup.tar.gz", "photo.jpg"})
+        WriteText(Remote() / name, "x");
+    for (const char* name : {"docs", "incoming", "pub"})
+        fs::create_directories(Remote() / name);
+    StoreSite1();
+    auto dlg = Open();
+    dlg->m_editPath->setText(QString::fromStdString(m_local.string()));
+    SelectEntries(*dlg, {"readme.txt"});
+    const QDir out(QStringLiteral(OSTRAND_BINARY_DIR "/test-output/companion"));
+    ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
+    const QString file = out.filePath(QStringLiteral("tamberlo-window.png"));
+    const QPixmap picture = dlg->grab();
+    ASSERT_TRUE(picture.save(file));
+    EXPECT_EQ(QImage(file).size(), dlg->size());
+
+    // The progress area as a transfer shows it.
+    dlg->m_editNow->setText(QString::fromStdString((m_local / "photos" / "holiday-2026-08-14.jpg").string()));
+    dlg->m_progress->setRange(0, 3);
+    dlg->m_progress->setValue(2);
+    dlg->m_editPercent->setText(QStringLiteral("67%"));
+    const QString busy = out.filePath(QStringLiteral("tamberlo-window-busy.png"));
+    ASSERT_TRUE(dlg->grab().save(busy));
+    std::cout << "window pictures: " << file.toStdString() << " " << busy.toStdString() << "\n";
 }
 
 TEST_F(DialogFtp, DeleteFilesAndEmptyFolders)
