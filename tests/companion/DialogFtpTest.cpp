@@ -322,6 +322,7 @@ TEST_F(DialogFtp, DownloadFailuresNameTheirCause)
     WriteText(Remote() / longName, "long");
     WriteText(Remote() / "gone.txt", "gone");
     WriteText(Remote() / "keep.txt", "remote");
+    fs::create_symlink("nowhere", Remote() / "broken-link");  // listed, but the server can't open it
     StoreSite1();
     fs::path deep = m_local;
     while (deep.string().size() < 3900)
@@ -339,6 +340,7 @@ TEST_F(DialogFtp, DownloadFailuresNameTheirCause)
     const Case cases[] = {
         {m_local, "keep.txt", "Could not transfer file to this location - File Exists!"},
         {m_local, "gone.txt", "Could not transfer file - it is no longer on the FTP server"},
+        {m_local, "broken-link", "Could not transfer file - the FTP server refused to send it"},
         {deep, QString::fromStdString(longName), "Could not transfer file to this location - the name is too long"},
     };
     for (const Case& c : cases) {
@@ -351,6 +353,7 @@ TEST_F(DialogFtp, DownloadFailuresNameTheirCause)
     }
     EXPECT_EQ(ReadAll(m_local / "keep.txt"), "local");
     EXPECT_FALSE(fs::exists(m_local / "gone.txt"));
+    EXPECT_FALSE(fs::exists(m_local / "broken-link"));
     EXPECT_TRUE(fs::is_empty(deep));
 }
 
