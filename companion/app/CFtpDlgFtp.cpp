@@ -521,7 +521,7 @@ void CFtpDlg::DownloadFiles(const std::vector<std::string>& names)
         }
     }
     find.Close();
-    bool fetchedAny = false;
+    bool triedAny = false;
     bool skippedFolder = false;
     for (const std::string& name : names) {
         if (m_bClosing)
@@ -532,14 +532,14 @@ void CFtpDlg::DownloadFiles(const std::vector<std::string>& names)
         const bool isFolder = (listed && entry->isDirectory) || name == "." || name == "..";
         if (!isFolder && IsPlainFileName(name)) {
             DownloadFile(name, listed);
-            fetchedAny = true;
+            triedAny = true;
         }
         skippedFolder = skippedFolder || isFolder;
         m_pPutThread->StepProgress(this, m_nTotal);
     }
     m_pPutThread->SetTransferText(this, std::string());
-    if (!fetchedAny && !names.empty() && !m_bClosing) {
-        // Nothing was fetched: that is no transfer to report as complete.
+    if (!triedAny && !names.empty() && !m_bClosing) {
+        // Nothing was tried: that is no transfer to report as complete.
         m_bTransferFailed = true;
         m_bConnected = false;
         Message(QString::fromLatin1(skippedFolder ? kFoldersNotDownloadedText : kUnusableNameText),

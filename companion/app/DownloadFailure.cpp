@@ -12,7 +12,7 @@ const char* DownloadFailureText(DWORD error, bool listedOnServer)
     case ERROR_FILE_EXISTS: return "Could not transfer file to this location - File Exists!";
     case ERROR_FILENAME_EXCED_RANGE: return "Could not transfer file to this location - the name is too long";
     case ERROR_DISK_FULL: return "Could not transfer file to this location - the disk is full";
-    case ERROR_PATH_NOT_FOUND: return "Could not transfer file to this location - the folder is gone";
+    case ERROR_PATH_NOT_FOUND: return "Could not transfer file to this location - the folder no longer exists";
     case ERROR_ACCESS_DENIED: return "Could not transfer file to this location - access denied";
     case ERROR_INVALID_NAME: return kLineBreakText;
     case ERROR_FILE_NOT_FOUND:
