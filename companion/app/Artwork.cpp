@@ -77,12 +77,14 @@ QPixmap AnimationFrame(int frame, const QSize& size)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
     // Two folders and a page travelling from the left one to the right one.
-    p.setPen(Qt::NoPen);
+    p.setPen(QPen(QColor(150, 110, 20), 1));
     p.setBrush(QColor(240, 190, 60));
-    p.drawRect(QRectF(0, h * 0.5, w * 0.3, h * 0.5));
-    p.drawRect(QRectF(w * 0.7, h * 0.5, w * 0.3, h * 0.5));
+    for (const qreal left : {0.5, w * 0.68}) {
+        p.drawRect(QRectF(left, h * 0.6, w * 0.3, h * 0.4 - 0.5));
+        p.drawRect(QRectF(left, h * 0.5, w * 0.12, h * 0.1));  // the folder's tab
+    }
     const qreal t = static_cast<qreal>(frame % kAnimationFrames) / (kAnimationFrames - 1);
-    const qreal x = w * 0.05 + t * w * 0.65;
+    const qreal x = w * 0.04 + t * w * 0.68;
     const qreal y = h * 0.4 - h * 0.35 * (1 - (2 * t - 1) * (2 * t - 1));
     p.setPen(QPen(QColor(30, 60, 120), 1));
     p.setBrush(Qt::white);

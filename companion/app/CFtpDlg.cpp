@@ -23,12 +23,28 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 const char* const kRegistryKey = "Brennick\\Tamberlo";
+
+// The tab bar's style with narrower tabs, so the five site captions fit the window.
+class CompactTabStyle : public QProxyStyle {
+public:
+    explicit CompactTabStyle(QObject* owner) : QProxyStyle() { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return QProxyStyle::pixelMetric(metric, option, widget) / 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 } // namespace
 
 CFtpDlg::CFtpDlg(QWidget* pParent) : QDialog(pParent)
@@ -128,13 +144,23 @@ void CFtpDlg::CreateControls()
     m_editPercent->setReadOnly(true);
     m_editPercent->setFrame(false);
     m_editPercent->setFocusPolicy(Qt::NoFocus);
+    // Read-only texts without a border sit on the window's own background, not in white boxes.
+    for (QLineEdit* text : {m_editNow, m_editPercent}) {
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        text->setPalette(palette);
+    }
 
     m_tabFrame = new QFrame(this);
     m_tabFrame->setGeometry(du.Rect(16, 40, 239, 140));
     m_tabFrame->setFrameShape(QFrame::StyledPanel);
     m_tab = new QTabBar(m_tabFrame);
     m_tab->setExpanding(false);
-    m_tab->setUsesScrollButtons(true);
+    // All five sites stay in view: tabs with less padding, and a caption that still does
+    // not fit is shortened (its tool tip shows it whole) rather than scrolled away.
+    m_tab->setStyle(new CompactTabStyle(m_tab));
+    m_tab->setUsesScrollButtons(false);
+    m_tab->setElideMode(Qt::ElideRight);
     m_tab->setGeometry(0, 0, m_tabFrame->width(), m_tab->sizeHint().height());
 
     connect(m_btnQuit, &QPushButton::clicked, this, [this] { OnOK(); });
@@ -314,8 +340,12 @@ void CFtpDlg::OnDestroy()
 
 void CFtpDlg::OnSelchangeSiteTab()
 {
-    if (RefuseWhileBusy())
+    if (RefuseWhileBusy()) {
+        // The running command works on the chosen site: the tab bar keeps showing it.
+        const QSignalBlocker quiet(m_tab);
+        m_tab->setCurrentIndex(static_cast<int>(std::find(m_panes, m_panes + 5, m_pCurPane) - m_panes));
         return;
+    }
     UpdatePanes();
     for (TabPane* pane : m_panes)
         pane->hide();
@@ -394,6 +424,8 @@ void CFtpDlg::StartWorker(unsigned (*proc)(CFtpDlg*))
     if (m_pWorker)
         m_pWorker->wait();  // it has returned already (m_bWorkerRunning was clear)
     m_bWorkerRunning = true;
+    // No other site can be chosen from here on, before the worker has connected.
+    m_tab->setEnabled(false);
     UpdateCursor();
     m_pWorker.reset(QThread::create([this, proc] {
         proc(this);

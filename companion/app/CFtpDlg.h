@@ -80,7 +80,8 @@ public:
     void StartDownload();
     static unsigned DownloadThreadProc(CFtpDlg* pDlg);
     void DownloadFiles(const std::vector<std::string>& names);
-    void DownloadFile(const std::string& name);
+    // listedOnServer: the name was in the listing taken before the fetch (for the message).
+    void DownloadFile(const std::string& name, bool listedOnServer = true);
     void OnDeleteFiles();
 
     // Runs fn on the window's thread (at once when already there) and waits for it.

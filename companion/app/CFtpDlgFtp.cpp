@@ -4,6 +4,7 @@
 
 #include "CAnimateCtrl.h"
 #include "DialogSeam.h"
+#include "DownloadFailure.h"
 #include "PutThread.h"
 #include "SmallDialogs.h"
 #include "inet/FtpFileFind.h"
@@ -520,20 +521,33 @@ void CFtpDlg::DownloadFiles(const std::vector<std::string>& names)
         }
     }
     find.Close();
+    bool triedAny = false;
+    bool skippedFolder = false;
     for (const std::string& name : names) {
         if (m_bClosing)
             break;
         const auto entry = std::find_if(listing.begin(), listing.end(),
                                         [&](const FtpListEntry& e) { return e.name == name; });
-        const bool isFolder = entry != listing.end() && entry->isDirectory;
-        if (!isFolder && IsPlainFileName(name))
-            DownloadFile(name);
+        const bool listed = entry != listing.end();
+        const bool isFolder = (listed && entry->isDirectory) || name == "." || name == "..";
+        if (!isFolder && IsPlainFileName(name)) {
+            DownloadFile(name, listed);
+            triedAny = true;
+        }
+        skippedFolder = skippedFolder || isFolder;
         m_pPutThread->StepProgress(this, m_nTotal);
     }
     m_pPutThread->SetTransferText(this, std::string());
+    if (!triedAny && !names.empty() && !m_bClosing) {
+        // Nothing was tried: that is no transfer to report as complete.
+        m_bTransferFailed = true;
+        m_bConnected = false;
+        Message(QString::fromLatin1(skippedFolder ? kFoldersNotDownloadedText : kUnusableNameText),
+                QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
-void CFtpDlg::DownloadFile(const std::string& name)
+void CFtpDlg::DownloadFile(const std::string& name, bool listedOnServer)
 {
     m_pPutThread->SetTransferText(this, name);
     const std::string local = m_strDownloadDir + (m_strDownloadDir.back() == '/' ? "" : "/") + name;
@@ -541,10 +555,8 @@ void CFtpDlg::DownloadFile(const std::string& name)
         return;
     m_bTransferFailed = true;
     m_bConnected = false;
-    Message(m_pConn->GetLastError() == ERROR_INVALID_NAME
-                ? QString::fromLatin1(kLineBreakText)
-                : QStringLiteral("Could not transfer file to this location - File Exists!"),
-            kFtpError, MB_OK | MB_ICONSTOP);
+    Message(QString::fromLatin1(DownloadFailureText(m_pConn->GetLastError(), listedOnServer)), kFtpError,
+            MB_OK | MB_ICONSTOP);
 }
 
 // ---------------------------------------------------------------- end of a transfer

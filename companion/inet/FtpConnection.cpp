@@ -25,6 +25,7 @@ DWORD ErrorOfCurl(CURLcode code)
     case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
     case CURLE_ABORTED_BY_CALLBACK: return ERROR_INTERNET_OPERATION_CANCELLED;
     case CURLE_URL_MALFORMAT: return ERROR_INTERNET_INVALID_URL;
+    case CURLE_REMOTE_FILE_NOT_FOUND: return ERROR_FILE_NOT_FOUND;
     case CURLE_WRITE_ERROR:
     case CURLE_READ_ERROR: return ERROR_ACCESS_DENIED;
     case CURLE_SEND_ERROR:
@@ -32,6 +33,20 @@ DWORD ErrorOfCurl(CURLcode code)
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE: return ERROR_INTERNET_CONNECTION_ABORTED;
     default: return ERROR_INTERNET_EXTENDED_ERROR;
+    }
+}
+
+// Why a local file could not be created or written.
+DWORD ErrorOfErrno(int error)
+{
+    switch (error) {
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case ENOENT:
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    default: return ERROR_ACCESS_DENIED;
     }
 }
 
@@ -68,6 +83,7 @@ struct CFtpConnection::Transfer {
     int fd = -1;
     curl_off_t size = 0;
     bool localFailed = false;
+    int localErrno = 0;  // why the local side failed
 };
 
 extern "C" {
@@ -94,6 +110,7 @@ static size_t OnReceive(char* data, size_t size, size_t count, void* user)
             continue;
         if (n <= 0) {
             transfer->localFailed = true;
+            transfer->localErrno = n < 0 ? errno : ENOSPC;
             return 0;
         }
         done += static_cast<size_t>(n);
@@ -110,6 +127,7 @@ static size_t OnSend(char* data, size_t size, size_t count, void* user)
             return static_cast<size_t>(n);
         if (errno != EINTR) {
             transfer->localFailed = true;
+            transfer->localErrno = errno;
             return CURL_READFUNC_ABORT;
         }
     }
@@ -233,7 +251,7 @@ bool CFtpConnection::Perform(const std::string& url, const std::vector<std::stri
         m_dwLastError = 0;
         return true;
     }
-    m_dwLastError = transfer && transfer->localFailed ? ERROR_ACCESS_DENIED : ErrorOfCurl(result);
+    m_dwLastError = transfer && transfer->localFailed ? ErrorOfErrno(transfer->localErrno) : ErrorOfCurl(result);
     if (m_state->abort)
         m_dwLastError = ERROR_INTERNET_OPERATION_CANCELLED;
     return false;
@@ -386,12 +404,12 @@ BOOL CFtpConnection::GetFile(const std::string& remoteName, const std::string& l
     transfer.fd = ::open(localPath.c_str(),
                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (bFailIfExists ? O_EXCL : O_TRUNC), 0666);
     if (transfer.fd < 0) {
-        m_dwLastError = errno == EEXIST ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
+        m_dwLastError = ErrorOfErrno(errno);
         return false;
     }
     bool fetched = Perform(UrlOfFile(FullPath(remoteName)), {}, &transfer);
     if (::close(transfer.fd) != 0 && fetched) {
-        m_dwLastError = ERROR_ACCESS_DENIED;
+        m_dwLastError = ErrorOfErrno(errno);
         fetched = false;
     }
     if (!fetched)

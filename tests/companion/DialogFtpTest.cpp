@@ -5,7 +5,11 @@
 #include "app/CFtpApp.h"
 #include "tests/support/FtpServerFixture.h"
 
+#include <QDir>
+#include <QImage>
 #include <QMimeData>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QElapsedTimer>
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 
 namespace fs = std::filesystem;
 using testsupport::RealFtpServer;
@@ -281,6 +286,141 @@ TEST_F(DialogFtp, DownloadNeverOverwritesAndReportsTheFailure)
     ASSERT_TRUE(WaitIdle(*dlg));
     EXPECT_FALSE(m_seam.Completed());
     EXPECT_FALSE(fs::exists(m_local / "fresh.txt"));
+}
+
+TEST_F(DialogFtp, DownloadOfFoldersAloneIsRefusedNotReportedComplete)
+{
+    WriteText(Remote() / "folder" / "inside.txt", "inside");
+    fs::create_directories(Remote() / "other");
+    WriteText(Remote() / "at 12:30.log", "a name not used in the download folder");
+    StoreSite1();
+    auto dlg = Open();
+    dlg->m_editPath->setText(QString::fromStdString(m_local.string()));
+    const QString folders = "Folders can't be downloaded - select one or more files";
+    const std::pair<QStringList, QString> cases[] = {
+        {{"folder"}, folders},
+        {{"folder", "other", ".."}, folders},
+        {{"at 12:30.log"}, R"(Could not transfer file to this location - the name holds "\" or ":")"},
+    };
+    for (const auto& [selection, message] : cases) {
+        m_seam.asked.clear();
+        SelectEntries(*dlg, selection);
+        dlg->OnDownload();
+        ASSERT_TRUE(WaitIdle(*dlg));
+        EXPECT_EQ(m_seam.Texts(), QStringList({message})) << selection.join(",").toStdString();
+        EXPECT_TRUE(fs::is_empty(m_local));
+        EXPECT_EQ(dlg->m_editPercent->text(), "0%");
+        EXPECT_TRUE(dlg->m_btnDownload->isEnabled());
+    }
+}
+
+TEST_F(DialogFtp, DownloadFailuresNameTheirCause)
+{
+    // A name that fits the server but not under a deep download folder: the local path
+    // is longer than the system takes.
+    const std::string longName(240, 'n');
+    WriteText(Remote() / longName, "long");
+    WriteText(Remote() / "gone.txt", "gone");
+    WriteText(Remote() / "keep.txt", "remote");
+    fs::create_symlink("nowhere", Remote() / "broken-link");  // listed, but the server can't open it
+    StoreSite1();
+    fs::path deep = m_local;
+    while (deep.string().size() < 3900)
+        deep /= std::string(200, 'd');
+    fs::create_directories(deep);
+    WriteText(m_local / "keep.txt", "local");
+    auto dlg = Open();
+    fs::remove(Remote() / "gone.txt");  // listed, then taken away on the server
+
+    struct Case {
+        fs::path folder;
+        QString entry;
+        const char* message;
+    };
+    const Case cases[] = {
+        {m_local, "keep.txt", "Could not transfer file to this location - File Exists!"},
+        {m_local, "gone.txt", "Could not transfer file - it is no longer on the FTP server"},
+        {m_local, "broken-link", "Could not transfer file - the FTP server refused to send it"},
+        {deep, QString::fromStdString(longName), "Could not transfer file to this location - the name is too long"},
+    };
+    for (const Case& c : cases) {
+        m_seam.asked.clear();
+        dlg->m_editPath->setText(QString::fromStdString(c.folder.string()));
+        SelectEntries(*dlg, {c.entry});
+        dlg->OnDownload();
+        ASSERT_TRUE(WaitIdle(*dlg));
+        EXPECT_EQ(m_seam.Texts(), QStringList({c.message}));
+    }
+    EXPECT_EQ(ReadAll(m_local / "keep.txt"), "local");
+    EXPECT_FALSE(fs::exists(m_local / "gone.txt"));
+    EXPECT_FALSE(fs::exists(m_local / "broken-link"));
+    EXPECT_TRUE(fs::is_empty(deep));
+}
+
+TEST_F(DialogFtp, SiteTabStaysWithTheSiteACommandWorksOn)
+{
+    SilentServer silent;
+    WriteText(Remote() / "on-site-2.txt", "x");
+    StoreSites({{"127.0.0.1:" + std::to_string(silent.port()), "u", "p", ""},
+                {Address(), m_server->user(), m_server->password(), ""}});
+    auto dlg = std::make_unique<CFtpDlg>();
+    dlg->m_session.SetTimeouts({2, 2, 2});  // the listing of site 1 ends after two seconds
+    dlg->OnInitDialog();
+    dlg->show();
+    ASSERT_TRUE(dlg->IsWorkerRunning());
+
+    // Neither a click nor a change made by other means moves away from the busy site.
+    QTest::mouseClick(dlg->m_tab, Qt::LeftButton, {}, dlg->m_tab->tabRect(1).center());
+    EXPECT_EQ(dlg->m_tab->currentIndex(), 0);
+    dlg->m_tab->setCurrentIndex(2);
+    EXPECT_EQ(dlg->m_tab->currentIndex(), 0);
+    EXPECT_EQ(dlg->m_pCurPane, dlg->m_panes[0]);
+    EXPECT_TRUE(dlg->m_panes[0]->isVisible());
+
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_EQ(m_seam.Texts(), QStringList({"Can't display the remote directory"}));
+    EXPECT_EQ(dlg->m_tab->currentIndex(), 0);
+    EXPECT_EQ(dlg->m_pCurPane, dlg->m_panes[0]);
+    EXPECT_TRUE(dlg->m_tab->isEnabled());
+
+    // Once the command has ended a click chooses the site, and Refresh acts on it.
+    QTest::mouseClick(dlg->m_tab, Qt::LeftButton, {}, dlg->m_tab->tabRect(1).center());
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_EQ(dlg->m_tab->currentIndex(), 1);
+    EXPECT_EQ(dlg->m_pCurPane, dlg->m_panes[1]);
+    EXPECT_TRUE(ListTexts(*dlg).contains("on-site-2.txt"));
+    dlg->OnRefresh();
+    ASSERT_TRUE(WaitIdle(*dlg));
+    EXPECT_TRUE(ListTexts(*dlg).contains("on-site-2.txt"));
+    dlg->reject();
+}
+
+// Saves a picture of the window with a listed folder, for looking at it.
+TEST_F(DialogFtp, WindowPicture)
+{
+    for (const char* name : {"readme.txt", "release-notes.html", "setup.tar.gz", "photo.jpg"})
+        WriteText(Remote() / name, "x");
+    for (const char* name : {"docs", "incoming", "pub"})
+        fs::create_directories(Remote() / name);
+    StoreSite1();
+    auto dlg = Open();
+    dlg->m_editPath->setText(QString::fromStdString(m_local.string()));
+    SelectEntries(*dlg, {"readme.txt"});
+    const QDir out(QStringLiteral(OSTRAND_BINARY_DIR "/test-output/companion"));
+    ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
+    const QString file = out.filePath(QStringLiteral("tamberlo-window.png"));
+    const QPixmap picture = dlg->grab();
+    ASSERT_TRUE(picture.save(file));
+    EXPECT_EQ(QImage(file).size(), dlg->size());
+
+    // The progress area as a transfer shows it.
+    dlg->m_editNow->setText(QString::fromStdString((m_local / "photos" / "holiday-2026-08-14.jpg").string()));
+    dlg->m_progress->setRange(0, 3);
+    dlg->m_progress->setValue(2);
+    dlg->m_editPercent->setText(QStringLiteral("67%"));
+    const QString busy = out.filePath(QStringLiteral("tamberlo-window-busy.png"));
+    ASSERT_TRUE(dlg->grab().save(busy));
+    std::cout << "window pictures: " << file.toStdString() << " " << busy.toStdString() << "\n";
 }
 
 TEST_F(DialogFtp, DeleteFilesAndEmptyFolders)

@@ -14,7 +14,14 @@
 #include <QUrl>
 
 #include <deque>
+#include <ostream>
 #include <memory>
+
+// Failed expectations show texts as text, not as bytes.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 struct Asked {
     QString kind;     // "box", "dialog", "browse"

@@ -131,7 +131,10 @@ TEST_P(FtpLayer, FoldersFilesAndListing)
     EXPECT_EQ(ReadAll(m_local / "exists.txt"), "mine");
 
     EXPECT_FALSE(conn->GetFile("missing.txt", (m_local / "missing.txt").string()));
+    EXPECT_EQ(conn->GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(fs::exists(m_local / "missing.txt")) << "a failed fetch leaves no file";
+    EXPECT_FALSE(conn->GetFile("a 100%.txt", (m_local / std::string(300, 'x')).string()));
+    EXPECT_EQ(conn->GetLastError(), DWORD(ERROR_FILENAME_EXCED_RANGE));
 
     ASSERT_TRUE(conn->SetCurrentDirectory(".."));
     conn->GetCurrentDirectory(cwd);
