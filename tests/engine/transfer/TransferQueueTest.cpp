@@ -450,8 +450,14 @@ TEST_F(QueueTest, ConnectionChoices)
     EXPECT_EQ(a->State(), isDone);
     EXPECT_EQ(b->State(), isBusy);
     EXPECT_EQ(queue->Connection(), first.data());
+    // The next item starts inside the old connection's event: that connection is
+    // let go of there but deleted only once its event has returned.
+    bool aliveDuringItsEvent = false;
+    queue->OnItemStarting = [&](TTransferItems*, TTransferItem*) { aliveDuringItsEvent = !first.isNull(); };
     PostCompleted(first, TFTPCommand::ResumeDownload, true);
-    Pump();  // the old connection is deleted from the event loop, after its own event
+    Pump();
+    queue->OnItemStarting = nullptr;
+    EXPECT_TRUE(aliveDuringItsEvent);
     EXPECT_EQ(other->State(), isBusy);
     ASSERT_EQ(windows.made.size(), 2u);
     EXPECT_EQ(queue->Connection(), windows.made[1].data());
