@@ -458,7 +458,7 @@ void TTransferItem::ftpCantLogIn(TFTPComponent* Sender)
     EndWithoutCompletion(platform::Format("Could not log in to %s; \"%s\" was not transferred.", Host, SourceName));
 }
 
-void TTransferItem::EndWithoutCompletion(const std::string& Reason)
+void TTransferItem::EndWithoutCompletion(const std::string& Reason, TTransferState Outcome, bool Next)
 {
     TTransferItems* owner = Owner;
     if (!owner)
@@ -468,10 +468,10 @@ void TTransferItem::EndWithoutCompletion(const std::string& Reason)
     if (life.expired() || FState != isBusy)
         return;
     owner->CompletedCount++;
-    SetState(FAbortRequested ? isCancelled : isFailed);
+    SetState(FAbortRequested ? isCancelled : Outcome);
     if (owner->OnItemFinished)
         owner->OnItemFinished(owner, this);
-    if (life.expired())
+    if (life.expired() || !Next)
         return;
     // From the event loop: the caller may be inside the connection's own dispatch.
     QPointer<TTransferItems> queue(owner);

@@ -111,8 +111,9 @@ private:
     friend class TTransferItems;
     void InstallHandlers(TFTPComponent* Connection);
     void StartTransfer(TFTPComponent* Connection);
-    // Ends the running item without a transfer completion (log-in refused, connection gone).
-    void EndWithoutCompletion(const std::string& Reason);
+    // Ends the running item without a transfer completion (log-in refused, connection
+    // gone or closed); with Next the queue then goes on from the event loop.
+    void EndWithoutCompletion(const std::string& Reason, TTransferState Outcome = isFailed, bool Next = true);
 
     std::string FDestName;
     TTransferState FState = isPending;

@@ -248,10 +248,16 @@ void TTransferItems::Clear()
 
 void TTransferItems::CloseConnection()
 {
-    if (TFTPComponent* c = Connection()) {
-        c->Logout();
-        SetConnection(nullptr);
-    }
+    TFTPComponent* c = Connection();
+    if (!c)
+        return;
+    c->Logout();  // stops a running transfer
+    SetConnection(nullptr);
+    // The running item would never hear of its end from a connection let go of.
+    if (TTransferItem* busy = FirstInState(isBusy))
+        busy->EndWithoutCompletion(
+            platform::Format("The connection was closed; \"%s\" was not finished.", busy->SourceName), isCancelled,
+            false);
 }
 
 TTransferItem* TTransferItems::GetItem(int Index) const

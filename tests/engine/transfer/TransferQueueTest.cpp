@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <unistd.h>
@@ -639,12 +640,105 @@ TEST_F(QueueTest, FailedUploadWithBlankExplainsAndFails)
               "&Preferences.");
 }
 
+TEST_F(QueueTest, ConnectionEventsErrorsAndFirewallLogIn)
+{
+    windows.options.FirewallEnabled = true;
+    windows.options.FirewallHost = "fw.example";
+    windows.options.FirewallPort = 1080;
+    windows.options.FirewallType = 3;
+    windows.options.FirewallUser = "fwuser";
+    std::vector<std::string> events;
+    queue->OnTransferStarted = [&](TFTPComponent*) { events.push_back("started"); };
+    queue->OnTransferStopped = [&](TFTPComponent*) { events.push_back("stopped"); };
+    auto item = NewDownload("a.bin");
+    item->UseFirewall = true;
+    add(std::move(item));
+    TFTPComponent* c = queue->Connection();
+    EXPECT_EQ(c->FirewallHost, "fw.example");
+    EXPECT_EQ(c->FirewallPort, 1080);
+    EXPECT_EQ(c->FirewallType, 3);
+    EXPECT_EQ(c->FirewallUser, "fwuser");
+
+    auto postError = [&](const std::string& text) {
+        auto d = std::make_unique<TErrorData>();
+        d->Code = 10061;
+        d->Desc = text;
+        c->Window()->Post(platform::WM_FTPEVENT, FTPEventError, std::move(d));
+    };
+    PostSimple(c, FTPEventConnect);
+    postError("refused one");
+    PostSimple(c, FTPEventDisconnect);
+    Pump();
+    EXPECT_EQ(events, (std::vector<std::string>{"started", "stopped"}));
+    ASSERT_FALSE(queue->LogLines.empty());
+    EXPECT_EQ(queue->LogLines.back().Text, "refused one");  // no error window: a log line of its own
+    EXPECT_EQ(queue->LogLines.back().Type, TLogType::Error);
+
+    std::vector<int32_t> codes;
+    queue->OnThreadError = [&](TFTPComponent*, int32_t code, const std::string&) { codes.push_back(code); };
+    const size_t lines = queue->LogLines.size();
+    postError("refused two");
+    Pump();
+    EXPECT_EQ(codes, std::vector<int32_t>{10061});
+    EXPECT_EQ(queue->LogLines.size(), lines);
+
+    queue->SetCaption("site one");
+    queue->SetCaption("site one");
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Caption site one"), 1);
+}
+
+// An item freed by itself (taken off the queue) leaves the counts right, so the
+// next item added starts a new run.
+TEST_F(QueueTest, ItemFreedOnItsOwnLeavesTheCounts)
+{
+    windows.autoTransfer = false;
+    TTransferItem* a = add(NewDownload("a.bin", 10));
+    TTransferItem* b = add(NewDownload("b.bin", 20));
+    delete a;
+    EXPECT_EQ(queue->GetCount(), 1);
+    EXPECT_EQ(b->IndexInOwner(), 0);
+    EXPECT_EQ(queue->GetStateCount(isPending), 1);
+    delete b;
+    EXPECT_EQ(queue->GetStateCount(isPending), 0);
+    add(NewDownload("a.bin", 10));  // no longer a duplicate
+    EXPECT_EQ(queue->BytesLeft, 10);  // a new run
+}
+
+// Closing the connection under a running item ends that item instead of leaving it
+// running for ever; the pane's connection goes back to the pane, the queue's own is freed.
+TEST_F(QueueTest, CloseConnectionEndsTheRunningItem)
+{
+    TTransferItem* a = add(NewDownload("a.bin"));
+    TTransferItem* b = add(NewDownload("b.bin"));
+    QPointer<TFTPComponent> own = queue->Connection();
+    queue->CloseConnection();
+    Pump();
+    EXPECT_TRUE(own.isNull());
+    EXPECT_EQ(a->State(), isCancelled);
+    EXPECT_EQ(b->State(), isPending);  // waits for the next start
+    EXPECT_EQ(queue->Connection(), nullptr);
+
+    FakePane pane;
+    queue->HostView = &pane;
+    ASSERT_TRUE(queue->ProcessNext());
+    EXPECT_EQ(queue->Connection(), pane.connection.data());
+    TransferQueues().CloseConnections();  // this queue is not listed: nothing happens to it
+    EXPECT_EQ(queue->Connection(), pane.connection.data());
+    queue->CloseConnection();
+    Pump();
+    EXPECT_EQ(b->State(), isCancelled);
+    ASSERT_TRUE(pane.connection);
+    EXPECT_FALSE(pane.connection->OnCommandCompleted);
+    EXPECT_FALSE(pane.transfersOnView);
+}
+
 TEST(TransferQueuesList, DefaultQueueAndList)
 {
     enginetest::EnsureApp();
     RecordingWindows windows;
     TTransferItems* general = DefaultQueue();
     EXPECT_EQ(general->Caption(), "General");
+    EXPECT_TRUE(windows.Called("Caption General"));
     EXPECT_EQ(DefaultQueue(), general);
     TTransferItems* other = TransferQueues().NewQueue();
     EXPECT_EQ(TransferQueues().GetCount(), 2);
