@@ -3,11 +3,15 @@
 // stand-ins for the windows and the host pane.
 #include "TransferTestSupport.h"
 
+#include "engine/DebugLog.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 using namespace engine;
@@ -730,6 +734,38 @@ TEST_F(QueueTest, CloseConnectionEndsTheRunningItem)
     ASSERT_TRUE(pane.connection);
     EXPECT_FALSE(pane.connection->OnCommandCompleted);
     EXPECT_FALSE(pane.transfersOnView);
+}
+
+TEST_F(QueueTest, AbortStopsOnlyARunningItemAndTheDiagnosticLogFollows)
+{
+    const fs::path logFile = fs::temp_directory_path() / ("ostrand-queue-debug-" + std::to_string(getpid()) + ".txt");
+    SetDebugLogFile(logFile);
+    DebugMode = true;
+    TTransferItem* a = add(NewDownload("a.bin"));
+    TTransferItem* b = add(NewDownload("b.bin"));
+    TFTPComponent* c = queue->Connection();
+    b->Abort();  // pending: nothing to stop
+    EXPECT_EQ(b->State(), isPending);
+    EXPECT_EQ(QueuedCommands(c), 1u);
+    a->Abort();
+    EXPECT_EQ(QueuedCommands(c), 0u);  // the engine's queue is emptied
+    PostCompleted(c, TFTPCommand::Login, false, true);
+    PostCompleted(c, TFTPCommand::ResumeDownload, false, true);
+    Pump();
+    DebugMode = false;
+    EXPECT_EQ(a->State(), isCancelled);
+    EXPECT_EQ(b->State(), isBusy);
+
+    std::ifstream in(logFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const char* line : {"Adding Transfer Item. Name = \"a.bin\"", "Processing Transfer Item. Name = \"b.bin\"",
+                             "TTransferItems.ProcessNext. StateCount[isBusy] = 0",
+                             "TTransferItem.ftpCommandCompleted. FileName = a.bin, Command = ResumeDownload, "
+                             "Success = 0, Aborted = 1"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n" << text.str();
+    SetDebugLogFile({});
+    fs::remove(logFile);
 }
 
 TEST(TransferQueuesList, DefaultQueueAndList)
