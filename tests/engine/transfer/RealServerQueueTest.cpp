@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,41 @@ TEST_F(RealQueue, UploadDownloadAndResumeEveryByte)
     ASSERT_EQ(dest.added.size(), 1u);
     EXPECT_EQ(dest.added[0], "/up.bin 0 700001");
     EXPECT_EQ(servers->connections(), 1);
+}
+
+// Items on a pane's own connection log it in with server-type detection, so the
+// pane's next listing works on the connection it gets back.
+TEST_F(RealQueue, PaneConnectionListsAfterTheQueueGivesItBack)
+{
+    const std::string data = randomBytes(50000, 11);
+    writeFile(servers->root() / "p1.bin", data);
+    writeFile(servers->root() / "p2.bin", data);
+    FakePane pane(false);
+    queue->HostView = &pane;
+    TTransferItem* a = add(item("p1.bin"));
+    TTransferItem* b = add(item("p2.bin"));
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(a->State(), isDone) << log;
+    EXPECT_EQ(b->State(), isDone) << log;
+    EXPECT_EQ(pane.queueLoggedIns, 1);
+    EXPECT_EQ(servers->connections(), 1);
+    EXPECT_TRUE(windows.made.empty());
+    EXPECT_FALSE(pane.log.empty());  // the pane's log saw the exchanges
+    ASSERT_EQ(queue->Connection(), nullptr);
+
+    TFTPComponent* c = pane.connection;
+    EXPECT_NE(c->ServerType.load(), 1);
+    std::vector<std::string> names;
+    bool listed = false;
+    c->OnProcessList = [&](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing> list) {
+        for (int i = 0; i < list->Count(); ++i)
+            names.push_back(list->Strings(i));
+        listed = true;
+    };
+    c->List("/", "");
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return listed; }, 20000)) << log;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"p1.bin", "p2.bin"}));
 }
 
 TEST_F(RealQueue, HttpItemsEachOnAFreshConnection)
