@@ -399,7 +399,8 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         return;
     if (owner->OnItemFinished)
         owner->OnItemFinished(owner, this);
-    owner->ProcessNext();
+    if (!life.expired())  // a window may have freed the queue meanwhile
+        owner->ProcessNext();
 }
 
 void TTransferItem::ftpProgress(TFTPComponent* Sender, uint8_t State, bool ShowProgress, int64_t Position)

@@ -552,6 +552,20 @@ TEST_F(QueueTest, ReleaseWaitsForTheRunningItem)
     EXPECT_TRUE(watch.isNull());
 }
 
+// A window that frees the queue when an item finishes (its pane closed meanwhile).
+TEST_F(QueueTest, QueueFreedWhileItsItemFinishes)
+{
+    add(NewDownload("a.bin"));
+    add(NewDownload("b.bin"));
+    QPointer<TFTPComponent> c = queue->Connection();
+    queue->OnItemFinished = [](TTransferItems* q, TTransferItem*) { delete q; };
+    PostCompleted(c, TFTPCommand::ResumeDownload, true);
+    PostCompleted(c, TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_TRUE(queue.isNull());
+    EXPECT_TRUE(c.isNull());
+}
+
 TEST_F(QueueTest, AutoTransferOffKeepsItemsPending)
 {
     windows.autoTransfer = false;
