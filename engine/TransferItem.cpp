@@ -272,9 +272,10 @@ void TTransferItem::Start()
     InstallHandlers(c);
     StartTick = TransferTicks();
     BytesCopied = StartPos;
+    std::weak_ptr<int> life = FLife;
     if (Owner->OnItemStarting)
         Owner->OnItemStarting(Owner, this);
-    if (GetConnection() != c || FState != isBusy)
+    if (life.expired() || GetConnection() != c || FState != isBusy)
         return;  // a handler took the item or the connection away
 
     if (IsHTTP) {
