@@ -84,6 +84,9 @@ public:
     uint32_t ElapsedTicks() const;
     int32_t PercentDone() const;
 
+    // Another waiting or running item equal in the 13 compared fields (DestName is not
+    // one). Found through an index on the fields that stay fixed once an item is
+    // queued (names, folders, host, port, user, direction, kind).
     bool IsDuplicate(const TTransferItem& Item) const;
     void SetConnection(TFTPComponent* NewConnection);
     bool ProcessNext();
