@@ -46,7 +46,7 @@ std::string randomBytes(size_t size, unsigned seed)
 // queue_servers.py in a fresh folder; stopped when destroyed.
 class QueueServers {
 public:
-    QueueServers()
+    explicit QueueServers(int maxConnectionsPerAddress = 0)
     {
         work = fs::temp_directory_path() / ("ostrand-queue-real-" + std::to_string(getpid()) + "-" +
                                             std::to_string(counter++));
@@ -56,7 +56,8 @@ public:
         const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/engine/transfer/queue_servers.py";
         std::vector<std::string> argv = {Python, script, "--root", root().string(), "--password", password,
                                          "--connections", (work / "connections").string(), "--port-file",
-                                         portFile.string(), "--log", (work / "server.log").string()};
+                                         portFile.string(), "--log", (work / "server.log").string(),
+                                         "--max-cons-per-ip", std::to_string(maxConnectionsPerAddress)};
         pid = fork();
         if (pid == 0) {
             std::vector<char*> args;
@@ -108,7 +109,7 @@ protected:
         enginetest::EnsureApp();
         SocketTimeOut = 15000;
         windows.realConnections = true;
-        servers = std::make_unique<QueueServers>();
+        servers = std::make_unique<QueueServers>(maxConnections);
         ASSERT_GT(servers->ftpPort, 0) << servers->log();
         local = servers->work / "local";
         fs::create_directories(local);
@@ -148,6 +149,7 @@ protected:
         return ok;
     }
 
+    int maxConnections = 0;  // set before SetUp: the server's limit per address
     enginetest::EngineSettingsRestorer restorer;
     RecordingWindows windows;
     std::unique_ptr<QueueServers> servers;
@@ -275,6 +277,41 @@ TEST_F(RealQueue, PaneConnectionListsAfterTheQueueGivesItBack)
     ASSERT_TRUE(enginetest::PumpUntil([&] { return listed; }, 20000)) << log;
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"p1.bin", "p2.bin"}));
+}
+
+class RealQueueOneConnection : public RealQueue {
+protected:
+    void SetUp() override
+    {
+        maxConnections = 1;
+        RealQueue::SetUp();
+    }
+};
+
+// The server turns the queue's own connection away: the item moves to the pane's
+// connection, which is logged in already, and is transferred there.
+TEST_F(RealQueueOneConnection, RefusedOwnConnectionFallsBackToThePane)
+{
+    const std::string data = randomBytes(90000, 13);
+    writeFile(servers->root() / "only.bin", data);
+    FakePane pane(false);
+    pane.single = false;
+    TFTPComponent* c = pane.connection;
+    c->Host = "127.0.0.1";
+    c->Port = servers->ftpPort;
+    c->UserName = "first";
+    c->Password = servers->password;
+    c->Login();
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return pane.ownLoggedIns == 1; }, 20000));
+    queue->HostView = &pane;
+    TTransferItem* i = add(item("only.bin"));
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_TRUE(pane.forced);
+    EXPECT_EQ(i->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "only.bin") == data, true);
+    EXPECT_EQ(servers->connections(), 1);  // the refused one is turned away before it is counted
+    EXPECT_EQ(windows.made.size(), 1u);
+    EXPECT_TRUE(windows.made[0].isNull());
 }
 
 TEST_F(RealQueue, HttpItemsEachOnAFreshConnection)

@@ -1,7 +1,8 @@
 """FTP and HTTP servers for the queue tests, on 127.0.0.1 with free ports.
 
 pyftpdlib serves --root to two users (their passwords are given on the command line)
-and appends a line to --connections for every control connection it accepts;
+and appends a line to --connections for every control connection it accepts
+(--max-cons-per-ip turns away further ones from one address);
 Python's http.server serves --root too. "FTPPORT HTTPPORT" is written to --port-file
 once both listen; the servers run until killed.
 """
@@ -25,6 +26,7 @@ def main():
     parser.add_argument("--connections", required=True)
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--log", default=None)
+    parser.add_argument("--max-cons-per-ip", type=int, default=0)
     args = parser.parse_args()
 
     logging.basicConfig(filename=args.log or os.devnull, level=logging.INFO)
@@ -43,6 +45,7 @@ def main():
     CountingHandler.auth_failed_timeout = 0.01
 
     ftp = FTPServer(("127.0.0.1", 0), CountingHandler)
+    ftp.max_cons_per_ip = args.max_cons_per_ip
     handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=args.root)
     web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=web.serve_forever, daemon=True).start()
