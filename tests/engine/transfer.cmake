@@ -1,0 +1,11 @@
+# Tests of transfer items and queues: headless with stand-ins, then against real
+# servers on loopback.
+ostrand_add_test(engine_transfer_queue_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferQueueTest.cpp
+  LIBS ostrand_engine_transfer Qt6::Core
+  LABELS sanitize)
+
+ostrand_add_test(engine_transfer_real_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/RealServerQueueTest.cpp
+  LIBS ostrand_engine_transfer Qt6::Core
+  LABELS sanitize network)

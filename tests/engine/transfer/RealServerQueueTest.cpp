@@ -1,0 +1,341 @@
+// Queues against real peers on loopback: pyftpdlib (which counts the control
+// connections it accepts) and Python's http.server, every byte checked.
+#include "TransferTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+using namespace transfertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const Python = "/usr/bin/python3";
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& data)
+{
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+std::string randomBytes(size_t size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string s(size, '\0');
+    for (char& c : s)
+        c = static_cast<char>(gen());
+    return s;
+}
+
+// queue_servers.py in a fresh folder; stopped when destroyed.
+class QueueServers {
+public:
+    explicit QueueServers(int maxConnectionsPerAddress = 0)
+    {
+        work = fs::temp_directory_path() / ("ostrand-queue-real-" + std::to_string(getpid()) + "-" +
+                                            std::to_string(counter++));
+        fs::remove_all(work);
+        fs::create_directories(work / "root");
+        const fs::path portFile = work / "ports";
+        const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/engine/transfer/queue_servers.py";
+        std::vector<std::string> argv = {Python, script, "--root", root().string(), "--password", password,
+                                         "--connections", (work / "connections").string(), "--port-file",
+                                         portFile.string(), "--log", (work / "server.log").string(),
+                                         "--max-cons-per-ip", std::to_string(maxConnectionsPerAddress)};
+        pid = fork();
+        if (pid == 0) {
+            std::vector<char*> args;
+            for (auto& a : argv)
+                args.push_back(a.data());
+            args.push_back(nullptr);
+            execv(Python, args.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
+            usleep(20000);
+        std::ifstream(portFile) >> ftpPort >> httpPort;
+    }
+    ~QueueServers()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(work, ec);
+    }
+    fs::path root() const { return work / "root"; }
+    int connections() const
+    {
+        std::ifstream in(work / "connections");
+        int n = 0;
+        std::string line;
+        while (std::getline(in, line))
+            ++n;
+        return n;
+    }
+    std::string log() const { return readFile(work / "server.log"); }
+
+    static inline int counter = 0;
+    fs::path work;
+    pid_t pid = -1;
+    int ftpPort = 0;
+    int httpPort = 0;
+    std::string password = "queue-secret";
+};
+
+class RealQueue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access(Python, X_OK) != 0 || system("/usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null") != 0)
+            GTEST_SKIP() << "python3-pyftpdlib is not installed";
+        enginetest::EnsureApp();
+        SocketTimeOut = 15000;
+        windows.realConnections = true;
+        servers = std::make_unique<QueueServers>(maxConnections);
+        ASSERT_GT(servers->ftpPort, 0) << servers->log();
+        local = servers->work / "local";
+        fs::create_directories(local);
+        queue = new TTransferItems();
+        queue->OnLogLine = [this](TFTPComponent*, const std::string& text, TLogType) { log += text + "\n"; };
+    }
+    void TearDown() override
+    {
+        delete queue.data();
+        Pump();
+        servers.reset();
+    }
+
+    std::unique_ptr<TTransferItem> item(const std::string& name, const std::string& user = "first")
+    {
+        auto i = std::make_unique<TTransferItem>();
+        i->Host = "127.0.0.1";
+        i->Port = servers->ftpPort;
+        i->UserName = user;
+        i->Password = servers->password;
+        i->SourceFolder = "/";
+        i->DestFolder = local.string() + "/";
+        i->SourceName = name;
+        return i;
+    }
+    TTransferItem* add(std::unique_ptr<TTransferItem> i)
+    {
+        TTransferItem* raw = i.get();
+        EXPECT_GE(queue->Add(i), 0);
+        return raw;
+    }
+    bool runAll()
+    {
+        bool ok = enginetest::PumpUntil(
+            [&] { return queue->GetStateCount(isPending) == 0 && queue->GetStateCount(isBusy) == 0; }, 60000);
+        Pump();
+        return ok;
+    }
+
+    int maxConnections = 0;  // set before SetUp: the server's limit per address
+    enginetest::EngineSettingsRestorer restorer;
+    RecordingWindows windows;
+    std::unique_ptr<QueueServers> servers;
+    fs::path local;
+    QPointer<TTransferItems> queue;
+    std::string log;
+};
+
+TEST_F(RealQueue, ItemsOfOneUserShareAConnectionAnotherUserGetsItsOwn)
+{
+    const std::string a = randomBytes(300000, 1), b = randomBytes(5, 2), c = randomBytes(70000, 3);
+    writeFile(servers->root() / "a.bin", a);
+    writeFile(servers->root() / "b.bin", b);
+    writeFile(servers->root() / "c.bin", c);
+    TTransferItem* ia = add(item("a.bin"));
+    ia->Size = static_cast<int64_t>(a.size());
+    TTransferItem* ib = add(item("b.bin"));
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(ia->State(), isDone) << log;
+    EXPECT_EQ(ib->State(), isDone) << log;
+    EXPECT_EQ(servers->connections(), 1);
+    EXPECT_EQ(readFile(local / "a.bin") == a, true);
+    EXPECT_EQ(readFile(local / "b.bin") == b, true);
+    EXPECT_EQ(queue->BytesDone, static_cast<int64_t>(a.size() + b.size()));
+
+    TTransferItem* ic = add(item("c.bin", "second"));
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(ic->State(), isDone) << log;
+    EXPECT_EQ(servers->connections(), 2);
+    EXPECT_EQ(readFile(local / "c.bin") == c, true);
+    EXPECT_EQ(windows.made.size(), 2u);
+    EXPECT_TRUE(windows.made[0].isNull());  // the first user's connection was let go
+}
+
+TEST_F(RealQueue, RefusedLogInEndsTheItemAndTheNextOneRuns)
+{
+    writeFile(servers->root() / "ok.bin", "fine");
+    auto bad = item("ok.bin");
+    bad->Password = "wrong";
+    bad->DestFolder = (local / "bad").string() + "/";
+    TTransferItem* ib = add(std::move(bad));
+    TTransferItem* ig = add(item("ok.bin"));
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(ib->State(), isFailed);
+    EXPECT_NE(log.find("Could not log in to 127.0.0.1"), std::string::npos) << log;
+    EXPECT_EQ(ig->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "ok.bin"), "fine");
+    EXPECT_EQ(queue->CompletedCount, 2);
+}
+
+TEST_F(RealQueue, UploadDownloadAndResumeEveryByte)
+{
+    const std::string data = randomBytes(700001, 7);
+    FakePane dest;
+    // Upload of a new file, then a resumed upload of a partial one.
+    writeFile(local / "up.bin", data);
+    auto up = item("up.bin");
+    up->Direction = tdUpload;
+    up->SourceFolder = local.string() + "/";
+    up->DestFolder = "/";
+    up->Size = static_cast<int64_t>(data.size());
+    up->DestView = &dest;
+    TTransferItem* iu = add(std::move(up));
+
+    writeFile(servers->root() / "part-up.bin", data.substr(0, 250000));
+    auto resumeUp = item("up.bin");
+    resumeUp->Direction = tdUpload;
+    resumeUp->SourceFolder = local.string() + "/";
+    resumeUp->DestFolder = "/";
+    resumeUp->SetDestName("part-up.bin");
+    resumeUp->Size = static_cast<int64_t>(data.size());
+    resumeUp->StartPos = 250000;
+    TTransferItem* iru = add(std::move(resumeUp));
+
+    // A resumed download of a truncated local copy.
+    writeFile(servers->root() / "down.bin", data);
+    writeFile(local / "down.bin", data.substr(0, 123457));
+    auto down = item("down.bin");
+    down->Size = static_cast<int64_t>(data.size());
+    down->StartPos = 123457;
+    TTransferItem* id = add(std::move(down));
+
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(iu->State(), isDone) << log;
+    EXPECT_EQ(iru->State(), isDone) << log;
+    EXPECT_EQ(id->State(), isDone) << log;
+    EXPECT_EQ(readFile(servers->root() / "up.bin") == data, true);
+    EXPECT_EQ(readFile(servers->root() / "part-up.bin") == data, true);
+    EXPECT_EQ(readFile(local / "down.bin") == data, true);
+    ASSERT_EQ(dest.added.size(), 1u);
+    EXPECT_EQ(dest.added[0], "/up.bin 0 700001");
+    EXPECT_EQ(servers->connections(), 1);
+}
+
+// Items on a pane's own connection log it in with server-type detection, so the
+// pane's next listing works on the connection it gets back.
+TEST_F(RealQueue, PaneConnectionListsAfterTheQueueGivesItBack)
+{
+    const std::string data = randomBytes(50000, 11);
+    writeFile(servers->root() / "p1.bin", data);
+    writeFile(servers->root() / "p2.bin", data);
+    FakePane pane(false);
+    queue->HostView = &pane;
+    TTransferItem* a = add(item("p1.bin"));
+    TTransferItem* b = add(item("p2.bin"));
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(a->State(), isDone) << log;
+    EXPECT_EQ(b->State(), isDone) << log;
+    EXPECT_EQ(pane.queueLoggedIns, 1);
+    EXPECT_EQ(servers->connections(), 1);
+    EXPECT_TRUE(windows.made.empty());
+    EXPECT_FALSE(pane.log.empty());  // the pane's log saw the exchanges
+    ASSERT_EQ(queue->Connection(), nullptr);
+
+    TFTPComponent* c = pane.connection;
+    EXPECT_NE(c->ServerType.load(), 1);
+    std::vector<std::string> names;
+    bool listed = false;
+    c->OnProcessList = [&](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing> list) {
+        for (int i = 0; i < list->Count(); ++i)
+            names.push_back(list->Strings(i));
+        listed = true;
+    };
+    c->List("/", "");
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return listed; }, 20000)) << log;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"p1.bin", "p2.bin"}));
+}
+
+class RealQueueOneConnection : public RealQueue {
+protected:
+    void SetUp() override
+    {
+        maxConnections = 1;
+        RealQueue::SetUp();
+    }
+};
+
+// The server turns the queue's own connection away: the item moves to the pane's
+// connection, which is logged in already, and is transferred there.
+TEST_F(RealQueueOneConnection, RefusedOwnConnectionFallsBackToThePane)
+{
+    const std::string data = randomBytes(90000, 13);
+    writeFile(servers->root() / "only.bin", data);
+    FakePane pane(false);
+    pane.single = false;
+    TFTPComponent* c = pane.connection;
+    c->Host = "127.0.0.1";
+    c->Port = servers->ftpPort;
+    c->UserName = "first";
+    c->Password = servers->password;
+    c->Login();
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return pane.ownLoggedIns == 1; }, 20000));
+    queue->HostView = &pane;
+    TTransferItem* i = add(item("only.bin"));
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_TRUE(pane.forced);
+    EXPECT_EQ(i->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "only.bin") == data, true);
+    EXPECT_EQ(servers->connections(), 1);  // the refused one is turned away before it is counted
+    EXPECT_EQ(windows.made.size(), 1u);
+    EXPECT_TRUE(windows.made[0].isNull());
+}
+
+TEST_F(RealQueue, HttpItemsEachOnAFreshConnection)
+{
+    const std::string data = randomBytes(200000, 9);
+    writeFile(servers->root() / "page one.bin", data);
+    writeFile(servers->root() / "page two.bin", data);
+    std::vector<TTransferItem*> items;
+    for (const char* name : {"first.bin", "second.bin"}) {
+        auto h = std::make_unique<TTransferItem>();
+        const std::string page = items.empty() ? "/page%20one.bin" : "/page%20two.bin";
+        ASSERT_TRUE(h->SetURL("http://127.0.0.1:" + std::to_string(servers->httpPort) + page));
+        h->IsHTTP = true;
+        h->DestFolder = local.string() + "/";
+        h->SetDestName(name);
+        items.push_back(add(std::move(h)));
+    }
+    ASSERT_TRUE(runAll()) << log;
+    for (TTransferItem* i : items)
+        EXPECT_EQ(i->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "first.bin") == data, true);
+    EXPECT_EQ(readFile(local / "second.bin") == data, true);
+    EXPECT_EQ(windows.made.size(), 2u);
+    EXPECT_EQ(servers->connections(), 0);  // no FTP connection for HTTP items
+}
+
+} // namespace

@@ -1,0 +1,808 @@
+// Transfer items and queues without a network: connections whose engine thread is
+// stopped, events delivered through their real message path, and recording
+// stand-ins for the windows and the host pane.
+#include "TransferTestSupport.h"
+
+#include "engine/DebugLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace engine;
+using namespace transfertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class QueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        enginetest::EnsureApp();
+        queue = new TTransferItems();
+    }
+    void TearDown() override
+    {
+        delete queue.data();
+        Pump();
+    }
+
+    TTransferItem* add(std::unique_ptr<TTransferItem> item)
+    {
+        TTransferItem* raw = item.get();
+        EXPECT_GE(queue->Add(item), 0);
+        EXPECT_EQ(item, nullptr);
+        return raw;
+    }
+
+    RecordingWindows windows;
+    QPointer<TTransferItems> queue;
+};
+
+TEST(TransferMath, PercentRoundsToNearestAndClamps)
+{
+    struct Case {
+        int64_t part, whole;
+        int32_t expected;
+    } cases[] = {
+        {0, 0, 0},          {100, 0, 0},    {50, 100, 50},   {1, 200, 1},  // half rounds up
+        {1, 201, 0},        {199, 200, 100}, {150, 100, 100}, {-5, 100, 0},
+        {INT64_MAX / 2, INT64_MAX, 50},  // 64-bit sizes without overflow
+        {int64_t(3) << 40, int64_t(4) << 40, 75},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PercentOf(c.part, c.whole), c.expected) << c.part << "/" << c.whole;
+}
+
+TEST(TransferMath, TransferTypeTable)
+{
+    TTransferOptions o;
+    o.FileTypes = {".txt", ".HTM"};
+    struct Case {
+        int32_t mode;
+        const char* name;
+        uint8_t type;
+    } cases[] = {
+        {0, "README.TXT", 1}, {0, "page.htm", 1}, {0, "README", 2},  {0, "archive.txt.gz", 2},
+        {0, "dir.txt/file", 2}, {1, "a.bin", 1},  {3, "a.txt", 3},   {4, "a.txt", 4},
+        {2, "a.txt", 2},      {7, "a.txt", 2},    {-1, "a.txt", 2},
+    };
+    for (const Case& c : cases) {
+        o.TransferMode = c.mode;
+        EXPECT_EQ(ChooseTransferType(c.name, o), c.type) << c.mode << " " << c.name;
+    }
+}
+
+TEST(TransferMath, ElapsedTicksWrap)
+{
+    uint32_t now = 5;
+    TransferTickSource = [&] { return now; };
+    TTransferItem item;
+    item.StartTick = 0xFFFFFFF0u;
+    EXPECT_EQ(item.ElapsedTicks(), 21u);
+    TransferTickSource = nullptr;
+}
+
+TEST(TransferItemFields, DestNameFillsSourceNameAndUrlSplits)
+{
+    TTransferItem a;
+    a.SetDestName("x.bin");
+    EXPECT_EQ(a.SourceName, "x.bin");
+    TTransferItem b;
+    b.SourceName = "keep";
+    b.SetDestName("other");
+    EXPECT_EQ(b.SourceName, "keep");
+
+    TTransferItem u;
+    EXPECT_TRUE(u.SetURL("ftp://joe:pw@host.example:2121/pub/file%20one.zip"));
+    EXPECT_EQ(u.UserName, "joe");
+    EXPECT_EQ(u.Password, "pw");
+    EXPECT_EQ(u.Host, "host.example");
+    EXPECT_EQ(u.Port, 2121);
+    EXPECT_EQ(u.SourceFolder, "/pub/");
+    EXPECT_EQ(u.SourceName, "file one.zip");
+    EXPECT_EQ(u.GetDestName(), "file one.zip");
+}
+
+TEST_F(QueueTest, UrlsWithLineBreaksOrNulAreRefusedBeforeAnyCommand)
+{
+    for (const char* url : {"ftp://host/a%0D%0ADELE%20x", "ftp://us%0Aer@host/f", "http://host/f%00.bin",
+                            "ftp://host/a\r\nDELE x"}) {
+        auto item = std::make_unique<TTransferItem>();
+        item->IsHTTP = std::string(url).rfind("http", 0) == 0 && std::string(url)[4] == ':';
+        EXPECT_FALSE(item->SetURL(url)) << url;
+        item->DestFolder = "/tmp/";
+        EXPECT_EQ(queue->Add(item), -1) << url;
+        EXPECT_NE(item, nullptr);
+    }
+    EXPECT_TRUE(windows.made.empty());
+    EXPECT_EQ(queue->GetCount(), 0);
+    ASSERT_EQ(windows.messages.size(), 4u);
+    EXPECT_NE(windows.messages[0].find("line break or NUL"), std::string::npos);
+}
+
+// Re-queuing the same transfer: refused while the first copy waits or runs, accepted
+// once it has ended; DestName alone makes no difference, the case of a folder does.
+TEST_F(QueueTest, DuplicateMatrix)
+{
+    windows.autoTransfer = false;
+    struct Case {
+        TTransferState firstState;
+        const char* destName;
+        const char* sourceFolder;
+        bool accepted;
+    } cases[] = {
+        {isPending, "", "/pub/", false},     {isBusy, "", "/pub/", false},
+        {isDone, "", "/pub/", true},         {isCancelled, "", "/pub/", true},
+        {isFailed, "", "/pub/", true},       {isPending, "renamed.bin", "/pub/", false},
+        {isPending, "", "/PUB/", true},
+    };
+    for (const Case& c : cases) {
+        queue->Clear();
+        windows.messages.clear();
+        TTransferItem* first = add(NewDownload("f.bin"));
+        first->SetState(c.firstState);
+        auto again = NewDownload("f.bin");
+        again->SetDestName(c.destName);
+        again->SourceFolder = c.sourceFolder;
+        const int result = queue->Add(again);
+        EXPECT_EQ(result >= 0, c.accepted) << int(c.firstState) << " " << c.destName << " " << c.sourceFolder;
+        if (!c.accepted) {
+            ASSERT_EQ(windows.messages.size(), 1u);
+            EXPECT_EQ(windows.messages[0], "\"f.bin\" is already in the transfer queue");
+            EXPECT_NE(again, nullptr);
+        }
+    }
+    // Every compared field counts, including the 64-bit size.
+    queue->Clear();
+    add(NewDownload("g.bin", int64_t(5) << 32));
+    auto bigger = NewDownload("g.bin", (int64_t(5) << 32) + 1);
+    EXPECT_GE(queue->Add(bigger), 0);
+}
+
+TEST_F(QueueTest, RunTotalsThroughStateChanges)
+{
+    windows.autoTransfer = false;
+    uint32_t now = 1000;
+    TransferTickSource = [&] { return now; };
+    auto item = NewDownload("a.bin", 200);
+    item->StartPos = 500;
+    TTransferItem* a = add(std::move(item));
+    EXPECT_EQ(a->Size, 500);  // the resume offset is never beyond the size
+    EXPECT_EQ(queue->BytesDone, 500);
+    EXPECT_EQ(queue->BytesLeft, 0);
+    EXPECT_EQ(queue->RunStartTick, 1000u);
+    EXPECT_TRUE(queue->RunStarted);
+
+    TTransferItem* b = add(NewDownload("b.bin", 300));
+    EXPECT_EQ(queue->BytesLeft, 300);
+    EXPECT_EQ(queue->GetStateCount(isPending), 2);
+
+    b->SetState(isCancelled);  // pending to cancelled takes its bytes out
+    EXPECT_EQ(queue->BytesLeft, 0);
+    EXPECT_EQ(queue->GetStateCount(isCancelled), 1);
+    a->SetState(isDone);
+    EXPECT_EQ(queue->GetStateCount(isPending), 0);
+
+    // All ended: a cancelled item put back starts a new run.
+    now = 9000;
+    queue->CompletedCount = 7;
+    b->SetState(isPending);
+    EXPECT_EQ(queue->RunStartTick, 9000u);
+    EXPECT_EQ(queue->CompletedCount, 0);
+    EXPECT_EQ(queue->BytesDone, 0);
+    EXPECT_EQ(queue->BytesLeft, 300);
+
+    // Adding to an all-finished queue starts a new run too.
+    b->SetState(isFailed);
+    now = 12000;
+    queue->CompletedCount = 3;
+    add(NewDownload("c.bin", 40));
+    EXPECT_EQ(queue->RunStartTick, 12000u);
+    EXPECT_EQ(queue->CompletedCount, 0);
+    EXPECT_EQ(queue->BytesDone, 0);
+    EXPECT_EQ(queue->BytesLeft, 40);
+    EXPECT_EQ(TransferQueues().CountInState(isFailed), 0);  // this queue is not in the list
+    TransferTickSource = nullptr;
+}
+
+// One item on the queue's own connection, from log-in to the next item.
+TEST_F(QueueTest, ItemRunsThroughLogInTransferAndCompletion)
+{
+    std::vector<std::string> events;
+    queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { events.push_back("starting " + i->SourceName); };
+    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) { events.push_back("finished " + i->SourceName); };
+    queue->OnItemProgress = [&](TTransferItems*, TTransferItem*) { events.push_back("progress"); };
+    FakePane dest;
+    auto first = NewDownload("one.bin", 1000);
+    first->DestView = &dest;
+    TTransferItem* a = add(std::move(first));
+    TTransferItem* b = add(NewDownload("two.bin", 10));
+
+    ASSERT_EQ(windows.made.size(), 1u);
+    TFTPComponent* c = windows.made[0];
+    EXPECT_EQ(c->Host, "h.example");
+    EXPECT_EQ(c->UserName, "u");
+    EXPECT_EQ(c->ServerType.load(), 1);  // the queue's own connection skips detection
+    EXPECT_EQ(QueuedCommands(c), 1u);    // Login
+    EXPECT_EQ(windows.status.back(), "Logging on to h.example...");
+    EXPECT_EQ(a->State(), isBusy);
+    EXPECT_EQ(b->State(), isPending);
+
+    c->LoggedIn = true;
+    PostSimple(c, FTPEventLoggedIn);
+    Pump();
+    EXPECT_EQ(QueuedCommands(c), 3u);  // SetType, ResumeDownload
+    PostProgress(c, psStart, 0);
+    PostProgress(c, psRunning, 600);
+    PostProgress(c, psRunning, 400);  // backwards: the total keeps its bytes
+    PostCompleted(c, TFTPCommand::SetType, true);
+    Pump();
+    EXPECT_EQ(a->BytesCopied, 400);
+    EXPECT_EQ(queue->BytesDone, 600);
+    EXPECT_EQ(a->State(), isBusy);
+
+    PostCompleted(c, TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_EQ(a->State(), isDone);
+    EXPECT_EQ(a->BytesCopied, 1000);
+    EXPECT_EQ(queue->CompletedCount, 1);
+    ASSERT_EQ(dest.added.size(), 1u);
+    EXPECT_EQ(dest.added[0], "/tmp/dest/one.bin 0 1000");
+    // The second item runs on the same connection, already logged in.
+    EXPECT_EQ(b->State(), isBusy);
+    EXPECT_EQ(windows.made.size(), 1u);
+    EXPECT_EQ(QueuedCommands(c), 5u);
+    EXPECT_EQ(events, (std::vector<std::string>{"starting one.bin", "starting one.bin", "progress", "progress",
+                                                "progress", "progress", "finished one.bin", "starting two.bin"}));
+    EXPECT_EQ(windows.title, "Wendrow");
+}
+
+// How each completion ends (or does not end) a running item.
+TEST_F(QueueTest, CompletionTable)
+{
+    struct Case {
+        TFTPCommand command;
+        bool success, aborted;
+        TTransferState after;
+    } cases[] = {
+        {TFTPCommand::SetType, true, false, isBusy},       {TFTPCommand::SetType, false, false, isFailed},
+        {TFTPCommand::SetType, true, true, isCancelled},   {TFTPCommand::ResumeDownload, false, false, isFailed},
+        {TFTPCommand::ResumeDownload, true, true, isCancelled}, {TFTPCommand::Download, true, false, isDone},
+        {TFTPCommand::List, false, false, isBusy},         {TFTPCommand::Delete, true, false, isBusy},
+        {TFTPCommand::Rename, false, false, isBusy},       {TFTPCommand::NoOp, false, false, isBusy},
+        {TFTPCommand::ChangeAttributes, false, false, isBusy}, {TFTPCommand::Login, false, false, isBusy},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        TTransferItem* item = add(NewDownload("t" + std::to_string(n++) + ".bin"));
+        TFTPComponent* conn = queue->Connection();
+        ASSERT_EQ(item->State(), isBusy);
+        PostCompleted(conn, c.command, c.success, c.aborted);
+        Pump();
+        EXPECT_EQ(item->State(), c.after) << CommandName(c.command) << " " << c.success << c.aborted;
+        if (item->State() == isBusy)
+            item->SetState(isFailed);  // out of the way for the next case
+    }
+    // A completion for an item that is not running changes nothing.
+    windows.autoTransfer = false;
+    TTransferItem* idle = add(NewDownload("idle.bin"));
+    idle->ftpCommandCompleted(nullptr, TFTPCommand::Download, true, false);
+    EXPECT_EQ(idle->State(), isPending);
+}
+
+TEST_F(QueueTest, ResumedSizeAnnouncement)
+{
+    auto item = NewDownload("r.bin", 1000);
+    item->StartPos = 400;
+    TTransferItem* r = add(std::move(item));
+    TFTPComponent* c = queue->Connection();
+    int sizeEvents = 0;
+    queue->OnItemSizeChanged = [&](TTransferItems*, TTransferItem*) { ++sizeEvents; };
+    EXPECT_EQ(queue->BytesLeft, 600);
+
+    PostFileSize(c, "/tmp/dest/r.bin", 600);  // the remaining bytes: nothing changes
+    PostFileSize(c, "/tmp/dest/r.bin", 1000);
+    PostFileSize(c, "/tmp/dest/other.bin", 5000);  // another file
+    Pump();
+    EXPECT_EQ(r->Size, 1000);
+    EXPECT_EQ(sizeEvents, 0);
+
+    PostFileSize(c, "/tmp/dest/r.bin", 1300);
+    Pump();
+    EXPECT_EQ(r->Size, 1300);
+    EXPECT_EQ(queue->BytesLeft, 900);
+    EXPECT_EQ(sizeEvents, 1);
+    EXPECT_EQ(r->PercentDone(), 31);  // 400 of 1300
+
+    r->Direction = tdUpload;  // uploads ignore the statement
+    PostFileSize(c, "/tmp/dest/r.bin", 2000);
+    Pump();
+    EXPECT_EQ(r->Size, 1300);
+}
+
+// Every item on a pane's connection forwards to the pane's handlers, the fifth as
+// much as the first, and the pane gets exactly its handlers back at the end.
+TEST_F(QueueTest, PaneHandlersForwardedForEveryItemAndGivenBack)
+{
+    FakePane pane;
+    queue->HostView = &pane;
+    pane.building = true;
+    std::vector<TTransferItem*> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back(add(NewDownload("p" + std::to_string(i) + ".bin", 50)));
+    EXPECT_EQ(items[0]->State(), isPending);  // the pane is still building its batch
+    pane.building = false;
+    ASSERT_TRUE(queue->ProcessNext());
+    TFTPComponent* c = pane.connection;
+    EXPECT_EQ(queue->Connection(), c);
+    EXPECT_TRUE(pane.transfersOnView);
+    EXPECT_TRUE(windows.made.empty());
+    c->LoggedIn = true;
+
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(items[i]->State(), isBusy) << i;
+        const std::string tag = "line " + std::to_string(i);
+        PostLog(c, tag);
+        PostProgress(c, psRunning, 20);
+        PostSimple(c, FTPEventConnect);
+        PostSimple(c, FTPEventDisconnect);
+        Pump();
+        EXPECT_EQ(pane.log.back(), tag) << i;
+        EXPECT_EQ(pane.progress.back(), 20) << i;
+        EXPECT_EQ(pane.connects, i + 1);
+        EXPECT_EQ(pane.disconnects, i + 1);
+        EXPECT_EQ(queue->LogLines.back().Text, tag);
+        if (i == 0 || i == 4) {
+            // A refusal reaches the pane first; the item then ends instead of waiting for ever.
+            const int before = pane.cantLogIns;
+            PostSimple(c, FTPEventCantLogIn);
+            Pump();
+            EXPECT_EQ(pane.cantLogIns, before + 1) << i;
+            EXPECT_EQ(items[i]->State(), isFailed) << i;
+        } else {
+            PostCompleted(c, TFTPCommand::ResumeDownload, true);
+            Pump();
+            EXPECT_EQ(items[i]->State(), isDone) << i;
+            EXPECT_EQ(pane.progress.back(), 50);  // the final progress reaches the pane too
+        }
+    }
+    EXPECT_EQ(queue->GetStateCount(isDone), 3);
+    EXPECT_EQ(queue->GetStateCount(isFailed), 2);
+    EXPECT_EQ(queue->Connection(), nullptr);
+    EXPECT_FALSE(pane.transfersOnView);
+    EXPECT_FALSE(c->OnCommandCompleted);
+    EXPECT_FALSE(c->OnUpdateFileSize);
+    const size_t lines = queue->LogLines.size();
+    PostLog(c, "after");
+    PostSimple(c, FTPEventLoggedIn);
+    PostSimple(c, FTPEventError);
+    Pump();
+    EXPECT_EQ(pane.log.back(), "after");
+    EXPECT_EQ(queue->LogLines.size(), lines);  // the pane's own handlers, not an item's
+    EXPECT_EQ(pane.ownLoggedIns, 1);
+    ASSERT_TRUE(pane.connection);  // never freed by the queue
+}
+
+// Giving the pane's connection back depends on whose connection it is, not on the
+// option at that moment.
+TEST_F(QueueTest, PaneConnectionGivenBackAfterOptionSwitchedOff)
+{
+    FakePane pane;
+    queue->HostView = &pane;
+    TTransferItem* a = add(NewDownload("a.bin"));
+    TTransferItem* b = add(NewDownload("b.bin"));
+    TFTPComponent* c = pane.connection;
+    c->Host = "h.example";
+    c->Port = 21;
+    c->UserName = "u";
+    c->Password = "p";
+    c->LoggedIn = true;
+    ASSERT_EQ(queue->Connection(), c);
+    pane.single = false;  // switched off in the preferences while the queue runs
+    PostCompleted(c, TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_EQ(a->State(), isDone);
+    EXPECT_EQ(b->State(), isBusy);
+    EXPECT_EQ(queue->Connection(), c);  // same host and log-in: kept
+    PostCompleted(c, TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_EQ(b->State(), isDone);
+    // Still held until the queue lets go; then the pane's handlers come back.
+    queue->Clear();
+    EXPECT_FALSE(c->OnCommandCompleted);
+    PostLog(c, "mine");
+    Pump();
+    EXPECT_EQ(pane.log.back(), "mine");
+    ASSERT_TRUE(pane.connection);
+}
+
+// A log-in made by an item on the pane's connection keeps the detected server type
+// and tells the pane.
+TEST_F(QueueTest, LogInOnPaneConnectionKeepsServerTypeAndTellsPane)
+{
+    FakePane pane;
+    queue->HostView = &pane;
+    TFTPComponent* c = pane.connection;
+    c->ServerType = 7;
+    TTransferItem* a = add(NewDownload("a.bin"));
+    EXPECT_EQ(QueuedCommands(c), 1u);  // Login
+    EXPECT_EQ(c->ServerType.load(), 7);
+    c->LoggedIn = true;
+    PostSimple(c, FTPEventLoggedIn);
+    Pump();
+    EXPECT_EQ(pane.queueLoggedIns, 1);
+    EXPECT_EQ(QueuedCommands(c), 3u);
+    EXPECT_EQ(a->State(), isBusy);
+}
+
+TEST_F(QueueTest, ConnectionChoices)
+{
+    // c and d: same host and log-in reuse the queue's own connection; another user gets a new one.
+    TTransferItem* a = add(NewDownload("a.bin"));
+    QPointer<TFTPComponent> first = queue->Connection();
+    first->LoggedIn = true;
+    TTransferItem* b = add(NewDownload("b.bin"));
+    TTransferItem* other = add(NewDownload("c.bin", 100, "h.example", "someone-else"));
+    PostCompleted(first, TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_EQ(a->State(), isDone);
+    EXPECT_EQ(b->State(), isBusy);
+    EXPECT_EQ(queue->Connection(), first.data());
+    // The next item starts inside the old connection's event: that connection is
+    // let go of there but deleted only once its event has returned.
+    bool aliveDuringItsEvent = false;
+    queue->OnItemStarting = [&](TTransferItems*, TTransferItem*) { aliveDuringItsEvent = !first.isNull(); };
+    PostCompleted(first, TFTPCommand::ResumeDownload, true);
+    Pump();
+    queue->OnItemStarting = nullptr;
+    EXPECT_TRUE(aliveDuringItsEvent);
+    EXPECT_EQ(other->State(), isBusy);
+    ASSERT_EQ(windows.made.size(), 2u);
+    EXPECT_EQ(queue->Connection(), windows.made[1].data());
+    EXPECT_EQ(queue->Connection()->UserName, "someone-else");
+    EXPECT_TRUE(first.isNull());
+
+    // a: every HTTP item gets a fresh connection, even after another HTTP item.
+    for (int i = 0; i < 2; ++i) {
+        auto h = std::make_unique<TTransferItem>();
+        ASSERT_TRUE(h->SetURL("http://127.0.0.1/file" + std::to_string(i)));
+        h->IsHTTP = true;
+        h->DestFolder = "/tmp/";
+        add(std::move(h));
+    }
+    PostCompleted(queue->Connection(), TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_EQ(windows.made.size(), 3u);
+    EXPECT_EQ(QueuedCommands(queue->Connection()), 1u);  // GetHTTP
+    PostCompleted(queue->Connection(), TFTPCommand::GetHTTP, true);
+    Pump();
+    EXPECT_EQ(windows.made.size(), 4u);
+    // Passive mode comes from the options for connections the queue makes.
+    windows.options.UsePASVMode = false;
+    PostCompleted(queue->Connection(), TFTPCommand::GetHTTP, true);
+    add(NewDownload("d.bin", 1, "elsewhere.example"));
+    Pump();
+    ASSERT_EQ(windows.made.size(), 5u);
+    EXPECT_FALSE(windows.made[4]->Passive.load());
+}
+
+// A log-in refused on a connection of the queue's own: with a pane the item moves to
+// the pane's connection; without one it fails with the reason logged and the next runs.
+TEST_F(QueueTest, RefusedLogIn)
+{
+    TTransferItem* a = add(NewDownload("a.bin"));
+    TTransferItem* b = add(NewDownload("b.bin"));
+    TFTPComponent* c = queue->Connection();
+    PostSimple(c, FTPEventDisconnect);
+    PostSimple(c, FTPEventCantLogIn);
+    PostCompleted(c, TFTPCommand::Login, false);
+    Pump();
+    EXPECT_EQ(a->State(), isFailed);
+    EXPECT_EQ(queue->CompletedCount, 1);
+    EXPECT_EQ(queue->LogLines.back().Type, TLogType::Error);
+    EXPECT_NE(queue->LogLines.back().Text.find("Could not log in to h.example"), std::string::npos);
+    EXPECT_EQ(b->State(), isBusy);
+
+    // A pane's queue whose own connection is refused falls back to the pane's.
+    auto* paneQueue = new TTransferItems();
+    FakePane pane;
+    pane.single = false;
+    paneQueue->HostView = &pane;
+    std::unique_ptr<TTransferItem> item = NewDownload("p.bin");
+    TTransferItem* p = item.get();
+    paneQueue->Add(item);
+    QPointer<TFTPComponent> own = paneQueue->Connection();
+    ASSERT_NE(own.data(), pane.connection.data());
+    PostSimple(own, FTPEventCantLogIn);
+    Pump();
+    EXPECT_TRUE(pane.forced);
+    EXPECT_EQ(p->State(), isBusy);
+    EXPECT_EQ(paneQueue->Connection(), pane.connection.data());
+    EXPECT_TRUE(own.isNull());
+    delete paneQueue;
+}
+
+TEST_F(QueueTest, ReleaseWaitsForTheRunningItem)
+{
+    TTransferItem* a = add(NewDownload("a.bin"));
+    add(NewDownload("b.bin"));
+    TFTPComponent* c = queue->Connection();
+    queue->Release();
+    ASSERT_FALSE(queue.isNull());
+    EXPECT_TRUE(queue->FreeWhenIdle);
+    PostCompleted(c, TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_EQ(a->State(), isDone);
+    ASSERT_FALSE(queue.isNull());  // the second item runs first
+    PostCompleted(queue->Connection(), TFTPCommand::ResumeDownload, false);
+    Pump();
+    EXPECT_TRUE(queue.isNull());
+    EXPECT_TRUE(windows.Called("QueueDestroyed"));
+
+    auto* idle = new TTransferItems();
+    QPointer<TTransferItems> watch(idle);
+    idle->Release();
+    EXPECT_TRUE(watch.isNull());
+}
+
+// A window that frees the queue when an item finishes (its pane closed meanwhile).
+TEST_F(QueueTest, QueueFreedWhileItsItemFinishes)
+{
+    add(NewDownload("a.bin"));
+    add(NewDownload("b.bin"));
+    QPointer<TFTPComponent> c = queue->Connection();
+    queue->OnItemFinished = [](TTransferItems* q, TTransferItem*) { delete q; };
+    PostCompleted(c, TFTPCommand::ResumeDownload, true);
+    PostCompleted(c, TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_TRUE(queue.isNull());
+    EXPECT_TRUE(c.isNull());
+}
+
+TEST_F(QueueTest, AutoTransferOffKeepsItemsPending)
+{
+    windows.autoTransfer = false;
+    TTransferItem* a = add(NewDownload("a.bin"));
+    EXPECT_EQ(a->State(), isPending);
+    EXPECT_TRUE(windows.Called("ListFinished"));
+    EXPECT_TRUE(windows.made.empty());
+    windows.autoTransfer = true;
+    EXPECT_TRUE(queue->ProcessNext());
+    EXPECT_EQ(a->State(), isBusy);
+}
+
+// The pane frees its connection while an item runs on it and others wait.
+TEST_F(QueueTest, ConnectionDeletedWhileItemsWait)
+{
+    FakePane pane;
+    queue->HostView = &pane;
+    TTransferItem* a = add(NewDownload("a.bin"));
+    TTransferItem* b = add(NewDownload("b.bin"));
+    ASSERT_EQ(queue->Connection(), pane.connection.data());
+    delete pane.connection.data();
+    EXPECT_EQ(queue->Connection(), nullptr);
+    pane.connection = NewQuietConnection(&pane.owner);
+    pane.InstallOwnHandlers();
+    Pump();
+    EXPECT_EQ(a->State(), isFailed);
+    EXPECT_NE(queue->LogLines.back().Text.find("connection was closed"), std::string::npos);
+    EXPECT_EQ(b->State(), isBusy);
+    EXPECT_EQ(queue->Connection(), pane.connection.data());
+
+    // A queue cleared while its own connection still has events on the way.
+    queue->HostView = nullptr;
+    pane.single = false;
+    queue->Clear();
+    add(NewDownload("c.bin", 5, "other.example"));
+    TFTPComponent* own = queue->Connection();
+    PostLog(own, "late");
+    PostCompleted(own, TFTPCommand::ResumeDownload, true);
+    queue->Clear();
+    Pump();
+    EXPECT_EQ(queue->GetCount(), 0);
+}
+
+// Folder downloads complete from the event loop: a long run never nests.
+TEST_F(QueueTest, FolderDownloadsRunFromTheEventLoop)
+{
+    const fs::path root = fs::temp_directory_path() / ("ostrand-queue-folders-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "exists");
+    const int count = 2000;
+    std::vector<TTransferItem*> items;
+    for (int i = 0; i < count; ++i) {
+        auto item = NewDownload(i == 0 ? "exists" : "d" + std::to_string(i), 0);
+        item->IsFolder = true;
+        item->DestFolder = root.string() + "/";
+        items.push_back(add(std::move(item)));
+    }
+    // Where each item starts on the stack: the same depth for the first and the last.
+    uintptr_t lowest = UINTPTR_MAX, highest = 0;
+    queue->OnItemStarting = [&](TTransferItems*, TTransferItem*) {
+        int marker = 0;
+        const auto at = reinterpret_cast<uintptr_t>(&marker);
+        lowest = std::min(lowest, at);
+        highest = std::max(highest, at);
+    };
+    queue->Connection()->LoggedIn = true;
+    PostSimple(queue->Connection(), FTPEventLoggedIn);
+    enginetest::PumpUntil([&] { return queue->GetStateCount(isPending) == 0 && queue->GetStateCount(isBusy) == 0; });
+    EXPECT_EQ(items[0]->State(), isFailed);  // it was there already
+    EXPECT_EQ(queue->GetStateCount(isDone), count - 1);
+    EXPECT_TRUE(fs::is_directory(root / ("d" + std::to_string(count - 1))));
+    EXPECT_LT(highest - lowest, 16384u) << "items started by recursion";
+    fs::remove_all(root);
+}
+
+TEST_F(QueueTest, FailedUploadWithBlankExplainsAndFails)
+{
+    auto item = NewDownload("my file.txt");
+    item->Direction = tdUpload;
+    TTransferItem* u = add(std::move(item));
+    queue->Connection()->LoggedIn = true;
+    PostSimple(queue->Connection(), FTPEventLoggedIn);
+    PostCompleted(queue->Connection(), TFTPCommand::ResumeUpload, false);
+    Pump();
+    EXPECT_EQ(u->State(), isFailed);
+    ASSERT_EQ(windows.messages.size(), 1u);
+    EXPECT_EQ(windows.messages[0],
+              "There was a problem uploading \"my file.txt\", which may be due to the fact that the filename contains "
+              "spaces.\r\n\r\nWendrowoffers advanced conversion options available under &Options->General "
+              "&Preferences.");
+}
+
+TEST_F(QueueTest, ConnectionEventsErrorsAndFirewallLogIn)
+{
+    windows.options.FirewallEnabled = true;
+    windows.options.FirewallHost = "fw.example";
+    windows.options.FirewallPort = 1080;
+    windows.options.FirewallType = 3;
+    windows.options.FirewallUser = "fwuser";
+    std::vector<std::string> events;
+    queue->OnTransferStarted = [&](TFTPComponent*) { events.push_back("started"); };
+    queue->OnTransferStopped = [&](TFTPComponent*) { events.push_back("stopped"); };
+    auto item = NewDownload("a.bin");
+    item->UseFirewall = true;
+    add(std::move(item));
+    TFTPComponent* c = queue->Connection();
+    EXPECT_EQ(c->FirewallHost, "fw.example");
+    EXPECT_EQ(c->FirewallPort, 1080);
+    EXPECT_EQ(c->FirewallType, 3);
+    EXPECT_EQ(c->FirewallUser, "fwuser");
+
+    auto postError = [&](const std::string& text) {
+        auto d = std::make_unique<TErrorData>();
+        d->Code = 10061;
+        d->Desc = text;
+        c->Window()->Post(platform::WM_FTPEVENT, FTPEventError, std::move(d));
+    };
+    PostSimple(c, FTPEventConnect);
+    postError("refused one");
+    PostSimple(c, FTPEventDisconnect);
+    Pump();
+    EXPECT_EQ(events, (std::vector<std::string>{"started", "stopped"}));
+    ASSERT_FALSE(queue->LogLines.empty());
+    EXPECT_EQ(queue->LogLines.back().Text, "refused one");  // no error window: a log line of its own
+    EXPECT_EQ(queue->LogLines.back().Type, TLogType::Error);
+
+    std::vector<int32_t> codes;
+    queue->OnThreadError = [&](TFTPComponent*, int32_t code, const std::string&) { codes.push_back(code); };
+    const size_t lines = queue->LogLines.size();
+    postError("refused two");
+    Pump();
+    EXPECT_EQ(codes, std::vector<int32_t>{10061});
+    EXPECT_EQ(queue->LogLines.size(), lines);
+
+    queue->SetCaption("site one");
+    queue->SetCaption("site one");
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "Caption site one"), 1);
+}
+
+// An item freed by itself (taken off the queue) leaves the counts right, so the
+// next item added starts a new run.
+TEST_F(QueueTest, ItemFreedOnItsOwnLeavesTheCounts)
+{
+    windows.autoTransfer = false;
+    TTransferItem* a = add(NewDownload("a.bin", 10));
+    TTransferItem* b = add(NewDownload("b.bin", 20));
+    delete a;
+    EXPECT_EQ(queue->GetCount(), 1);
+    EXPECT_EQ(b->IndexInOwner(), 0);
+    EXPECT_EQ(queue->GetStateCount(isPending), 1);
+    delete b;
+    EXPECT_EQ(queue->GetStateCount(isPending), 0);
+    add(NewDownload("a.bin", 10));  // no longer a duplicate
+    EXPECT_EQ(queue->BytesLeft, 10);  // a new run
+}
+
+// Closing the connection under a running item ends that item instead of leaving it
+// running for ever; the pane's connection goes back to the pane, the queue's own is freed.
+TEST_F(QueueTest, CloseConnectionEndsTheRunningItem)
+{
+    TTransferItem* a = add(NewDownload("a.bin"));
+    TTransferItem* b = add(NewDownload("b.bin"));
+    QPointer<TFTPComponent> own = queue->Connection();
+    queue->CloseConnection();
+    Pump();
+    EXPECT_TRUE(own.isNull());
+    EXPECT_EQ(a->State(), isCancelled);
+    EXPECT_EQ(b->State(), isPending);  // waits for the next start
+    EXPECT_EQ(queue->Connection(), nullptr);
+
+    FakePane pane;
+    queue->HostView = &pane;
+    ASSERT_TRUE(queue->ProcessNext());
+    EXPECT_EQ(queue->Connection(), pane.connection.data());
+    TransferQueues().CloseConnections();  // this queue is not listed: nothing happens to it
+    EXPECT_EQ(queue->Connection(), pane.connection.data());
+    queue->CloseConnection();
+    Pump();
+    EXPECT_EQ(b->State(), isCancelled);
+    ASSERT_TRUE(pane.connection);
+    EXPECT_FALSE(pane.connection->OnCommandCompleted);
+    EXPECT_FALSE(pane.transfersOnView);
+}
+
+TEST_F(QueueTest, AbortStopsOnlyARunningItemAndTheDiagnosticLogFollows)
+{
+    const fs::path logFile = fs::temp_directory_path() / ("ostrand-queue-debug-" + std::to_string(getpid()) + ".txt");
+    SetDebugLogFile(logFile);
+    DebugMode = true;
+    TTransferItem* a = add(NewDownload("a.bin"));
+    TTransferItem* b = add(NewDownload("b.bin"));
+    TFTPComponent* c = queue->Connection();
+    b->Abort();  // pending: nothing to stop
+    EXPECT_EQ(b->State(), isPending);
+    EXPECT_EQ(QueuedCommands(c), 1u);
+    a->Abort();
+    EXPECT_EQ(QueuedCommands(c), 0u);  // the engine's queue is emptied
+    PostCompleted(c, TFTPCommand::Login, false, true);
+    PostCompleted(c, TFTPCommand::ResumeDownload, false, true);
+    Pump();
+    DebugMode = false;
+    EXPECT_EQ(a->State(), isCancelled);
+    EXPECT_EQ(b->State(), isBusy);
+
+    std::ifstream in(logFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const char* line : {"Adding Transfer Item. Name = \"a.bin\"", "Processing Transfer Item. Name = \"b.bin\"",
+                             "TTransferItems.ProcessNext. StateCount[isBusy] = 0",
+                             "TTransferItem.ftpCommandCompleted. FileName = a.bin, Command = ResumeDownload, "
+                             "Success = 0, Aborted = 1"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n" << text.str();
+    SetDebugLogFile({});
+    fs::remove(logFile);
+}
+
+TEST(TransferQueuesList, DefaultQueueAndList)
+{
+    enginetest::EnsureApp();
+    RecordingWindows windows;
+    TTransferItems* general = DefaultQueue();
+    EXPECT_EQ(general->Caption(), "General");
+    EXPECT_TRUE(windows.Called("Caption General"));
+    EXPECT_EQ(DefaultQueue(), general);
+    TTransferItems* other = TransferQueues().NewQueue();
+    EXPECT_EQ(TransferQueues().GetCount(), 2);
+    windows.autoTransfer = false;
+    std::unique_ptr<TTransferItem> a = NewDownload("a");
+    std::unique_ptr<TTransferItem> b = NewDownload("b");
+    general->Add(a);
+    other->Add(b);
+    EXPECT_EQ(TransferQueues().CountInState(isPending), 2);
+    delete other;
+    EXPECT_EQ(TransferQueues().GetCount(), 1);
+    FreeDefaultQueue();
+    EXPECT_EQ(TransferQueues().GetCount(), 0);
+    EXPECT_TRUE(windows.Called("DetachList"));
+}
+
+} // namespace

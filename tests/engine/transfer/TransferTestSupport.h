@@ -1,0 +1,194 @@
+#pragma once
+// Stand-ins for what a transfer queue talks to: the windows (recording every call
+// and counting the connections it hands out), a host pane with its own connection,
+// and connections whose engine thread is stopped so that nothing reaches the
+// network: the test delivers their events through the real message path.
+#include "engine/FTPComponent.h"
+#include "engine/FTPThread.h"
+#include "engine/TransferQueue.h"
+#include "tests/engine/core/EngineTestSupport.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace transfertest {
+
+using namespace engine;
+
+// A connection that queues commands but never runs them (its engine thread has ended).
+inline TFTPComponent* NewQuietConnection(QObject* owner = nullptr)
+{
+    auto* c = new TFTPComponent(owner);
+    c->Thread()->Terminate();
+    return c;
+}
+
+// Commands queued on a quiet connection and not yet run.
+inline size_t QueuedCommands(TFTPComponent* c)
+{
+    return c->Thread()->Queue.Count();
+}
+
+// Runs posted events, deferred deletions included.
+inline void Pump()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Events as the engine thread would post them.
+inline void PostCompleted(TFTPComponent* c, TFTPCommand command, bool success, bool aborted = false)
+{
+    auto d = std::make_unique<TCommandCompletedEventData>();
+    d->Command = command;
+    d->Success = success;
+    d->Aborted = aborted;
+    c->Window()->Post(platform::WM_FTPEVENT, FTPEventCommandCompleted, std::move(d));
+}
+inline void PostSimple(TFTPComponent* c, TFTPEventCode code)
+{
+    c->Window()->Post(platform::WM_FTPEVENT, code, nullptr);
+}
+inline void PostLog(TFTPComponent* c, const std::string& text, TLogType type = TLogType::Reply)
+{
+    auto d = std::make_unique<TLogData>();
+    d->Message = text;
+    d->LogType = type;
+    c->Window()->Post(platform::WM_FTPEVENT, FTPEventLog, std::move(d));
+}
+inline void PostProgress(TFTPComponent* c, uint8_t state, int64_t position)
+{
+    auto d = std::make_unique<TProgressData>();
+    d->State = state;
+    d->ShowProgress = true;
+    d->Position = position;
+    c->Window()->Post(platform::WM_FTPEVENT, FTPEventProgress, std::move(d));
+}
+inline void PostFileSize(TFTPComponent* c, const std::string& name, int64_t size)
+{
+    auto d = std::make_unique<TUpdateFileSizeEventData>();
+    d->FileName = name;
+    d->NewSize = size;
+    c->Window()->Post(platform::WM_FTPEVENT, FTPEventUpdateFileSize, std::move(d));
+}
+
+class RecordingWindows : public TTransferWindows {
+public:
+    RecordingWindows() { SetTransferWindows(this); }
+    ~RecordingWindows() override { SetTransferWindows(nullptr); }
+
+    TTransferOptions Options() const override { return options; }
+    TFTPComponent* NewConnection() override
+    {
+        auto* c = realConnections ? new TFTPComponent(nullptr) : NewQuietConnection();
+        made.push_back(c);
+        return c;
+    }
+    void EnsureProgressWindow() override { calls.push_back("EnsureProgressWindow"); }
+    void AttachList(TTransferItems*) override { ++attached; }
+    void DetachList(TTransferItems*) override { calls.push_back("DetachList"); }
+    void ListFinished(TTransferItems*) override { calls.push_back("ListFinished"); }
+    bool AutoTransfer() const override { return autoTransfer; }
+    void QueueCreated(TTransferItems*) override { calls.push_back("QueueCreated"); }
+    void QueueDestroyed(TTransferItems*) override { calls.push_back("QueueDestroyed"); }
+    void QueueCaptionChanged(TTransferItems* q) override { calls.push_back("Caption " + q->Caption()); }
+    void SetApplicationTitle(const std::string& t) override { title = t; }
+    void ShowStatus(const std::string& t) override { status.push_back(t); }
+    void ShowMessage(const std::string& t) override { messages.push_back(t); }
+
+    bool Called(const std::string& call) const
+    {
+        for (auto& c : calls)
+            if (c == call)
+                return true;
+        return false;
+    }
+
+    TTransferOptions options;
+    bool autoTransfer = true;
+    bool realConnections = false;
+    std::vector<QPointer<TFTPComponent>> made;
+    std::vector<std::string> calls;
+    std::vector<std::string> status;
+    std::vector<std::string> messages;
+    std::string title;
+    int attached = 0;
+};
+
+// A host pane with its own (owned) connection and its own handlers on it.
+class FakePane : public TTransferPane, public TTransferDestView {
+public:
+    explicit FakePane(bool quiet = true)
+        : connection(quiet ? NewQuietConnection(&owner) : new TFTPComponent(&owner))
+    {
+        InstallOwnHandlers();
+    }
+
+    void InstallOwnHandlers()
+    {
+        TFTPComponent* c = connection.data();
+        c->OnLog = [this](TFTPComponent*, const std::string& text, TLogType) { log.push_back(text); };
+        c->OnProgress = [this](TFTPComponent*, uint8_t, bool, int64_t pos) { progress.push_back(pos); };
+        c->OnConnect = [this](TFTPComponent*) { ++connects; };
+        c->OnDisconnect = [this](TFTPComponent*) { ++disconnects; };
+        c->OnCantLogIn = [this](TFTPComponent*) { ++cantLogIns; };
+        c->OnLoggedIn = [this](TFTPComponent*) { ++ownLoggedIns; };
+        c->OnError = [this](TFTPComponent*, int32_t, const std::string&) { ++errors; };
+    }
+
+    TFTPComponent* PaneConnection() override { return connection.data(); }
+    bool UseSingleConnection() const override { return single || forced; }
+    bool Building() const override { return building; }
+    void SetTransfersOnViewConnection(bool v) override { transfersOnView = v; }
+    void ForceSingleConnection() override { forced = true; }
+    void RestoreConnectionHandlers(TFTPComponent*) override { ++restores; }
+    void QueueLoggedIn(TFTPComponent*) override { ++queueLoggedIns; }
+    void FileAdded(TTransferItem*, const std::string& folder, const std::string& name, int32_t attr, int64_t size,
+                   double) override
+    {
+        added.push_back(folder + name + " " + std::to_string(attr) + " " + std::to_string(size));
+    }
+
+    QObject owner;
+    QPointer<TFTPComponent> connection;
+    bool single = true;
+    bool forced = false;
+    bool building = false;
+    bool transfersOnView = false;
+    int restores = 0;
+    int queueLoggedIns = 0;
+    int ownLoggedIns = 0;
+    int connects = 0;
+    int disconnects = 0;
+    int cantLogIns = 0;
+    int errors = 0;
+    std::vector<std::string> log;
+    std::vector<int64_t> progress;
+    std::vector<std::string> added;
+};
+
+inline std::unique_ptr<TTransferItem> NewDownload(const std::string& name, int64_t size = 100,
+                                                  const std::string& host = "h.example", const std::string& user = "u")
+{
+    auto item = std::make_unique<TTransferItem>();
+    item->Host = host;
+    item->Port = 21;
+    item->UserName = user;
+    item->Password = "p";
+    item->SourceFolder = "/pub/";
+    item->DestFolder = "/tmp/dest/";
+    item->SourceName = name;
+    item->Size = size;
+    item->Direction = tdDownload;
+    return item;
+}
+
+} // namespace transfertest
