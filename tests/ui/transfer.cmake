@@ -1,0 +1,10 @@
+# Rules of transfers and of the transfer windows.
+ostrand_add_test(ui_transfer_rules_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/NameConversionsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferDecisionTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/ProgressFiguresTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/PreviewRoutingTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/LocalFilesTest.cpp
+  LIBS ostrand_ui_transfer_rules ostrand_ui_options
+  LABELS ui)
+target_include_directories(ui_transfer_rules_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,0 +1,16 @@
+# Widget-free rules of transfers and of the transfer windows: name conversions and
+# local names, the skip/resume/overwrite decision, the private folder for opened
+# downloads and the open guard, progress figures, preview routing, file dates.
+add_library(ostrand_ui_transfer_rules STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ExistingFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileTimes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocalNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NameConversions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenGuard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PreviewRouting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrivateTempFolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgressFigures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransferDecision.cpp)
+target_include_directories(ostrand_ui_transfer_rules PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_ui_transfer_rules PUBLIC ostrand_platform_format Qt6::Core Qt6::Gui)
+target_link_libraries(ostrand_ui INTERFACE ostrand_ui_transfer_rules)
