@@ -107,7 +107,8 @@ TTransferDecision TTransferDecider::Decide(const TFileFacts& File, bool CanResum
     if (Options_.ConfirmOverwrites && File.ExistingSize > 0) {
         if (OverwriteToAll_)
             return OverwriteYes_ ? fromStart : skip;
-        const bool canRecover = File.ExistingSize < File.SourceSize;
+        // Recover resumes at the existing size: only for a shorter target, on a connection that can resume.
+        const bool canRecover = File.ExistingSize < File.SourceSize && CanResume;
         switch (Prompts_.AskOverwrite(File, canRecover)) {
         case RecoverAnswer:
             return canRecover ? resume : skip;

@@ -1,9 +1,10 @@
 #include "ui/transfer/TransferDecision.h"
 #include "ui/transfer/TransferOptions.h"
 
+#include "tests/ui/transfer/ScriptedPrompts.h"
+
 #include <gtest/gtest.h>
 
-#include <deque>
 
 namespace {
 
@@ -12,36 +13,8 @@ using ui::TFileFacts;
 using ui::TTransferDecider;
 using ui::TTransferDecision;
 
-constexpr int Yes = 6, No = 7, NoToAll = 9, YesToAll = 10, Recover = 4, Closed = 2;
-
-// Answers each prompt with the next scripted answer and records what was asked:
-// "restart:<name>" or "overwrite:<name>" plus "+recover" when Recover was offered.
-class ScriptedPrompts : public ui::ITransferPrompts {
-public:
-    explicit ScriptedPrompts(std::deque<int> answers = {}) : answers_(std::move(answers)) {}
-    int AskRestart(const std::string& FileName) override
-    {
-        asked.push_back("restart:" + FileName);
-        return Next();
-    }
-    int AskOverwrite(const TFileFacts& File, bool CanRecover) override
-    {
-        asked.push_back("overwrite:" + File.Name + (CanRecover ? "+recover" : ""));
-        return Next();
-    }
-    std::vector<std::string> asked;
-
-private:
-    int Next()
-    {
-        if (answers_.empty())
-            return Closed;
-        const int a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
-    std::deque<int> answers_;
-};
+using namespace testing_support::answers;
+using testing_support::ScriptedPrompts;
 
 TDecisionOptions Defaults()
 {
@@ -87,7 +60,7 @@ TEST(TransferDecision, OneFileWithScriptedAnswers)
         {"restart prompt closed skips", none, File("a.bin", 100, 40), true, {Closed}, Skip, {"restart:a.bin"}},
         {"resume unconfirmed", [](TDecisionOptions& o) { o.ConfirmRestarts = false; }, File("a.bin", 100, 40), true, {},
          ResumeAt(40), {}},
-        {"server cannot resume", none, File("a.bin", 100, 40), false, {Yes}, FromStart, {"overwrite:a.bin+recover"}},
+        {"server cannot resume: no Recover", none, File("a.bin", 100, 40), false, {Recover}, Skip, {"overwrite:a.bin"}},
         {"resume off, Recover chosen", [](TDecisionOptions& o) { o.TryToResume = 0; }, File("a.bin", 100, 40), true,
          {Recover}, ResumeAt(40), {"overwrite:a.bin+recover"}},
         {"larger target: no Recover", none, File("a.bin", 40, 100), true, {Yes}, FromStart, {"overwrite:a.bin"}},
