@@ -17,3 +17,10 @@ ostrand_add_test(ui_viewer_test
   LIBS ostrand_ui_viewer
   LABELS ui)
 target_include_directories(ui_viewer_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The download rules with the real engine against real servers on loopback.
+ostrand_add_test(ui_transfer_real_server_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/RealServerDownloadTest.cpp
+  LIBS ostrand_ui_transfer_rules ostrand_engine_core ostrand_test_support Qt6::Core
+  LABELS ui network)
+target_include_directories(ui_transfer_real_server_test PRIVATE ${PROJECT_SOURCE_DIR})
