@@ -6,6 +6,7 @@ ostrand_add_test(ui_transfer_rules_test
           ${CMAKE_CURRENT_LIST_DIR}/transfer/PreviewRoutingTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/transfer/LocalFilesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferPlanningTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferWindowRulesTest.cpp
   LIBS ostrand_ui_transfer_rules ostrand_ui_options
   LABELS ui)
 target_include_directories(ui_transfer_rules_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -11,7 +11,8 @@ add_library(ostrand_ui_transfer_rules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PrivateTempFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgressFigures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferDecision.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TransferPlanning.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/TransferPlanning.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransferWindowRules.cpp)
 target_include_directories(ostrand_ui_transfer_rules PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_transfer_rules PUBLIC ostrand_platform_format Qt6::Core Qt6::Gui)
 target_link_libraries(ostrand_ui INTERFACE ostrand_ui_transfer_rules)
