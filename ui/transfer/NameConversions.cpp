@@ -51,8 +51,11 @@ std::string ConvertCase(std::string Name, int Rule)
     return Name;
 }
 
-std::string LocalFileName(const std::string& LocalPath)
+// The last component of a local path ("/home/u/dir/" gives "dir").
+std::string LocalFileName(std::string LocalPath)
 {
+    while (LocalPath.size() > 1 && LocalPath.back() == '/')
+        LocalPath.pop_back();
     const std::size_t cut = LocalPath.rfind('/');
     return cut == std::string::npos ? LocalPath : LocalPath.substr(cut + 1);
 }

@@ -74,7 +74,10 @@ TTransferDecision TTransferDecider::Decide(const TFileFacts& File, bool CanResum
     const TTransferDecision fromStart{false, 0};
     const TTransferDecision resume{false, File.ExistingSize};
 
-    if (Options_.NoXferOlder && File.ExistingSize == File.SourceSize && File.SourceDate <= File.ExistingDate)
+    // Dates pass through file systems and listings as days with a fraction: within
+    // half a second they are the same time.
+    constexpr TDateTime HalfSecond = 0.5 / 86400;
+    if (Options_.NoXferOlder && File.ExistingSize == File.SourceSize && File.SourceDate <= File.ExistingDate + HalfSecond)
         return skip;
 
     // Resuming is possible at all for this file (an empty target has nothing to resume).

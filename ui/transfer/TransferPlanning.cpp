@@ -78,11 +78,10 @@ std::optional<std::string> DownloadSubfolder(const std::string& TargetFolder, co
 std::string UploadServerName(const std::string& LocalPath, const TConversionOptions& Conversions,
                              const TShortPathQuery& ShortPath)
 {
-    std::string name = FileNamePart(ConvertUploadName(LocalPath, Conversions, ShortPath));
-    if (name.empty()) {
-        const std::size_t cut = LocalPath.rfind('/');
-        name = cut == std::string::npos ? LocalPath : LocalPath.substr(cut + 1);
-    }
+    // The local name's last component ("/" separates; "\" and ":" are name characters here).
+    std::string name = ConvertUploadName(LocalPath, Conversions, ShortPath);
+    if (name.empty())
+        name = ConvertUploadName(LocalPath, TConversionOptions{}); // the own name, unconverted
     return name;
 }
 

@@ -40,8 +40,7 @@ struct TRemoteFile {
 using TRemoteLookup = std::function<std::optional<TRemoteFile>(const std::string& Name)>;
 
 // An upload of the local file LocalPath into the host folder TargetFolder (in
-// server form, with its separator). The server name is the last component of the
-// converted name; an empty one (no short form) falls back to the file's own name.
+// server form, with its separator). The server name is UploadServerName's.
 TFilePlan PlanUploadFile(const std::string& LocalPath, std::int64_t Size, TDateTime Date,
                          const std::string& TargetFolder, const TConversionOptions& Conversions,
                          const TShortPathQuery& ShortPath, const TRemoteLookup& Existing, TTransferDecider& Decider,
@@ -53,8 +52,9 @@ TFilePlan PlanUploadFile(const std::string& LocalPath, std::int64_t Size, TDateT
 std::optional<std::string> DownloadSubfolder(const std::string& TargetFolder, const std::string& FolderName,
                                              std::string* Reason = nullptr);
 
-// The server name of an uploaded file or folder: the last component of its
-// converted name, or its own name when that is empty.
+// The server name of an uploaded file or folder: its converted name, or its own
+// name when the conversion leaves none. A local name may hold "\" or ":"; it is
+// sent as it is.
 std::string UploadServerName(const std::string& LocalPath, const TConversionOptions& Conversions,
                              const TShortPathQuery& ShortPath = {});
 

@@ -1,3 +1,4 @@
+#include "ui/transfer/FileTimes.h"
 #include "ui/transfer/TransferDecision.h"
 #include "ui/transfer/TransferOptions.h"
 
@@ -127,6 +128,21 @@ TEST(TransferDecision, RestartAnswersToAllAreKeptApartFromOverwriteAnswers)
     EXPECT_EQ(noDecider.Decide(File("a.bin", 100, 10), true), FromStart);
     EXPECT_EQ(noDecider.Decide(File("b.bin", 100, 20), true), FromStart);
     EXPECT_EQ(noPrompts.asked.size(), 1u);
+}
+
+TEST(TransferDecision, ADateKeptOnTheLocalCopyCountsAsTheSameTime)
+{
+    // A listing date (to the minute) set on the downloaded copy and read back.
+    const double listed = 45000.0 + (14 * 60 + 37) / 1440.0;
+    const double readBack = ui::DateTimeFromUnix(ui::UnixFromDateTime(listed));
+    ui::TDecisionOptions options = Defaults();
+    options.NoXferOlder = true;
+    ScriptedPrompts prompts({Yes});
+    TTransferDecider decider(options, prompts);
+    EXPECT_EQ(decider.Decide(File("a.bin", 50, 50, listed, readBack), true), Skip);
+    EXPECT_EQ(decider.Decide(File("a.bin", 50, 50, readBack, listed), true), Skip);
+    EXPECT_EQ(decider.Decide(File("a.bin", 50, 50, listed + 1.0 / 86400, listed), true), FromStart); // a second later
+    EXPECT_EQ(prompts.asked.size(), 1u);
 }
 
 TEST(TransferTypes, FromTheTransferModeAndTheTextExtensions)

@@ -98,6 +98,17 @@ TEST_F(TransferPlanning, ServerNamesNeverLeaveTheTargetFolder)
     EXPECT_EQ(ui::DownloadSubfolder(Folder(), "a/."), std::nullopt);
 }
 
+TEST_F(TransferPlanning, UploadedFoldersKeepTheirNameWhenTheConversionLeavesNone)
+{
+    TConversionOptions o;
+    o.Spaces = 1;
+    o.Case = 2;
+    EXPECT_EQ(ui::UploadServerName("/home/u/my dir", o), "MYDIR");
+    EXPECT_EQ(ui::UploadServerName("/home/u/my dir/", o), "MYDIR");
+    EXPECT_EQ(ui::UploadServerName("/home/u/   ", o), "   "); // nothing left after the conversion
+    EXPECT_EQ(ui::UploadServerName("/home/u/a:b", {}), "a:b"); // a Linux name, sent whole
+}
+
 TEST_F(TransferPlanning, DownloadsIntoSubfoldersAskToo)
 {
     fs::create_directory(folder / "pub");
