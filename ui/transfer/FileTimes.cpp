@@ -36,7 +36,7 @@ bool SetFileDate(const std::string& Path, TDateTime Date, std::string* Error)
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = UnixFromDateTime(Date);
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    if (::utimensat(AT_FDCWD, Path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::utimensat(AT_FDCWD, Path.c_str(), times, 0) == 0)
         return true;
     if (Error)
         *Error = std::strerror(errno);

@@ -13,7 +13,7 @@ std::time_t UnixFromDateTime(TDateTime Date);
 
 // Sets the modification (and access) time of the file at Path to Date, through the
 // path (utimensat): the file is never opened, so its contents cannot be truncated.
-// A symbolic link itself is dated, not what it points to. False when it fails
+// Through a link, the file it points to is dated (the file the download wrote). False when it fails
 // (the file keeps the date the copy gave it); *Error, when given, gets the reason.
 bool SetFileDate(const std::string& Path, TDateTime Date, std::string* Error = nullptr);
 
