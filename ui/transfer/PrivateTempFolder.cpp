@@ -3,7 +3,6 @@
 #include "ui/transfer/LocalNames.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -15,10 +14,8 @@ namespace {
 
 std::string DefaultBase()
 {
-    struct stat info {};
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
-        return runtime;
+    // The system's temporary folder ($TMPDIR or /tmp): room for large files, and the
+    // random, private folder made in it keeps other users out.
     std::error_code error;
     const std::string temp = std::filesystem::temp_directory_path(error).string();
     return error || temp.empty() ? std::string("/tmp") : temp;

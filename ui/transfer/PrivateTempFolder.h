@@ -9,8 +9,8 @@ namespace ui {
 
 class TPrivateTempFolder {
 public:
-    // The folder is made on first use under Base; an empty Base means
-    // $XDG_RUNTIME_DIR when that is a folder, else the system's temporary folder.
+    // The folder is made on first use under Base; an empty Base means the
+    // system's temporary folder ($TMPDIR or /tmp).
     explicit TPrivateTempFolder(std::string Base = {});
     ~TPrivateTempFolder();
     TPrivateTempFolder(const TPrivateTempFolder&) = delete;

@@ -66,6 +66,23 @@ TEST(PrivateTempFolder, TwoRunsNeverShareAFolder)
     EXPECT_NE(a.Path(), b.Path());
 }
 
+TEST(PrivateTempFolder, ByDefaultLivesInTheSystemTemporaryFolder)
+{
+    TempFolder base;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", base.path().c_str(), 1);
+    std::string folder;
+    {
+        ui::TPrivateTempFolder temp;
+        folder = temp.Path();
+        EXPECT_EQ(fs::path(folder).parent_path().parent_path(), base.path());
+        EXPECT_EQ(ModeOf(folder) & 0777, 0700u);
+    }
+    old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST(PrivateTempFolder, AMissingBaseIsReported)
 {
     ui::TPrivateTempFolder temp("/nonexistent-ostrand-base");
