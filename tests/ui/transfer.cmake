@@ -1,0 +1,27 @@
+# Rules of transfers and of the transfer windows.
+ostrand_add_test(ui_transfer_rules_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/NameConversionsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferDecisionTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/ProgressFiguresTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/PreviewRoutingTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/LocalFilesTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferPlanningTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferWindowRulesTest.cpp
+  LIBS ostrand_ui_transfer_rules ostrand_ui_options
+  LABELS ui)
+target_include_directories(ui_transfer_rules_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The Viewer page, offscreen.
+ostrand_add_test(ui_viewer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerPageTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+  LIBS ostrand_ui_viewer
+  LABELS ui)
+target_include_directories(ui_viewer_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The download rules with the real engine against real servers on loopback.
+ostrand_add_test(ui_transfer_real_server_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/RealServerDownloadTest.cpp
+  LIBS ostrand_ui_transfer_rules ostrand_engine_core ostrand_test_support Qt6::Core
+  LABELS ui network)
+target_include_directories(ui_transfer_real_server_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,0 +1,134 @@
+#include "ui/transfer/TransferDecision.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr int AnswerYes = 6;
+constexpr int AnswerNo = 7;
+constexpr int AnswerNoToAll = 9;
+constexpr int AnswerYesToAll = 10;
+
+std::string AsciiLowered(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool ListHolds(const std::vector<std::string>& List, const std::string& Extension)
+{
+    if (Extension.empty())
+        return false;
+    return std::any_of(List.begin(), List.end(),
+                       [&](const std::string& e) { return AsciiLowered(e) == Extension; });
+}
+
+} // namespace
+
+std::string LowerExtension(const std::string& Name)
+{
+    const std::size_t dot = Name.rfind('.');
+    if (dot == std::string::npos || Name.find_first_of("/\\:", dot) != std::string::npos)
+        return {};
+    return AsciiLowered(Name.substr(dot));
+}
+
+int TransferTypeFor(const std::string& Name, int TransferMode, const std::vector<std::string>& FileTypes)
+{
+    switch (TransferMode) {
+    case 0:
+        return ListHolds(FileTypes, LowerExtension(Name)) ? 1 : 2;
+    case 1:
+        return 1;
+    case 3:
+        return 3;
+    case 4:
+        return 4;
+    default:
+        return 2;
+    }
+}
+
+TTransferDecider::TTransferDecider(TDecisionOptions Options, ITransferPrompts& Prompts)
+    : Options_(std::move(Options)), Prompts_(Prompts)
+{
+}
+
+void TTransferDecider::Reset()
+{
+    RestartToAll_ = RestartYes_ = OverwriteToAll_ = OverwriteYes_ = false;
+}
+
+bool TTransferDecider::IsTextType(const std::string& Name) const
+{
+    return ListHolds(Options_.FileTypes, LowerExtension(Name));
+}
+
+TTransferDecision TTransferDecider::Decide(const TFileFacts& File, bool CanResume)
+{
+    const TTransferDecision skip{true, 0};
+    const TTransferDecision fromStart{false, 0};
+    const TTransferDecision resume{false, File.ExistingSize};
+
+    // Dates pass through file systems and listings as days with a fraction: within
+    // half a second they are the same time.
+    constexpr TDateTime HalfSecond = 0.5 / 86400;
+    if (Options_.NoXferOlder && File.ExistingSize == File.SourceSize && File.SourceDate <= File.ExistingDate + HalfSecond)
+        return skip;
+
+    // Resuming is possible at all for this file (an empty target has nothing to resume).
+    const bool resumable = File.ExistingSize > 0 && File.ExistingSize < File.SourceSize && Options_.TryToResume > 0 && CanResume &&
+                           !(Options_.TryToResume == 1 && IsTextType(File.Name));
+
+    if (resumable) {
+        if (RestartToAll_)
+            return RestartYes_ ? resume : fromStart;
+        if (!Options_.ConfirmRestarts)
+            return resume;
+        switch (Prompts_.AskRestart(File.Name)) {
+        case AnswerYes:
+            return resume;
+        case AnswerNo:
+            return fromStart;
+        case AnswerYesToAll:
+            RestartToAll_ = RestartYes_ = true;
+            return resume;
+        case AnswerNoToAll:
+            RestartToAll_ = true;
+            RestartYes_ = false;
+            return fromStart;
+        default:
+            return skip;
+        }
+    }
+
+    // Sending the file again replaces the target: ask first when the settings say so.
+    if (Options_.ConfirmOverwrites && File.ExistingSize > 0) {
+        if (OverwriteToAll_)
+            return OverwriteYes_ ? fromStart : skip;
+        // Recover resumes at the existing size: only for a shorter target, on a connection that can resume.
+        const bool canRecover = File.ExistingSize < File.SourceSize && CanResume;
+        switch (Prompts_.AskOverwrite(File, canRecover)) {
+        case RecoverAnswer:
+            return canRecover ? resume : skip;
+        case AnswerYes:
+            return fromStart;
+        case AnswerYesToAll:
+            OverwriteToAll_ = OverwriteYes_ = true;
+            return fromStart;
+        case AnswerNoToAll:
+            OverwriteToAll_ = true;
+            OverwriteYes_ = false;
+            return skip;
+        default:
+            return skip;
+        }
+    }
+    return fromStart;
+}
+
+} // namespace ui
