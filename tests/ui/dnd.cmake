@@ -11,7 +11,7 @@ ostrand_add_test(ui_dnd_test
     ${CMAKE_CURRENT_LIST_DIR}/dnd/RecursiveDeleteTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dnd/GuiTestMain.cpp
   LIBS ostrand_ui_dnd
-  LABELS ui)
+  LABELS ui sanitize)
 
 # A libFuzzer target for the readers of dropped data, outside the default build:
 # configure a tree with CMAKE_CXX_COMPILER=clang++ and -DOSTRAND_FUZZ=ON, then run
@@ -24,3 +24,11 @@ if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(dnd_reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(dnd_reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 endif()
+
+# The drag loop over Qt (no display: the loop itself returns at once).
+ostrand_add_test(ui_dnd_widgets_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/dnd/DragLoopTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dnd/GuiTestMain.cpp
+  LIBS ostrand_ui_dnd_widgets
+  LABELS ui)

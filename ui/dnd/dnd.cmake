@@ -32,3 +32,15 @@ add_library(ostrand_ui_dnd STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RecursiveDelete.cpp)
 target_include_directories(ostrand_ui_dnd PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_dnd PUBLIC Qt6::Core Qt6::Gui)
+
+# The drag loop and the X11 direct-save exchange: thin glue over Qt and xcb.
+add_library(ostrand_ui_dnd_widgets STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/DragLoop.h
+  ${CMAKE_CURRENT_LIST_DIR}/DragLoop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/X11DirectSave.h
+  ${CMAKE_CURRENT_LIST_DIR}/X11DirectSave.cpp)
+target_link_libraries(ostrand_ui_dnd_widgets PUBLIC ostrand_ui_dnd Qt6::Gui)
+find_library(OSTRAND_XCB_LIBRARY xcb)
+if(OSTRAND_XCB_LIBRARY)
+  target_link_libraries(ostrand_ui_dnd_widgets PRIVATE ${OSTRAND_XCB_LIBRARY})
+endif()

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QMimeData>
 
 #include "ui/dnd/DirectSave.h"
@@ -23,6 +24,12 @@ void Check(const QStringList& entries) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Every refused entry is logged; at fuzzing speed that is only noise.
+    QLoggingCategory::setFilterRules(QStringLiteral("ostrand.dnd=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
