@@ -62,7 +62,8 @@ TDataObject* CurrentClipboardObject() {
 }
 
 bool DropDataObject(const QMimeData* data, bool perform, const TDragOverHandler& handler, QPoint point) {
-    if (!data || !handler) return false;
+    // An empty clipboard offers nothing to paste, whatever the handler would allow.
+    if (!data || data->formats().isEmpty() || !handler) return false;
     TDragDropInfo info(data, {TDropEffect::Copy, TDropEffect::Move}, point);
     info.Dropped = perform;
     try {

@@ -28,7 +28,8 @@ bool ClipboardCopy(bool withDropWindow, TDropEffect effect, const TDropSourceHan
 TDataObject* CurrentClipboardObject();
 
 // Calls Handler with a description of Data (copy and move allowed) and Dropped =
-// Perform; true when it left an effect other than none (false when it raised).
+// Perform; true when it left an effect other than none (false when it raised, and
+// without calling it when Data offers no type at all).
 bool DropDataObject(const QMimeData* data, bool perform, const TDragOverHandler& handler, QPoint point = {});
 bool ClipboardCanPaste(const TDragOverHandler& handler, QPoint point = {});
 bool ClipboardPaste(const TDragOverHandler& handler, QPoint point = {});

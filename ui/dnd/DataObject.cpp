@@ -2,6 +2,7 @@
 
 #include "ui/dnd/DirectSave.h"
 #include "ui/dnd/DnDFormats.h"
+#include "ui/dnd/DragUrls.h"
 #include "ui/dnd/OfferedFormats.h"
 
 namespace ui {
@@ -35,7 +36,12 @@ QByteArray TDataObject::Render(const QString& mimeType) const {
     }
     if (mimeType == MimeDragDropData) return EncodeSourceId(info_.SourceId);
     if (mimeType == MimePreferredDropEffect) return RenderPreferredEffect(info_.DefaultEffect);
-    if (mimeType == MimeUrls) return RenderLineBlock(info_.URLs.value_or(QStringList()));
+    if (mimeType == MimeUrls) {
+        // The hook may have added URLs since the offer was made.
+        QStringList urls = info_.URLs.value_or(QStringList());
+        for (QString& url : urls) url = StripUrlPassword(url);
+        return RenderLineBlock(urls);
+    }
     if (mimeType == MimeUriList) return RenderUriList(info_.Files.value_or(QStringList()));
     if (mimeType == MimeText || mimeType == MimeTextUtf8) return RenderPlainText(info_.Text.value_or(QStringList()));
     if (mimeType == MimeVirtualFile) return DirectSaveFileName.toUtf8();

@@ -100,6 +100,8 @@ TEST_F(Clipboard, EmptyClipboardOrFailingHandlerPastesNothing) {
     int calls = 0;
     TDragOverHandler takesAll = [&](TDragDropInfo&) { ++calls; };
     QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(ClipboardCanPaste(takesAll));
+    EXPECT_FALSE(ClipboardPaste(takesAll));
     EXPECT_FALSE(DropDataObject(nullptr, true, takesAll));
     EXPECT_EQ(calls, 0);
 

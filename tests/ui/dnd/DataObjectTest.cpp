@@ -93,11 +93,11 @@ TEST(DataObject, RendersLazilyThroughTheSourcesHook) {
     info.OnGetData = [&](TDropSourceInfo& d) {
         ++calls;
         droppedSeen = d.Dropped;
-        d.GetURLs() = QStringList{"ftp://host/late"};
+        d.GetURLs() = QStringList{"ftp://bob:late@host/late"};
     };
     TDataObject object(info, false);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(object.data(MimeUrls), QByteArray("ftp://host/late\r\n") + '\0');
+    EXPECT_EQ(object.data(MimeUrls), QByteArray("ftp://bob@host/late\r\n") + '\0');
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(droppedSeen);
     info.DropState->Dropped = true;  // the description's state is shared with the drag
