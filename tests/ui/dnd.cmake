@@ -32,3 +32,12 @@ ostrand_add_test(ui_dnd_widgets_test
     ${CMAKE_CURRENT_LIST_DIR}/dnd/GuiTestMain.cpp
   LIBS ostrand_ui_dnd_widgets
   LABELS ui)
+
+# The direct-save exchange on a real X server (Xvfb, started by the test).
+if(OSTRAND_XCB_LIBRARY AND NOT OSTRAND_SANITIZE)
+  ostrand_add_test(ui_dnd_x11_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dnd/DirectSaveX11Test.cpp
+    LIBS ostrand_ui_dnd_widgets ${OSTRAND_XCB_LIBRARY}
+    LABELS ui
+    TIMEOUT 60)
+endif()
