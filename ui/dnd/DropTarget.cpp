@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QLoggingCategory>
 
+#include "ui/dnd/DataObject.h"
+
 Q_DECLARE_LOGGING_CATEGORY(lcDragDrop)
 
 namespace ui {
@@ -81,6 +83,10 @@ TDragOverResult TDropTarget::Drop(const QMimeData* data, Qt::DropActions allowed
         return result;
     }
     NewInfo(data, allowed);
+    // A drag of this process: its source learns that the drop has happened before
+    // the handler reads the data.
+    if (TDataObject* own = info_->OwnDataObject())
+        if (own->Info().DropState) own->Info().DropState->Dropped = true;
     result = DragOver(keyState, client, screen);
     if (result.Ok) {
         info_->Dropped = true;

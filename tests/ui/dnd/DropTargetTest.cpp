@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "ui/dnd/DataObject.h"
 #include "ui/dnd/DnDFormats.h"
 #include "ui/dnd/DropTarget.h"
 
@@ -116,6 +117,21 @@ TEST(DropTarget, DropCallsTheHandlerTwiceThenLeaves) {
     EXPECT_EQ(r.Effect, TDropEffect::Move);
     EXPECT_EQ(f.droppedSeen, (std::vector<bool>{false, true}));
     EXPECT_EQ(f.leaves, 1);
+}
+
+TEST(DropTarget, DropOfThisProcesssDragTellsItsSourceBeforeTheDataIsRead) {
+    Fixture f;
+    TDropSourceInfo source(TMouseButton::mbLeft, {TDropEffect::Copy});
+    source.GetURLs() << "ftp://host/a";
+    source.DropState = std::make_shared<TDropSourceState>();
+    std::vector<bool> droppedWhenRendered;
+    source.OnGetData = [&](TDropSourceInfo& d) { droppedWhenRendered.push_back(d.Dropped); };
+    TDataObject own(source, false);
+    f.body = [](TDragDropInfo& info) { info.GetURLs(); };
+    f.target.DragEnter(&own, Qt::CopyAction, 0, {100, 50}, {});
+    f.target.Drop(&own, Qt::CopyAction, 0, {100, 50}, {});
+    // Read on entering (not yet dropped), and afresh by the drop's description.
+    EXPECT_EQ(droppedWhenRendered, (std::vector<bool>{false, true}));
 }
 
 TEST(DropTarget, AFailingHandlerEndsTheCallWithNoEffectAndNoLeave) {
