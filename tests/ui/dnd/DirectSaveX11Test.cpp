@@ -1,0 +1,146 @@
+// The direct-save exchange of a drag on a real X server (Xvfb, started here): the
+// drag's window carries the proposed name, and a URI a target writes back reaches
+// the list as its drop folder, with nothing created there.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include "ui/dnd/DirectSave.h"
+#include "ui/dnd/DnDFormats.h"
+#include "ui/dnd/DragLoop.h"
+#include "ui/dnd/X11DirectSave.h"
+
+extern char** environ;
+
+using namespace ui;
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// What a direct-save target does: it writes the URI of the file to save into the
+// property of the drag's window.
+void WriteAsTarget(const QByteArray& uri) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, "XdndSelection")), nullptr);
+    ASSERT_NE(owner, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner->owner, Atom(c, "XdndDirectSave0"), Atom(c, "text/plain"), 8,
+                        uint32_t(uri.size()), uri.constData());
+    free(owner);
+    xcb_flush(c);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // the write has arrived
+    xcb_disconnect(c);
+}
+
+struct DragRun {
+    QByteArray offered, answer;
+    QString folder;
+};
+
+DragRun RunDrag(const QByteArray& targetUri) {
+    QWindow window;
+    window.resize(200, 200);
+    window.show();
+    DragRun run;
+    // Inside the drag loop, after the drag has put its name on the window.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            run.offered = ReadDirectSaveUri();
+            WriteAsTarget(targetUri);
+            if (TDataObject* data = LastDragDataObject()) run.answer = data->data(MimeDirectSave);
+            QDrag::cancel();
+        });
+    });
+    TDropSourceInfo info(TMouseButton::mbLeft, {TDropEffect::Copy, TDropEffect::Move});
+    info.SourceId = NewSourceId();
+    info.GetURLs() << "ftp://bob@host/pub/a";
+    DoOLEDragDrop(&window, info, true, [&](const QString& f, TDropEffect) { run.folder = f; });
+    return run;
+}
+
+TEST(DirectSaveX11, TargetsFolderReachesTheListAndNothingIsCreated) {
+    if (!DirectSaveAvailable()) GTEST_SKIP() << "needs Xvfb";
+    QTemporaryDir dir;
+    DragRun run = RunDrag(QUrl::fromLocalFile(dir.path() + "/DeleteMe.!!!").toEncoded());
+    EXPECT_EQ(run.offered, DirectSaveFileName.toUtf8());
+    EXPECT_EQ(run.answer, DirectSaveSucceeded);
+    EXPECT_EQ(run.folder, dir.path());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(DirectSaveX11, FolderOfAnotherHostIsRefused) {
+    if (!DirectSaveAvailable()) GTEST_SKIP() << "needs Xvfb";
+    DragRun run = RunDrag("file://elsewhere.example/tmp/DeleteMe.!!!");
+    EXPECT_EQ(run.answer, DirectSaveFailed);
+    EXPECT_TRUE(run.folder.isEmpty());
+}
+
+pid_t StartXvfb(std::string& display) {
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (access(xvfb, X_OK) != 0) return -1;
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {xvfb, "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    posix_spawn(&pid, xvfb, &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char number[32] = {};
+    ssize_t got = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (got <= 0) return pid;
+    display = ":" + std::string(number, number + got - (number[got - 1] == '\n' ? 1 : 0));
+    return pid;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    bool listing = ::testing::GTEST_FLAG(list_tests);
+    std::string display;
+    pid_t server = listing ? -1 : StartXvfb(display);
+    if (!display.empty()) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    int result;
+    {
+        QGuiApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (server > 0) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+    return result;
+}
