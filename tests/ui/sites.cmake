@@ -1,0 +1,8 @@
+# Site list, recent sites, URL model, comparison and preferences rules; the dialogs.
+ostrand_add_test(ui_sites_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sites/SiteListTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sites/URLModelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sites/SiteRulesTest.cpp
+  LIBS ostrand_ui_sites
+  LABELS ui)
