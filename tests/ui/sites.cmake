@@ -6,3 +6,11 @@ ostrand_add_test(ui_sites_test
     ${CMAKE_CURRENT_LIST_DIR}/sites/SiteRulesTest.cpp
   LIBS ostrand_ui_sites
   LABELS ui)
+
+ostrand_add_test(ui_sites_dialogs_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sites/SiteDialogsMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sites/SiteManagerDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sites/SmallDialogsTest.cpp
+  LIBS ostrand_ui_sites_dialogs Qt6::Test
+  LABELS ui)
