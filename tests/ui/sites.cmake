@@ -12,5 +12,6 @@ ostrand_add_test(ui_sites_dialogs_test
     ${CMAKE_CURRENT_LIST_DIR}/sites/SiteDialogsMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/SiteManagerDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/SmallDialogsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sites/OptionsDialogTest.cpp
   LIBS ostrand_ui_sites_dialogs Qt6::Test
   LABELS ui)
