@@ -13,5 +13,6 @@ ostrand_add_test(ui_sites_dialogs_test
     ${CMAKE_CURRENT_LIST_DIR}/sites/SiteManagerDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/SmallDialogsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/OptionsDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sites/URLDialogTest.cpp
   LIBS ostrand_ui_sites_dialogs Qt6::Test
   LABELS ui)
