@@ -14,5 +14,8 @@ ostrand_add_test(ui_sites_dialogs_test
     ${CMAKE_CURRENT_LIST_DIR}/sites/SmallDialogsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/OptionsDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/URLDialogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sites/ReconnectAndHelpTest.cpp
   LIBS ostrand_ui_sites_dialogs Qt6::Test
   LABELS ui)
+# The help books beside the test program, where the Help buttons look for them.
+ostrand_copy_control_assets(ui_sites_dialogs_test)
