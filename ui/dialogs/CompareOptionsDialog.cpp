@@ -16,6 +16,7 @@ TfrmCompareOptions::TfrmCompareOptions(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCompareOptions"));
     setWindowTitle(QStringLiteral("Comparison Options"));
     UseWindowHelpBook();
+    InstallContextHelpKey(this);
     auto* group = new QGroupBox(this);
     cbIgnoreSize = new QCheckBox(QStringLiteral("Ignore size differences"), group);
     cbIgnoreSize->setObjectName(QStringLiteral("cbIgnoreSize"));

@@ -69,6 +69,7 @@ TfrmOptions::TfrmOptions(TOptions& options, std::filesystem::path settingsFile, 
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("General Preferences"));
     UseWindowHelpBook();
+    InstallContextHelpKey(this);
     PlaySound = PlayWithDesktopPlayer;
     ChooseOpenFile = Chosen;
 

@@ -1,5 +1,7 @@
 #include "ui/dialogs/SiteDialogHelp.h"
 
+#include <QApplication>
+#include <QShortcut>
 #include <QWidget>
 
 #include "controls/HelpSystem.h"
@@ -19,6 +21,20 @@ bool ShowHelpPage(int topic)
     const bool shown = controls::THelpSystem::ShowTopic(topic);
     UseWindowHelpBook();
     return shown;
+}
+
+void InstallContextHelpKey(QWidget* window)
+{
+    auto* key = new QShortcut(QKeySequence::HelpContents, window);
+    QObject::connect(key, &QShortcut::activated, window, [window] {
+        for (QWidget* w = QApplication::focusWidget(); w && w != window->parentWidget(); w = w->parentWidget()) {
+            const int topic = w->property("HelpContext").toInt();
+            if (topic > 0) {
+                controls::THelpSystem::ContextPopup(topic, w->mapToGlobal(w->rect().center()));
+                return;
+            }
+        }
+    });
 }
 
 void SetHelpContext(QWidget* control, int topic) { control->setProperty("HelpContext", topic); }

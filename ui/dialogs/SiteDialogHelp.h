@@ -13,6 +13,9 @@ void UseWindowHelpBook();
 // Shows a page of the "Wendrow" book in the desktop's browser, then makes the window
 // book the application's again.
 bool ShowHelpPage(int topic);
+// F1 in the window shows the pop-up help of the control that has the focus (the
+// topic of the control or of its nearest parent that has one).
+void InstallContextHelpKey(QWidget* window);
 // Gives a control its pop-up help topic.
 void SetHelpContext(QWidget* control, int topic);
 

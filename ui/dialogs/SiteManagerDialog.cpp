@@ -65,6 +65,7 @@ TfrmManager::TfrmManager(TOptions& options, const std::filesystem::path& siteLis
     setObjectName(QStringLiteral("frmManager"));
     setWindowTitle(QStringLiteral("Session properties"));
     UseWindowHelpBook();
+    InstallContextHelpKey(this);
     ChooseFolder = [](QWidget* p, const QString& start) {
         return QFileDialog::getExistingDirectory(p, QStringLiteral("Select a folder"), start);
     };
@@ -285,7 +286,6 @@ void TfrmManager::LoadSite()
     if (FCurrentSite.isEmpty())
         return;
     const TSiteEntry site = FSites->LoadSite(S(FCurrentSite));
-    FLoading = true;
     editHost->setText(Q(site.Host));
     cbAnonymous->setChecked(site.Anonymous);
     if (site.Anonymous) {
@@ -305,7 +305,6 @@ void TfrmManager::LoadSite()
     for (const std::string& line : site.Notes)
         lines << Q(line);
     memoComment->setPlainText(lines.join(u'\n'));
-    FLoading = false;
 }
 
 void TfrmManager::cmboSiteChange(const QString& text)

@@ -75,7 +75,6 @@ private:
     TOptions& FOptions;
     std::unique_ptr<TSiteList> FSites;
     std::filesystem::path FPresetFolder;
-    bool FLoading = false;
     bool FSwitchingToPreset = false;
 };
 

@@ -50,6 +50,7 @@ TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, c
     setObjectName(QStringLiteral("frmURL"));
     setWindowTitle(QStringLiteral("Connection to URL"));
     UseWindowHelpBook();
+    InstallContextHelpKey(this);
     ChooseSaveFile = SaveFileByDialog;
     FModel.DefaultPassword = QString::fromStdString(options.EMail);
     FModel.HidePasswords = options.HidePasswords;

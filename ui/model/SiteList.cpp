@@ -25,6 +25,8 @@ std::string SiteKey(std::size_t number) { return "Site" + std::to_string(number)
 
 } // namespace
 
+std::filesystem::path DefaultSiteListFile() { return platform::WritableFile("Sites.ini"); }
+
 std::string SiteNameProblem(const std::string& name)
 {
     if (name.empty())

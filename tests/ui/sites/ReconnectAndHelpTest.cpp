@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 #include <QUrl>
@@ -135,6 +138,24 @@ TEST(DialogHelp, HelpButtonsOpenTheirPages)
     EXPECT_TRUE(opened[3].path().endsWith("help/Wendrow/compare.html"));
     // The window book is the application's again afterwards.
     EXPECT_TRUE(controls::THelpSystem::HelpFile().endsWith("Viri95.hlp"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogHelp, F1ShowsTheFocusedControlsTopic)
+{
+    QString shown;
+    const auto saved = controls::THelpSystem::ShowPopupText;
+    controls::THelpSystem::ShowPopupText = [&](const QString& text, QPoint) { shown = text; };
+    TfrmCompareOptions compare;
+    compare.show();
+    QApplication::setActiveWindow(&compare);
+    compare.cbIgnoreSize->setFocus();
+    QTest::keyClick(compare.cbIgnoreSize, Qt::Key_F1);
+    controls::THelpSystem::ShowPopupText = saved;
+    EXPECT_EQ(shown, "Items whose only difference is their size are not selected.");
 }
 
 } // namespace

@@ -62,6 +62,10 @@ TEST_F(SiteListFile, ListsSiteKeysCountingLastSiteAmongThem)
     WriteText(file, "[Sites]\nSite1=a\nSite2=b\n");
     EXPECT_EQ(TSiteList(file).Names(), std::vector<std::string>{"a"});
     EXPECT_EQ(TSiteList(file).LastSite(), "!");
+
+    // One section is one site: a name listed twice in any letter case is listed once.
+    WriteText(file, "[Sites]\nSite1=a\nSite2=A\nLastSite=a\n");
+    EXPECT_EQ(TSiteList(file).Names(), std::vector<std::string>{"a"});
 }
 
 TEST_F(SiteListFile, NewSiteIsWrittenWithItsKeysInOrder)
