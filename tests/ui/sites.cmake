@@ -5,7 +5,7 @@ ostrand_add_test(ui_sites_test
     ${CMAKE_CURRENT_LIST_DIR}/sites/URLModelTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/SiteRulesTest.cpp
   LIBS ostrand_ui_sites
-  LABELS ui)
+  LABELS ui sanitize)
 
 ostrand_add_test(ui_sites_dialogs_test
   SOURCES
