@@ -370,6 +370,7 @@ void TfrmManager::btnNewSiteClick()
     editPassword->clear();
     editPort->setText(QStringLiteral("21"));
     cbAnonymous->setChecked(false);
+    applyPasswordEcho(editPassword); // an anonymous site before showed its password
     editHostFolder->clear();
     editLocalFolder[0]->setText(Q(FOptions.DefaultDir));
     editLocalFolder[1]->clear();

@@ -142,6 +142,28 @@ TEST_F(SiteManager, ConnectSavesTheSiteAndGivesItsFields)
     EXPECT_EQ(dlg->memoComment->toPlainText(), "first, \"quoted\"\nsecond");
 }
 
+TEST_F(SiteManager, AnonymousSiteShowsTheAnonymousPassword)
+{
+    options.EMail.clear();
+    auto dlg = Open();
+    dlg->cmboSite->setEditText("Pub");
+    dlg->editHost->setText("pub.example");
+    dlg->cbAnonymous->click();
+    EXPECT_EQ(dlg->editUser->text(), "anonymous");
+    EXPECT_EQ(dlg->editPassword->echoMode(), QLineEdit::Normal);
+    dlg->editPassword->setText("guest@example.org");
+    ScriptedMessages messages;
+    dlg->btnOK->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    // The typed anonymous password becomes the empty EMail option.
+    EXPECT_EQ(options.EMail, "guest@example.org");
+    EXPECT_EQ(dlg->Connection().Password, "guest@example.org");
+
+    dlg->btnNewSite->click();
+    EXPECT_EQ(dlg->editPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg->editLocalFolder[0]->text(), "/home/me");
+}
+
 TEST_F(SiteManager, TypedNameOfAListedSiteIsNotAddedTwice)
 {
     WriteSites({"Home"}, "Home");
