@@ -1,0 +1,64 @@
+#include "ui/dialogs/SiteReconnect.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "ui/Options.h"
+#include "ui/dialogs/CompareOptionsDialog.h"
+
+namespace ui {
+
+TReconnectMenu::TReconnectMenu(QMenu* submenu, QAction* mnuLastConnect, QObject* parent)
+    : QObject(parent), FLastConnect(mnuLastConnect)
+{
+    for (int slot = 0; slot < TRecentSites::SlotCount; ++slot) {
+        QAction* item = submenu->addAction(QString());
+        item->setObjectName(QStringLiteral("mnuLast%1").arg(slot + 1));
+        item->setData(slot); // the slot, not the caption, says which site
+        item->setVisible(false);
+        connect(item, &QAction::triggered, this, [this, slot] {
+            if (OnChosen)
+                OnChosen(slot);
+        });
+        FItems[slot] = item;
+    }
+    if (FLastConnect)
+        FLastConnect->setEnabled(false);
+}
+
+void TReconnectMenu::Update(const TRecentSites& sites)
+{
+    for (int slot = 0; slot < TRecentSites::SlotCount; ++slot) {
+        const std::string& name = sites.Slot(slot);
+        FItems[slot]->setText(QString::fromStdString(TRecentSites::MenuCaption(slot, name)));
+        FItems[slot]->setVisible(!name.empty());
+    }
+    if (FLastConnect)
+        FLastConnect->setEnabled(sites.Any());
+}
+
+std::optional<TSiteConnection> PrepareRecentConnection(const TSiteList& sites, const std::string& name,
+                                                       const TOptions& options,
+                                                       const std::function<QString()>& askPassword)
+{
+    std::optional<TSiteConnection> connection = LoadRecentSite(sites, name, options.EMail);
+    if (!connection)
+        return std::nullopt;
+    if (connection->Password.empty() && options.PromptForPass) {
+        connection->Password = askPassword ? askPassword().toStdString() : std::string();
+        if (connection->Password.empty())
+            return std::nullopt;
+    }
+    return connection;
+}
+
+std::optional<TCompareResult> RunCompareFolders(const std::vector<TCompareRow>& local,
+                                                const std::vector<TCompareRow>& host, QWidget* parent)
+{
+    const std::optional<TCompareOptions> options = AskCompareOptions(parent);
+    if (!options)
+        return std::nullopt;
+    return CompareFolders(local, host, *options);
+}
+
+} // namespace ui
