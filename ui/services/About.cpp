@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "controls/GIFImage.h"
 #include "controls/HelpSystem.h"
@@ -177,6 +178,9 @@ void TfrmAbout::showEvent(QShowEvent* event)
 
 void TfrmAbout::FormShow()
 {
+    // In the middle of the screen the box opens on.
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     controls::THelpSystem::SetHelpFile(FFiles.HelpFile());
     loadPicture(FTPlogo, FFiles.LogoFile());
     const QFileInfo program(QString::fromStdString(platform::ProgramFile().string()));

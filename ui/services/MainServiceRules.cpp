@@ -90,6 +90,19 @@ TCtrlRoute RouteCtrlKey(int Key, bool LocalListFocused, bool HostListFocused)
     return route;
 }
 
+THostTabLabel HostTabLabel(const QString& Caption, int Number)
+{
+    THostTabLabel label;
+    if (Number > 0) {
+        label.Text = Caption.left(Caption.indexOf(QLatin1Char(':'))); // all of it without ":"
+        label.Badge = QStringLiteral(" %1 ").arg(Number);
+        return label;
+    }
+    label.Text = Caption;
+    label.Embossed = Caption == QLatin1String("Disconnected");
+    return label;
+}
+
 const std::vector<TMenuCaption>& MenuCaptions()
 {
     static const std::vector<TMenuCaption> captions{

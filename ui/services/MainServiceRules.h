@@ -65,6 +65,16 @@ TCtrlRoute RouteCtrlKey(int Key, bool LocalListFocused, bool HostListFocused);
 constexpr int LinkKindChosen = 2048;
 constexpr int ToggleLinkKind(int Attr) { return (Attr ^ 1) | LinkKindChosen; }
 
+// What a host tab shows. A tab of a site that several tabs show (Number above 0)
+// shows the caption up to its ":" and the number as a badge " n " (white on black)
+// at its right; "Disconnected" without a number is drawn embossed.
+struct THostTabLabel {
+    QString Text;
+    QString Badge; // empty: none
+    bool Embossed = false;
+};
+THostTabLabel HostTabLabel(const QString& Caption, int Number);
+
 // Menu items by object name.
 struct TMenuCaption {
     const char* Item;

@@ -91,12 +91,18 @@ bool OpenInViewer(const TOptions& Options, const QString& Path)
     return started;
 }
 
+bool RequireViewer(const TOptions& Options)
+{
+    if (ViewerExists(Options))
+        return true;
+    platform::MessageDlg("Please specify a valid viewer", platform::TMsgDlgType::mtError, platform::mbOK);
+    return false;
+}
+
 void EditWithViewer(const TOptions& Options, const QStringList& Paths)
 {
-    if (!ViewerExists(Options)) {
-        platform::MessageDlg("Please specify a valid viewer", platform::TMsgDlgType::mtError, platform::mbOK);
+    if (!RequireViewer(Options))
         return;
-    }
     for (const QString& path : Paths)
         OpenInViewer(Options, path);
 }

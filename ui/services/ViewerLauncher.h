@@ -40,8 +40,12 @@ bool ViewerExists(const TOptions& Options);
 // external program." in an error box titled "Wendrow" and gives false.
 bool OpenInViewer(const TOptions& Options, const QString& Path);
 
-// "Edit with...": without a viewer that exists, "Please specify a valid viewer";
-// otherwise each file opens in the viewer, in order.
+// "Edit with..." first: false, after "Please specify a valid viewer", when no viewer
+// exists (the host side asks this before it downloads the files for viewing).
+bool RequireViewer(const TOptions& Options);
+
+// "Edit with..." of local files: each opens in the viewer, in order, once
+// RequireViewer has passed.
 void EditWithViewer(const TOptions& Options, const QStringList& Paths);
 
 // How programs are started: detached, with an argument list. Tests may replace it.

@@ -174,14 +174,19 @@ TEST(AboutBox, EnterAndEscapeCloseOtherKeysDoNothing)
         {Qt::Key_Space, Qt::NoModifier, false}, {Qt::Key_A, Qt::NoModifier, false},
         {Qt::Key_Tab, Qt::NoModifier, false},
     };
-    for (const Case& c : cases) {
-        auto box = showBox(folder.Path(), 0);
-        QSignalSpy finished(box.get(), &QDialog::finished);
-        QWidget* focus = box->focusWidget() ? box->focusWidget() : box.get();
-        QTest::keyClick(focus, c.key, c.modifiers);
-        EXPECT_EQ(finished.count(), c.closes ? 1 : 0) << c.key;
-        EXPECT_EQ(box->isVisible(), !c.closes) << c.key;
-    }
+    // Keys reach the focused OK button first, or the box itself.
+    for (bool toButton : {true, false})
+        for (const Case& c : cases) {
+            auto box = showBox(folder.Path(), 0);
+            auto* ok = box->findChild<QPushButton*>("BtnOk");
+            EXPECT_EQ(box->focusWidget(), ok);
+            QSignalSpy finished(box.get(), &QDialog::finished);
+            QSignalSpy clicked(ok, &QPushButton::clicked);
+            QTest::keyClick(toButton ? static_cast<QWidget*>(ok) : box.get(), c.key, c.modifiers);
+            EXPECT_EQ(finished.count(), c.closes ? 1 : 0) << c.key << " to button " << toButton;
+            EXPECT_EQ(clicked.count(), c.closes ? 1 : 0) << c.key; // closing is OK's click
+            EXPECT_EQ(box->isVisible(), !c.closes) << c.key;
+        }
 }
 
 TEST(AboutBox, Screenshot)

@@ -115,6 +115,30 @@ TEST(MainServiceRules, LinkKindSwitch)
     EXPECT_EQ(ui::ToggleLinkKind(0x41), 0x840);     // other bits stay
 }
 
+TEST(MainServiceRules, HostTabLabels)
+{
+    struct Case {
+        const char* caption;
+        int number;
+        const char* text;
+        const char* badge;
+        bool embossed;
+    };
+    const Case cases[] = {
+        {"ftp.example.org:2", 2, "ftp.example.org", " 2 ", false},
+        {"ftp.example.org", 3, "ftp.example.org", " 3 ", false}, // no ":": the whole caption
+        {"Disconnected", 0, "Disconnected", "", true},
+        {"Disconnected", -1, "Disconnected", "", true},
+        {"ftp.example.org", 0, "ftp.example.org", "", false},
+    };
+    for (const Case& c : cases) {
+        const ui::THostTabLabel label = ui::HostTabLabel(c.caption, c.number);
+        EXPECT_EQ(label.Text, c.text) << c.caption;
+        EXPECT_EQ(label.Badge, c.badge) << c.caption;
+        EXPECT_EQ(label.Embossed, c.embossed) << c.caption;
+    }
+}
+
 TEST(MainServiceRules, MenuTables)
 {
     // The open-menu shortcuts: 22 items, local and host twins with the same keys and captions.
