@@ -23,13 +23,13 @@ constexpr int Bevel = 4;
 constexpr int SponsorHeight = 86;
 constexpr int StripWidth = 130;
 
-QWidget* panel(QWidget* parent, const char* name, const QRect& geometry, const QColor& colour, bool border)
+QFrame* panel(QWidget* parent, const char* name, const QRect& geometry, const QColor& colour, bool border)
 {
     auto* w = new QFrame(parent);
     w->setObjectName(QLatin1String(name));
     w->setGeometry(geometry);
     if (border)
-        static_cast<QFrame*>(w)->setFrameStyle(QFrame::Box | QFrame::Plain);
+        w->setFrameStyle(QFrame::Box | QFrame::Plain);
     if (colour.isValid()) {
         w->setAutoFillBackground(true);
         QPalette p = w->palette();

@@ -115,6 +115,21 @@ TEST(AboutBox, BannerPickedByTheSecond)
     }
 }
 
+TEST(AboutBox, DamagedPicturesLeaveTheirPlaceEmpty)
+{
+    AboutFolder folder({}, {});
+    for (const char* name : {"drovane.grf", "adv/adv1.gif"}) {
+        QFile file(folder.Path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("GIF89a\x10\x00\x10\x00 this is not a picture");
+    }
+    auto box = showBox(folder.Path(), 0);
+    EXPECT_EQ(box->BannerNumber(), 1);
+    EXPECT_TRUE(box->findChild<TGIFImage*>("imgSplash")->Empty());
+    EXPECT_TRUE(box->findChild<TGIFImage*>("FTPlogo")->Empty());
+    EXPECT_TRUE(box->isVisible());
+}
+
 TEST(AboutBox, BannerClickOpensItsWebLinkAndCloses)
 {
     AboutFolder folder({1, 2, 3}, {"https://one.example/", "https://two.example/a?b=1", "https://three.example/"});
