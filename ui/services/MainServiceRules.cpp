@@ -142,7 +142,7 @@ const std::vector<TMenuCaption>& MenuCaptions()
         {"mnuHostCopy", "&Copy"},
         {"mnuHostPaste", "&Paste"},
         {"mnuHostProperties", "P&roperties"},
-        // Options (the menu the Parts also call View)
+        // Options
         {"mnuOptions", "General &Preferences"},
         {"mnuShowTransferManager", "Show M&anager"},
         {"mnuMaximizeHost", "&Maximize Host View"},
