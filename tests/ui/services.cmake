@@ -13,3 +13,5 @@ ostrand_add_test(ui_about_test
           ${PROJECT_SOURCE_DIR}/tests/controls/widgets/WidgetTestMain.cpp
   LIBS ostrand_ui_about Qt6::Test
   LABELS ui)
+# The box's own files next to the test program, as next to the main program.
+ostrand_copy_about_assets(ui_about_test)

@@ -87,6 +87,21 @@ TEST(AboutBox, TextsLogoAndHelpFile)
     EXPECT_EQ(controls::THelpSystem::HelpFile(), folder.Path() + "/Viri95.hlp");
 }
 
+TEST(AboutBox, ShippedFilesNextToTheProgram)
+{
+    // The build puts the logo, the banners and the link file next to the program.
+    ui::TfrmAbout box; // the program's own folder
+    box.CurrentSecond = [] { return 4; };
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_EQ(box.BannerNumber(), 2); // three banners ship
+    EXPECT_FALSE(box.findChild<TGIFImage*>("imgSplash")->Empty());
+    EXPECT_FALSE(box.findChild<TGIFImage*>("FTPlogo")->Empty());
+    ASSERT_EQ(box.Links().size(), 3);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(ui::BannerLink(box.Links(), n).has_value()) << n;
+}
+
 TEST(AboutBox, BannerPickedByTheSecond)
 {
     struct Case {
