@@ -1,0 +1,99 @@
+#pragma once
+// Rules of the main window's services that need no pane: debug mode, where column
+// widths are kept, when a finished queue refreshes the commands, the texts copied
+// to the clipboard, the move to another host folder, the host-file chooser's Enter,
+// the Ctrl keys, the link-kind switch, the menus' captions and shortcuts, and the
+// maker's web pages.
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// "&Debug Mode": switches the diagnostic log and gives the item's new check.
+bool ToggleDebugMode();
+
+// Column widths of the main window's lists in the per-user registry.
+inline const std::string ColumnWidthsSection = "Windows\\Main\\Column Widths";
+// "HostCol%d" or "LocalCol%d".
+std::string ColumnNameFormat(bool Host);
+
+// What a finished queue's message leads to.
+enum class TTransfersDoneAction {
+    Ignore,     // the application is ending
+    CheckLater, // the queue still runs an item and none waits: look again later
+    Refresh,    // refresh the host commands now
+};
+// The queue's counts matter only while it is still one of the live queues.
+TTransfersDoneAction TransfersDoneAction(bool Terminating, bool QueueLive, int BusyItems, int PendingItems);
+// How long to wait before looking again: long enough that a running item does not
+// keep the window busy, short enough to be unnoticed.
+constexpr int TransfersDoneRecheckMs = 100;
+
+// "Clipboard as Name": the paths, one a line (CR LF), without a line end at the end.
+QString ClipboardNamesText(const QStringList& Paths);
+// Copied log lines: each followed by CR LF.
+QString LogLinesText(const QStringList& Lines);
+
+// "Move to Another Folder": the folder the items go to, or none when the answer is
+// empty or names the folder they are in. The answer gets the separator at its end.
+std::optional<QString> MoveDestination(const QString& Folder, const QString& Answer, QChar Separator);
+
+// Enter in the chooser's file-name field: a text with "*" or "?" becomes the mask;
+// otherwise the first item whose caption equals it (letter case aside) is chosen.
+struct TChooserEnter {
+    std::optional<QString> Mask;
+    int Item = -1; // index of the chosen item, -1 for none
+};
+TChooserEnter ChooserFileNameEnter(const QString& Text, const QStringList& Captions);
+
+// Ctrl keys of the main window: E "Edit with...", N "Create New Folder", K "File
+// Mask", on the side whose list has the focus.
+enum class TPaneSide { None, Local, Host };
+enum class TCtrlCommand { None, EditWith, NewFolder, Mask };
+struct TCtrlRoute {
+    TPaneSide Side = TPaneSide::None;
+    TCtrlCommand Command = TCtrlCommand::None;
+};
+TCtrlRoute RouteCtrlKey(int Key, bool LocalListFocused, bool HostListFocused);
+
+// "&Link Points to a File": the entry's folder bit flipped and the chosen-kind bit set.
+constexpr int LinkKindChosen = 2048;
+constexpr int ToggleLinkKind(int Attr) { return (Attr ^ 1) | LinkKindChosen; }
+
+// What a host tab shows. A tab of a site that several tabs show (Number above 0)
+// shows the caption up to its ":" and the number as a badge " n " (white on black)
+// at its right; "Disconnected" without a number is drawn embossed.
+struct THostTabLabel {
+    QString Text;
+    QString Badge; // empty: none
+    bool Embossed = false;
+};
+THostTabLabel HostTabLabel(const QString& Caption, int Number);
+
+// Menu items by object name.
+struct TMenuCaption {
+    const char* Item;
+    const char* Caption;
+};
+// Captions given to the six top menus' items on their first opening.
+const std::vector<TMenuCaption>& MenuCaptions();
+
+struct TMenuShortcut {
+    const char* Item;
+    QKeySequence Keys;
+};
+// The 22 shortcuts that exist only while their menu is open (ClearMenuShortcuts
+// removes exactly these).
+const std::vector<TMenuShortcut>& OpenMenuShortcuts();
+
+// The maker's web pages of the Help menu.
+struct TMakerPages {
+    static const QUrl News, FAQ, FeedBack, Home;
+};
+
+} // namespace ui
