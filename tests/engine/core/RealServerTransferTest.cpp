@@ -361,11 +361,20 @@ TEST_P(RealTransfer, AServerThatDropsTheConnectionsMidTransferFailsTheDownload)
     EXPECT_EQ(r->Completions[2].Command, TFTPCommand::Download);
     EXPECT_FALSE(r->Completions[2].Success);
     EXPECT_FALSE(r->Completions[2].Aborted);
-    EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error)) << r->LogText();
-    EXPECT_TRUE(r->HasEvent("Disconnect"));
-    EXPECT_FALSE(c->Connected());
+    EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error) ||
+                r->LogContains("The data connection closed after"))
+        << r->LogText();
     EXPECT_LT(sizeOf(local / "dropped.bin"), size);
+    EXPECT_GT(sizeOf(local / "dropped.bin"), 1 << 20) << "what arrived is kept for a resume";
     EXPECT_EQ(r->Progress.back().first, 2);
+    // vsftpd's parent still gives a final reply, then closes: the next command finds
+    // the connection gone.
+    if (!r->HasEvent("Disconnect")) {
+        c->NoOp();
+        ASSERT_TRUE(r->WaitForCompletions(4, 20000)) << r->LogText();
+    }
+    EXPECT_TRUE(r->HasEvent("Disconnect")) << r->LogText();
+    EXPECT_FALSE(c->Connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealTransfer,
