@@ -67,10 +67,7 @@ int TFTPThread::GetReturnCode(bool wait)
                 ReplyText = line.Text;
                 LastCode = line.Code;
                 if (line.Final && Replies.LastDroppedLines() > 0)
-                    NotifyLog(platform::Format("(%d more lines of this reply, %.0n bytes, were not shown)",
-                                               static_cast<int64_t>(Replies.LastDroppedLines()),
-                                               static_cast<double>(Replies.LastDroppedBytes())),
-                              TLogType::Info);
+                    NotifyDroppedReplyLines(Replies.LastDroppedLines(), Replies.LastDroppedBytes());
                 if (line.Kept) {
                     if (ReplyLines)
                         ReplyLines->push_back(line.Text);
@@ -98,6 +95,8 @@ int TFTPThread::GetReturnCode(bool wait)
     } catch (...) {
         if (!HoldReplyClock)
             StopTimeOut();
+        if (Replies.DroppedLines() > 0)
+            NotifyDroppedReplyLines(Replies.DroppedLines(), Replies.DroppedBytes());
         throw;
     }
     if (!HoldReplyClock)
@@ -106,6 +105,13 @@ int TFTPThread::GetReturnCode(bool wait)
         RepliesNeeded -= 1;
     Trace("Host %s: Got return code = %d", FHost, LastCode);
     return result;
+}
+
+void TFTPThread::NotifyDroppedReplyLines(size_t lines, uint64_t bytes)
+{
+    NotifyLog(platform::Format("(%d more lines of this reply, %.0n bytes, were not shown)", static_cast<int64_t>(lines),
+                               static_cast<double>(bytes)),
+              TLogType::Info);
 }
 
 size_t TFTPThread::ReceiveOnControl(char* room, size_t size)

@@ -100,6 +100,8 @@ private:
     // The same, appended to buffer.
     void ReceiveOnControl(std::string& buffer);
     [[noreturn]] void LostControlConnection();
+    // The note that stands for the lines of a reply past the kept limit.
+    void NotifyDroppedReplyLines(size_t lines, uint64_t bytes);
 
     // Log-in and logout (FTPLogin.cpp).
     bool DoLoginCommand();

@@ -10,6 +10,7 @@ ostrand_add_test(engine_scripted_test
     ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedLoginTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedControlTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedDataTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core/ScriptedHostileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core/HttpDownloadTest.cpp
   LIBS ostrand_engine_core ostrand_test_support_scripted Qt6::Core
   LABELS sanitize network)
