@@ -131,6 +131,19 @@ TEST_P(RealTransfer, DownloadsAndUploadsEveryByte)
     EXPECT_EQ(r->Progress.back().first, 2);
 }
 
+TEST_P(RealTransfer, TheLocalTypeCarriesItsByteSizeAndMovesBytesUnchanged)
+{
+    const std::string data = randomBytes(70000, 77) + "\r\n\n\r";
+    writeFile(server->root() / "local-type.bin", data);
+    c->Download("", "local-type.bin", (local / "local-type.bin").string(), 4, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("TYPE L 8", TLogType::Command)) << r->LogText();
+    EXPECT_EQ(readFile(local / "local-type.bin") == data, true);
+    c->Upload((local / "local-type.bin").string(), "", "local-type-up.bin", 4, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_EQ(readFile(server->root() / "local-type-up.bin") == data, true);
+}
+
 TEST_P(RealTransfer, ResumesBothWays)
 {
     const std::string data = randomBytes(300000, 7);
