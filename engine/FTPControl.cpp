@@ -90,7 +90,15 @@ int TFTPThread::GetReturnCode(bool wait)
                 StartTimeOut();
                 clockStarted = true;
             }
-            Replies.Received(ReceiveOnControl(Replies.ReserveRead(), TReplyReader::ReadSize));
+            char* room = Replies.ReserveRead();
+            size_t received = 0;
+            try {
+                received = ReceiveOnControl(room, TReplyReader::ReadSize);
+            } catch (...) {
+                Replies.Received(0);  // the room goes, what came before stays for the next read
+                throw;
+            }
+            Replies.Received(received);
         }
     } catch (...) {
         if (!HoldReplyClock)

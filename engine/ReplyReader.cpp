@@ -10,11 +10,15 @@ char* TReplyReader::ReserveRead()
     const size_t old = buffer_.size();
     buffer_.resize(old + ReadSize);
     reserved_ = old;
+    reserving_ = true;
     return buffer_.data() + old;
 }
 
 void TReplyReader::Received(size_t n)
 {
+    if (!reserving_)
+        return;
+    reserving_ = false;
     buffer_.resize(reserved_ + (n < ReadSize ? n : ReadSize));
 }
 

@@ -26,7 +26,8 @@ public:
         bool Kept = false;   // within the limits of its reply (the final line always is)
     };
 
-    // Room for ReadSize more bytes at the end of the buffer; Received(n) keeps n of them.
+    // Room for ReadSize more bytes at the end of the buffer; Received(n) keeps n of
+    // them (0 when the read failed: the room must never stay as data).
     char* ReserveRead();
     void Received(size_t n);
     void Append(const char* data, size_t n);
@@ -54,6 +55,7 @@ private:
     std::string buffer_;
     size_t pos_ = 0;
     size_t reserved_ = 0;
+    bool reserving_ = false;
     bool skipLeadingLF_ = false;  // the last line ended with a CR at the end of the data
     size_t keptLines_ = 0;
     size_t keptBytes_ = 0;

@@ -241,6 +241,26 @@ TEST_F(ScriptedHostile, AReplyMustArriveWholeWithinTheTimeOut)
     EXPECT_TRUE(r->LogHas("220 Hi", TLogType::Reply));
 }
 
+// The rest of a reply cut off by the time-out comes later: it is read as sent.
+TEST_F(ScriptedHostile, AReplyCutOffByTheTimeOutIsReadOnWhenItsRestComes)
+{
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "(NOOP|HELP|STAT|SYST|PWD)", "once": true, "reply": ["200-first part"],
+         "data": {"none": true, "pause": 1.2}, "final": ["200 rest of it"]},)J"));
+    login(*s);
+    SocketTimeOut = 400;
+    c->NoOp();
+    EXPECT_FALSE(run(1));
+    EXPECT_TRUE(r->LogHas("Operation timed out", TLogType::Error)) << r->LogText();
+    enginetest::PumpFor(1200);
+    SocketTimeOut = 5000;
+    c->NoOp();
+    run(1);
+    EXPECT_TRUE(r->LogHas("200 rest of it", TLogType::Reply)) << r->LogText();
+    for (auto& l : r->Log)
+        EXPECT_EQ(l.Text.find('\0'), std::string::npos) << "no bytes that never came";
+}
+
 // After "150" the data connection never comes (passive: the server never accepts and
 // never sends; active: it never connects). The final reply comes late or never.
 TEST_F(ScriptedHostile, ADataConnectionThatNeverComesCostsOneTimeOutAndOneFinalReplyWait)
