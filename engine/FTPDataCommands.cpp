@@ -408,8 +408,6 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                         file->Close();
                     }
                 } else {
-                    if (Ctx.LastError() == platform::WSAETIMEDOUT)
-                        SkipMVSRetry = true;  // MVS mode does not make a server connect
                     errorPathRead = true;
                     ReadFinalReplyAfterError();
                 }
@@ -423,8 +421,6 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
             const bool control = dynamic_cast<const EControlSocketException*>(&e) != nullptr;
             if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
                 throw;
-            if (e.Code == platform::WSAETIMEDOUT)
-                SkipMVSRetry = true;  // MVS mode does not cure silence
             errorPathRead = true;
             ReadFinalReplyAfterError();
         } catch (const EStreamError& e) {
@@ -437,6 +433,10 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
         }
         CloseSocket(DataSocket);
     }
+    // A data connection that did not connect, come or speak in time is not cured by
+    // running the transfer again in MVS mode: one time-out is enough.
+    if (!ok && !Ctx.Aborted() && Ctx.LastError() == platform::WSAETIMEDOUT)
+        SkipMVSRetry = true;
     if (!ok && !Ctx.Aborted()) {
         if (!ErrorReported)
             ReportLastError();
