@@ -1,15 +1,22 @@
-// Moves one file with TFTPComponent and prints bytes, seconds and MB/s.
+// Moves one file with TFTPComponent and prints bytes, seconds, MB/s and the CPU time
+// of this process (the engine thread and the waiting main thread).
 //
-//   transfer_bench [--active] [--resume] HOST PORT USER PASSWORD get REMOTE LOCAL
-//   transfer_bench [--active] [--resume] HOST PORT USER PASSWORD put LOCAL REMOTE
+//   transfer_bench [--active] [--resume] [--timeout SECONDS] HOST PORT USER PASSWORD get REMOTE LOCAL
+//   transfer_bench [--active] [--resume] [--timeout SECONDS] HOST PORT USER PASSWORD put LOCAL REMOTE
 //
-// --resume continues from the size already at the destination. Exits non-zero on failure.
+// --resume continues from the size already at the destination; --timeout sets the
+// engine's time-out for this run. Exits non-zero on failure.
+#include "engine/EngineSettings.h"
 #include "engine/FTPComponent.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,21 +30,42 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: transfer_bench [--active] [--resume] HOST PORT USER PASSWORD get REMOTE LOCAL\n"
-                 "       transfer_bench [--active] [--resume] HOST PORT USER PASSWORD put LOCAL REMOTE\n");
+                 "usage: transfer_bench [--active] [--resume] [--timeout SECONDS] HOST PORT USER PASSWORD get REMOTE LOCAL\n"
+                 "       transfer_bench [--active] [--resume] [--timeout SECONDS] HOST PORT USER PASSWORD put LOCAL REMOTE\n");
     return 2;
 }
 
+// Sleeps in an event loop until the engine has completed a number of commands
+// (processing events with a time limit returns at once when none are waiting, so a
+// loop around it would spin a core).
 struct Waiter {
     int completed = 0;
+    int target = 0;
     bool lastOk = false;
+    QEventLoop loop;
+    void completedOne(bool ok)
+    {
+        ++completed;
+        lastOk = ok;
+        if (completed >= target)
+            loop.quit();
+    }
     bool wait(int count)
     {
-        while (completed < count)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        target = count;
+        if (completed < count)
+            loop.exec();
         return lastOk;
     }
 };
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 std::string folderOf(const std::string& path)
 {
@@ -63,7 +91,13 @@ int main(int argc, char** argv)
             active = true;
         else if (std::strcmp(argv[i], "--resume") == 0)
             resume = true;
-        else
+        else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            double seconds = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(seconds > 0) || seconds > 1e9)
+                return usage();
+            SocketTimeOut = static_cast<int64_t>(seconds * 1000);
+        } else
             args.push_back(argv[i]);
     }
     if (args.size() != 7 || (args[4] != "get" && args[4] != "put"))
@@ -78,10 +112,7 @@ int main(int argc, char** argv)
     ftp.Passive = !active;
     ftp.ServerType = 11;
     Waiter w;
-    ftp.OnCommandCompleted = [&](TFTPComponent*, TFTPCommand, bool ok, bool) {
-        ++w.completed;
-        w.lastOk = ok;
-    };
+    ftp.OnCommandCompleted = [&](TFTPComponent*, TFTPCommand, bool ok, bool) { w.completedOne(ok); };
     ftp.OnLog = [](TFTPComponent*, const std::string& text, TLogType type) {
         if (type == TLogType::Error)
             std::fprintf(stderr, "%s\n", text.c_str());
@@ -103,6 +134,7 @@ int main(int argc, char** argv)
         if (resume && std::filesystem::exists(local, ec))
             start = static_cast<int64_t>(std::filesystem::file_size(local, ec));
         auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = cpuSeconds();
         if (start > 0)
             ftp.ResumeDownload("", remote, local, 2, 1, start);
         else
@@ -115,8 +147,8 @@ int main(int argc, char** argv)
             return 1;
         }
         int64_t bytes = position - start;
-        std::printf("get %lld bytes in %.3f seconds: %.1f MB/s\n", static_cast<long long>(bytes), seconds,
-                    bytes / 1e6 / seconds);
+        std::printf("get %lld bytes in %.3f seconds: %.1f MB/s, cpu %.3f s\n", static_cast<long long>(bytes),
+                    seconds, bytes / 1e6 / seconds, cpuSeconds() - cpu0);
     } else {
         const std::string& local = args[5];
         const std::string& remote = args[6];
@@ -132,6 +164,7 @@ int main(int argc, char** argv)
             w.wait(++expected);
         }
         auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = cpuSeconds();
         ftp.Upload(local, "", remote, 2, start);
         expected += 2;
         bool ok = w.wait(expected);
@@ -141,8 +174,8 @@ int main(int argc, char** argv)
             return 1;
         }
         int64_t bytes = position - start;
-        std::printf("put %lld bytes in %.3f seconds: %.1f MB/s\n", static_cast<long long>(bytes), seconds,
-                    bytes / 1e6 / seconds);
+        std::printf("put %lld bytes in %.3f seconds: %.1f MB/s, cpu %.3f s\n", static_cast<long long>(bytes),
+                    seconds, bytes / 1e6 / seconds, cpuSeconds() - cpu0);
     }
     ftp.Logout();
     return 0;

@@ -9,17 +9,11 @@
 #include "engine/SocketExceptions.h"
 #include "engine/TextNumbers.h"
 #include "platform/BlockingSocket.h"
+#include "platform/Format.h"
 #include "platform/NameLookup.h"
 #include "platform/WinsockErrors.h"
 
 namespace engine {
-
-namespace {
-constexpr size_t ReplyReadSize = 4096;
-// A reply line longer than this (no line end in sight) is refused, so a peer
-// cannot make the buffer grow without bound.
-constexpr size_t MaxReplyLineLength = 64 * 1024;
-} // namespace
 
 void TFTPThread::SendCommand(const std::string& text, bool allowLineBreaks)
 {
@@ -63,65 +57,91 @@ int TFTPThread::GetReturnCode(bool wait)
     if (RepliesNeeded <= 0)
         return 0;
     Trace("Host %s: Getting return code..., RepliesNeeded = %d", FHost, RepliesNeeded);
+    // The whole reply must come within the time-out, not each piece of it: a reply
+    // dripped byte by byte, or one that never ends, fails like silence.
+    bool clockStarted = HoldReplyClock;
     try {
+        TReplyReader::Line line;
         for (;;) {
-            std::string line;
-            bool crAtEnd = false;
-            while (result == 0) {
-                if (SkipLeadingLF && ReceivePos < ReceiveBuffer.size()) {
-                    if (ReceiveBuffer[ReceivePos] == '\n')
-                        ++ReceivePos;
-                    SkipLeadingLF = false;
+            while (result == 0 && Replies.TakeLine(line)) {
+                ReplyText = line.Text;
+                LastCode = line.Code;
+                if (line.Final && Replies.LastDroppedLines() > 0)
+                    NotifyDroppedReplyLines(Replies.LastDroppedLines(), Replies.LastDroppedBytes());
+                if (line.Kept) {
+                    if (ReplyLines)
+                        ReplyLines->push_back(line.Text);
+                    NotifyLog(line.Text, LastCode < 400 ? TLogType::Reply : TLogType::Error);
                 }
-                if (!TakeReplyLine(ReceiveBuffer, ReceivePos, line, crAtEnd))
-                    break;
-                SkipLeadingLF = crAtEnd;
-                ReplyText = line;
-                if (ReplyLines)
-                    ReplyLines->push_back(line);
-                LastCode = ReplyCodeOf(line);
-                NotifyLog(line, LastCode < 400 ? TLogType::Reply : TLogType::Error);
-                if (IsFinalReplyLine(line, LastCode))
+                if (line.Final)
                     result = LastCode / 100;
             }
             if (result != 0 || !wait)
                 break;
-            // Drop what has been taken, then read more.
-            ReceiveBuffer.erase(0, ReceivePos);
-            ReceivePos = 0;
-            if (ReceiveBuffer.size() > MaxReplyLineLength) {
+            if (Replies.LineTooLong()) {
                 CloseControlSocket();
-                ReceiveBuffer.clear();
+                Replies.Clear();
                 NotifyLog("The server sent a reply line that is too long", TLogType::Error);
                 NotifyDisconnect();
                 throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE),
                                               platform::WSAEMSGSIZE);
             }
-            ReceiveOnControl(ReceiveBuffer);
+            if (!clockStarted) {
+                StartTimeOut();
+                clockStarted = true;
+            }
+            char* room = Replies.ReserveRead();
+            size_t received = 0;
+            try {
+                received = ReceiveOnControl(room, TReplyReader::ReadSize);
+            } catch (...) {
+                Replies.Received(0);  // the room goes, what came before stays for the next read
+                throw;
+            }
+            Replies.Received(received);
         }
     } catch (...) {
-        StopTimeOut();
+        if (!HoldReplyClock)
+            StopTimeOut();
+        if (Replies.DroppedLines() > 0)
+            NotifyDroppedReplyLines(Replies.DroppedLines(), Replies.DroppedBytes());
         throw;
     }
-    StopTimeOut();
+    if (!HoldReplyClock)
+        StopTimeOut();
     if (result > 0)
         RepliesNeeded -= 1;
     Trace("Host %s: Got return code = %d", FHost, LastCode);
     return result;
 }
 
-void TFTPThread::ReceiveOnControl(std::string& buffer)
+void TFTPThread::NotifyDroppedReplyLines(size_t lines, uint64_t bytes)
 {
-    size_t old = buffer.size();
-    buffer.resize(old + ReplyReadSize);
-    StartTimeOut();
-    ssize_t n = platform::WaitAndReceive(Ctx, ControlSocket, buffer.data() + old, ReplyReadSize);
-    buffer.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
+    NotifyLog(platform::Format("(%d more lines of this reply, %.0n bytes, were not shown)", static_cast<int64_t>(lines),
+                               static_cast<double>(bytes)),
+              TLogType::Info);
+}
+
+size_t TFTPThread::ReceiveOnControl(char* room, size_t size)
+{
+    ssize_t n = platform::WaitAndReceive(Ctx, ControlSocket, room, size);
     if (n == 0 || (n < 0 && Ctx.LastError() == platform::WSAECONNRESET))
         LostControlConnection();
     if (n < 0)
         DoErrorControl();
-    StopTimeOut();
+    return static_cast<size_t>(n);
+}
+
+void TFTPThread::ReceiveOnControl(std::string& buffer)
+{
+    size_t old = buffer.size();
+    buffer.resize(old + TReplyReader::ReadSize);
+    try {
+        buffer.resize(old + ReceiveOnControl(buffer.data() + old, TReplyReader::ReadSize));
+    } catch (...) {
+        buffer.resize(old);
+        throw;
+    }
 }
 
 void TFTPThread::LostControlConnection()
@@ -132,9 +152,7 @@ void TFTPThread::LostControlConnection()
         ReplyLines->clear();
     RepliesNeeded -= 1;
     CloseControlSocket();
-    ReceiveBuffer.clear();
-    ReceivePos = 0;
-    SkipLeadingLF = false;
+    Replies.Clear();
     Trace("Host %s: Host closed Control Connection", FHost);
     DoErrorControl();
 }
@@ -185,6 +203,7 @@ void TFTPThread::CloseControlSocket()
 bool TFTPThread::ConnectToHost(const std::string& host, const std::string& portText)
 {
     CurrentFolder.clear();
+    BinaryType = false;  // a session starts in ASCII mode
     CloseControlSocket();
     uint32_t address = 0;
     if (!platform::ParseDottedAddress(host, address) && !platform::LookupHostAddress(Ctx, host, address)) {

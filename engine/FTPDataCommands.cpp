@@ -22,8 +22,9 @@
 namespace engine {
 
 namespace {
-// Transfer type letters for the values 0 to 4.
-const char* const TransferTypeLetters[5] = {"I", "A", "I", "E", "L"};
+// Transfer type arguments for the values 0 to 4; the local type carries its byte
+// size, which servers require.
+const char* const TransferTypeArguments[5] = {"I", "A", "I", "E", "L 8"};
 
 constexpr int64_t ProgressIntervalMs = 700;
 
@@ -190,9 +191,12 @@ bool TFTPThread::ParseListing(const std::string& folder, const std::string& data
 bool TFTPThread::DoSetType()
 {
     int64_t type = TextToIntDef(CurrentCommand->Param(0), 0);
-    const char* letter = type >= 0 && type <= 4 ? TransferTypeLetters[type] : "I";
-    SendCommand(std::string("TYPE ") + letter);
-    return WaitReturnCode() == 2;
+    const char* argument = type >= 0 && type <= 4 ? TransferTypeArguments[type] : "I";
+    SendCommand(std::string("TYPE ") + argument);
+    const bool ok = WaitReturnCode() == 2;
+    if (ok)
+        BinaryType = argument[0] == 'I' || argument[0] == 'L';
+    return ok;
 }
 
 bool TFTPThread::DoDownload()
@@ -205,15 +209,18 @@ bool TFTPThread::DoDownload()
     uint16_t mode = resumePos != 0 ? fmOpenWrite : fmCreate;
     LocalFile = item.Param(0);
     ClearOnExit clear{LocalFile};
+    // The size the server gives now; a size passed in may come from an older listing.
+    int64_t knownSize = -1;
     if (size == 0) {
         SendCommand("SIZE " + item.Param(1));
         if (WaitReturnCode() == 2) {
             size = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), 0);
+            knownSize = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), -1);
             if (size != 0)
                 NotifyUpdateFileSize(LocalFile, size);
         }
     }
-    return TransferFile("RETR", item.Param(0), folder, resumePos, true, mode, item.Param(1));
+    return TransferFile("RETR", item.Param(0), folder, resumePos, true, mode, item.Param(1), knownSize);
 }
 
 bool TFTPThread::DoUpload()
@@ -225,7 +232,8 @@ bool TFTPThread::DoUpload()
 }
 
 bool TFTPThread::TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
-                              int64_t resumePos, bool download, uint16_t mode, std::string remoteName)
+                              int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
+                              int64_t knownSize)
 {
     if (!folder.empty()) {
         if (remoteName.compare(0, folder.size(), folder) == 0)
@@ -251,14 +259,17 @@ bool TFTPThread::TransferFile(const std::string& command, const std::string& loc
         }
     }
     TFileTransferStream stream(file);
-    return TransferData(command + " " + remoteName, download, resumePos, stream, &file);
+    return TransferData(command + " " + remoteName, download, resumePos, stream, &file, knownSize);
 }
 
 void TFTPThread::ReadFinalReplyAfterError()
 {
-    StopTimeOut();
     const bool aborted = Ctx.Aborted();
     Ctx.SetAborted(false);
+    // One time-out for all that is still owed, so a failure ends within the time-out
+    // of the failed wait plus this one.
+    StartTimeOut();
+    HoldReplyClock = true;
     try {
         // When the failure came while the transfer command's own answer was awaited,
         // that answer may still be the preliminary one: the final reply follows it,
@@ -268,14 +279,55 @@ void TFTPThread::ReadFinalReplyAfterError()
             GetReturnCode(true);
         }
     } catch (...) {
+        HoldReplyClock = false;
+        StopTimeOut();
         Ctx.SetAborted(aborted || Ctx.Aborted());
         throw;
     }
+    HoldReplyClock = false;
+    StopTimeOut();
     Ctx.SetAborted(aborted || Ctx.Aborted());
 }
 
+bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64_t expectedSize)
+{
+    // Data did flow, so the names were right: MVS mode cannot cure a cut transfer.
+    if (DataEndedByReset) {
+        SkipMVSRetry = true;
+        // A reset can cut the data anywhere: no final reply makes the file whole.
+        Ctx.SetLastError(platform::WSAECONNRESET);
+        ReportLastError();
+        NotifyLog("The data connection was reset before the transfer ended", TLogType::Error);
+        return false;
+    }
+    if (expectedSize < 0)
+        return true;
+    // A resumed transfer may announce the whole size or what is left: the local
+    // length is measured against the whole, the bytes received against what is left.
+    const int64_t received = position - startPosition;
+    if (position < expectedSize) {
+        const std::string text = platform::Format("The data connection closed after %.0n of %.0n bytes",
+                                                  static_cast<double>(position), static_cast<double>(expectedSize));
+        if (!BinaryType) {
+            // Line-end conversion in ASCII mode changes the length; only say so.
+            NotifyLog(text, TLogType::Info);
+            return true;
+        }
+        NotifyLog(text, TLogType::Error);
+        SkipMVSRetry = true;
+        Ctx.SetLastError(platform::WSAECONNABORTED);
+        ReportLastError();
+        return false;
+    }
+    if (received > expectedSize)
+        NotifyLog(platform::Format("The server sent %.0n bytes, more than the %.0n it announced",
+                                   static_cast<double>(received), static_cast<double>(expectedSize)),
+                  TLogType::Info);
+    return true;
+}
+
 bool TFTPThread::TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
-                              TSafeFileStream* file)
+                              TSafeFileStream* file, int64_t knownSize)
 {
     CloseSocket(DataSocket);
     // Errors are reported once, where they happen; one left over from an earlier
@@ -300,6 +352,8 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
         opened = OpenPortDataSocket();
     }
     bool ok = false;
+    // What is owed after an error has been waited for once: not again.
+    bool errorPathRead = false;
     if (opened && DataSocket >= 0) {
         try {
             int64_t offset = 0;
@@ -325,14 +379,18 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
             if (WaitReturnCode() == 1) {
                 // The final reply of the transfer is owed from here on.
                 RepliesNeeded += 1;
+                int64_t expectedSize = knownSize;
                 if (!LocalFile.empty()) {
                     int64_t announced = AnnouncedTransferSize(ReplyText, LocalFile);
-                    if (announced >= 0)
+                    if (announced >= 0) {
                         NotifyUpdateFileSize(LocalFile, announced);
+                        expectedSize = announced;
+                    }
                 }
                 if (passive || AcceptDataSocket()) {
                     Trace("Host %s: Before TransferSocketData", FHost);
                     const auto start = std::chrono::steady_clock::now();
+                    const int64_t startPosition = stream.Position();
                     int64_t position = TransferSocketData(DataSocket, stream, download);
                     const double seconds =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -341,6 +399,8 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                                                static_cast<double>(position), seconds,
                                                seconds > 0 ? position / 1024.0 / seconds : 0.0),
                               TLogType::Info);
+                    if (download && !DownloadWasWhole(startPosition, position, expectedSize))
+                        ok = false;
                     // An empty remote file still becomes a (empty) local file.
                     if (ok && download && file && file->IsCreateMode() &&
                         static_cast<TFileTransferStream&>(stream).Written == 0) {
@@ -348,23 +408,35 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                         file->Close();
                     }
                 } else {
+                    errorPathRead = true;
                     ReadFinalReplyAfterError();
                 }
             }
-        } catch (const ESocketException&) {
+        } catch (const ESocketException& e) {
             Trace("Host %s: TransferData.ESocketException", FHost);
             ok = false;
             CloseSocket(DataSocket);
+            // A silent control connection has had its time-out, and what is owed is
+            // waited for once: either error ends the command.
+            const bool control = dynamic_cast<const EControlSocketException*>(&e) != nullptr;
+            if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
+                throw;
+            errorPathRead = true;
             ReadFinalReplyAfterError();
         } catch (const EStreamError& e) {
             Trace("Host %s: TransferData.EStreamException", FHost);
             NotifyLog(e.what(), TLogType::Error);
             ok = false;
             CloseSocket(DataSocket);
-            ReadFinalReplyAfterError();
+            if (!errorPathRead)
+                ReadFinalReplyAfterError();
         }
         CloseSocket(DataSocket);
     }
+    // A data connection that did not connect, come or speak in time is not cured by
+    // running the transfer again in MVS mode: one time-out is enough.
+    if (!ok && !Ctx.Aborted() && Ctx.LastError() == platform::WSAETIMEDOUT)
+        SkipMVSRetry = true;
     if (!ok && !Ctx.Aborted()) {
         if (!ErrorReported)
             ReportLastError();
@@ -436,7 +508,7 @@ bool TFTPThread::AcceptDataSocket()
     // time-out for a connection that will not come. A connection that is already
     // waiting is taken first. A reply that came in one packet with the preliminary
     // one has been read already: the control connection stays quiet after it.
-    const bool replyRead = ReceivePos < ReceiveBuffer.size();
+    const bool replyRead = Replies.HasPending();
     int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, ControlSocket, replyRead);
     if (accepted < 0 && !Ctx.Aborted() && TimedOut())
         Ctx.SetLastError(platform::WSAETIMEDOUT);

@@ -59,16 +59,26 @@ size_t TFTPThread::TransferSocketLines(std::string& received)
     Trace("Host %s: TransferSocketLines", FHost);
     received.clear();
     size_t scanned = 0;
-    for (;;) {
-        size_t end = headerEnd(received, scanned);
-        if (end != std::string::npos)
-            return end;
-        scanned = received.size() > 2 ? received.size() - 2 : 0;  // an end may straddle two reads
-        if (received.size() > MaxHeaderLength) {
-            NotifyLog("The server sent a header that is too long", TLogType::Error);
-            throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE), platform::WSAEMSGSIZE);
+    // The whole header must come within the time-out, as an FTP reply must.
+    StartTimeOut();
+    try {
+        for (;;) {
+            size_t end = headerEnd(received, scanned);
+            if (end != std::string::npos) {
+                StopTimeOut();
+                return end;
+            }
+            scanned = received.size() > 2 ? received.size() - 2 : 0;  // an end may straddle two reads
+            if (received.size() > MaxHeaderLength) {
+                NotifyLog("The server sent a header that is too long", TLogType::Error);
+                throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE),
+                                              platform::WSAEMSGSIZE);
+            }
+            ReceiveOnControl(received);
         }
-        ReceiveOnControl(received);  // stops the time-out clock again, also when it raises
+    } catch (...) {
+        StopTimeOut();
+        throw;
     }
 }
 

@@ -39,9 +39,7 @@ bool TFTPThread::DoLoginCommand()
     bool ok = false;
     bool fatal = false;
     do {
-        ReceiveBuffer.clear();
-        ReceivePos = 0;
-        SkipLeadingLF = false;
+        Replies.Clear();
         NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", item.Param(0), attempt),
                   TLogType::Info);
         bool connected = ConnectToHost(item.Param(0), item.Param(1));
@@ -224,6 +222,10 @@ void TFTPThread::ProbeResume()
     bool canResume;
     {
         FlagScope quiet(Quiet, true);
+        // A session starts in ASCII mode, where several servers refuse REST although
+        // they resume binary transfers; every transfer sets its own type anyway.
+        SendCommand("TYPE I");
+        BinaryType = WaitReturnCode() == 2;
         SendCommand("REST 1");
         canResume = WaitReturnCode() == 3;
         Component->CanResume.store(canResume);

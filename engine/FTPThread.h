@@ -14,6 +14,7 @@
 #include "engine/FTPEvents.h"
 #include "engine/FTPTypes.h"
 #include "engine/RemoteEntry.h"
+#include "engine/ReplyReader.h"
 #include "engine/TransferStreams.h"
 #include "platform/BlockingContext.h"
 
@@ -92,10 +93,15 @@ private:
     bool CheckSocketError(bool failed, int& socket);
     [[noreturn]] void DoErrorControl();
     [[noreturn]] void DoErrorAborted();
-    // Appends what the control connection has to buffer, waiting through the
-    // time-out clock; a close or reset loses the connection, other failures raise.
+    // Receives what the control connection has into room (up to size bytes), waiting
+    // with the time-out clock the caller started; a close or reset loses the
+    // connection, other failures raise.
+    size_t ReceiveOnControl(char* room, size_t size);
+    // The same, appended to buffer.
     void ReceiveOnControl(std::string& buffer);
     [[noreturn]] void LostControlConnection();
+    // The note that stands for the lines of a reply past the kept limit.
+    void NotifyDroppedReplyLines(size_t lines, uint64_t bytes);
 
     // Log-in and logout (FTPLogin.cpp).
     bool DoLoginCommand();
@@ -127,10 +133,15 @@ private:
     bool DoRename();
     bool DoChangeAttributes();
     void ChangeToFolder(const std::string& folder);
+    // knownSize: the remote file's size from "SIZE", -1 when unknown.
     bool TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
-                      int64_t resumePos, bool download, uint16_t mode, std::string remoteName);
+                      int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
+                      int64_t knownSize = -1);
     bool TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
-                      TSafeFileStream* file);
+                      TSafeFileStream* file, int64_t knownSize = -1);
+    // Whether a download that ended at position, having started at startPosition,
+    // brought all it should; a shortfall or a reset is reported here.
+    bool DownloadWasWhole(int64_t startPosition, int64_t position, int64_t expectedSize);
     bool OpenPasvDataSocket();
     bool OpenPortDataSocket();
     bool AcceptDataSocket();
@@ -176,9 +187,7 @@ private:
     int DataSocket = -1;
     uint32_t HostAddress = 0;
     bool HasHostAddress = false;
-    std::string ReceiveBuffer;
-    size_t ReceivePos = 0;       // bytes of ReceiveBuffer already taken as lines
-    bool SkipLeadingLF = false;  // the last line ended with a CR at the end of the data
+    TReplyReader Replies;  // what the control connection delivered, cut into lines
     int RepliesNeeded = 0;
     std::string LocalFile;
     bool ShowProgress = true;
@@ -193,6 +202,8 @@ private:
     int64_t ContentLength = 0;
     bool HasContentLength = false;
     bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
+    bool BinaryType = false;        // the last type the server accepted moves bytes unchanged
+    bool HoldReplyClock = false;    // one time-out covers every reply read until cleared
     std::unique_ptr<TRemoteListing> ParsedList;
     std::mt19937 Random{std::random_device{}()};
 };

@@ -7,10 +7,15 @@ connection plays the script given as a JSON file:
     "welcome": ["220 Hello"],          # lines sent on connect (each ends in CR LF)
     "welcome_raw": "220 Hi\\r\\n",      # or exact bytes instead
     "welcome_action": "stall",         # after the welcome: "stall", "close", "reset" or none
+    "welcome_drip": 0.0, "welcome_flood": "220-more", "welcome_flood_seconds": 10.0,
+                                       # as "drip", "flood" and "flood_seconds" of a rule
     "rules": [                         # for each command line, the first matching rule answers
       {"match": "USER ",               # regular expression, matched at the start of the line
        "reply": ["331 Password"],      # lines to send (or "raw": exact bytes)
        "split": false,                 # send the reply one byte at a time
+       "drip": 0.0,                    # or one byte every this many seconds
+       "flood": "150-more",            # after the reply, send this line again and again
+       "flood_seconds": 10.0,          # for this long (or until the client goes)
        "delay": 0.0,                   # seconds to wait before answering
        "action": "close",              # after the reply: "stall", "close", "reset" or none
        "action_delay": 0.0,            # seconds to wait between the reply and the action
@@ -70,15 +75,25 @@ def reply_bytes(spec, lines_key="reply", raw_key="raw"):
     return "".join(line + "\r\n" for line in lines).encode("latin-1")
 
 
-def send(conn, data, split):
+def send(conn, data, split, drip=0.0):
     if not data:
         return
-    if split:
+    if split or drip:
         for i in range(len(data)):
             conn.sendall(data[i:i + 1])
-            time.sleep(0.002)
+            time.sleep(drip or 0.002)
     else:
         conn.sendall(data)
+
+
+def flood(conn, line, seconds):
+    """Sends one line again and again, never a final reply, for a bounded time."""
+    if not line:
+        return
+    block = (line + "\r\n").encode("latin-1") * 256
+    end = time.time() + seconds
+    while time.time() < end:
+        conn.sendall(block)
 
 
 def finish(conn, action):
@@ -186,7 +201,8 @@ def serve(conn, number, script, recorder):
     state = DataState()
     try:
         welcome = {"reply": data.get("welcome"), "raw": data.get("welcome_raw")}
-        send(conn, reply_bytes(welcome), data.get("welcome_split", False))
+        send(conn, reply_bytes(welcome), data.get("welcome_split", False), data.get("welcome_drip", 0.0))
+        flood(conn, data.get("welcome_flood"), data.get("welcome_flood_seconds", 10.0))
         if not finish(conn, data.get("welcome_action")):
             return
         buffer = b""
@@ -218,7 +234,8 @@ def serve(conn, number, script, recorder):
                     fill = lambda l: l.replace("{pasv}", text).replace("{p1}", str(p // 256)).replace("{p2}", str(p % 256))
                     send(conn, "".join(fill(l) + "\r\n" for l in lines).encode("latin-1"), False)
                 else:
-                    send(conn, reply_bytes(rule), rule.get("split", False))
+                    send(conn, reply_bytes(rule), rule.get("split", False), rule.get("drip", 0.0))
+                flood(conn, rule.get("flood"), rule.get("flood_seconds", 10.0))
                 if rule.get("data") is not None:
                     run_data(rule["data"], state, number, recorder)
                     send(conn, reply_bytes({"reply": rule.get("final")}), False)

@@ -5,11 +5,14 @@
 #include "engine/FTPTypes.h"
 #include "engine/FirewallDialogues.h"
 #include "engine/ReplyParsing.h"
+#include "engine/ReplyReader.h"
 #include "engine/ServerTypes.h"
 #include "engine/TextNumbers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 using namespace engine;
@@ -62,6 +65,92 @@ TEST(ReplyLines, LineEndsAreTakenAsOneUnit)
     bool cr = false;
     ASSERT_TRUE(TakeReplyLine("220 x\r", pos, line, cr));
     EXPECT_TRUE(cr) << "an LF may still follow the CR";
+}
+
+namespace {
+// Every line the reader gives for text that arrives in pieces of the given sizes.
+std::vector<std::string> readInPieces(const std::string& text, const std::vector<size_t>& cuts)
+{
+    TReplyReader reader;
+    TReplyReader::Line line;
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t i = 0; i <= cuts.size(); ++i) {
+        size_t to = i < cuts.size() ? cuts[i] : text.size();
+        reader.Append(text.data() + from, to - from);
+        from = to;
+        while (reader.TakeLine(line))
+            lines.push_back(line.Text + (line.Final ? " <final>" : ""));
+    }
+    return lines;
+}
+} // namespace
+
+TEST(ReplyLines, EverySplitOfARepliesStreamGivesTheSameLines)
+{
+    const std::string text = "220-Welcome\r\n to the\r\n220 server\r\n331 Password\r\r\n150-a\n150 b\r";
+    const std::vector<std::string> whole = readInPieces(text, {});
+    const std::vector<std::string> expected = {"220-Welcome", " to the", "220 server <final>", "331 Password <final>",
+                                               "", "150-a", "150 b <final>"};
+    ASSERT_EQ(whole, expected);
+    for (size_t a = 0; a <= text.size(); ++a)
+        for (size_t b = a; b <= text.size(); ++b)
+            ASSERT_EQ(readInPieces(text, {a, b}), expected) << "cut at " << a << " and " << b;
+}
+
+TEST(ReplyLines, OneReplyKeepsABoundedPartAndAlwaysItsFinalLine)
+{
+    struct Case {
+        const char* name;
+        size_t lines;
+        size_t lineLength;
+        size_t kept;  // lines kept before the final one
+    } cases[] = {
+        {"few lines", 10, 20, 10},
+        {"many short lines", 5000, 10, TReplyReader::MaxKeptLines},
+        {"long lines", 300, 1000, TReplyReader::MaxKeptBytes / 1000},
+    };
+    for (const auto& c : cases) {
+        TReplyReader reader;
+        const std::string body = "211-" + std::string(c.lineLength - 4, 'x') + "\r\n";
+        std::string text;
+        for (size_t i = 0; i < c.lines; ++i)
+            text += body;
+        // The next reply is counted afresh.
+        text += "211 End\r\n200-again\r\n200 OK\r\n";
+        for (size_t at = 0; at < text.size(); at += TReplyReader::ReadSize) {
+            size_t n = std::min(TReplyReader::ReadSize, text.size() - at);
+            std::memcpy(reader.ReserveRead(), text.data() + at, n);
+            reader.Received(n);
+        }
+        TReplyReader::Line line;
+        size_t kept = 0, taken = 0;
+        std::vector<std::string> finals;
+        while (reader.TakeLine(line)) {
+            ++taken;
+            if (line.Final) {
+                EXPECT_TRUE(line.Kept) << c.name;
+                finals.push_back(line.Text);
+                if (finals.size() == 1) {
+                    EXPECT_EQ(reader.LastDroppedLines(), c.lines - c.kept) << c.name;
+                    EXPECT_EQ(reader.LastDroppedBytes(), (c.lines - c.kept) * (c.lineLength)) << c.name;
+                }
+            } else if (line.Kept && finals.empty()) {
+                ++kept;
+            }
+        }
+        EXPECT_EQ(taken, c.lines + 3) << c.name << ": every line is read, kept or not";
+        EXPECT_EQ(kept, c.kept) << c.name;
+        EXPECT_EQ(finals, (std::vector<std::string>{"211 End", "200 OK"})) << c.name;
+        EXPECT_EQ(reader.LastDroppedLines(), 0u) << c.name;
+        EXPECT_FALSE(reader.HasPending());
+    }
+
+    TReplyReader endless;
+    endless.Append(std::string(TReplyReader::MaxLineLength, 'y').data(), TReplyReader::MaxLineLength);
+    EXPECT_FALSE(endless.LineTooLong());
+    endless.Append("y", 1);
+    EXPECT_TRUE(endless.LineTooLong()) << "a line without end past the limit";
 }
 
 TEST(ReplyLines, FolderFromPwdReply)

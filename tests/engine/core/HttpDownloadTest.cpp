@@ -303,4 +303,16 @@ TEST_F(HttpDownload, AHeaderWithoutEndIsCutOff)
     EXPECT_FALSE(fs::exists(dir / "f"));
 }
 
+TEST_F(HttpDownload, AHeaderDrippedSlowerThanTheTimeOutFails)
+{
+    SocketTimeOut = 1500;
+    // About 60 bytes at one every 100 ms: each byte alone comes well within the time-out.
+    auto s = peer("HTTP/1.1 200 OK\\r\\nContent-Length: 4\\r\\nX-Slow: yes\\r\\n\\r\\nbody", ", \"drip\": 0.1");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/f", dir / "f"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+    EXPECT_TRUE(r->LogHas("Operation timed out", TLogType::Error)) << r->LogText();
+    EXPECT_FALSE(fs::exists(dir / "f"));
+}
+
 } // namespace

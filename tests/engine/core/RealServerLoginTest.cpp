@@ -82,8 +82,10 @@ TEST_P(RealServerLogin, LogsInSeesUnixAndQuits)
     EXPECT_EQ(c.ServerType.load(), 11);
     EXPECT_TRUE(r.LogHas("\r\nServer Type: UNIX (standard)", TLogType::Info));
     EXPECT_TRUE(r.LogHas("PASS xxxxx", TLogType::Command));
-    // The probe runs before any "TYPE", so in ASCII mode: vsftpd allows it, pyftpdlib does not.
-    EXPECT_EQ(c.CanResume.load(), GetParam() == ServerKind::Vsftpd) << r.LogText();
+    // The probe runs in binary mode: pyftpdlib refuses "REST" in ASCII mode, and
+    // both servers resume binary transfers.
+    EXPECT_TRUE(c.CanResume.load()) << r.LogText();
+    EXPECT_TRUE(r.LogHas("\r\nServer can resume broken downloads\r\n", TLogType::Info)) << r.LogText();
     c.Logout();
     ASSERT_TRUE(r.WaitForCompletions(2));
     EXPECT_TRUE(r.Completions[1].Success) << r.LogText();

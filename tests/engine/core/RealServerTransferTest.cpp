@@ -131,6 +131,19 @@ TEST_P(RealTransfer, DownloadsAndUploadsEveryByte)
     EXPECT_EQ(r->Progress.back().first, 2);
 }
 
+TEST_P(RealTransfer, TheLocalTypeCarriesItsByteSizeAndMovesBytesUnchanged)
+{
+    const std::string data = randomBytes(70000, 77) + "\r\n\n\r";
+    writeFile(server->root() / "local-type.bin", data);
+    c->Download("", "local-type.bin", (local / "local-type.bin").string(), 4, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("TYPE L 8", TLogType::Command)) << r->LogText();
+    EXPECT_EQ(readFile(local / "local-type.bin") == data, true);
+    c->Upload((local / "local-type.bin").string(), "", "local-type-up.bin", 4, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_EQ(readFile(server->root() / "local-type-up.bin") == data, true);
+}
+
 TEST_P(RealTransfer, ResumesBothWays)
 {
     const std::string data = randomBytes(300000, 7);
@@ -361,11 +374,20 @@ TEST_P(RealTransfer, AServerThatDropsTheConnectionsMidTransferFailsTheDownload)
     EXPECT_EQ(r->Completions[2].Command, TFTPCommand::Download);
     EXPECT_FALSE(r->Completions[2].Success);
     EXPECT_FALSE(r->Completions[2].Aborted);
-    EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error)) << r->LogText();
-    EXPECT_TRUE(r->HasEvent("Disconnect"));
-    EXPECT_FALSE(c->Connected());
+    EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error) ||
+                r->LogContains("The data connection closed after"))
+        << r->LogText();
     EXPECT_LT(sizeOf(local / "dropped.bin"), size);
+    EXPECT_GT(sizeOf(local / "dropped.bin"), 1 << 20) << "what arrived is kept for a resume";
     EXPECT_EQ(r->Progress.back().first, 2);
+    // vsftpd's parent still gives a final reply, then closes: the next command finds
+    // the connection gone.
+    if (!r->HasEvent("Disconnect")) {
+        c->NoOp();
+        ASSERT_TRUE(r->WaitForCompletions(4, 20000)) << r->LogText();
+    }
+    EXPECT_TRUE(r->HasEvent("Disconnect")) << r->LogText();
+    EXPECT_FALSE(c->Connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealTransfer,

@@ -197,7 +197,7 @@ TEST_F(ScriptedData, SilentDataConnectionTimesOutWithAnErrorEvent)
     EXPECT_TRUE(r->LogHas("Unable to complete transfer", TLogType::Info));
 }
 
-TEST_F(ScriptedData, ResetDataConnectionEndsTheDataAndTheFinalReplyDecides)
+TEST_F(ScriptedData, ResetDataConnectionFailsTheTransfer)
 {
     auto s = ScriptedFtpServer::start(script(R"J(
         {"match": "PASV", "pasv": true},
@@ -207,6 +207,7 @@ TEST_F(ScriptedData, ResetDataConnectionEndsTheDataAndTheFinalReplyDecides)
     c->Download("", "f.bin", (local / "f.bin").string(), 2, 100000);
     EXPECT_FALSE(run(2));
     EXPECT_TRUE(r->LogHas("426 Data connection reset.", TLogType::Error));
+    EXPECT_EQ(r->Errors, std::vector<int>{10054}) << r->LogText();
 }
 
 TEST_F(ScriptedData, UploadSendsTheFileAndAFailedLocalReadIsAFailure)

@@ -78,7 +78,9 @@ TEST_F(ScriptedLogin, LogsInDetectsUnixProbesResumeAndQuits)
     EXPECT_TRUE(c->CanResume.load());
     EXPECT_TRUE(c->LoggedIn.load());
     EXPECT_TRUE(c->Connected());
-    EXPECT_EQ(s->received(), (std::vector<std::string>{"USER alice", "PASS secret", "SYST", "REST 1", "REST 0"}));
+    EXPECT_EQ(s->received(),
+              (std::vector<std::string>{"USER alice", "PASS secret", "SYST", "TYPE I", "REST 1", "REST 0"}))
+        << "the resume probe runs in binary mode";
     EXPECT_EQ(r.Events, (std::vector<std::string>{"Connect", "LoggedIn", "Completed Login ok"}));
     EXPECT_TRUE(r.LogHas("Attempting to connect to 127.0.0.1, attempt 1\r\n", TLogType::Info));
     EXPECT_TRUE(r.LogHas("220 Test server ready.", TLogType::Reply));
@@ -88,6 +90,7 @@ TEST_F(ScriptedLogin, LogsInDetectsUnixProbesResumeAndQuits)
     EXPECT_TRUE(r.LogHas("\r\nServer can resume broken downloads\r\n", TLogType::Info));
     EXPECT_FALSE(r.LogContains("secret"));
     EXPECT_FALSE(r.LogContains("REST")) << "the resume probe is quiet";
+    EXPECT_FALSE(r.LogContains("TYPE"));
 
     c->Logout();
     ASSERT_TRUE(r.WaitForCompletions(2));
