@@ -1,0 +1,10 @@
+# Pane models, the host pane, the transfer prompts.
+set(OSTRAND_PANES_TESTS ${CMAKE_CURRENT_LIST_DIR}/panes)
+ostrand_add_test(ui_pane_model_test
+  SOURCES ${OSTRAND_PANES_TESTS}/PaneTextsTest.cpp
+          ${OSTRAND_PANES_TESTS}/RemotePathStyleTest.cpp
+          ${OSTRAND_PANES_TESTS}/FolderCacheTest.cpp
+          ${OSTRAND_PANES_TESTS}/RemoteListModelTest.cpp
+          ${OSTRAND_PANES_TESTS}/ModelTestMain.cpp
+  LIBS ostrand_ui_model ostrand_platform_sound
+  LABELS ui)

@@ -1,0 +1,20 @@
+# The panes: widget-free models and rules (ui/model), the host connection as the
+# panes see it (ui/session), the pane widgets (ui/views) and the transfer prompts
+# (ui/dialogs).
+include(${PROJECT_SOURCE_DIR}/platform/sound.cmake)
+
+add_library(ostrand_ui_model STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/model/PaneStatusText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/PaneKeyMap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/RemotePathStyle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/ItemUrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/TabCaptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/RemoteSortOrder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/FolderCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/FolderTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/ColumnWidths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/PromptTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/RemoteListModel.cpp)
+target_include_directories(ostrand_ui_model PUBLIC ${PROJECT_SOURCE_DIR})
+# No Widgets here: the models are tested headless.
+target_link_libraries(ostrand_ui_model PUBLIC ostrand_engine_files ostrand_platform_config Qt6::Core Qt6::Gui)
