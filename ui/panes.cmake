@@ -4,6 +4,7 @@
 include(${PROJECT_SOURCE_DIR}/platform/sound.cmake)
 
 add_library(ostrand_ui_model STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/model/IconTheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/PaneStatusText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/PaneKeyMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/RemotePathStyle.cpp
@@ -18,3 +19,13 @@ add_library(ostrand_ui_model STATIC
 target_include_directories(ostrand_ui_model PUBLIC ${PROJECT_SOURCE_DIR})
 # No Widgets here: the models are tested headless.
 target_link_libraries(ostrand_ui_model PUBLIC ostrand_engine_files ostrand_platform_config Qt6::Core Qt6::Gui)
+
+# The transfer prompts and the properties dialog.
+add_library(ostrand_ui_prompts STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/dialogs/PromptDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogs/OverwritePrompt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogs/RestartPrompt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogs/DeleteConfirmPrompt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogs/RemotePropertiesDialog.cpp)
+target_include_directories(ostrand_ui_prompts PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_ui_prompts PUBLIC ostrand_ui_model Qt6::Widgets)

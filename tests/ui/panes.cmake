@@ -8,3 +8,9 @@ ostrand_add_test(ui_pane_model_test
           ${OSTRAND_PANES_TESTS}/ModelTestMain.cpp
   LIBS ostrand_ui_model ostrand_platform_sound
   LABELS ui)
+
+ostrand_add_test(ui_prompts_test
+  SOURCES ${OSTRAND_PANES_TESTS}/PromptDialogsTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_prompts Qt6::Test
+  LABELS ui)

@@ -77,6 +77,8 @@ std::string HostSizeText(int64_t Size, bool ShowSizeInBytes)
     return FormatThousands(std::to_string(Size / 1024 + (Size % 1024 != 0))) + "KB";
 }
 
+QDate DateFromDays(double Date) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(Date))); }
+
 QString HostDateText(double Date)
 {
     const double day = std::floor(Date);

@@ -7,6 +7,7 @@
 #include "engine/RemoteEntry.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QIcon>
 
 #include <functional>
@@ -35,6 +36,8 @@ void ResolveLinkKind(const std::string& Name, TRemoteEntry& Entry);
 std::string HostSizeText(int64_t Size, bool ShowSizeInBytes);
 // Modified column text: the locale's short date and short time.
 QString HostDateText(double Date);
+// The calendar date of a date-time (days since 1899-12-30).
+QDate DateFromDays(double Date);
 
 class TRemoteListModel : public QAbstractTableModel {
     Q_OBJECT
