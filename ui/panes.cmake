@@ -29,3 +29,20 @@ add_library(ostrand_ui_prompts STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dialogs/RemotePropertiesDialog.cpp)
 target_include_directories(ostrand_ui_prompts PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_prompts PUBLIC ostrand_ui_model Qt6::Widgets)
+
+# The host connection as a pane sees it; the only place here that knows the engine's component.
+add_library(ostrand_ui_session STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/session/FTPHostConnection.cpp)
+target_include_directories(ostrand_ui_session PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_ui_session PUBLIC ostrand_engine_core Qt6::Core)
+
+# The pane widgets over the models.
+add_library(ostrand_ui_views STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/views/PaneStatusBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/CustomView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/HostView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/HostTree.cpp)
+target_include_directories(ostrand_ui_views PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_ui_views
+  PUBLIC ostrand_ui_model ostrand_ui_session ostrand_ui_prompts ostrand_ui_options ostrand_controls_widgets
+         ostrand_platform_dialogs ostrand_platform_sound Qt6::Widgets)

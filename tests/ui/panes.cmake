@@ -14,3 +14,9 @@ ostrand_add_test(ui_prompts_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_prompts Qt6::Test
   LABELS ui)
+
+ostrand_add_test(ui_host_view_test
+  SOURCES ${OSTRAND_PANES_TESTS}/HostViewTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views Qt6::Test
+  LABELS ui sanitize)

@@ -133,6 +133,8 @@ void TRemoteListModel::Sort(int Column)
     if (FRows.size() < 2)
         return;
     const int n = Count();
+    // Case is folded before the keys are made: not every collation backend honours
+    // case-insensitivity.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const int c = std::abs(Column);
@@ -140,7 +142,7 @@ void TRemoteListModel::Sort(int Column)
     if (c <= 3) { // names order files on column 1 and folders below column 4
         names.reserve(n);
         for (int r = 0; r < n; ++r)
-            names.push_back(collator.sortKey(QString::fromStdString(Caption(r))));
+            names.push_back(collator.sortKey(QString::fromStdString(Caption(r)).toCaseFolded()));
     }
     if (c == 3) {
         QHash<QString, int> typeIndex;
@@ -151,7 +153,7 @@ void TRemoteListModel::Sort(int Column)
             auto it = typeIndex.find(t);
             if (it == typeIndex.end()) {
                 it = typeIndex.insert(t, static_cast<int>(distinct.size()));
-                distinct.push_back(collator.sortKey(t));
+                distinct.push_back(collator.sortKey(t.toCaseFolded()));
             }
             rowType[r] = *it;
         }
