@@ -20,3 +20,9 @@ ostrand_add_test(ui_host_view_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
+
+ostrand_add_test(ui_host_view_real_test
+  SOURCES ${OSTRAND_PANES_TESTS}/RealServerPaneTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support Qt6::Test
+  LABELS ui network)
