@@ -133,47 +133,61 @@ void TRemoteListModel::Sort(int Column)
     if (FRows.size() < 2)
         return;
     const int n = Count();
+    const int c = std::abs(Column);
+    auto isFolder = [this](int r) {
+        const TRemoteEntry* e = Entry(r);
+        return e && (e->Attr & engine::RemoteAttrFolder);
+    };
     // Case is folded before the keys are made: not every collation backend honours
-    // case-insensitivity.
+    // case-insensitivity. Keys are made only for the rows that compare by them: all
+    // rows for the name column, the folders for size and type.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const int c = std::abs(Column);
-    std::vector<QCollatorSortKey> names, types;
-    if (c <= 3) { // names order files on column 1 and folders below column 4
-        names.reserve(n);
+    std::vector<QCollatorSortKey> names;
+    std::vector<int> nameOf(n, -1);
+    if (c <= 3) {
         for (int r = 0; r < n; ++r)
-            names.push_back(collator.sortKey(QString::fromStdString(Caption(r)).toCaseFolded()));
+            if (c == 1 || isFolder(r)) {
+                nameOf[r] = static_cast<int>(names.size());
+                names.push_back(collator.sortKey(QString::fromStdString(Caption(r)).toCaseFolded()));
+            }
     }
+    std::vector<QCollatorSortKey> types; // one key per distinct type text
+    std::vector<int> typeOf;
     if (c == 3) {
         QHash<QString, int> typeIndex;
-        std::vector<QCollatorSortKey> distinct;
-        std::vector<int> rowType(n);
+        typeOf.resize(n);
         for (int r = 0; r < n; ++r) {
             const QString t = TypeText(r);
             auto it = typeIndex.find(t);
             if (it == typeIndex.end()) {
-                it = typeIndex.insert(t, static_cast<int>(distinct.size()));
-                distinct.push_back(collator.sortKey(t.toCaseFolded()));
+                it = typeIndex.insert(t, static_cast<int>(types.size()));
+                types.push_back(collator.sortKey(t.toCaseFolded()));
             }
-            rowType[r] = *it;
+            typeOf[r] = *it;
         }
-        types.reserve(n);
-        for (int r = 0; r < n; ++r)
-            types.push_back(distinct[rowType[r]]);
     }
-    std::vector<TSortRow> keys(n);
+    // Size and whole day, read once per row (a compare then touches no entry).
+    std::vector<int64_t> sizes(n), days(n);
+    std::vector<uint8_t> folders(n);
     for (int r = 0; r < n; ++r) {
         const TRemoteEntry* e = Entry(r);
-        keys[r].Folder = e && (e->Attr & engine::RemoteAttrFolder);
-        keys[r].Size = e ? e->Size : 0;
-        keys[r].Day = e ? DayKey(e->Date) : 0;
-        keys[r].Name = names.empty() ? nullptr : &names[r];
-        keys[r].Type = types.empty() ? nullptr : &types[r];
+        folders[r] = e && (e->Attr & engine::RemoteAttrFolder);
+        sizes[r] = e ? e->Size : 0;
+        days[r] = e ? DayKey(e->Date) : 0;
     }
+    auto row = [&](int r) {
+        TSortRow k;
+        k.Folder = folders[r];
+        k.Size = sizes[r];
+        k.Day = days[r];
+        k.Name = nameOf[r] >= 0 ? &names[nameOf[r]] : nullptr;
+        k.Type = typeOf.empty() ? nullptr : &types[typeOf[r]];
+        return k;
+    };
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return RemoteRowLess(keys[a], keys[b], Column); });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return RemoteRowLess(row(a), row(b), Column); });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(n);
