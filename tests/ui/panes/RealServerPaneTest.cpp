@@ -51,14 +51,12 @@ protected:
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    bool WaitIdle(size_t after)
+    // The end of a listing's data transfer reports idle before the listing
+    // arrives: wait for the folder to be shown.
+    bool WaitShown()
     {
         return QTest::qWaitFor(
-            [&] {
-                return std::find(states.begin() + std::min(after, states.size()), states.end(), int(usIdle)) !=
-                           states.end() &&
-                       !pane->Busy();
-            },
+            [&] { return !pane->Busy() && pane->FolderCache().HasListing(pane->GetFolder()) && !pane->BuildingList; },
             20000);
     }
 
@@ -71,7 +69,7 @@ protected:
 TEST_P(RealServerPane, ConnectListAndRefusedChange)
 {
     pane->Connect(server->host(), server->port(), server->user(), server->password(), "", "pub", "");
-    ASSERT_TRUE(WaitIdle(0)) << server->log();
+    ASSERT_TRUE(WaitShown()) << server->log();
     const std::string pub = pane->GetFolder();
     EXPECT_EQ(pub.substr(pub.size() - 5), "/pub/");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt", "b.bin", "docs"}));
