@@ -56,25 +56,41 @@ void THostView::SetTreeCombo(controls::TTreeCombo* Combo)
     UpdateTree();
 }
 
-void THostView::UpdateTree()
+namespace {
+
+// Detaches the drop-down's change handler while the pane fills or empties the
+// tree (that is no choice of the user), and puts it back on every way out.
+struct TDetachedChange {
+    controls::TTreeCombo* combo;
+    controls::TNotifyEvent saved;
+    explicit TDetachedChange(controls::TTreeCombo* c) : combo(c), saved(std::move(c->OnChange)) { c->OnChange = nullptr; }
+    ~TDetachedChange() { combo->OnChange = std::move(saved); }
+};
+
+} // namespace
+
+void THostView::ClearTree()
 {
     controls::TTreeCombo* combo = FTreeCombo;
     if (!combo)
         return;
+    TDetachedChange detached(combo);
+    combo->SetValue(nullptr);
+    if (controls::TTreeNodes* nodes = combo->GetTreeItems())
+        nodes->Clear();
+}
+
+void THostView::UpdateTree()
+{
+    controls::TTreeCombo* combo = FTreeCombo;
+    // Only the pane whose tab is shown owns the shared drop-down's tree.
+    if (!combo || !FOwner || !FOwner->isVisible() || !Connected())
+        return;
     controls::TTreeNodes* nodes = combo->GetTreeItems();
     if (!nodes)
         return;
-    const bool visible = FOwner && FOwner->isVisible();
-    if (!Connected() || !visible) {
-        if (!Connected()) {
-            combo->OnChange = nullptr;
-            nodes->Clear();
-            combo->OnChange = [this](QObject*) { TreeComboChange(); };
-        }
-        return;
-    }
-    // Filling the tree is not a choice of the user: no folder change from it.
-    combo->OnChange = nullptr;
+    TDetachedChange detached(combo);
+    combo->SetValue(nullptr);
     nodes->BeginUpdate();
     nodes->Clear();
     const TFolderTree tree = BuildFolderTree(FKnownFolders.Folders(), FFolder, FSeperator,
@@ -100,7 +116,6 @@ void THostView::UpdateTree()
         made[tree.Selected]->SetExpanded(true);
         combo->SetValue(made[tree.Selected]);
     }
-    combo->OnChange = [this](QObject*) { TreeComboChange(); };
 }
 
 void THostView::TreeComboChange()

@@ -301,12 +301,12 @@ void THostView::FTPDisconnect()
     for (int i = 1; i <= 3; ++i)
         FStatusBar->SetPanelText(i, QString());
     SetSiteName("Disconnected");
+    ClearTree();
     if (FQueue) {
         TPaneQueue* queue = FQueue;
         FQueue = nullptr;
         queue->Release();
     }
-    UpdateTree();
     try {
         ReportState(usDisconnected);
     } catch (...) {
@@ -442,9 +442,18 @@ bool THostView::ChangeFolder(const std::string& PathIn)
     return true;
 }
 
+void THostView::CancelFill()
+{
+    if (BuildingList) {
+        BuildingList = false;
+        ++FFillGeneration;
+    }
+}
+
 void THostView::FillFromCache(const std::string& Path, std::shared_ptr<TRemoteListing> Listing)
 {
     QPointer<THostView> self(this);
+    const unsigned generation = ++FFillGeneration;
     DoUpdates = false;
     FFolder = Path;
     FTotalBytes = 0;
@@ -476,6 +485,8 @@ void THostView::FillFromCache(const std::string& Path, std::shared_ptr<TRemoteLi
             Pump();
             if (!self)
                 return; // the pane was closed meanwhile
+            if (generation != FFillGeneration)
+                return; // another fill (of another folder) ran meanwhile and shows its rows
             if (!BuildingList)
                 break;
         }
@@ -610,8 +621,8 @@ void THostView::ClearCache()
 {
     FFolderCache.Clear();
     FKnownFolders.Clear();
-    if (FTreeCombo && FListView && FListView->isVisible())
-        UpdateTree();
+    if (FListView && FListView->isVisible())
+        ClearTree();
 }
 
 // ---- mask and rows ---------------------------------------------------------
@@ -698,6 +709,12 @@ void THostView::FileAdded(engine::TTransferItem*, const std::string& FolderIn, c
     std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Folder);
     if (!listing)
         return;
+    if (BuildingList) {
+        // The running fill indexes this listing or another one: let it give way and
+        // show the folder again once the entry is in.
+        CancelFill();
+        FModel->Clear();
+    }
     const bool caseSensitive = FFolderCache.CaseSensitive();
     std::shared_ptr<engine::TRemoteEntry> entry;
     const int at = FindListingName(*listing, Name, caseSensitive);
@@ -757,6 +774,10 @@ void THostView::FTPRenameSuccessful(const std::string& OldName, const std::strin
         if (at < 0)
             return;
         std::shared_ptr<engine::TRemoteEntry> entry = oldListing->ObjectPtr(at);
+        if (BuildingList) {
+            CancelFill();
+            FModel->Clear();
+        }
         oldListing->Delete(at);
         if (entry->Attr & engine::RemoteAttrFolder) {
             const std::string from = oldFolder + oldName + FSeperator;

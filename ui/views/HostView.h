@@ -123,6 +123,8 @@ public:
     void SetTreeCombo(controls::TTreeCombo* Combo);
     void UpdateTree();
     void TreeComboChange();
+    // Empties the drop-down's tree (its change handler detached meanwhile).
+    void ClearTree();
 
     // The transfer queue (made on first use through NewQueue).
     TPaneQueue* GetTransferItems();
@@ -149,6 +151,9 @@ private:
     void AutoSelect();
     void AutoTransfer();
     void ClearRows();
+    // Ends a fill that is pausing further up the stack; its rows would index a
+    // listing that changed.
+    void CancelFill();
     void Pump();
     std::optional<bool> WaitOutcome(const std::string& Path) const;
 
@@ -177,6 +182,7 @@ private:
     std::string FFailedFolder;    // pane form
     std::string FSiteName;
     int FSortColumn = 1;
+    unsigned FFillGeneration = 0; // a fill that finds it changed after a pause gives way
     std::optional<std::vector<std::string>> FMaskList;
     std::optional<std::vector<std::string>> FFilesToSelect;
     QPointer<QTimer> FAutoTransferTimer;

@@ -10,6 +10,7 @@
 #include "ui/views/HostListView.h"
 #include "ui/views/HostView.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -102,8 +103,7 @@ TEST_F(HostViewTest, ConnectRoadThenCachedFoldersWithoutTraffic)
     EXPECT_EQ(TakeCommands(), (Cmds{"CWD /pub/", "PWD", "LIST /pub/"}));
     EXPECT_EQ(Rows().size(), 4u);
 
-    // Backspace goes up, from the cache when the parent is listed.
-    fake->Folders["/pub/"] = fake->Folders["/pub"];
+    // Backspace goes up.
     QTest::keyClick(pane->ListView(), Qt::Key_Backspace);
     TFakeHostConnection::Settle();
     EXPECT_EQ(pane->GetFolder(), "/");
@@ -391,6 +391,12 @@ TEST(HostViewTabs, CaptionsNumberSameSites)
 TEST_F(HostViewTest, FolderTreeInTheDropDown)
 {
     controls::TTreeCombo combo;
+    int changes = 0;
+    // The main window hands the drop-down's choices to the shown pane.
+    combo.OnChange = [&](QObject*) {
+        ++changes;
+        pane->TreeComboChange();
+    };
     page->show();
     pane->ListView()->show();
     pane->SetTreeCombo(&combo);
@@ -402,15 +408,93 @@ TEST_F(HostViewTest, FolderTreeInTheDropDown)
     controls::TTreeNode* value = combo.GetValue();
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->Text(), "docs");
-    EXPECT_TRUE(TakeCommands().size() == 4) << "refilling the tree changed no folder";
+    EXPECT_EQ(TakeCommands().size(), 4u) << "refilling the tree changed no folder";
+    EXPECT_EQ(changes, 0);
 
     // Choosing a node changes the folder.
     controls::TTreeNode* root = nodes->GetFirstNode();
     ASSERT_EQ(root->Text(), "Server");
+    // Folders without a listing are dimmed; the listed one is not.
+    const QColor dimmed = combo.palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_EQ(root->foreground(0).color(), dimmed);
+    EXPECT_EQ(value->foreground(0).style(), Qt::NoBrush);
     fake->Folders["/"] = {{"home", RemoteAttrFolder}};
     combo.SetValue(root);
     TFakeHostConnection::Settle();
     EXPECT_EQ(pane->GetFolder(), "/");
+    EXPECT_EQ(changes, 1);
+
+    // A disconnect empties the tree.
+    pane->Disconnect();
+    TFakeHostConnection::Settle();
+    EXPECT_EQ(nodes->Count(), 0);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(HostViewTest, AFillGivesWayToANewerOne)
+{
+    auto& big = fake->Folders["/big"];
+    for (int i = 0; i < 450; ++i)
+        big.push_back({"f" + std::to_string(i), 0, 1});
+    ConnectTo("/big");
+    ASSERT_TRUE(pane->ChangeFolderAndWait("/pub/"));
+    bool once = false;
+    pane->ProcessMessages = [&] {
+        if (!once) {
+            once = true;
+            pane->ChangeFolder("/pub/"); // the user opens another folder during the pause
+        }
+    };
+    pane->ChangeFolder("/big/");
+    EXPECT_EQ(pane->GetFolder(), "/pub/");
+    EXPECT_EQ(Rows().size(), 4u);
+    EXPECT_FALSE(pane->BuildingList);
+}
+
+TEST_F(HostViewTest, FilesToSelectAreSelectedAndTransferred)
+{
+    int asked = 0;
+    pane->OnTransfer = [&](TCustomView*, TCustomView*& partner) {
+        ++asked;
+        partner = nullptr;
+    };
+    pane->Connect("127.0.0.1", 21, "anonymous", "me@", "", "/pub", "*.TXT;b.doc");
+    TFakeHostConnection::Settle();
+    std::vector<std::string> selected;
+    for (TPaneItem r : pane->SelectedItems())
+        selected.push_back(pane->GetItemName(r));
+    EXPECT_EQ(selected, (Cmds{"a.txt", "b.doc"}));
+    EXPECT_EQ(asked, 1) << "only files: the partner is asked at once";
+
+    // A selected folder waits 100 ms before the transfer; the list serves one display only.
+    pane->Connect("127.0.0.1", 21, "anonymous", "me@", "", "/pub", "sub");
+    TFakeHostConnection::Settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 2000));
+    pane->Refresh();
+    TFakeHostConnection::Settle();
+    EXPECT_TRUE(pane->SelectedItems().empty());
+    EXPECT_FALSE(pane->TransferTo(nullptr));
+}
+
+TEST_F(HostViewTest, ContextMenuKeyAndElidedStatusText)
+{
+    ConnectTo("/pub");
+    page->show();
+    pane->ListView()->show();
+    QPoint at(-1, -1);
+    QObject::connect(pane->ListView(), &QWidget::customContextMenuRequested, [&](const QPoint& p) { at = p; });
+    pane->ListView()->setFocus();
+    QTest::keyClick(pane->ListView(), Qt::Key_Menu);
+    EXPECT_EQ(at, QPoint(0, 0)) << "no focused row";
+    pane->ListView()->setCurrentIndex(pane->Model().index(1, 0));
+    QTest::keyClick(pane->ListView(), Qt::Key_Menu);
+    EXPECT_EQ(at, pane->ListView()->visualRect(pane->Model().index(1, 0)).topLeft() + QPoint(8, 8));
+
+    pane->StatusBar()->SetPanelText(1, "123,456 Entries, 1,234,567,890 Bytes");
+    EXPECT_EQ(pane->StatusBar()->Panel(1)->toolTip(), "123,456 Entries, 1,234,567,890 Bytes");
+    pane->StatusBar()->SetPanelText(1, "1 Entry");
+    EXPECT_TRUE(pane->StatusBar()->Panel(1)->toolTip().isEmpty());
 }
 
 } // namespace
