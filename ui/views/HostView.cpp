@@ -4,6 +4,7 @@
 #include "engine/FTPUtils.h"
 #include "platform/MessageDialogs.h"
 #include "ui/dialogs/RemotePropertiesDialog.h"
+#include "ui/model/ColumnWidths.h"
 #include "ui/model/PaneState.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"
@@ -698,6 +699,31 @@ void THostView::ColumnClick(int Column)
     SortItems();
 }
 
+namespace {
+const char* const ColumnWidthsSection = "Windows\\Main\\Column Widths";
+const char* const HostColumnFormat = "HostCol%d";
+} // namespace
+
+void THostView::LoadColumnWidths(const platform::UserRegistry& Registry)
+{
+    QHeaderView* header = HostList()->header();
+    std::vector<int> widths;
+    for (int c = 0; c < header->count(); ++c)
+        widths.push_back(header->sectionSize(c));
+    LoadListColumnWidths(widths, Registry, ColumnWidthsSection, HostColumnFormat);
+    for (int c = 0; c < header->count(); ++c)
+        header->resizeSection(c, widths[c]);
+}
+
+void THostView::SaveColumnWidths(platform::UserRegistry& Registry) const
+{
+    QHeaderView* header = HostList()->header();
+    std::vector<int> widths;
+    for (int c = 0; c < header->count(); ++c)
+        widths.push_back(header->sectionSize(c));
+    SaveListColumnWidths(widths, Registry, ColumnWidthsSection, HostColumnFormat);
+}
+
 // ---- cache updates without a new listing -----------------------------------
 
 void THostView::FileAdded(engine::TTransferItem*, const std::string& FolderIn, const std::string& Name, int32_t Attr,
@@ -709,9 +735,10 @@ void THostView::FileAdded(engine::TTransferItem*, const std::string& FolderIn, c
     std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Folder);
     if (!listing)
         return;
-    if (BuildingList) {
-        // The running fill indexes this listing or another one: let it give way and
-        // show the folder again once the entry is in.
+    // A running fill indexes this listing or another one: it gives way, and the
+    // folder is shown again once the entry is in.
+    const bool refill = BuildingList;
+    if (refill) {
         CancelFill();
         FModel->Clear();
     }
@@ -728,6 +755,10 @@ void THostView::FileAdded(engine::TTransferItem*, const std::string& FolderIn, c
     entry->Size = Size;
     entry->Date = Date;
     listing->Add(Name, entry);
+    if (refill) {
+        ChangeFolder(FFolder);
+        return;
+    }
     const bool shownListing = FModel->Listing() == listing;
     if (Folder != FFolder && !shownListing)
         return;
@@ -774,7 +805,8 @@ void THostView::FTPRenameSuccessful(const std::string& OldName, const std::strin
         if (at < 0)
             return;
         std::shared_ptr<engine::TRemoteEntry> entry = oldListing->ObjectPtr(at);
-        if (BuildingList) {
+        const bool refill = BuildingList;
+        if (refill) {
             CancelFill();
             FModel->Clear();
         }
@@ -792,7 +824,7 @@ void THostView::FTPRenameSuccessful(const std::string& OldName, const std::strin
             newListing->Add(newName, entry);
         }
         const bool shown = FModel->Listing() == oldListing || FModel->Listing() == newListing;
-        if (oldFolder == FFolder || newFolder == FFolder || shown) {
+        if (oldFolder == FFolder || newFolder == FFolder || shown || refill) {
             // The shown rows index the changed listing: show it again from the cache.
             FModel->Clear();
             ChangeFolder(FFolder);

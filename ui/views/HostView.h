@@ -4,6 +4,7 @@
 // server), works out the server's path style, keeps the connection's log, and
 // reports its state to the main window through OnUpdateState.
 #include "engine/TransferLinks.h"
+#include "platform/UserRegistry.h"
 #include "ui/model/FolderCache.h"
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
@@ -112,6 +113,10 @@ public:
     void AddLog(const std::string& Message, engine::TLogType Type);
     void SortItems();
     void ColumnClick(int Column);
+
+    // The list's column widths in the per-user registry ("HostCol0".."HostCol3").
+    void LoadColumnWidths(const platform::UserRegistry& Registry);
+    void SaveColumnWidths(platform::UserRegistry& Registry) const;
 
     // Item addresses: with the password for the pane's own use, without it for
     // everything handed to other programs.

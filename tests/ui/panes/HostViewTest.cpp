@@ -5,17 +5,24 @@
 
 #include "controls/TreeCombo.h"
 #include "platform/Format.h"
+#include "platform/MessageDialogs.h"
 #include "ui/model/PaneState.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/views/HostListView.h"
 #include "ui/views/HostView.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace ui;
 using engine::RemoteAttrFolder;
@@ -294,6 +301,7 @@ TEST_F(HostViewTest, StatusSelectionAndKeys)
     pane->ListView()->show();
     pane->SelectItem(1);
     SaveScreenshot(*page, "host_pane");
+    EXPECT_EQ(pane->StatusBar()->PanelText(1).toStdString(), "6 Entries, 3GB"); // a 3 GiB file counts in full
     pane->SelectItem(1, false);
     fake->Folders["/pub"].resize(4);
     pane->Refresh();
@@ -361,6 +369,65 @@ TEST_F(HostViewTest, MvsRoad)
     EXPECT_TRUE(pane->ChangeFolderAndWait(".USER1.DATA."));
     EXPECT_EQ(pane->GetItemPath(0), "'USER1.DATA.MEMBER'");
     EXPECT_EQ(fake->Commands[fake->Commands.size() - 3], "CWD 'USER1.DATA'");
+}
+
+TEST_F(HostViewTest, BackSlashServerIgnoresCaseOfFolders)
+{
+    fake->Folders.clear();
+    fake->Cwd = "C:\\pub";
+    fake->Folders["C:\\pub"] = {{"Readme.TXT", 0, 1}};
+    ConnectTo("");
+    EXPECT_EQ(pane->Seperator(), '\\');
+    EXPECT_EQ(pane->GetFolder(), "C:\\pub\\");
+    TakeCommands();
+    EXPECT_TRUE(pane->ChangeFolderAndWait("C:\\PUB\\"));
+    EXPECT_TRUE(TakeCommands().empty()) << "one folder whatever its case";
+    pane->FileAdded(nullptr, "c:\\pub\\", "README.txt", 0, 9, 45000);
+    EXPECT_EQ(Rows(), (Cmds{"README.txt"})) << "the name is the same file on this server";
+}
+
+TEST_F(HostViewTest, PropertiesChangeAttributesOfTheSelection)
+{
+    ConnectTo("/pub");
+    pane->SelectItem(2);
+    pane->SelectItem(3);
+    {
+        platform::ScriptedMessages answers({platform::mrOk});
+        EXPECT_TRUE(pane->ShowProperties());
+        ASSERT_EQ(answers.Asked().size(), 1u);
+        EXPECT_EQ(answers.Asked()[0].kind, platform::MessageRequest::Kind::Dialog);
+    }
+    TakeCommands();
+    EXPECT_TRUE(TakeCommands().empty()) << "nothing clicked: nothing changed";
+    // The user ticks a box and presses OK.
+    auto previous = platform::SetMessageAnswerer([](const platform::MessageRequest& r) {
+        r.dialog->show();
+        r.dialog->findChild<QCheckBox*>("cbAllExecute")->click();
+        r.dialog->findChild<QPushButton*>("btnOK")->click();
+        return r.dialog->result();
+    });
+    EXPECT_TRUE(pane->ShowProperties());
+    platform::SetMessageAnswerer(previous);
+    EXPECT_EQ(TakeCommands(), (Cmds{"SITE CHMOD /pub/a.txt", "SITE CHMOD /pub/b.doc", "CWD /pub/"}));
+}
+
+TEST_F(HostViewTest, ColumnWidthsKeptInTheRegistry)
+{
+    const auto store = std::filesystem::temp_directory_path() / "ostrand_pane_widths.ini";
+    std::filesystem::remove(store);
+    {
+        platform::UserRegistry reg(platform::UserRegistry::ProgramKey, store);
+        pane->HostList()->header()->resizeSection(0, 321);
+        pane->SaveColumnWidths(reg);
+    }
+    QWidget other;
+    new QVBoxLayout(&other);
+    auto* second = new THostView(&other, std::make_unique<TFakeHostConnection>());
+    platform::UserRegistry reg(platform::UserRegistry::ProgramKey, store);
+    second->LoadColumnWidths(reg);
+    EXPECT_EQ(second->HostList()->header()->sectionSize(0), 321);
+    EXPECT_EQ(reg.ReadString("Windows\\Main\\Column Widths", "HostCol0", ""), "321");
+    std::filesystem::remove(store);
 }
 
 TEST(HostViewTabs, CaptionsNumberSameSites)
@@ -449,6 +516,26 @@ TEST_F(HostViewTest, AFillGivesWayToANewerOne)
     EXPECT_EQ(pane->GetFolder(), "/pub/");
     EXPECT_EQ(Rows().size(), 4u);
     EXPECT_FALSE(pane->BuildingList);
+}
+
+TEST_F(HostViewTest, AFileAddedDuringAFillIsShown)
+{
+    auto& big = fake->Folders["/big"];
+    for (int i = 0; i < 450; ++i)
+        big.push_back({"f" + std::to_string(i), 0, 1});
+    ConnectTo("/big");
+    bool once = false;
+    pane->ProcessMessages = [&] {
+        if (!once) {
+            once = true;
+            pane->FileAdded(nullptr, "/big/", "new.txt", 0, 5, 45000);
+        }
+    };
+    pane->Refresh();
+    TFakeHostConnection::Settle();
+    EXPECT_EQ(pane->RowCount(), 451);
+    EXPECT_TRUE(pane->DoUpdates);
+    EXPECT_EQ(pane->TotalBytes(), 455);
 }
 
 TEST_F(HostViewTest, FilesToSelectAreSelectedAndTransferred)
