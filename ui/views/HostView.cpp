@@ -238,6 +238,7 @@ void THostView::Stop()
 
 void THostView::FTPAbort()
 {
+    ++FFailures;
     ReportState(usAborted);
     emit StateChanged();
 }
@@ -256,6 +257,7 @@ void THostView::FTPConnect()
 
 void THostView::FTPError(int32_t, const std::string& Desc)
 {
+    ++FFailures;
     QPointer<THostView> self(this);
     ReportState(usIdle);
     if (!self)
@@ -540,13 +542,16 @@ void THostView::AutoTransfer()
         TransferTo(partner);
 }
 
-std::optional<bool> THostView::WaitOutcome(const std::string& Path) const
+std::optional<bool> THostView::WaitOutcome(const std::string& Path, unsigned FailuresBefore) const
 {
     if (FFolderCache.HasListing(Path) && !BuildingList)
         return true;
     if (!FConnection->Connected())
         return false;
     if (!FBusy && FFailedFolder == Path)
+        return false;
+    // The listing (or the command before it) failed: no listing will come.
+    if (!FBusy && FFailures != FailuresBefore)
         return false;
     // Settled on another folder that is shown: the change cannot lead to Path any more.
     if (!FBusy && !BuildingList && FFolder != Path && FFolderCache.HasListing(FFolder) &&
@@ -559,6 +564,7 @@ bool THostView::ChangeFolderAndWait(const std::string& PathIn)
 {
     QPointer<THostView> self(this);
     const std::string Path = IncludeSeperator(PathIn, FSeperator);
+    const unsigned failures = FFailures;
     FFailedFolder.clear();
     if (!ChangeFolder(Path)) {
         if (!self)
@@ -568,12 +574,12 @@ bool THostView::ChangeFolderAndWait(const std::string& PathIn)
     }
     if (!self)
         return false;
-    if (auto outcome = WaitOutcome(Path))
+    if (auto outcome = WaitOutcome(Path, failures))
         return *outcome;
     QEventLoop loop;
     bool result = false;
     connect(this, &THostView::StateChanged, &loop, [&] {
-        if (auto outcome = WaitOutcome(Path)) {
+        if (auto outcome = WaitOutcome(Path, failures)) {
             result = *outcome;
             loop.quit();
         }

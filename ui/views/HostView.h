@@ -160,7 +160,7 @@ private:
     // listing that changed.
     void CancelFill();
     void Pump();
-    std::optional<bool> WaitOutcome(const std::string& Path) const;
+    std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
 
     void FTPAbort();
     void FTPCantLogIn();
@@ -187,6 +187,7 @@ private:
     std::string FFailedFolder;    // pane form
     std::string FSiteName;
     int FSortColumn = 1;
+    unsigned FFailures = 0;       // errors and aborts reported so far
     unsigned FFillGeneration = 0; // a fill that finds it changed after a pause gives way
     std::optional<std::vector<std::string>> FMaskList;
     std::optional<std::vector<std::string>> FFilesToSelect;

@@ -88,9 +88,20 @@ public:
                 OnFolderReply(Folder, ui::frCWD, ok);
         });
     }
+    // The next LIST fails with this error instead of a listing.
+    std::string FailNextList;
+
     void List(const std::string& Folder, const std::string&) override
     {
         Commands.push_back("LIST " + Folder);
+        if (!FailNextList.empty()) {
+            Post([this, error = FailNextList] {
+                if (OnError)
+                    OnError(10060, error);
+            });
+            FailNextList.clear();
+            return;
+        }
         Post([this, Folder] {
             auto list = std::make_unique<engine::TRemoteListing>();
             for (const auto& e : Folders[Cwd])

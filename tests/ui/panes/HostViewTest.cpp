@@ -208,6 +208,18 @@ TEST_F(HostViewTest, ClosingThePaneInsideChangeFolderAndWait)
     EXPECT_TRUE(watch.isNull());
 }
 
+TEST_F(HostViewTest, WaitEndsWhenTheListingFails)
+{
+    ConnectTo("/pub");
+    pane->UncacheFolder("/pub/");
+    fake->FailNextList = "Data connection failed";
+    // The CWD and PWD go through; the listing does not come.
+    EXPECT_FALSE(pane->ChangeFolderAndWait("/pub/"));
+    EXPECT_EQ(pane->LogEntries().Strings(pane->LogEntries().Count() - 1), "Data connection failed");
+    EXPECT_EQ(states[states.size() - 2], usIdle);
+    EXPECT_EQ(states.back(), usError);
+}
+
 TEST_F(HostViewTest, WaitEndsWhenTheConnectionDrops)
 {
     ConnectTo("/pub");
