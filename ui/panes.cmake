@@ -11,14 +11,17 @@ add_library(ostrand_ui_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/model/ItemUrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/TabCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/RemoteSortOrder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/SortKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/FolderCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/FolderTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/ColumnWidths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/PromptTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/RemoteListModel.cpp)
 target_include_directories(ostrand_ui_model PUBLIC ${PROJECT_SOURCE_DIR})
-# No Widgets here: the models are tested headless.
-target_link_libraries(ostrand_ui_model PUBLIC ostrand_engine_files ostrand_platform_config Qt6::Core Qt6::Gui)
+# No Widgets here: the models are tested headless. ICU makes the compact sort keys.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n icu-uc)
+target_link_libraries(ostrand_ui_model PUBLIC ostrand_engine_files ostrand_platform_config Qt6::Core Qt6::Gui
+                      PRIVATE PkgConfig::ICU)
 
 # The transfer prompts and the properties dialog.
 add_library(ostrand_ui_prompts STATIC

@@ -2,8 +2,8 @@
 
 #include "engine/FTPUtils.h"
 #include "ui/model/RemoteSortOrder.h"
+#include "ui/model/SortKeys.h"
 
-#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -138,21 +138,27 @@ void TRemoteListModel::Sort(int Column)
         const TRemoteEntry* e = Entry(r);
         return e && (e->Attr & engine::RemoteAttrFolder);
     };
-    // Case is folded before the keys are made: not every collation backend honours
-    // case-insensitivity. Keys are made only for the rows that compare by them: all
-    // rows for the name column, the folders for size and type.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> names;
+    // Keys are made only for the rows that compare by them: all rows for the name
+    // column, the folders for size and type.
+    TSortKeys names;
     std::vector<int> nameOf(n, -1);
     if (c <= 3) {
+        if (c == 1) {
+            // One buffer of about the right size: the first keys tell the mean length.
+            TSortKeys sample;
+            const int probe = std::min(n, 64);
+            for (int r = 0; r < probe; ++r)
+                sample.Add(QString::fromStdString(Caption(r)));
+            const int mean = probe ? static_cast<int>(sample.Key(probe - 1).data() + sample.Key(probe - 1).size() -
+                                                      sample.Key(0).data()) / probe
+                                   : 0;
+            names.Reserve(n, mean + mean / 8 + 2);
+        }
         for (int r = 0; r < n; ++r)
-            if (c == 1 || isFolder(r)) {
-                nameOf[r] = static_cast<int>(names.size());
-                names.push_back(collator.sortKey(QString::fromStdString(Caption(r)).toCaseFolded()));
-            }
+            if (c == 1 || isFolder(r))
+                nameOf[r] = names.Add(QString::fromStdString(Caption(r)));
     }
-    std::vector<QCollatorSortKey> types; // one key per distinct type text
+    TSortKeys types; // one key per distinct type text
     std::vector<int> typeOf;
     if (c == 3) {
         QHash<QString, int> typeIndex;
@@ -160,29 +166,32 @@ void TRemoteListModel::Sort(int Column)
         for (int r = 0; r < n; ++r) {
             const QString t = TypeText(r);
             auto it = typeIndex.find(t);
-            if (it == typeIndex.end()) {
-                it = typeIndex.insert(t, static_cast<int>(types.size()));
-                types.push_back(collator.sortKey(t.toCaseFolded()));
-            }
+            if (it == typeIndex.end())
+                it = typeIndex.insert(t, types.Add(t));
             typeOf[r] = *it;
         }
     }
-    // Size and whole day, read once per row (a compare then touches no entry).
-    std::vector<int64_t> sizes(n), days(n);
+    // The kind, and the size or whole day when the column needs them, read once per
+    // row (a compare then touches no entry).
     std::vector<uint8_t> folders(n);
+    std::vector<int64_t> sizes(c == 2 ? n : 0), days(c >= 4 ? n : 0);
     for (int r = 0; r < n; ++r) {
         const TRemoteEntry* e = Entry(r);
         folders[r] = e && (e->Attr & engine::RemoteAttrFolder);
-        sizes[r] = e ? e->Size : 0;
-        days[r] = e ? DayKey(e->Date) : 0;
+        if (!sizes.empty())
+            sizes[r] = e ? e->Size : 0;
+        if (!days.empty())
+            days[r] = e ? DayKey(e->Date) : 0;
     }
     auto row = [&](int r) {
         TSortRow k;
         k.Folder = folders[r];
-        k.Size = sizes[r];
-        k.Day = days[r];
-        k.Name = nameOf[r] >= 0 ? &names[nameOf[r]] : nullptr;
-        k.Type = typeOf.empty() ? nullptr : &types[typeOf[r]];
+        k.Size = sizes.empty() ? 0 : sizes[r];
+        k.Day = days.empty() ? 0 : days[r];
+        if (nameOf[r] >= 0)
+            k.Name = names.Key(nameOf[r]);
+        if (!typeOf.empty())
+            k.Type = types.Key(typeOf[r]);
         return k;
     };
     std::vector<int> order(n);

@@ -1,5 +1,7 @@
 #include "ui/model/RemoteSortOrder.h"
 
+#include "ui/model/SortKeys.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -9,12 +11,7 @@ namespace {
 
 int Sign(int64_t v) { return (v > 0) - (v < 0); }
 
-int KeyCompare(const QCollatorSortKey* a, const QCollatorSortKey* b)
-{
-    if (!a || !b)
-        return 0;
-    return Sign(a->compare(*b));
-}
+int KeyCompare(std::string_view a, std::string_view b) { return Sign(CompareSortKeys(a, b)); }
 
 // -1, 0 or +1 in ascending order of column c (c > 0).
 int Compare(const TSortRow& A, const TSortRow& B, int c)

@@ -4,9 +4,8 @@
 // first and sort by name (by date when sorting on the date). Dates compare as whole
 // days, so two files of the same day are equal and keep their previous order under
 // a stable sort. Names and types compare with the user's locale, ignoring case.
-#include <QCollatorSortKey>
-
 #include <cstdint>
+#include <string_view>
 
 namespace ui {
 
@@ -14,8 +13,8 @@ struct TSortRow {
     bool Folder = false;
     int64_t Size = 0;
     int64_t Day = 0; // whole days of the entry's date
-    const QCollatorSortKey* Name = nullptr;
-    const QCollatorSortKey* Type = nullptr;
+    std::string_view Name; // collation keys (TSortKeys); empty when not needed
+    std::string_view Type;
 };
 
 // A strict weak ordering for every column.

@@ -19,7 +19,6 @@
 #include <QIcon>
 #include <QLayout>
 #include <QTimer>
-#include <QTreeView>
 
 #include <algorithm>
 #include <cctype>
@@ -110,9 +109,6 @@ void THostView::CreateListView(QWidget* Parent)
     auto* list = new THostListView(Parent);
     list->setObjectName(QStringLiteral("ListView"));
     list->setVisible(false); // the main window shows it
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true); // what keeps 100,000 rows smooth
-    list->setAllColumnsShowFocus(true);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);

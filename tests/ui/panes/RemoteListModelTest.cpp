@@ -3,7 +3,7 @@
 #include "ui/model/RemoteListModel.h"
 #include "ui/model/RemoteSortOrder.h"
 
-#include <QCollator>
+#include "ui/model/SortKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -89,14 +89,30 @@ TEST(RemoteSortOrder, StrictWeakOrderingOnDates)
 {
     // Under the truncated-difference rule 0:00, 20:00 and 16:00 the next day would
     // give a < c, a == b, b == c: not an ordering. Whole-day keys are.
-    QCollator col;
-    auto k = col.sortKey("x");
-    TSortRow a{false, 0, DayKey(100.0), &k, &k}, b{false, 0, DayKey(100.8), &k, &k}, c{false, 0, DayKey(101.7), &k, &k};
+    TSortKeys keys;
+    const std::string_view k = keys.Key(keys.Add("x"));
+    TSortRow a{false, 0, DayKey(100.0), k, k}, b{false, 0, DayKey(100.8), k, k}, c{false, 0, DayKey(101.7), k, k};
     EXPECT_FALSE(RemoteRowLess(a, b, 4));
     EXPECT_FALSE(RemoteRowLess(b, a, 4));
     EXPECT_TRUE(RemoteRowLess(a, c, 4));
     EXPECT_TRUE(RemoteRowLess(b, c, 4));
     EXPECT_FALSE(RemoteRowLess(a, a, 1));
+}
+
+TEST(SortKeys, LocaleOrderWithoutCase)
+{
+    TSortKeys keys(QStringLiteral("en_US"));
+    auto compare = [&](const char* a, const char* b) {
+        const int i = keys.Add(a), j = keys.Add(b); // both added before either is read
+        return CompareSortKeys(keys.Key(i), keys.Key(j));
+    };
+    auto less = [&](const char* a, const char* b) { return compare(a, b) < 0; };
+    auto same = [&](const char* a, const char* b) { return compare(a, b) == 0; };
+    EXPECT_TRUE(same("README", "readme"));
+    EXPECT_TRUE(less("apple", "Banana"));   // not byte order, where "B" < "a"
+    EXPECT_TRUE(less("file2", "File3"));
+    EXPECT_TRUE(less("resume", "r\u00e9sum\u00e9")); // accents still count
+    EXPECT_TRUE(less("a", "ab"));
 }
 
 TEST(RemoteListModel, SelectionFollowsSort)
