@@ -49,3 +49,4 @@ target_include_directories(ostrand_ui_views PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_views
   PUBLIC ostrand_ui_model ostrand_ui_session ostrand_ui_prompts ostrand_ui_options ostrand_controls_widgets
          ostrand_platform_dialogs ostrand_platform_sound Qt6::Widgets)
+target_link_libraries(ostrand_ui INTERFACE ostrand_ui_views)

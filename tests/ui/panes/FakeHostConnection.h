@@ -91,9 +91,12 @@ public:
     // The next LIST fails with this error instead of a listing.
     std::string FailNextList;
 
-    void List(const std::string& Folder, const std::string&) override
+    std::string LastListMask;
+
+    void List(const std::string& Folder, const std::string& Mask) override
     {
         Commands.push_back("LIST " + Folder);
+        LastListMask = Mask;
         if (!FailNextList.empty()) {
             Post([this, error = FailNextList] {
                 if (OnError)

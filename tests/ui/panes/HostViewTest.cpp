@@ -139,6 +139,11 @@ TEST_F(HostViewTest, HiddenDotFilesAndMasks)
     pane->SetMask("");
     EXPECT_EQ(pane->GetMask(), "*.*");
     EXPECT_EQ(Rows(), (Cmds{"sub", "a.txt", "b.doc"}));
+    EXPECT_EQ(fake->LastListMask, "");
+    options.ListHidden = true;
+    pane->Refresh();
+    TFakeHostConnection::Settle();
+    EXPECT_EQ(fake->LastListMask, "-latr");
 }
 
 TEST_F(HostViewTest, CaseSensitiveServerKeepsFoldersApart)
