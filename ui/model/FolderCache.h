@@ -51,8 +51,8 @@ private:
     std::map<std::string, Entry> FEntries;
 };
 
-// The index of Name in a listing (its caption for links: the part before " -> "
-// does not count; the whole listing name is compared), or -1.
+// The index of the entry listed under Name (the whole listed name, exactly or
+// without regard to case), or -1.
 int FindListingName(const TRemoteListing& Listing, const std::string& Name, bool CaseSensitive);
 
 // Bounded log of one connection: adding line 801 drops the oldest.

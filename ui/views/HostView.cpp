@@ -117,6 +117,7 @@ void THostView::CreateListView(QWidget* Parent)
     list->header()->setSectionsClickable(true);
     list->header()->setStretchLastSection(false);
     FModel = new TRemoteListModel(this);
+    FModel->OnEdited = [this](int Row, const QString& NewName) { ListViewEdited(Row, NewName.toStdString()); };
     list->setModel(FModel);
     list->header()->resizeSection(TRemoteListModel::ColName, 220);
     list->header()->resizeSection(TRemoteListModel::ColSize, 110);
@@ -835,7 +836,26 @@ void THostView::FTPRenameSuccessful(const std::string& OldName, const std::strin
     }
 }
 
-// ---- operations of other parts of the pane ---------------------------------
+// ---- file commands ---------------------------------------------------------
+// Uploads, new folders, deletes and renames by command come with the pane's
+// transfer and file commands; until then they refuse.
+
+void THostView::ListViewEdited(TPaneItem Item, const std::string& NewName)
+{
+    const std::string caption = GetItemName(Item);
+    if (NewName.empty() || NewName == caption) {
+        QApplication::beep(); // nothing to rename: the caption stays
+        return;
+    }
+    if (OnFileChanging) {
+        QPointer<THostView> self(this);
+        OnFileChanging(this, GetItemURLWithoutPassword(Item));
+        if (!self)
+            return;
+    }
+    // The row keeps its old caption until the server confirms the rename.
+    FConnection->Rename(GetItemPath(Item), RemoteFilePath(FFolder, NewName), RemoteFolderPath(FFolder));
+}
 
 bool THostView::CopyFrom(TCustomView*) { return false; }
 bool THostView::CreateFolder(const std::string&, bool) { return false; }

@@ -113,6 +113,8 @@ public:
     void AddLog(const std::string& Message, engine::TLogType Type);
     void SortItems();
     void ColumnClick(int Column);
+    // A caption edited in place: the server is asked to rename the item.
+    void ListViewEdited(TPaneItem Item, const std::string& NewName);
 
     // The list's column widths in the per-user registry ("HostCol0".."HostCol3").
     void LoadColumnWidths(const platform::UserRegistry& Registry);

@@ -260,6 +260,24 @@ TEST_F(HostViewTest, FileAddedAndRenameMoves)
     EXPECT_EQ(Rows(), (Cmds{"moved", ".profile", "A.TXT", "b.doc"}));
 }
 
+TEST_F(HostViewTest, EditingACaptionAsksForARename)
+{
+    ConnectTo("/pub");
+    std::vector<std::string> changing;
+    pane->OnFileChanging = [&](TCustomView*, const std::string& url) { changing.push_back(url); };
+    TakeCommands();
+    const QModelIndex a = pane->Model().index(2, 0);
+    pane->Model().setData(a, "a.txt", Qt::EditRole); // unchanged: nothing
+    pane->Model().setData(a, "", Qt::EditRole);      // empty: nothing
+    EXPECT_TRUE(TakeCommands().empty());
+    pane->Model().setData(a, "A.txt", Qt::EditRole); // only the case: renamed
+    EXPECT_EQ(TakeCommands(), (Cmds{"RNFR /pub/a.txt RNTO /pub/A.txt"}));
+    EXPECT_EQ(pane->GetItemName(2), "a.txt") << "until the server confirms";
+    EXPECT_EQ(changing, (Cmds{"ftp://127.0.0.1/pub/a.txt"}));
+    fake->OnRenameSuccessful("/pub/a.txt", "/pub/A.txt");
+    EXPECT_EQ(Rows(), (Cmds{"sub", ".profile", "A.txt", "b.doc"}));
+}
+
 TEST_F(HostViewTest, Line801OfTheLogDropsTheFirst)
 {
     std::vector<std::string> seen;
