@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,29 @@ const QIcon& CachedIcon(const QString& name)
     if (it == icons.end())
         it = icons.insert(name, QIcon::fromTheme(name, QIcon::fromTheme(QStringLiteral("text-x-generic"))));
     return *it;
+}
+
+// The icon with the link arrow in its lower left corner, as links are shown.
+const QIcon& CachedLinkIcon(const QString& name)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.find(name);
+    if (it != icons.end())
+        return *it;
+    const QIcon base = CachedIcon(name);
+    const QIcon arrow = QIcon::fromTheme(QStringLiteral("emblem-symbolic-link"));
+    QIcon linked;
+    for (int size : {16, 22, 32, 48}) {
+        QPixmap pixmap = base.pixmap(size, size);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        const int e = size / 2;
+        painter.drawPixmap(0, size - e, arrow.pixmap(e, e));
+        painter.end();
+        linked.addPixmap(pixmap);
+    }
+    return *icons.insert(name, linked);
 }
 
 } // namespace
@@ -241,10 +266,8 @@ QVariant TRemoteListModel::data(const QModelIndex& index, int role) const
         break;
     case Qt::DecorationRole:
         if (index.column() == ColName) {
-            if (folder)
-                return CachedIcon(e && (e->Attr & engine::RemoteAttrLink) ? QStringLiteral("folder-remote")
-                                                                          : QStringLiteral("folder"));
-            return CachedIcon(FileTypeByExtension(ListingName(index.row())).IconName);
+            const QString name = folder ? QStringLiteral("folder") : FileTypeByExtension(ListingName(index.row())).IconName;
+            return e && (e->Attr & engine::RemoteAttrLink) ? CachedLinkIcon(name) : CachedIcon(name);
         }
         break;
     case Qt::TextAlignmentRole:

@@ -10,11 +10,14 @@
 #include "ui/model/RemoteListModel.h"
 #include "ui/views/HostListView.h"
 #include "ui/views/HostView.h"
+#include "ui/views/PasswordEdit.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -331,12 +334,13 @@ TEST_F(HostViewTest, StatusSelectionAndKeys)
 {
     fake->Folders["/pub"].push_back({"archive.tar.gz", 0, 3'221'225'472, 45100.75});
     fake->Folders["/pub"].push_back({"notes.md", 0, 1234, 45090.5});
+    fake->Folders["/pub"].push_back({"latest -> archive.tar.gz", RemoteAttrLink, 0, 45100.75});
     ConnectTo("/pub");
     page->show();
     pane->ListView()->show();
     pane->SelectItem(1);
     SaveScreenshot(*page, "host_pane");
-    EXPECT_EQ(pane->StatusBar()->PanelText(1).toStdString(), "6 Entries, 3GB"); // a 3 GiB file counts in full
+    EXPECT_EQ(pane->StatusBar()->PanelText(1).toStdString(), "7 Entries, 3GB"); // a 3 GiB file counts in full
     pane->SelectItem(1, false);
     fake->Folders["/pub"].resize(4);
     pane->Refresh();
@@ -463,6 +467,19 @@ TEST_F(HostViewTest, ColumnWidthsKeptInTheRegistry)
     EXPECT_EQ(second->HostList()->header()->sectionSize(0), 321);
     EXPECT_EQ(reg.ReadString("Windows\\Main\\Column Widths", "HostCol0", ""), "321");
     std::filesystem::remove(store);
+}
+
+TEST(PasswordEdit, AsterisksWhileHidden)
+{
+    QLineEdit edit;
+    edit.setText("secret");
+    ApplyPasswordChar(edit, true);
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &edit), '*');
+    ApplyPasswordChar(edit, true); // again: still one style
+    ApplyPasswordChar(edit, false);
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(edit.text(), "secret");
 }
 
 TEST(HostViewTabs, CaptionsNumberSameSites)
