@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib vsftpd lftp curl
   jlha-utils libgif-dev ffmpeg
+  libcanberra-dev libicu-dev
   libx11-dev xvfb xdotool dbus dbus-x11 xauth
 )
 missing=()

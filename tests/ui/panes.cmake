@@ -1,0 +1,34 @@
+# Pane models, the host pane, the transfer prompts.
+set(OSTRAND_PANES_TESTS ${CMAKE_CURRENT_LIST_DIR}/panes)
+ostrand_add_test(ui_pane_model_test
+  SOURCES ${OSTRAND_PANES_TESTS}/PaneTextsTest.cpp
+          ${OSTRAND_PANES_TESTS}/RemotePathStyleTest.cpp
+          ${OSTRAND_PANES_TESTS}/FolderCacheTest.cpp
+          ${OSTRAND_PANES_TESTS}/RemoteListModelTest.cpp
+          ${OSTRAND_PANES_TESTS}/ModelTestMain.cpp
+  LIBS ostrand_ui_model ostrand_platform_sound
+  LABELS ui)
+
+ostrand_add_test(ui_prompts_test
+  SOURCES ${OSTRAND_PANES_TESTS}/PromptDialogsTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_prompts Qt6::Test
+  LABELS ui)
+
+ostrand_add_test(ui_host_view_test
+  SOURCES ${OSTRAND_PANES_TESTS}/HostViewTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views Qt6::Test
+  LABELS ui sanitize)
+
+ostrand_add_test(ui_host_view_real_test
+  SOURCES ${OSTRAND_PANES_TESTS}/RealServerPaneTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support Qt6::Test
+  LABELS ui network)
+
+ostrand_add_test(ui_host_view_scripted_test
+  SOURCES ${OSTRAND_PANES_TESTS}/ScriptedServerPaneTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support_scripted Qt6::Test
+  LABELS ui network)

@@ -1,0 +1,106 @@
+// The host pane against real FTP servers on loopback: connect into a folder, the
+// rows equal the server's folder, a refused change of folder shows the old one.
+#include "engine/EngineSettings.h"
+#include "tests/support/FtpServerFixture.h"
+#include "ui/model/PaneState.h"
+#include "ui/views/HostView.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+using namespace ui;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+
+namespace {
+
+class RealServerPane : public ::testing::TestWithParam<ServerKind> {
+protected:
+    void SetUp() override
+    {
+        const std::string why = RealFtpServer::UnavailableReason(GetParam());
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        server = RealFtpServer::start(GetParam());
+        engine::ConnectRetryCount = 1;
+        engine::ConnectRetryDelay = 0;
+        engine::SocketTimeOut = 10000;
+        namespace fs = std::filesystem;
+        fs::create_directories(server->root() / "pub" / "docs");
+        std::ofstream(server->root() / "pub" / "a.txt") << "abc";
+        std::ofstream(server->root() / "pub" / "b.bin") << std::string(5000, 'x');
+        std::ofstream(server->root() / "pub" / "docs" / "inner.txt") << "1";
+        page = std::make_unique<QWidget>();
+        new QVBoxLayout(page.get());
+        pane = new THostView(page.get());
+        pane->OnUpdateState = [this](TCustomView*, int state, int) { states.push_back(state); };
+    }
+
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        for (int r = 0; r < pane->RowCount(); ++r)
+            rows.push_back(pane->GetItemName(r));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // The end of a listing's data transfer reports idle before the listing
+    // arrives: wait for the folder to be shown.
+    bool WaitShown()
+    {
+        return QTest::qWaitFor(
+            [&] { return !pane->Busy() && pane->FolderCache().HasListing(pane->GetFolder()) && !pane->BuildingList; },
+            20000);
+    }
+
+    std::unique_ptr<RealFtpServer> server;
+    std::unique_ptr<QWidget> page;
+    THostView* pane = nullptr;
+    std::vector<int> states;
+};
+
+TEST_P(RealServerPane, ConnectListAndRefusedChange)
+{
+    pane->Connect(server->host(), server->port(), server->user(), server->password(), "", "pub", "");
+    ASSERT_TRUE(WaitShown()) << server->log();
+    const std::string pub = pane->GetFolder();
+    EXPECT_EQ(pub.substr(pub.size() - 5), "/pub/");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt", "b.bin", "docs"}));
+    EXPECT_EQ(pane->TotalBytes() >= 5003, true);
+    bool sawCwd = false, sawPwd = false, sawList = false;
+    for (int i = 0; i < pane->LogEntries().Count(); ++i) {
+        const std::string& line = pane->LogEntries().Strings(i);
+        sawCwd |= line.rfind("CWD pub", 0) == 0;
+        sawPwd |= line.rfind("PWD", 0) == 0;
+        sawList |= line.rfind("LIST", 0) == 0 || line.rfind("NLST", 0) == 0;
+    }
+    EXPECT_TRUE(sawCwd && sawPwd && sawList);
+
+    // A folder the server refuses: the pane stays on its folder and shows it again.
+    EXPECT_FALSE(pane->ChangeFolderAndWait(pub + "nope/"));
+    EXPECT_EQ(pane->GetFolder(), pub);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt", "b.bin", "docs"}));
+
+    EXPECT_TRUE(pane->ChangeFolderAndWait(pub + "docs/"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"inner.txt"}));
+    // Back up: from the cache.
+    const int logLines = pane->LogEntries().Count();
+    EXPECT_TRUE(pane->ChangeFolderAndWait(pub));
+    EXPECT_EQ(pane->LogEntries().Count(), logLines);
+
+    pane->Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !states.empty() && states.back() == usDisconnected; }, 20000));
+    EXPECT_EQ(pane->RowCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealServerPane, ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
+                         [](const auto& info) { return std::string(testsupport::KindName(info.param)); });
+
+} // namespace

@@ -1,0 +1,130 @@
+// The host list model: row texts, link kinds and the sort order.
+#include "platform/Format.h"
+#include "ui/model/RemoteListModel.h"
+#include "ui/model/RemoteSortOrder.h"
+
+#include "ui/model/SortKeys.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+using engine::RemoteAttrFolder;
+using engine::RemoteAttrLink;
+using engine::RemoteAttrLinkKindFixed;
+
+namespace {
+
+TEST(HostRowTexts, SizesAndTypes)
+{
+    platform::SetFormatSeparators(",", ".");
+    EXPECT_EQ(HostSizeText(0, false), "0KB");
+    EXPECT_EQ(HostSizeText(1, false), "1KB");
+    EXPECT_EQ(HostSizeText(1025, false), "2KB");
+    EXPECT_EQ(HostSizeText(1234567, true), "1,234,567");
+    EXPECT_EQ(HostSizeText(int64_t(5) << 40, false), "5,368,709,120KB");
+    EXPECT_EQ(FileTypeByExtension("a.xyzq").Text.toStdString(), "xyzq File");
+    EXPECT_EQ(FileTypeByExtension("README").Text.toStdString(), "File");
+    EXPECT_FALSE(FileTypeByExtension("a.txt").Text.isEmpty());
+}
+
+TEST(HostRowTexts, LinkKinds)
+{
+    struct Case {
+        std::string name;
+        uint16_t attr;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"pub -> /pub", RemoteAttrLink, true},
+        {"r -> readme.txt", RemoteAttrLink, false},
+        {"x -> target", RemoteAttrLink, true},
+        {"pub -> /pub", RemoteAttrLink | RemoteAttrLinkKindFixed, false}, // the user said: a file
+        {"plain.txt", 0, false},
+    };
+    for (const auto& c : cases) {
+        engine::TRemoteEntry e{c.attr, 10, 0};
+        ResolveLinkKind(c.name, e);
+        EXPECT_EQ(bool(e.Attr & RemoteAttrFolder), c.folder) << c.name;
+    }
+}
+
+struct SortFixture {
+    std::shared_ptr<TRemoteListing> listing = std::make_shared<TRemoteListing>();
+    TRemoteListModel model;
+    void Add(const std::string& name, uint16_t attr, int64_t size, double date)
+    {
+        listing->Add(name, std::make_shared<engine::TRemoteEntry>(engine::TRemoteEntry{attr, size, date}));
+    }
+    std::string Order(int column)
+    {
+        model.Sort(column);
+        std::string s;
+        for (int r = 0; r < model.Count(); ++r)
+            s += model.Caption(r) + " ";
+        return s;
+    }
+};
+
+TEST(RemoteListModel, SortOrders)
+{
+    SortFixture f;
+    const double day = 46000;
+    f.Add("b.txt", 0, 3'000'000'000, day + 10.0 / 24);
+    f.Add("A.txt", 0, 5, day + 18.0 / 24);
+    f.Add("zdir", RemoteAttrFolder, 0, day - 3);
+    f.Add("c.doc", 0, 100, day - 1);
+    f.Add("adir", RemoteAttrFolder, 0, day);
+    f.model.SetRows(f.listing, {0, 1, 2, 3, 4});
+    EXPECT_EQ(f.Order(1), "adir zdir A.txt b.txt c.doc ");
+    EXPECT_EQ(f.Order(-1), "c.doc b.txt A.txt zdir adir ");
+    EXPECT_EQ(f.Order(2), "adir zdir A.txt c.doc b.txt "); // sizes over 2 GiB sort last
+    EXPECT_EQ(f.Order(-2), "b.txt c.doc A.txt zdir adir ");
+    // Same day: equal, so a stable sort keeps their previous order.
+    EXPECT_EQ(f.Order(4), "zdir adir c.doc b.txt A.txt ");
+    f.Order(2);
+    EXPECT_EQ(f.Order(4), "zdir adir c.doc A.txt b.txt ");
+}
+
+TEST(RemoteSortOrder, StrictWeakOrderingOnDates)
+{
+    // Under the truncated-difference rule 0:00, 20:00 and 16:00 the next day would
+    // give a < c, a == b, b == c: not an ordering. Whole-day keys are.
+    TSortKeys keys;
+    const std::string_view k = keys.Key(keys.Add("x"));
+    TSortRow a{false, 0, DayKey(100.0), k, k}, b{false, 0, DayKey(100.8), k, k}, c{false, 0, DayKey(101.7), k, k};
+    EXPECT_FALSE(RemoteRowLess(a, b, 4));
+    EXPECT_FALSE(RemoteRowLess(b, a, 4));
+    EXPECT_TRUE(RemoteRowLess(a, c, 4));
+    EXPECT_TRUE(RemoteRowLess(b, c, 4));
+    EXPECT_FALSE(RemoteRowLess(a, a, 1));
+}
+
+TEST(SortKeys, LocaleOrderWithoutCase)
+{
+    TSortKeys keys(QStringLiteral("en_US"));
+    auto compare = [&](const char* a, const char* b) {
+        const int i = keys.Add(a), j = keys.Add(b); // both added before either is read
+        return CompareSortKeys(keys.Key(i), keys.Key(j));
+    };
+    auto less = [&](const char* a, const char* b) { return compare(a, b) < 0; };
+    auto same = [&](const char* a, const char* b) { return compare(a, b) == 0; };
+    EXPECT_TRUE(same("README", "readme"));
+    EXPECT_TRUE(less("apple", "Banana"));   // not byte order, where "B" < "a"
+    EXPECT_TRUE(less("file2", "File3"));
+    EXPECT_TRUE(less("resume", "r\u00e9sum\u00e9")); // accents still count
+    EXPECT_TRUE(less("a", "ab"));
+}
+
+TEST(RemoteListModel, SelectionFollowsSort)
+{
+    SortFixture f;
+    f.Add("b", 0, 1, 0);
+    f.Add("a", 0, 2, 0);
+    f.model.SetRows(f.listing, {0, 1});
+    QPersistentModelIndex b = f.model.index(0, 0);
+    f.model.Sort(1);
+    EXPECT_EQ(b.row(), 1);
+    EXPECT_EQ(f.model.data(b, Qt::DisplayRole).toString(), "b");
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// The host pane against the scripted server for the server families no real peer
+// here speaks: a VMS and an MVS server, end to end through the engine.
+#include "engine/EngineSettings.h"
+#include "tests/support/ScriptedFtpServer.h"
+#include "ui/model/PaneState.h"
+#include "ui/views/HostView.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace ui;
+using testsupport::ScriptedFtpServer;
+
+namespace {
+
+std::string Script(const std::string& syst, const std::string& rules)
+{
+    return R"J({"welcome": ["220 Ready."], "rules": [
+        {"match": "USER ", "reply": ["331 Password required."]},
+        {"match": "PASS ", "reply": ["230 Logged in."]},
+        {"match": "SYST", "reply": [")J" + syst + R"J("]},
+        {"match": "REST ", "reply": ["350 Restarting."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "PORT ", "port": true, "reply": ["200 PORT command successful."]},
+        {"match": "PASV", "pasv": true},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"},)J" +
+           rules + R"J(
+        {"match": "NOOP", "reply": ["200 OK"]}]})J";
+}
+
+class ScriptedServerPane : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::ConnectRetryCount = 1;
+        engine::ConnectRetryDelay = 0;
+        engine::SocketTimeOut = 10000;
+        page = std::make_unique<QWidget>();
+        new QVBoxLayout(page.get());
+        pane = new THostView(page.get());
+        pane->OnUpdateState = [this](TCustomView*, int state, int) { states.push_back(state); };
+    }
+    bool ConnectAndWait(ScriptedFtpServer& s)
+    {
+        pane->Connect(s.host(), s.port(), "alice", "secret", "", "", "");
+        return QTest::qWaitFor(
+            [&] { return !pane->Busy() && pane->FolderCache().HasListing(pane->GetFolder()) && !pane->BuildingList; },
+            20000);
+    }
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        for (int r = 0; r < pane->RowCount(); ++r)
+            rows.push_back(pane->GetItemName(r));
+        return rows;
+    }
+    std::string Log() const
+    {
+        std::string all;
+        for (int i = 0; i < pane->LogEntries().Count(); ++i)
+            all += pane->LogEntries().Strings(i) + "\n";
+        return all;
+    }
+    static bool Sent(const ScriptedFtpServer& s, const std::string& line)
+    {
+        auto all = s.received();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
+
+    std::unique_ptr<QWidget> page;
+    THostView* pane = nullptr;
+    std::vector<int> states;
+};
+
+TEST_F(ScriptedServerPane, VmsServer)
+{
+    auto s = ScriptedFtpServer::start(Script("215 VMS OpenVMS V7.1", R"J(
+        {"match": "PWD", "reply": ["257 \"DISK$USER:[SMITH.WORK]\" is current directory."], "once": true},
+        {"match": "PWD", "reply": ["257 \"DISK$USER:[SMITH.WORK.SUB]\" is current directory."]},
+        {"match": "CWD DISK\\$USER:\\[SMITH.WORK.SUB\\]", "reply": ["250 CWD command successful."]},
+        {"match": "CWD ", "reply": ["550 No such directory."]},
+        {"match": "LIST", "reply": ["150 Listing."], "once": true,
+         "data": {"send": "Directory DISK$USER:[SMITH.WORK]\r\n\r\nSUB.DIR;1  1/3  2-MAR-1998 11:11:11 [G,O] (RWED,,,)\r\nX.TXT;1  2/4  2-MAR-1998 11:11:11 [G,O] (RWED,,,)\r\n\r\nTotal of 2 files, 3/7 blocks.\r\n"},
+         "final": ["226 Done."]},
+        {"match": "LIST", "reply": ["150 Listing."],
+         "data": {"send": "Directory DISK$USER:[SMITH.WORK.SUB]\r\n\r\nY.TXT;1  1/4  2-MAR-1998 11:11:11 [G,O] (RWED,,,)\r\n"},
+         "final": ["226 Done."]},)J"));
+    ASSERT_TRUE(ConnectAndWait(*s)) << Log();
+    EXPECT_EQ(pane->Seperator(), '.');
+    EXPECT_EQ(pane->GetFolder(), ".SMITH.WORK.");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"SUB", "X.TXT"}));
+    EXPECT_EQ(pane->GetItemPath(1), "DISK$USER:[SMITH.WORK]X.TXT");
+
+    EXPECT_TRUE(pane->ChangeFolderAndWait(".SMITH.WORK.SUB."));
+    EXPECT_TRUE(Sent(*s, "CWD DISK$USER:[SMITH.WORK.SUB]"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Y.TXT"}));
+    // Refused: the wait ends and the pane stays where it is.
+    EXPECT_FALSE(pane->ChangeFolderAndWait(".SMITH.OTHER."));
+    EXPECT_TRUE(Sent(*s, "CWD DISK$USER:[SMITH.OTHER]"));
+    EXPECT_EQ(pane->GetFolder(), ".SMITH.WORK.SUB.");
+}
+
+TEST_F(ScriptedServerPane, MvsServer)
+{
+    auto s = ScriptedFtpServer::start(Script("215 MVS is the operating system of this server.", R"J(
+        {"match": "PWD", "reply": ["257 \"'USER1.'\" is working directory."], "once": true},
+        {"match": "PWD", "reply": ["257 \"'USER1.DATA.'\" is working directory."]},
+        {"match": "CWD 'USER1.DATA'", "reply": ["250 \"'USER1.DATA.'\" is the working directory."]},
+        {"match": "CWD ", "reply": ["550 No such directory."]},
+        {"match": "LIST", "reply": ["125 List started OK"], "once": true,
+         "data": {"send": "Volume Unit    Referred Ext Used Recfm Lrecl BlkSz Dsorg Dsname\r\nVOL001 3390   1999/01/15  1   15  FB      80  3120  PO  DATA\r\n"},
+         "final": ["250 List completed successfully."]},
+        {"match": "LIST", "reply": ["125 List started OK"],
+         "data": {"send": "Volume Unit    Referred Ext Used Recfm Lrecl BlkSz Dsorg Dsname\r\nVOL001 3390   2003/04/01  1    1  FB      80  3120  PS  MEMBER\r\n"},
+         "final": ["250 List completed successfully."]},)J"));
+    ASSERT_TRUE(ConnectAndWait(*s)) << Log();
+    EXPECT_EQ(pane->GetFolder(), ".USER1.");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"DATA"}));
+    EXPECT_TRUE(pane->ChangeFolderAndWait(".USER1.DATA."));
+    EXPECT_TRUE(Sent(*s, "CWD 'USER1.DATA'"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"MEMBER"}));
+    EXPECT_EQ(pane->GetItemPath(0), "'USER1.DATA.MEMBER'");
+}
+
+} // namespace

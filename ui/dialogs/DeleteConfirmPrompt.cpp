@@ -1,0 +1,53 @@
+#include "ui/dialogs/DeleteConfirmPrompt.h"
+
+#include "ui/model/PromptTexts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+TfrmConfirm::TfrmConfirm(QWidget* Parent) : TPromptDialog(Parent)
+{
+    setObjectName(QStringLiteral("frmConfirm"));
+    FEscapeResult = 7;
+    lblPrompt = new QLabel(this);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    lblPrompt->setWordWrap(true);
+    lblPrompt->setMinimumWidth(360);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(18);
+    top->addWidget(MakeWarningIcon("imgIcon"), 0, Qt::AlignTop);
+    top->addWidget(lblPrompt, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnYes = AddButton(buttons, "btnYes", 6);
+    btnNo = AddButton(buttons, "btnNo", 7);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(14, 16, 14, 12);
+    root->addLayout(top);
+    root->addSpacing(8);
+    root->addLayout(buttons);
+    resize(413, 113);
+}
+
+void TfrmConfirm::showEvent(QShowEvent* Event)
+{
+    const TConfirmTexts texts = ConfirmDeleteTexts(Count, FileName, IsFolder);
+    setWindowTitle(QString::fromStdString(texts.Caption));
+    lblPrompt->setText(QString::fromStdString(texts.Prompt));
+    btnYes->setText(QStringLiteral("&Yes"));
+    btnNo->setText(QStringLiteral("&No"));
+    // The prompt wraps: give it the height its lines need at its width.
+    lblPrompt->setMinimumHeight(lblPrompt->heightForWidth(lblPrompt->minimumWidth()));
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    adjustSize();
+    TPromptDialog::showEvent(Event);
+    btnYes->setDefault(true);
+    btnYes->setFocus();
+}
+
+} // namespace ui

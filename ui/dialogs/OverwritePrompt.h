@@ -1,0 +1,32 @@
+#pragma once
+// Asks whether an existing file is replaced by the one being transferred.
+// Results: Yes 6, No 7 (also Enter and Esc), Yes to All 10, No to All 9, Recover 4
+// (offered only when the existing file is the shorter one), close box 2.
+#include "ui/dialogs/PromptDialog.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+class TfrmOverwrite : public TPromptDialog {
+    Q_OBJECT
+public:
+    explicit TfrmOverwrite(QWidget* Parent = nullptr);
+
+    std::string FileName;
+    int64_t ExistingSize = 0;
+    int64_t NewSize = 0;
+    double ExistingDate = 0;
+    double NewDate = 0;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void FormShow();
+    QLabel *lblPrompt, *lblDesc1, *lblDesc2, *imgIcon1, *imgIcon2, *lblSize1, *lblDate1, *lblSize2, *lblDate2;
+    QPushButton *btnYes, *btnNo, *btnYesToAll, *btnNoToAll, *btnForceRecover;
+};
+
+} // namespace ui

@@ -1,0 +1,59 @@
+#include "ui/dialogs/RestartPrompt.h"
+
+#include "ui/model/PromptTexts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+TfrmRestart::TfrmRestart(QWidget* Parent) : TPromptDialog(Parent)
+{
+    setObjectName(QStringLiteral("frmRestart"));
+    FEscapeResult = 7;
+    lblPrompt = new QLabel(this);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    lblPrompt->setWordWrap(true);
+    lblPrompt->setMinimumWidth(360);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(18);
+    top->addWidget(MakeWarningIcon("imgIcon"), 0, Qt::AlignTop);
+    top->addWidget(lblPrompt, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnYes = AddButton(buttons, "btnYes", 6);
+    btnNo = AddButton(buttons, "btnNo", 7);
+    btnYesToAll = AddButton(buttons, "btnYesToAll", 10);
+    btnNoToAll = AddButton(buttons, "btnNoToAll", 9);
+    setTabOrder(btnYesToAll, btnNoToAll);
+    setTabOrder(btnNoToAll, btnYes);
+    setTabOrder(btnYes, btnNo);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(14, 16, 14, 12);
+    root->addLayout(top);
+    root->addSpacing(8);
+    root->addLayout(buttons);
+    resize(417, 114);
+}
+
+void TfrmRestart::showEvent(QShowEvent* Event)
+{
+    setWindowTitle(QString::fromStdString(RestartCaption(FileName)));
+    lblPrompt->setText(QString::fromLatin1(RestartPromptText));
+    btnYes->setText(QStringLiteral("&Yes"));
+    btnNo->setText(QStringLiteral("&No"));
+    btnYesToAll->setText(QStringLiteral("Yes to &All"));
+    btnNoToAll->setText(QStringLiteral("No to A&ll"));
+    // The prompt wraps: give it the height its lines need at its width.
+    lblPrompt->setMinimumHeight(lblPrompt->heightForWidth(lblPrompt->minimumWidth()));
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    adjustSize();
+    TPromptDialog::showEvent(Event);
+    btnYesToAll->setDefault(true);
+    btnYesToAll->setFocus();
+}
+
+} // namespace ui

@@ -1,0 +1,91 @@
+#include "ui/model/FolderCache.h"
+
+#include <QString>
+
+namespace ui {
+
+namespace {
+
+std::string Fold(const std::string& s)
+{
+    return QString::fromStdString(s).toCaseFolded().toStdString();
+}
+
+bool SameName(const std::string& a, const std::string& b, bool caseSensitive)
+{
+    if (caseSensitive)
+        return a == b;
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::string TFolderCache::Key(const std::string& Folder) const
+{
+    return FCaseSensitive ? Folder : Fold(Folder);
+}
+
+void TFolderCache::SetCaseSensitive(bool Value)
+{
+    if (Value == FCaseSensitive)
+        return;
+    FCaseSensitive = Value;
+    std::map<std::string, Entry> old;
+    old.swap(FEntries);
+    for (auto& [key, entry] : old) {
+        auto [it, inserted] = FEntries.try_emplace(Key(entry.Folder), entry);
+        if (!inserted && !it->second.Listing)
+            it->second = entry;
+    }
+}
+
+bool TFolderCache::Contains(const std::string& Folder) const { return FEntries.count(Key(Folder)) != 0; }
+
+bool TFolderCache::HasListing(const std::string& Folder) const { return Listing(Folder) != nullptr; }
+
+std::shared_ptr<TRemoteListing> TFolderCache::Listing(const std::string& Folder) const
+{
+    auto it = FEntries.find(Key(Folder));
+    return it == FEntries.end() ? nullptr : it->second.Listing;
+}
+
+void TFolderCache::AddKnown(const std::string& Folder) { FEntries.try_emplace(Key(Folder), Entry{Folder, nullptr}); }
+
+void TFolderCache::SetListing(const std::string& Folder, std::shared_ptr<TRemoteListing> Listing)
+{
+    auto [it, inserted] = FEntries.try_emplace(Key(Folder), Entry{Folder, nullptr});
+    it->second.Listing = std::move(Listing);
+}
+
+bool TFolderCache::Remove(const std::string& Folder) { return FEntries.erase(Key(Folder)) != 0; }
+
+std::vector<std::string> TFolderCache::Folders() const
+{
+    std::vector<std::string> out;
+    out.reserve(FEntries.size());
+    for (const auto& [key, entry] : FEntries)
+        out.push_back(entry.Folder);
+    return out;
+}
+
+void TFolderCache::ReplacePrefix(const std::string& OldPrefix, const std::string& NewPrefix)
+{
+    std::map<std::string, Entry> old;
+    old.swap(FEntries);
+    for (auto& [key, entry] : old) {
+        if (entry.Folder.size() >= OldPrefix.size() &&
+            SameName(entry.Folder.substr(0, OldPrefix.size()), OldPrefix, FCaseSensitive))
+            entry.Folder = NewPrefix + entry.Folder.substr(OldPrefix.size());
+        FEntries.insert_or_assign(Key(entry.Folder), std::move(entry));
+    }
+}
+
+int FindListingName(const TRemoteListing& Listing, const std::string& Name, bool CaseSensitive)
+{
+    for (int i = 0; i < Listing.Count(); ++i)
+        if (SameName(Listing.Strings(i), Name, CaseSensitive))
+            return i;
+    return -1;
+}
+
+} // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+// The nodes of a host pane's folder tree: a "Server" root for the root folder and
+// one node per folder component below it, children in alphabetical order. A node is
+// dimmed while its folder has no listing in the cache.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct TFolderTreeNode {
+    std::string Path; // pane form
+    std::string Text;
+    int Parent = -1;  // index of the parent node, -1 for the root
+    bool Dimmed = false;
+    std::vector<int> Children; // sorted by text
+};
+
+struct TFolderTree {
+    std::vector<TFolderTreeNode> Nodes; // Nodes[0] is the root, when there is any
+    int Selected = -1;                   // the node of the pane's folder
+};
+
+// Builds the tree of every known folder and selects the node of Current.
+TFolderTree BuildFolderTree(const std::vector<std::string>& KnownFolders, const std::string& Current, char Seperator,
+                            const std::function<bool(const std::string& Folder)>& IsListed);
+
+} // namespace ui

@@ -1,0 +1,311 @@
+#include "ui/model/RemoteListModel.h"
+
+#include "engine/FTPUtils.h"
+#include "ui/model/RemoteSortOrder.h"
+#include "ui/model/SortKeys.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace ui {
+
+namespace {
+
+std::string ExtensionOf(const std::string& Name)
+{
+    auto dot = Name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == Name.size())
+        return {};
+    return Name.substr(dot + 1);
+}
+
+const QIcon& CachedIcon(const QString& name)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.find(name);
+    if (it == icons.end())
+        it = icons.insert(name, QIcon::fromTheme(name, QIcon::fromTheme(QStringLiteral("text-x-generic"))));
+    return *it;
+}
+
+// The icon with the link arrow in its lower left corner, as links are shown.
+const QIcon& CachedLinkIcon(const QString& name)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.find(name);
+    if (it != icons.end())
+        return *it;
+    const QIcon base = CachedIcon(name);
+    const QIcon arrow = QIcon::fromTheme(QStringLiteral("emblem-symbolic-link"));
+    QIcon linked;
+    for (int size : {16, 22, 32, 48}) {
+        QPixmap pixmap = base.pixmap(size, size);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        const int e = size / 2;
+        painter.drawPixmap(0, size - e, arrow.pixmap(e, e));
+        painter.end();
+        linked.addPixmap(pixmap);
+    }
+    return *icons.insert(name, linked);
+}
+
+} // namespace
+
+const TFileTypeInfo& FileTypeByExtension(const std::string& Name)
+{
+    static QHash<QString, TFileTypeInfo> cache;
+    const QString ext = QString::fromStdString(ExtensionOf(Name)).toLower();
+    auto it = cache.find(ext);
+    if (it != cache.end())
+        return *it;
+    TFileTypeInfo info;
+    if (ext.isEmpty()) {
+        info = {QStringLiteral("File"), QStringLiteral("text-x-generic")};
+    } else {
+        static QMimeDatabase db;
+        const QMimeType mime = db.mimeTypeForFile(QStringLiteral("x.") + ext, QMimeDatabase::MatchExtension);
+        if (!mime.isValid() || mime.isDefault())
+            info = {ext + QStringLiteral(" File"), QStringLiteral("text-x-generic")};
+        else
+            info = {mime.comment(), QIcon::hasThemeIcon(mime.iconName()) ? mime.iconName() : mime.genericIconName()};
+    }
+    return *cache.insert(ext, info);
+}
+
+void ResolveLinkKind(const std::string& Name, TRemoteEntry& Entry)
+{
+    if (!(Entry.Attr & engine::RemoteAttrLink) || (Entry.Attr & engine::RemoteAttrLinkKindFixed))
+        return;
+    const std::string target = LinkTarget(Name);
+    auto p = target.find_last_of("./");
+    if (p == std::string::npos || target[p] == '/')
+        Entry.Attr |= engine::RemoteAttrFolder;
+}
+
+std::string HostSizeText(int64_t Size, bool ShowSizeInBytes)
+{
+    if (Size < 0)
+        Size = 0;
+    if (ShowSizeInBytes)
+        return FormatThousands(std::to_string(Size));
+    return FormatThousands(std::to_string(Size / 1024 + (Size % 1024 != 0))) + "KB";
+}
+
+QDate DateFromDays(double Date) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(Date))); }
+
+QString HostDateText(double Date)
+{
+    const double day = std::floor(Date);
+    const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
+    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::lround((Date - day) * 86400000.0)) % 86400000);
+    QLocale locale;
+    return locale.toString(d, QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(t, QLocale::ShortFormat);
+}
+
+TRemoteListModel::TRemoteListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
+
+void TRemoteListModel::SetRows(std::shared_ptr<TRemoteListing> Listing, std::vector<int> Rows)
+{
+    beginResetModel();
+    FListing = std::move(Listing);
+    FRows = std::move(Rows);
+    endResetModel();
+}
+
+void TRemoteListModel::Clear() { SetRows(nullptr, {}); }
+
+TRemoteEntry* TRemoteListModel::Entry(int Row) const { return FListing->Objects(FRows.at(Row)); }
+
+const std::string& TRemoteListModel::ListingName(int Row) const { return FListing->Strings(FRows.at(Row)); }
+
+std::string TRemoteListModel::Caption(int Row) const
+{
+    const TRemoteEntry* e = Entry(Row);
+    return e && (e->Attr & engine::RemoteAttrLink) ? LinkName(ListingName(Row)) : ListingName(Row);
+}
+
+QString TRemoteListModel::TypeText(int Row) const
+{
+    const TRemoteEntry* e = Entry(Row);
+    if (e && (e->Attr & engine::RemoteAttrLink))
+        return QStringLiteral("Shortcut to ") + QString::fromStdString(LinkTarget(ListingName(Row)));
+    if (e && (e->Attr & engine::RemoteAttrFolder))
+        return QStringLiteral("File Folder");
+    return FileTypeByExtension(ListingName(Row)).Text;
+}
+
+int TRemoteListModel::FindCaption(const std::string& Caption) const
+{
+    for (int r = 0; r < Count(); ++r)
+        if (this->Caption(r) == Caption)
+            return r;
+    return -1;
+}
+
+void TRemoteListModel::Sort(int Column)
+{
+    if (FRows.size() < 2)
+        return;
+    const int n = Count();
+    const int c = std::abs(Column);
+    auto isFolder = [this](int r) {
+        const TRemoteEntry* e = Entry(r);
+        return e && (e->Attr & engine::RemoteAttrFolder);
+    };
+    // Keys are made only for the rows that compare by them: all rows for the name
+    // column, the folders for size and type.
+    TSortKeys names;
+    std::vector<int> nameOf(n, -1);
+    if (c <= 3) {
+        if (c == 1) {
+            // One buffer of about the right size: the first keys tell the mean length.
+            TSortKeys sample;
+            const int probe = std::min(n, 64);
+            for (int r = 0; r < probe; ++r)
+                sample.Add(QString::fromStdString(Caption(r)));
+            const int mean = probe ? static_cast<int>(sample.Key(probe - 1).data() + sample.Key(probe - 1).size() -
+                                                      sample.Key(0).data()) / probe
+                                   : 0;
+            names.Reserve(n, mean + mean / 8 + 2);
+        }
+        for (int r = 0; r < n; ++r)
+            if (c == 1 || isFolder(r))
+                nameOf[r] = names.Add(QString::fromStdString(Caption(r)));
+    }
+    TSortKeys types; // one key per distinct type text
+    std::vector<int> typeOf;
+    if (c == 3) {
+        QHash<QString, int> typeIndex;
+        typeOf.resize(n);
+        for (int r = 0; r < n; ++r) {
+            const QString t = TypeText(r);
+            auto it = typeIndex.find(t);
+            if (it == typeIndex.end())
+                it = typeIndex.insert(t, types.Add(t));
+            typeOf[r] = *it;
+        }
+    }
+    // The kind, and the size or whole day when the column needs them, read once per
+    // row (a compare then touches no entry).
+    std::vector<uint8_t> folders(n);
+    std::vector<int64_t> sizes(c == 2 ? n : 0), days(c >= 4 ? n : 0);
+    for (int r = 0; r < n; ++r) {
+        const TRemoteEntry* e = Entry(r);
+        folders[r] = e && (e->Attr & engine::RemoteAttrFolder);
+        if (!sizes.empty())
+            sizes[r] = e ? e->Size : 0;
+        if (!days.empty())
+            days[r] = e ? DayKey(e->Date) : 0;
+    }
+    auto row = [&](int r) {
+        TSortRow k;
+        k.Folder = folders[r];
+        k.Size = sizes.empty() ? 0 : sizes[r];
+        k.Day = days.empty() ? 0 : days[r];
+        if (nameOf[r] >= 0)
+            k.Name = names.Key(nameOf[r]);
+        if (!typeOf.empty())
+            k.Type = types.Key(typeOf[r]);
+        return k;
+    };
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return RemoteRowLess(row(a), row(b), Column); });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(n);
+    std::vector<int> rows(n);
+    for (int i = 0; i < n; ++i) {
+        rows[i] = FRows[order[i]];
+        newRowOf[order[i]] = i;
+    }
+    FRows.swap(rows);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from)
+        to.append(index(newRowOf[i.row()], i.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int TRemoteListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+int TRemoteListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant TRemoteListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= Count())
+        return {};
+    const TRemoteEntry* e = Entry(index.row());
+    const bool folder = e && (e->Attr & engine::RemoteAttrFolder);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (index.column()) {
+        case ColName:
+            return QString::fromStdString(Caption(index.row()));
+        case ColSize:
+            return folder || !e ? QString() : QString::fromStdString(HostSizeText(e->Size, ShowSizeInBytes));
+        case ColType:
+            return TypeText(index.row());
+        case ColModified:
+            return e ? HostDateText(e->Date) : QString();
+        }
+        break;
+    case Qt::DecorationRole:
+        if (index.column() == ColName) {
+            const QString name = folder ? QStringLiteral("folder") : FileTypeByExtension(ListingName(index.row())).IconName;
+            return e && (e->Attr & engine::RemoteAttrLink) ? CachedLinkIcon(name) : CachedIcon(name);
+        }
+        break;
+    case Qt::TextAlignmentRole:
+        if (index.column() == ColSize)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    }
+    return {};
+}
+
+QVariant TRemoteListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole) {
+        static const char* titles[] = {"Name", "Size", "Type", "Modified"};
+        return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue((section == ColSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags TRemoteListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == ColName)
+        f |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
+    return f;
+}
+
+bool TRemoteListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() != ColName)
+        return false;
+    if (OnEdited)
+        OnEdited(index.row(), value.toString());
+    return false; // the caption stays until the server confirms the rename
+}
+
+} // namespace ui

@@ -1,0 +1,124 @@
+#include "ui/session/FTPHostConnection.h"
+
+#include "engine/FTPComponent.h"
+
+namespace ui {
+
+using engine::TFTPComponent;
+
+TFTPHostConnection::TFTPHostConnection(QObject* Owner) : FComponent(new TFTPComponent(Owner))
+{
+    RestoreHandlers();
+}
+
+TFTPHostConnection::~TFTPHostConnection()
+{
+    if (!FComponent)
+        return;
+    TFTPComponent* c = FComponent;
+    c->OnAbort = nullptr;
+    c->OnCantLogIn = nullptr;
+    c->OnConnect = nullptr;
+    c->OnDisconnect = nullptr;
+    c->OnError = nullptr;
+    c->OnFolderReply = nullptr;
+    c->OnLog = nullptr;
+    c->OnLoggedIn = nullptr;
+    c->OnProcessList = nullptr;
+    c->OnProgress = nullptr;
+    c->OnRenameSuccessful = nullptr;
+    c->setParent(nullptr);
+    c->deleteLater();
+}
+
+void TFTPHostConnection::RestoreHandlers()
+{
+    TFTPComponent* c = FComponent;
+    if (!c)
+        return;
+    // Each forwarder reads this object's handler when the event comes, so the
+    // pane may replace its handlers at any time.
+    c->OnAbort = [this](TFTPComponent*) { if (OnAbort) OnAbort(); };
+    c->OnCantLogIn = [this](TFTPComponent*) { if (OnCantLogIn) OnCantLogIn(); };
+    c->OnConnect = [this](TFTPComponent*) { if (OnConnect) OnConnect(); };
+    c->OnDisconnect = [this](TFTPComponent*) { if (OnDisconnect) OnDisconnect(); };
+    c->OnLoggedIn = [this](TFTPComponent*) { if (OnLoggedIn) OnLoggedIn(); };
+    c->OnError = [this](TFTPComponent*, int32_t code, const std::string& desc) { if (OnError) OnError(code, desc); };
+    c->OnFolderReply = [this](TFTPComponent*, const std::string& f, uint8_t t, bool r) {
+        if (OnFolderReply)
+            OnFolderReply(f, t, r);
+    };
+    c->OnLog = [this](TFTPComponent*, const std::string& m, engine::TLogType t) { if (OnLog) OnLog(m, t); };
+    c->OnProcessList = [this](TFTPComponent*, const std::string& f, std::unique_ptr<engine::TRemoteListing> l) {
+        if (OnProcessList)
+            OnProcessList(f, std::move(l));
+    };
+    c->OnProgress = [this](TFTPComponent*, uint8_t s, bool show, int64_t pos) {
+        if (OnProgress)
+            OnProgress(s, show, pos);
+    };
+    c->OnRenameSuccessful = [this](TFTPComponent*, const std::string& o, const std::string& n) {
+        if (OnRenameSuccessful)
+            OnRenameSuccessful(o, n);
+    };
+}
+
+int TFTPHostConnection::ServerType() const { return FComponent ? FComponent->ServerType.load() : 0; }
+void TFTPHostConnection::SetServerType(int Value)
+{
+    if (FComponent)
+        FComponent->ServerType = static_cast<uint8_t>(Value);
+}
+bool TFTPHostConnection::CanResume() const { return FComponent && FComponent->CanResume; }
+bool TFTPHostConnection::LoggedIn() const { return FComponent && FComponent->LoggedIn; }
+bool TFTPHostConnection::Connected() const { return FComponent && FComponent->Connected(); }
+bool TFTPHostConnection::Busy() const { return FComponent && FComponent->Busy(); }
+
+void TFTPHostConnection::CopyLoginFields()
+{
+    FComponent->Host = Host;
+    FComponent->Port = Port;
+    FComponent->UserName = UserName;
+    FComponent->Password = Password;
+    FComponent->Account = Account;
+}
+
+void TFTPHostConnection::Login()
+{
+    if (!FComponent)
+        return;
+    CopyLoginFields();
+    FComponent->Login();
+}
+
+void TFTPHostConnection::FirewallLogin(const TFirewallLogin& Firewall)
+{
+    if (!FComponent)
+        return;
+    CopyLoginFields();
+    FComponent->FirewallType = Firewall.Type;
+    FComponent->FirewallHost = Firewall.Host;
+    FComponent->FirewallPort = Firewall.Port;
+    FComponent->FirewallUser = Firewall.User;
+    FComponent->FirewallPassword = Firewall.Password;
+    FComponent->FirewallLogin();
+}
+
+void TFTPHostConnection::Logout() { if (FComponent) FComponent->Logout(); }
+void TFTPHostConnection::GetCurrentFolder() { if (FComponent) FComponent->GetCurrentFolder(); }
+void TFTPHostConnection::SetCurrentFolder(const std::string& Folder) { if (FComponent) FComponent->SetCurrentFolder(Folder); }
+void TFTPHostConnection::List(const std::string& Folder, const std::string& Mask) { if (FComponent) FComponent->List(Folder, Mask); }
+void TFTPHostConnection::Abort() { if (FComponent) FComponent->Abort(); }
+void TFTPHostConnection::Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder)
+{
+    if (FComponent)
+        FComponent->Rename(OldName, NewName, Folder);
+}
+void TFTPHostConnection::ChangeAttributes(const std::string& Name, uint16_t Attr)
+{
+    if (FComponent)
+        FComponent->ChangeAttributes(Name, Attr);
+}
+engine::TFTPComponent* TFTPHostConnection::Component() { return FComponent; }
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+// The host connection over the engine's connection component.
+#include "ui/session/HostConnection.h"
+
+#include <QPointer>
+
+class QObject;
+
+namespace ui {
+
+class TFTPHostConnection : public THostConnection {
+public:
+    // Owner: the pane, so the component retries, probes resume and says QUIT.
+    explicit TFTPHostConnection(QObject* Owner);
+    // The component is deleted later: it may be on the stack of the event that
+    // led to this object's end.
+    ~TFTPHostConnection() override;
+
+    int ServerType() const override;
+    void SetServerType(int Value) override;
+    bool CanResume() const override;
+    bool LoggedIn() const override;
+    bool Connected() const override;
+    bool Busy() const override;
+    void Login() override;
+    void FirewallLogin(const TFirewallLogin& Firewall) override;
+    void Logout() override;
+    void GetCurrentFolder() override;
+    void SetCurrentFolder(const std::string& Folder) override;
+    void List(const std::string& Folder, const std::string& Mask) override;
+    void Abort() override;
+    void Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder) override;
+    void ChangeAttributes(const std::string& Name, uint16_t Attr) override;
+    engine::TFTPComponent* Component() override;
+    void RestoreHandlers() override;
+
+private:
+    void CopyLoginFields();
+    QPointer<engine::TFTPComponent> FComponent;
+};
+
+} // namespace ui

@@ -1,0 +1,73 @@
+#pragma once
+// One host connection as a host pane uses it: the operations it queues and the
+// events it reports, all on the user-interface thread. TFTPHostConnection puts it
+// over the engine's connection component; tests give a scripted stand-in.
+#include "engine/FTPEvents.h"
+#include "engine/FTPTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class TFTPComponent;
+}
+
+namespace ui {
+
+struct TFirewallLogin {
+    int Type = 0;
+    std::string Host;
+    int Port = 21;
+    std::string User;
+    std::string Password;
+};
+
+class THostConnection {
+public:
+    virtual ~THostConnection() = default;
+
+    // Set before Login / FirewallLogin.
+    std::string Host;
+    int Port = 21;
+    std::string UserName;
+    std::string Password;
+    std::string Account;
+
+    virtual int ServerType() const = 0;
+    virtual void SetServerType(int Value) = 0;
+    virtual bool CanResume() const = 0;
+    virtual bool LoggedIn() const = 0;
+    virtual bool Connected() const = 0;
+    virtual bool Busy() const = 0;
+
+    virtual void Login() = 0;
+    virtual void FirewallLogin(const TFirewallLogin& Firewall) = 0;
+    virtual void Logout() = 0;
+    virtual void GetCurrentFolder() = 0;
+    virtual void SetCurrentFolder(const std::string& Folder) = 0;
+    virtual void List(const std::string& Folder, const std::string& Mask) = 0;
+    virtual void Abort() = 0;
+    virtual void Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder) = 0;
+    virtual void ChangeAttributes(const std::string& Name, uint16_t Attr) = 0;
+
+    // The engine component underneath, for the transfer queue (none for stand-ins).
+    virtual engine::TFTPComponent* Component() { return nullptr; }
+    // Puts this object's event forwarding back on the component (after a queue used it).
+    virtual void RestoreHandlers() {}
+
+    // Events.
+    std::function<void()> OnAbort, OnCantLogIn, OnConnect, OnDisconnect, OnLoggedIn;
+    std::function<void(int32_t Code, const std::string& Desc)> OnError;
+    std::function<void(const std::string& Folder, uint8_t ReplyType, bool Result)> OnFolderReply;
+    std::function<void(const std::string& Message, engine::TLogType Type)> OnLog;
+    std::function<void(const std::string& Folder, std::unique_ptr<engine::TRemoteListing> List)> OnProcessList;
+    std::function<void(uint8_t State, bool ShowProgress, int64_t Position)> OnProgress;
+    std::function<void(const std::string& OldName, const std::string& NewName)> OnRenameSuccessful;
+};
+
+// Kinds of OnFolderReply.
+enum TFolderReplyType : uint8_t { frPWD = 0, frCWD = 1, frMKD = 2, frRMD = 3 };
+
+} // namespace ui

@@ -1,0 +1,910 @@
+#include "ui/views/HostView.h"
+
+#include "engine/DebugLog.h"
+#include "engine/FTPUtils.h"
+#include "platform/MessageDialogs.h"
+#include "ui/dialogs/RemotePropertiesDialog.h"
+#include "ui/model/ColumnWidths.h"
+#include "ui/model/PaneState.h"
+#include "ui/model/PaneStatusText.h"
+#include "ui/model/RemoteListModel.h"
+#include "ui/session/FTPHostConnection.h"
+#include "ui/views/HostListView.h"
+#include "ui/views/PaneStatusBar.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLayout>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+
+namespace ui {
+
+std::vector<THostView*> HostViews;
+
+namespace {
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string Trim(const std::string& s)
+{
+    auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<std::string> SplitMasks(const std::string& Text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= Text.size()) {
+        size_t end = Text.find(';', start);
+        if (end == std::string::npos)
+            end = Text.size();
+        std::string part = Trim(Text.substr(start, end - start));
+        if (!part.empty())
+            parts.push_back(Lower(part));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The hourglass while a long fill runs; put back on every way out.
+struct TWaitCursor {
+    bool on;
+    explicit TWaitCursor(bool show) : on(show && qobject_cast<QApplication*>(QCoreApplication::instance()))
+    {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TWaitCursor()
+    {
+        if (on)
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+} // namespace
+
+THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection) : TCustomView(Owner)
+{
+    WriteDebugLog("Creating Host View...");
+    setObjectName(QStringLiteral("HostView"));
+    HostViews.push_back(this);
+    ProcessMessages = [] { QCoreApplication::processEvents(); };
+    CreateListView(Owner);
+    FConnection = Connection ? std::move(Connection) : std::make_unique<TFTPHostConnection>(this);
+    SetSiteName("Disconnected");
+    BindConnection();
+}
+
+THostView::~THostView()
+{
+    if (FAutoTransferTimer)
+        delete FAutoTransferTimer;
+    ClearCache();
+    if (FQueue) {
+        FQueue->Release();
+        FQueue = nullptr;
+    }
+    // The connection lets go of its component here (deleted later), before the
+    // Qt children of the pane go.
+    FConnection.reset();
+    HostViews.erase(std::remove(HostViews.begin(), HostViews.end(), this), HostViews.end());
+    WriteDebugLog("Destroyed Host View");
+}
+
+void THostView::CreateListView(QWidget* Parent)
+{
+    auto* list = new THostListView(Parent);
+    list->setObjectName(QStringLiteral("ListView"));
+    list->setVisible(false); // the main window shows it
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    list->setEnabled(false); // until the log-in
+    list->setSortingEnabled(false);
+    list->header()->setSectionsClickable(true);
+    list->header()->setStretchLastSection(false);
+    FModel = new TRemoteListModel(this);
+    FModel->OnEdited = [this](int Row, const QString& NewName) { ListViewEdited(Row, NewName.toStdString()); };
+    list->setModel(FModel);
+    list->header()->resizeSection(TRemoteListModel::ColName, 220);
+    list->header()->resizeSection(TRemoteListModel::ColSize, 110);
+    list->header()->resizeSection(TRemoteListModel::ColType, 140);
+    list->header()->resizeSection(TRemoteListModel::ColModified, 130);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    connect(list->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClick(c); });
+    if (Parent && Parent->layout())
+        Parent->layout()->addWidget(list);
+    AttachListView(list);
+    if (Parent && Parent->layout())
+        Parent->layout()->addWidget(FStatusBar);
+}
+
+THostListView* THostView::HostList() const { return static_cast<THostListView*>(FListView.data()); }
+
+bool THostView::IsEditing() const { return FListView && HostList()->Editing(); }
+
+void THostView::BindConnection()
+{
+    THostConnection& c = *FConnection;
+    c.OnAbort = [this] { FTPAbort(); };
+    c.OnCantLogIn = [this] { FTPCantLogIn(); };
+    c.OnConnect = [this] { FTPConnect(); };
+    c.OnDisconnect = [this] { FTPDisconnect(); };
+    c.OnError = [this](int32_t code, const std::string& desc) { FTPError(code, desc); };
+    c.OnFolderReply = [this](const std::string& f, uint8_t t, bool r) { FTPFolderReply(f, t, r); };
+    c.OnLog = [this](const std::string& m, engine::TLogType t) { AddLog(m, t); };
+    c.OnLoggedIn = [this] { FTPLoggedIn(); };
+    c.OnProcessList = [this](const std::string& f, std::unique_ptr<TRemoteListing> l) {
+        FTPProcessList(f, std::move(l));
+    };
+    c.OnProgress = [this](uint8_t s, bool show, int64_t p) { FTPProgress(s, show, p); };
+    c.OnRenameSuccessful = [this](const std::string& o, const std::string& n) { FTPRenameSuccessful(o, n); };
+}
+
+void THostView::ReportState(int State, int NumSelected)
+{
+    if (OnUpdateState)
+        OnUpdateState(this, State, NumSelected);
+}
+
+void THostView::Pump()
+{
+    auto pump = ProcessMessages; // the pane may be gone when it returns
+    if (pump)
+        pump();
+}
+
+bool THostView::Connected() const { return FConnection->Connected(); }
+
+// ---- connecting ------------------------------------------------------------
+
+void THostView::Connect(const std::string& Host, int Port, const std::string& User, const std::string& Password,
+                        const std::string& Account, const std::string& Folder, const std::string& FilesToSelect)
+{
+    FStyle = TRemotePathStyle{};
+    FSeperator = '/';
+    FFolderCache.SetCaseSensitive(true);
+    FKnownFolders.SetCaseSensitive(true);
+    FLog.Clear();
+    FFolder = Folder;
+    FTotalBytes = -1;
+    FFilesToSelect.reset();
+    if (!Trim(FilesToSelect).empty())
+        FFilesToSelect = SplitMasks(FilesToSelect);
+    if (FConnection->Connected())
+        FConnection->Logout();
+    FConnection->Host = Host;
+    FConnection->Port = Port;
+    FConnection->UserName = User;
+    FConnection->Password = Password;
+    FConnection->Account = Account;
+    FConnection->SetServerType(0);
+    const TOptions& o = Options();
+    if (o.FirewallEnabled && UseFirewall)
+        FConnection->FirewallLogin({o.FirewallType, o.FirewallHost, o.FirewallPort, o.FirewallUser, o.FirewallPassword});
+    else
+        FConnection->Login();
+    ReportState(usBusy);
+}
+
+void THostView::Disconnect()
+{
+    QPointer<THostView> self(this);
+    if (FTransfersOnViewConnection && FQueue) {
+        if (Hooks.ShowStatus)
+            Hooks.ShowStatus("Cancelling all pending files...");
+        FQueue->CancelWaiting();
+        FQueue->AbortRunning();
+        if (Hooks.ListFinished)
+            Hooks.ListFinished(FQueue);
+        if (!self)
+            return;
+    }
+    FConnection->Logout();
+}
+
+void THostView::Stop()
+{
+    FBusy = false;
+    if (BuildingList) {
+        BuildingList = false;
+        return;
+    }
+    if (FTransfersOnViewConnection && FQueue) {
+        if (!FQueue->AbortRunning())
+            FConnection->Abort();
+    } else {
+        FConnection->Abort();
+    }
+}
+
+// ---- connection events -----------------------------------------------------
+
+void THostView::FTPAbort()
+{
+    ++FFailures;
+    ReportState(usAborted);
+    emit StateChanged();
+}
+
+void THostView::FTPCantLogIn()
+{
+    ReportState(usCantLogin);
+    emit StateChanged();
+}
+
+void THostView::FTPConnect()
+{
+    ReportState(usTcpConnected);
+    emit StateChanged();
+}
+
+void THostView::FTPError(int32_t, const std::string& Desc)
+{
+    ++FFailures;
+    QPointer<THostView> self(this);
+    ReportState(usIdle);
+    if (!self)
+        return;
+    ReportState(usError);
+    if (!self)
+        return;
+    AddLog(Desc, engine::TLogType::Error);
+    emit StateChanged();
+}
+
+void THostView::FTPLoggedIn()
+{
+    QPointer<THostView> self(this);
+    ReportState(usLoggedIn);
+    if (!self)
+        return;
+    ClearRows();
+    FListView->setEnabled(true);
+    FBusy = true;
+    FRequestedFolder = FFolder;
+    if (!FFolder.empty())
+        FConnection->SetCurrentFolder(FFolder);
+    else
+        FConnection->GetCurrentFolder();
+    emit StateChanged();
+}
+
+void THostView::FTPDisconnect()
+{
+    AddLog("Disconnected", engine::TLogType::Info);
+    if (FQueue && FQueue->HasWork())
+        return; // the queue still needs what the pane shows
+    QPointer<THostView> self(this);
+    if (Hooks.AppendLogToFile)
+        Hooks.AppendLogToFile(FSiteName, FLog);
+    if (!self)
+        return;
+    FBusy = false;
+    FListView->setEnabled(false);
+    FLog.Clear();
+    ClearCache();
+    ClearRows();
+    for (int i = 1; i <= 3; ++i)
+        FStatusBar->SetPanelText(i, QString());
+    SetSiteName("Disconnected");
+    ClearTree();
+    if (FQueue) {
+        TPaneQueue* queue = FQueue;
+        FQueue = nullptr;
+        queue->Release();
+    }
+    try {
+        ReportState(usDisconnected);
+    } catch (...) {
+    }
+    if (self)
+        emit StateChanged();
+}
+
+void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, bool Result)
+{
+    QPointer<THostView> self(this);
+    if (ReplyType == frRMD && Result) {
+        UncacheFolder(Folder);
+    } else if (ReplyType == frCWD && FBusy) {
+        if (!Result && FFolderCache.HasListing(FFolder)) {
+            // Kept in pane form, the form ChangeFolderAndWait compares with.
+            FFailedFolder = FRequestedFolder;
+            FBusy = false;
+            ChangeFolder(FFolder);
+        } else {
+            FFailedFolder.clear();
+            FConnection->GetCurrentFolder();
+        }
+    } else if (ReplyType == frPWD && FBusy) {
+        FBusy = false;
+        const std::string folder = ApplyFolderReply(FStyle, FConnection->ServerType(), Folder);
+        FSeperator = FStyle.Seperator;
+        FFolderCache.SetCaseSensitive(FStyle.CaseSensitive());
+        FKnownFolders.SetCaseSensitive(FStyle.CaseSensitive());
+        SetFolder(folder);
+        if (!self)
+            return;
+        FFolderCache.AddKnown(FFolder);
+        ChangeFolder(FFolder);
+    }
+    if (self)
+        emit StateChanged();
+}
+
+void THostView::FTPProcessList(const std::string& Folder, std::unique_ptr<TRemoteListing> List)
+{
+    QPointer<THostView> self(this);
+    FFolderCache.SetListing(Folder, std::shared_ptr<TRemoteListing>(std::move(List)));
+    if (Folder == FFolder)
+        ChangeFolder(Folder);
+    if (self)
+        emit StateChanged();
+}
+
+void THostView::FTPProgress(uint8_t State, bool, int64_t Position)
+{
+    if (State == 0 || State == 1) {
+        FStatusBar->SetPanelText(3, QString::fromStdString(TransferPanelText(State == 0 ? 0 : Position)));
+    } else if (State == 2) {
+        QPointer<THostView> self(this);
+        ReportState(usIdle);
+        if (!self)
+            return;
+        // The next step of the action downloads goes here.
+        FStatusBar->SetPanelText(3, QString());
+        emit StateChanged();
+    } else {
+        FStatusBar->SetPanelText(3, QString());
+    }
+}
+
+void THostView::AddLog(const std::string& Message, engine::TLogType Type)
+{
+    FLog.Add(Message, Type);
+    if (OnLog)
+        OnLog(this, Message, Type);
+}
+
+// ---- folders ---------------------------------------------------------------
+
+std::string THostView::RemoteFolderPath(const std::string& Folder) const
+{
+    return ui::RemoteFolderPath(FStyle, FConnection->ServerType(), Folder);
+}
+
+std::string THostView::RemoteFilePath(const std::string& Folder, const std::string& Name) const
+{
+    return ui::RemoteFilePath(FStyle, FConnection->ServerType(), Folder, Name);
+}
+
+void THostView::ClearRows()
+{
+    FModel->Clear();
+    FSelectedBytes = 0;
+    FTotalBytes = -1;
+}
+
+bool THostView::ChangeFolder(const std::string& PathIn)
+{
+    if (!FConnection->Connected() || FBusy) {
+        UpdateTree();
+        return false;
+    }
+    const std::string Path = IncludeSeperator(PathIn, FSeperator);
+    if (!FFolderCache.Contains(Path)) {
+        if (FTransfersOnViewConnection) {
+            UpdateTree();
+            return false;
+        }
+        ClearRows();
+        QPointer<THostView> self(this);
+        ReportState(usBusy);
+        if (!self)
+            return false;
+        FBusy = true;
+        FRequestedFolder = Path;
+        FConnection->SetCurrentFolder(RemoteFolderPath(Path));
+        return true;
+    }
+    std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Path);
+    if (!listing) {
+        if (FTransfersOnViewConnection) {
+            UpdateTree();
+            return false;
+        }
+        FConnection->List(Path, Options().ListHidden ? "-latr" : "");
+        UpdateTree();
+        return true;
+    }
+    QPointer<THostView> self(this);
+    FillFromCache(Path, listing);
+    if (!self)
+        return true;
+    AutoSelect();
+    if (!self)
+        return true;
+    UpdateTree();
+    return true;
+}
+
+void THostView::CancelFill()
+{
+    if (BuildingList) {
+        BuildingList = false;
+        ++FFillGeneration;
+    }
+}
+
+void THostView::FillFromCache(const std::string& Path, std::shared_ptr<TRemoteListing> Listing)
+{
+    QPointer<THostView> self(this);
+    const unsigned generation = ++FFillGeneration;
+    DoUpdates = false;
+    FFolder = Path;
+    FTotalBytes = 0;
+    FSelectedBytes = 0;
+    TWaitCursor cursor(Listing->Count() > 200);
+    FModel->Clear();
+    BuildingList = true;
+    FStatusBar->SetPanelText(1, QStringLiteral("%1 Entries").arg(Listing->Count()));
+    const bool hideDots = Options().HideDotFiles;
+    const std::vector<std::string>* masks = FMaskList ? &*FMaskList : nullptr;
+    std::vector<int> rows;
+    rows.reserve(Listing->Count());
+    // Last entry first, with a pause for other events every 200 entries.
+    for (int i = Listing->Count() - 1; i >= 0; --i) {
+        const std::string& name = Listing->Strings(i);
+        engine::TRemoteEntry* entry = Listing->Objects(i);
+        if (entry && !(hideDots && !name.empty() && name[0] == '.')) {
+            if ((entry->Attr & engine::RemoteAttrFolder) || MatchesMaskList(name, masks)) {
+                ResolveLinkKind(name, *entry);
+                rows.push_back(i);
+                FTotalBytes += entry->Size;
+                if (entry->Attr & engine::RemoteAttrFolder) {
+                    const std::string caption = (entry->Attr & engine::RemoteAttrLink) ? LinkName(name) : name;
+                    FKnownFolders.AddKnown(Path + caption + FSeperator);
+                }
+            }
+        }
+        if (i % 200 == 0) {
+            Pump();
+            if (!self)
+                return; // the pane was closed meanwhile
+            if (generation != FFillGeneration)
+                return; // another fill (of another folder) ran meanwhile and shows its rows
+            if (!BuildingList)
+                break;
+        }
+    }
+    BuildingList = false;
+    FModel->SetRows(Listing, std::move(rows));
+    SortItems();
+    ReportState(usIdle);
+    if (!self)
+        return;
+    DoUpdates = true;
+    UpdateStatus();
+}
+
+void THostView::AutoSelect()
+{
+    if (!FFilesToSelect)
+        return;
+    const std::vector<std::string> masks = std::move(*FFilesToSelect);
+    FFilesToSelect.reset();
+    bool anyFolder = false, any = false;
+    for (int r = 0; r < FModel->Count(); ++r)
+        if (MatchesMaskList(FModel->Caption(r), &masks)) {
+            SelectItem(r);
+            any = true;
+            anyFolder = anyFolder || IsFolder(r);
+        }
+    if (!any)
+        return;
+    if (anyFolder) {
+        delete FAutoTransferTimer;
+        FAutoTransferTimer = new QTimer(this);
+        FAutoTransferTimer->setSingleShot(true);
+        connect(FAutoTransferTimer, &QTimer::timeout, this, [this] {
+            FAutoTransferTimer->deleteLater();
+            AutoTransfer();
+        });
+        FAutoTransferTimer->start(100);
+    } else {
+        AutoTransfer();
+    }
+}
+
+void THostView::AutoTransfer()
+{
+    TCustomView* partner = nullptr;
+    if (OnTransfer)
+        OnTransfer(this, partner);
+    if (partner)
+        TransferTo(partner);
+}
+
+std::optional<bool> THostView::WaitOutcome(const std::string& Path, unsigned FailuresBefore) const
+{
+    if (FFolderCache.HasListing(Path) && !BuildingList)
+        return true;
+    if (!FConnection->Connected())
+        return false;
+    if (!FBusy && FFailedFolder == Path)
+        return false;
+    // The listing (or the command before it) failed: no listing will come.
+    if (!FBusy && FFailures != FailuresBefore)
+        return false;
+    // Settled on another folder that is shown: the change cannot lead to Path any more.
+    if (!FBusy && !BuildingList && FFolder != Path && FFolderCache.HasListing(FFolder) &&
+        !FFolderCache.Contains(Path))
+        return false;
+    return std::nullopt;
+}
+
+bool THostView::ChangeFolderAndWait(const std::string& PathIn)
+{
+    QPointer<THostView> self(this);
+    const std::string Path = IncludeSeperator(PathIn, FSeperator);
+    const unsigned failures = FFailures;
+    FFailedFolder.clear();
+    if (!ChangeFolder(Path)) {
+        if (!self)
+            return false;
+        // Refused: done unless the folder is already shown.
+        return FFolderCache.HasListing(Path) && FFolder == Path;
+    }
+    if (!self)
+        return false;
+    if (auto outcome = WaitOutcome(Path, failures))
+        return *outcome;
+    QEventLoop loop;
+    bool result = false;
+    connect(this, &THostView::StateChanged, &loop, [&] {
+        if (auto outcome = WaitOutcome(Path, failures)) {
+            result = *outcome;
+            loop.quit();
+        }
+    });
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!self)
+        return false;
+    return result;
+}
+
+bool THostView::UpLevel()
+{
+    StripLastFolder(FFolder);
+    return ChangeFolder(FFolder);
+}
+
+bool THostView::Refresh()
+{
+    ReloadFolder(FFolder);
+    return true;
+}
+
+void THostView::ReloadFolder(const std::string& Path)
+{
+    UncacheFolder(Path);
+    ChangeFolder(Path);
+}
+
+bool THostView::OpenItem(TPaneItem Item)
+{
+    if (Item < 0 || !IsFolder(Item))
+        return false;
+    return ChangeFolder(GetItemPath(Item) + FSeperator);
+}
+
+void THostView::UncacheFolder(const std::string& PathIn)
+{
+    const std::string Path = IncludeSeperator(PathIn, FSeperator);
+    FFolderCache.Remove(Path);
+    if (FKnownFolders.Remove(Path))
+        UpdateTree();
+}
+
+void THostView::ClearCache()
+{
+    FFolderCache.Clear();
+    FKnownFolders.Clear();
+    if (FListView && FListView->isVisible())
+        ClearTree();
+}
+
+// ---- mask and rows ---------------------------------------------------------
+
+std::string THostView::GetMask() const
+{
+    if (!FMaskList || FMaskList->empty())
+        return "*.*";
+    std::string s;
+    for (const auto& m : *FMaskList)
+        s += (s.empty() ? "" : ";") + m;
+    return s;
+}
+
+void THostView::SetMask(const std::string& Value)
+{
+    TCustomView::SetMask(Value);
+    if (Value == GetMask())
+        return;
+    FMaskList.reset();
+    if (Lower(Trim(Value)) != "*.*")
+        FMaskList = SplitMasks(Value);
+    ChangeFolder(FFolder);
+}
+
+std::string THostView::GetItemName(TPaneItem Item) const
+{
+    if (Item < 0 || Item >= FModel->Count())
+        return {};
+    return FModel->Caption(Item);
+}
+
+std::string THostView::GetItemPath(TPaneItem Item) const
+{
+    if (Item < 0 || Item >= FModel->Count())
+        return {};
+    return RemoteFilePath(FFolder, GetItemName(Item));
+}
+
+bool THostView::IsFolder(TPaneItem Item) const
+{
+    return Item >= 0 && Item < FModel->Count() && (FModel->Entry(Item)->Attr & engine::RemoteAttrFolder);
+}
+
+bool THostView::IsLink(TPaneItem Item) const
+{
+    return Item >= 0 && Item < FModel->Count() && (FModel->Entry(Item)->Attr & engine::RemoteAttrLink);
+}
+
+int64_t THostView::GetItemSize(TPaneItem Item) const
+{
+    return Item >= 0 && Item < FModel->Count() ? FModel->Entry(Item)->Size : 0;
+}
+
+double THostView::GetItemDate(TPaneItem Item) const
+{
+    return Item >= 0 && Item < FModel->Count() ? FModel->Entry(Item)->Date : 0;
+}
+
+void THostView::SortItems()
+{
+    const bool redraw = DoUpdates && FListView;
+    if (redraw)
+        FListView->setUpdatesEnabled(false);
+    FModel->Sort(FSortColumn);
+    if (redraw)
+        FListView->setUpdatesEnabled(true);
+}
+
+void THostView::ColumnClick(int Column)
+{
+    FSortColumn = Column + 1 == FSortColumn ? -FSortColumn : Column + 1;
+    SortItems();
+}
+
+namespace {
+const char* const ColumnWidthsSection = "Windows\\Main\\Column Widths";
+const char* const HostColumnFormat = "HostCol%d";
+} // namespace
+
+void THostView::LoadColumnWidths(const platform::UserRegistry& Registry)
+{
+    QHeaderView* header = HostList()->header();
+    std::vector<int> widths;
+    for (int c = 0; c < header->count(); ++c)
+        widths.push_back(header->sectionSize(c));
+    LoadListColumnWidths(widths, Registry, ColumnWidthsSection, HostColumnFormat);
+    for (int c = 0; c < header->count(); ++c)
+        header->resizeSection(c, widths[c]);
+}
+
+void THostView::SaveColumnWidths(platform::UserRegistry& Registry) const
+{
+    QHeaderView* header = HostList()->header();
+    std::vector<int> widths;
+    for (int c = 0; c < header->count(); ++c)
+        widths.push_back(header->sectionSize(c));
+    SaveListColumnWidths(widths, Registry, ColumnWidthsSection, HostColumnFormat);
+}
+
+// ---- cache updates without a new listing -----------------------------------
+
+void THostView::FileAdded(engine::TTransferItem*, const std::string& FolderIn, const std::string& Name, int32_t Attr,
+                          int64_t Size, double Date)
+{
+    if (Name.empty() || (Options().HideDotFiles && Name[0] == '.'))
+        return;
+    const std::string Folder = IncludeSeperator(FolderIn, FSeperator);
+    std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Folder);
+    if (!listing)
+        return;
+    // A running fill indexes this listing or another one: it gives way, and the
+    // folder is shown again once the entry is in.
+    const bool refill = BuildingList;
+    if (refill) {
+        CancelFill();
+        FModel->Clear();
+    }
+    const bool caseSensitive = FFolderCache.CaseSensitive();
+    std::shared_ptr<engine::TRemoteEntry> entry;
+    const int at = FindListingName(*listing, Name, caseSensitive);
+    if (at >= 0) {
+        entry = listing->ObjectPtr(at);
+        listing->Delete(at);
+    } else {
+        entry = std::make_shared<engine::TRemoteEntry>();
+    }
+    entry->Attr = static_cast<uint16_t>(Attr);
+    entry->Size = Size;
+    entry->Date = Date;
+    listing->Add(Name, entry);
+    if (refill) {
+        ChangeFolder(FFolder);
+        return;
+    }
+    const bool shownListing = FModel->Listing() == listing;
+    if (Folder != FFolder && !shownListing)
+        return;
+    // Rows are indexes into the listing: rebuild them from the model's current set.
+    std::vector<int> rows;
+    if (shownListing) {
+        for (int r = 0; r < FModel->Count(); ++r) {
+            int index = FModel->ListingIndex(r);
+            if (at >= 0 && index == at)
+                continue;
+            rows.push_back(at >= 0 && index > at ? index - 1 : index);
+        }
+    }
+    const bool folder = Attr & engine::RemoteAttrFolder;
+    if (folder || MatchesMaskList(Name, FMaskList ? &*FMaskList : nullptr))
+        rows.push_back(listing->Count() - 1);
+    if (folder)
+        FKnownFolders.AddKnown(Folder + Name + FSeperator);
+    FModel->SetRows(listing, std::move(rows));
+    SortItems();
+    FTotalBytes = -1;
+    UpdateStatus();
+}
+
+void THostView::FTPRenameSuccessful(const std::string& OldName, const std::string& NewName)
+{
+    try {
+        auto split = [this](std::string path, std::string& folder, std::string& name) {
+            std::replace(path.begin(), path.end(), '/', '\\');
+            auto p = path.find_last_of("\\:");
+            folder = p == std::string::npos ? std::string() : path.substr(0, p + 1);
+            name = p == std::string::npos ? path : path.substr(p + 1);
+            std::replace(folder.begin(), folder.end(), '\\', FSeperator);
+        };
+        std::string oldFolder, oldName, newFolder, newName;
+        split(OldName, oldFolder, oldName);
+        split(NewName, newFolder, newName);
+        std::shared_ptr<TRemoteListing> oldListing = FFolderCache.Listing(oldFolder);
+        std::shared_ptr<TRemoteListing> newListing = FFolderCache.Listing(newFolder);
+        if (!oldListing)
+            return;
+        const bool caseSensitive = FFolderCache.CaseSensitive();
+        const int at = FindListingName(*oldListing, oldName, caseSensitive);
+        if (at < 0)
+            return;
+        std::shared_ptr<engine::TRemoteEntry> entry = oldListing->ObjectPtr(at);
+        const bool refill = BuildingList;
+        if (refill) {
+            CancelFill();
+            FModel->Clear();
+        }
+        oldListing->Delete(at);
+        if (entry->Attr & engine::RemoteAttrFolder) {
+            const std::string from = oldFolder + oldName + FSeperator;
+            const std::string to = newFolder + newName + FSeperator;
+            FFolderCache.ReplacePrefix(from, to);
+            FKnownFolders.ReplacePrefix(from, to);
+            UpdateTree();
+        }
+        if (newListing && FindListingName(*newListing, newName, caseSensitive) >= 0) {
+            UncacheFolder(newFolder);
+        } else if (newListing) {
+            newListing->Add(newName, entry);
+        }
+        const bool shown = FModel->Listing() == oldListing || FModel->Listing() == newListing;
+        if (oldFolder == FFolder || newFolder == FFolder || shown || refill) {
+            // The shown rows index the changed listing: show it again from the cache.
+            FModel->Clear();
+            ChangeFolder(FFolder);
+        }
+    } catch (...) {
+    }
+}
+
+// ---- file commands ---------------------------------------------------------
+// Uploads, new folders, deletes and renames by command come with the pane's
+// transfer and file commands; until then they refuse.
+
+void THostView::ListViewEdited(TPaneItem Item, const std::string& NewName)
+{
+    const std::string caption = GetItemName(Item);
+    if (NewName.empty() || NewName == caption) {
+        QApplication::beep(); // nothing to rename: the caption stays
+        return;
+    }
+    if (OnFileChanging) {
+        QPointer<THostView> self(this);
+        OnFileChanging(this, GetItemURLWithoutPassword(Item));
+        if (!self)
+            return;
+    }
+    // The row keeps its old caption until the server confirms the rename.
+    FConnection->Rename(GetItemPath(Item), RemoteFilePath(FFolder, NewName), RemoteFolderPath(FFolder));
+}
+
+bool THostView::CopyFrom(TCustomView*) { return false; }
+bool THostView::CreateFolder(const std::string&, bool) { return false; }
+bool THostView::DeleteSelected(bool) { return false; }
+bool THostView::RenameItem(const std::string&, const std::string&) { return false; }
+
+bool THostView::ShowProperties()
+{
+    const std::vector<TPaneItem> selected = SelectedItems();
+    if (selected.empty())
+        return false;
+    QPointer<THostView> self(this);
+    TfrmProperties dialog(FListView);
+    for (TPaneItem r : selected) {
+        const engine::TRemoteEntry* e = FModel->Entry(r);
+        dialog.Items.push_back({FModel->Caption(r), FModel->TypeText(r).toStdString(),
+                                FModel->data(FModel->index(r, 0), Qt::DecorationRole).value<QIcon>(), e->Attr,
+                                e->Size, e->Date});
+    }
+    dialog.Location = RemoteFolderPath(FFolder);
+    dialog.CanChange = Connected() && !Animating && !FTransfersOnViewConnection && !FConnection->Busy();
+    const int result = platform::ExecDialog(dialog);
+    if (!self)
+        return false;
+    if (result != platform::mrOk)
+        return false;
+    if (dialog.Changed) {
+        for (TPaneItem r : SelectedItems())
+            FConnection->ChangeAttributes(GetItemPath(r), dialog.Mask);
+        Refresh();
+    }
+    return true;
+}
+
+// ---- transfer queue --------------------------------------------------------
+
+TPaneQueue* THostView::GetTransferItems()
+{
+    if (!FQueue && NewQueue)
+        FQueue = NewQueue(*this);
+    return FQueue;
+}
+
+engine::TFTPComponent* THostView::PaneConnection() { return FConnection->Component(); }
+
+bool THostView::UseSingleConnection() const { return FSingleConnectionForced || Options().SingleConnectionsOnly; }
+
+void THostView::RestoreConnectionHandlers(engine::TFTPComponent*) { FConnection->RestoreHandlers(); }
+
+void THostView::QueueLoggedIn(engine::TFTPComponent*) { FListView->setEnabled(true); }
+
+} // namespace ui

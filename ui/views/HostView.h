@@ -1,0 +1,201 @@
+#pragma once
+// The pane that shows one remote host. It owns its connection, keeps a cache of
+// the folders it has listed (a listed folder is shown again without asking the
+// server), works out the server's path style, keeps the connection's log, and
+// reports its state to the main window through OnUpdateState.
+#include "engine/TransferLinks.h"
+#include "platform/UserRegistry.h"
+#include "ui/model/FolderCache.h"
+#include "ui/model/RemotePathStyle.h"
+#include "ui/session/HostConnection.h"
+#include "ui/session/PaneQueue.h"
+#include "ui/views/CustomView.h"
+
+#include "controls/ImageListEx.h"
+#include "controls/TreeCombo.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+
+namespace ui {
+
+class TRemoteListModel;
+class THostView;
+
+using TLogEvent = std::function<void(THostView* Sender, const std::string& Message, engine::TLogType Type)>;
+
+// What the pane asks of the window around it. Every member may be left empty.
+struct THostViewHooks {
+    // Appends the connection's log to the log file (when that option is on).
+    std::function<void(const std::string& SiteName, const TBoundedLog<engine::TLogType>& Log)> AppendLogToFile;
+    // Status panel 0 of the main window.
+    std::function<void(const std::string& Text)> ShowStatus;
+    // The transfer progress window learns that a queue finished.
+    std::function<void(TPaneQueue* Queue)> ListFinished;
+};
+
+// Every host pane, in creation order.
+extern std::vector<THostView*> HostViews;
+
+class THostView : public TCustomView, public engine::TTransferPane {
+    Q_OBJECT
+public:
+    // Without a connection the pane makes its own over the engine's component.
+    explicit THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection = nullptr);
+    ~THostView() override;
+
+    // Published state.
+    bool Animating = false;
+    bool BuildingList = false; // clearing it ends a running fill
+    TLogEvent OnLog;
+    THostViewHooks Hooks;
+    bool UseFirewall = false; // the site uses the firewall settings
+    // Makes the pane's transfer queue on first use (the queue's adapter).
+    std::function<TPaneQueue*(THostView& Pane)> NewQueue;
+    // Processes pending events during long operations; tests replace it.
+    std::function<void()> ProcessMessages;
+
+    bool Connected() const;
+    const TBoundedLog<engine::TLogType>& LogEntries() const { return FLog; }
+    const std::string& SiteName() const { return FSiteName; }
+    void SetSiteName(const std::string& Value);
+    THostConnection& Connection() const { return *FConnection; }
+    TRemoteListModel& Model() const { return *FModel; }
+    class THostListView* HostList() const;
+    bool IsEditing() const override;
+    const TRemotePathStyle& PathStyle() const { return FStyle; }
+    const TFolderCache& FolderCache() const { return FFolderCache; }
+    const TFolderCache& KnownFolders() const { return FKnownFolders; }
+    bool Busy() const { return FBusy; }
+    const std::string& FailedFolder() const { return FFailedFolder; }
+    int SortColumn() const { return FSortColumn; }
+
+    void Connect(const std::string& Host, int Port, const std::string& User, const std::string& Password,
+                 const std::string& Account, const std::string& Folder, const std::string& FilesToSelect);
+    void Disconnect();
+    void Stop();
+
+    // Pane operations.
+    std::string GetMask() const override;
+    void SetMask(const std::string& Value) override;
+    bool CopyFrom(TCustomView* Source) override;
+    bool OpenItem(TPaneItem Item) override;
+    std::string GetItemName(TPaneItem Item) const override;
+    std::string GetItemPath(TPaneItem Item) const override;
+    bool IsFolder(TPaneItem Item) const override;
+    bool IsLink(TPaneItem Item) const override;
+    int64_t GetItemSize(TPaneItem Item) const override;
+    double GetItemDate(TPaneItem Item) const override;
+    bool ChangeFolder(const std::string& Path) override;
+    bool ChangeFolderAndWait(const std::string& Path) override;
+    bool UpLevel() override;
+    bool CreateFolder(const std::string& Path, bool EditName) override;
+    bool DeleteSelected(bool Confirm) override;
+    bool ShowProperties() override;
+    bool Refresh() override;
+    bool RenameItem(const std::string& OldName, const std::string& NewName) override;
+    void FileAdded(engine::TTransferItem* Sender, const std::string& Folder, const std::string& Name, int32_t Attr,
+                   int64_t Size, double Date) override;
+
+    void ReloadFolder(const std::string& Path);
+    void UncacheFolder(const std::string& Path);
+    void ClearCache();
+    std::string RemoteFolderPath(const std::string& Folder) const;
+    std::string RemoteFilePath(const std::string& Folder, const std::string& Name) const;
+    void AddLog(const std::string& Message, engine::TLogType Type);
+    void SortItems();
+    void ColumnClick(int Column);
+    // A caption edited in place: the server is asked to rename the item.
+    void ListViewEdited(TPaneItem Item, const std::string& NewName);
+
+    // The list's column widths in the per-user registry ("HostCol0".."HostCol3").
+    void LoadColumnWidths(const platform::UserRegistry& Registry);
+    void SaveColumnWidths(platform::UserRegistry& Registry) const;
+
+    // Item addresses: with the password for the pane's own use, without it for
+    // everything handed to other programs.
+    std::string GetItemURL(TPaneItem Item) const;
+    std::string GetItemURLWithoutPassword(TPaneItem Item) const;
+
+    // The folder tree of the shared drop-down.
+    controls::TTreeCombo* TreeCombo() const { return FTreeCombo; }
+    void SetTreeCombo(controls::TTreeCombo* Combo);
+    void UpdateTree();
+    void TreeComboChange();
+    // Empties the drop-down's tree (its change handler detached meanwhile).
+    void ClearTree();
+
+    // The transfer queue (made on first use through NewQueue).
+    TPaneQueue* GetTransferItems();
+    bool TransfersOnViewConnection() const { return FTransfersOnViewConnection; }
+
+    // The queue's side (engine::TTransferPane).
+    engine::TFTPComponent* PaneConnection() override;
+    bool UseSingleConnection() const override;
+    bool Building() const override { return FBuilding; }
+    void SetTransfersOnViewConnection(bool Value) override { FTransfersOnViewConnection = Value; }
+    void ForceSingleConnection() override { FSingleConnectionForced = true; }
+    void RestoreConnectionHandlers(engine::TFTPComponent* Connection) override;
+    void QueueLoggedIn(engine::TFTPComponent* Connection) override;
+
+signals:
+    // Something the pane waits on may have changed (a reply, a listing, a disconnect).
+    void StateChanged();
+
+private:
+    void CreateListView(QWidget* Parent);
+    void BindConnection();
+    void ReportState(int State, int NumSelected = 0);
+    void FillFromCache(const std::string& Path, std::shared_ptr<TRemoteListing> Listing);
+    void AutoSelect();
+    void AutoTransfer();
+    void ClearRows();
+    // Ends a fill that is pausing further up the stack; its rows would index a
+    // listing that changed.
+    void CancelFill();
+    void Pump();
+    std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
+
+    void FTPAbort();
+    void FTPCantLogIn();
+    void FTPConnect();
+    void FTPDisconnect();
+    void FTPError(int32_t Code, const std::string& Desc);
+    void FTPFolderReply(const std::string& Folder, uint8_t ReplyType, bool Result);
+    void FTPLoggedIn();
+    void FTPProcessList(const std::string& Folder, std::unique_ptr<TRemoteListing> List);
+    void FTPProgress(uint8_t State, bool ShowProgress, int64_t Position);
+    void FTPRenameSuccessful(const std::string& OldName, const std::string& NewName);
+
+    std::unique_ptr<THostConnection> FConnection;
+    TRemoteListModel* FModel = nullptr;
+    TFolderCache FFolderCache;
+    TFolderCache FKnownFolders; // folders of the tree, without listings
+    TBoundedLog<engine::TLogType> FLog;
+    TRemotePathStyle FStyle;
+    bool FBusy = false;
+    bool FBuilding = false;
+    bool FTransfersOnViewConnection = false;
+    bool FSingleConnectionForced = false;
+    std::string FRequestedFolder; // pane form of the folder a CWD was sent for
+    std::string FFailedFolder;    // pane form
+    std::string FSiteName;
+    int FSortColumn = 1;
+    unsigned FFailures = 0;       // errors and aborts reported so far
+    unsigned FFillGeneration = 0; // a fill that finds it changed after a pause gives way
+    std::optional<std::vector<std::string>> FMaskList;
+    std::optional<std::vector<std::string>> FFilesToSelect;
+    QPointer<QTimer> FAutoTransferTimer;
+    QPointer<controls::TTreeCombo> FTreeCombo;
+    TPaneQueue* FQueue = nullptr;
+};
+
+} // namespace ui
