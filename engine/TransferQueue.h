@@ -3,6 +3,7 @@
 // "General"), run one at a time on a connection the queue picks, with per-state
 // counts and the byte totals of the current run. TransferQueues lists every queue.
 // User-interface thread only; the windows are reached through TTransferWindows.
+#include "engine/FTPComponent.h"
 #include "engine/TransferItem.h"
 #include "engine/TransferLinks.h"
 #include "engine/FTPEvents.h"

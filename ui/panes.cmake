@@ -35,9 +35,10 @@ target_link_libraries(ostrand_ui_prompts PUBLIC ostrand_ui_model Qt6::Widgets)
 
 # The host connection as a pane sees it; the only place here that knows the engine's component.
 add_library(ostrand_ui_session STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/session/FTPHostConnection.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/session/FTPHostConnection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/session/PaneTransferQueue.cpp)
 target_include_directories(ostrand_ui_session PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(ostrand_ui_session PUBLIC ostrand_engine_core Qt6::Core)
+target_link_libraries(ostrand_ui_session PUBLIC ostrand_engine_core ostrand_engine_transfer Qt6::Core)
 
 # The pane widgets over the models.
 add_library(ostrand_ui_views STATIC

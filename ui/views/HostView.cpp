@@ -1,5 +1,7 @@
 #include "ui/views/HostView.h"
 
+#include "ui/session/PaneTransferQueue.h"
+
 #include "engine/DebugLog.h"
 #include "engine/FTPUtils.h"
 #include "platform/MessageDialogs.h"
@@ -894,8 +896,8 @@ bool THostView::ShowProperties()
 
 TPaneQueue* THostView::GetTransferItems()
 {
-    if (!FQueue && NewQueue)
-        FQueue = NewQueue(*this);
+    if (!FQueue)
+        FQueue = NewQueue ? NewQueue(*this) : new TPaneTransferQueue(*this, *this, SiteName());
     return FQueue;
 }
 

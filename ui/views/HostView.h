@@ -58,7 +58,8 @@ public:
     TLogEvent OnLog;
     THostViewHooks Hooks;
     bool UseFirewall = false; // the site uses the firewall settings
-    // Makes the pane's transfer queue on first use (the queue's adapter).
+    // Makes the pane's transfer queue on first use; when empty, a queue of the
+    // engine's list of queues is made (ui/session/PaneTransferQueue.h).
     std::function<TPaneQueue*(THostView& Pane)> NewQueue;
     // Processes pending events during long operations; tests replace it.
     std::function<void()> ProcessMessages;

@@ -9,6 +9,7 @@
 #include "ui/model/PaneState.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/views/HostListView.h"
+#include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"
 #include "ui/views/PasswordEdit.h"
 
@@ -42,6 +43,25 @@ struct TRecordingQueue : TPaneQueue {
     void Release() override { ++Released; }
 };
 
+// Windows whose "Auto transfer next file" switch is off: queued items wait.
+struct THeldQueueWindows : engine::TTransferWindows {
+    THeldQueueWindows() { engine::SetTransferWindows(this); }
+    ~THeldQueueWindows() override { engine::SetTransferWindows(nullptr); }
+    engine::TTransferOptions Options() const override { return {}; }
+    engine::TFTPComponent* NewConnection() override { return nullptr; }
+    void EnsureProgressWindow() override {}
+    void AttachList(engine::TTransferItems*) override {}
+    void DetachList(engine::TTransferItems*) override {}
+    void ListFinished(engine::TTransferItems*) override {}
+    bool AutoTransfer() const override { return false; }
+    void QueueCreated(engine::TTransferItems*) override {}
+    void QueueDestroyed(engine::TTransferItems*) override {}
+    void QueueCaptionChanged(engine::TTransferItems*) override {}
+    void SetApplicationTitle(const std::string&) override {}
+    void ShowStatus(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
 class HostViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,7 +79,7 @@ protected:
         pane->SetOptions(&options);
         pane->OnUpdateState = [this](TCustomView*, int state, int) { states.push_back(state); };
     }
-    void TearDown() override { delete page; }
+    void TearDown() override { delete page; }  // null when a test closed it
 
     void ConnectTo(const std::string& folder)
     {
@@ -328,6 +348,46 @@ TEST_F(HostViewTest, DisconnectWhileTheQueueHasWorkKeepsThePane)
     EXPECT_EQ(pane->SiteName(), "Disconnected");
     EXPECT_EQ(pane->LogEntries().Count(), 0);
     EXPECT_EQ(states.back(), usDisconnected);
+}
+
+TEST_F(HostViewTest, TheEngineQueueIsMadeOnFirstUseAndForgetsAClosedPane)
+{
+    ConnectTo("/pub");
+    pane->SetSiteName("Home");
+    TPaneQueue* queue = pane->GetTransferItems();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(pane->GetTransferItems(), queue);  // one queue per pane
+    QPointer<engine::TTransferItems> items = EngineQueueOf(queue);
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->Caption(), "Home");
+    EXPECT_EQ(items->HostView, static_cast<engine::TTransferPane*>(pane));
+    EXPECT_FALSE(queue->HasWork());
+    EXPECT_FALSE(queue->AbortRunning());  // nothing runs
+
+    // A waiting item: automatic transfer is off, so the queue holds it back.
+    THeldQueueWindows windows;
+    auto item = std::make_unique<engine::TTransferItem>();
+    item->Host = "127.0.0.1";
+    item->SourceName = "a.txt";
+    item->SourceFolder = "/pub/";
+    item->DestFolder = "/tmp/";
+    ASSERT_GE(items->Add(item), 0);
+    EXPECT_TRUE(queue->HasWork());
+    queue->CancelWaiting();
+    EXPECT_FALSE(queue->HasWork());
+    EXPECT_EQ(items->GetStateCount(engine::isCancelled), 1);
+
+    // The pane goes first: the queue must not call back into it.
+    item = std::make_unique<engine::TTransferItem>();
+    item->Host = "127.0.0.1";
+    item->SourceName = "b.txt";
+    ASSERT_GE(items->Add(item), 0);
+    delete page;
+    page = nullptr;
+    if (items) {
+        EXPECT_EQ(items->HostView, nullptr);
+        delete items.data();
+    }
 }
 
 TEST_F(HostViewTest, StatusSelectionAndKeys)

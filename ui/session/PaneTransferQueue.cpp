@@ -1,0 +1,62 @@
+#include "ui/session/PaneTransferQueue.h"
+
+#include "engine/FTPComponent.h"
+
+namespace ui {
+
+TPaneTransferQueue::TPaneTransferQueue(engine::TTransferPane& Pane, QObject& PaneObject, const std::string& Caption)
+{
+    engine::TTransferItems* queue = engine::TransferQueues().NewQueue();
+    queue->HostView = &Pane;
+    queue->SetCaption(Caption);
+    setParent(queue);
+    FQueue = queue;
+    // A pane closed while its queue still runs an item: the queue finishes that item
+    // on its own and must not call back into the freed pane.
+    connect(&PaneObject, &QObject::destroyed, this, [this] {
+        if (FQueue)
+            FQueue->HostView = nullptr;
+    });
+}
+
+bool TPaneTransferQueue::HasWork() const
+{
+    return FQueue
+           && (FQueue->GetStateCount(engine::isPending) > 0 || FQueue->GetStateCount(engine::isBusy) > 0);
+}
+
+void TPaneTransferQueue::CancelWaiting()
+{
+    if (!FQueue)
+        return;
+    for (int i = 0; i < FQueue->GetCount(); ++i) {
+        engine::TTransferItem* item = FQueue->GetItem(i);
+        if (item && item->State() == engine::isPending)
+            item->SetState(engine::isCancelled);
+    }
+}
+
+bool TPaneTransferQueue::AbortRunning()
+{
+    if (!FQueue)
+        return false;
+    engine::TTransferItem* running = FQueue->FirstInState(engine::isBusy);
+    if (!running)
+        return false;
+    running->Abort();
+    return true;
+}
+
+void TPaneTransferQueue::Release()
+{
+    if (FQueue)
+        FQueue->Release();  // frees itself now, or after its running item
+}
+
+engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue)
+{
+    auto* adapter = dynamic_cast<TPaneTransferQueue*>(Queue);
+    return adapter ? adapter->Items() : nullptr;
+}
+
+} // namespace ui

@@ -1,0 +1,33 @@
+#pragma once
+// A host pane's transfer queue as the pane sees it: the engine's queue behind the
+// small interface the pane calls. The adapter lives as long as the queue (it is the
+// queue's child), and the queue forgets the pane when the pane goes before it.
+#include "engine/TransferQueue.h"
+#include "ui/session/PaneQueue.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace ui {
+
+class TPaneTransferQueue : public QObject, public TPaneQueue {
+public:
+    // Makes a queue in TransferQueues() for Pane, captioned with Caption.
+    TPaneTransferQueue(engine::TTransferPane& Pane, QObject& PaneObject, const std::string& Caption);
+
+    // The queue itself (null once it has freed itself).
+    engine::TTransferItems* Items() const { return FQueue.data(); }
+
+    bool HasWork() const override;
+    void CancelWaiting() override;
+    bool AbortRunning() override;
+    void Release() override;
+
+private:
+    QPointer<engine::TTransferItems> FQueue;
+};
+
+// The adapter behind a pane's TPaneQueue, or null for another kind of queue.
+engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue);
+
+} // namespace ui
