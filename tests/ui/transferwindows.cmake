@@ -6,3 +6,11 @@ ostrand_add_test(ui_transfer_windows_test
   LIBS ostrand_ui_transfer_windows Qt6::Test
   LABELS ui)
 target_include_directories(ui_transfer_windows_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The same with the real engine against pyftpdlib on loopback.
+ostrand_add_test(ui_transfer_windows_real_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/RealServerWindowsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+  LIBS ostrand_ui_transfer_windows Qt6::Test
+  LABELS ui network)
+target_include_directories(ui_transfer_windows_real_test PRIVATE ${PROJECT_SOURCE_DIR})

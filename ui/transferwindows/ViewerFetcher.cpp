@@ -83,6 +83,11 @@ void TViewerFetcher::Fetch(int Ticket, const QString& Address)
         Page_.RemoteFailed(Ticket, QString::fromStdString(reason.empty() ? "No room for the preview copy." : reason));
         return;
     }
+    if (Current_->Size > MaxBytes) {
+        Current_.reset();
+        Page_.RemoteFailed(Ticket, QString::fromStdString(TooLarge()));
+        return;
+    }
     LocalPath_ = *path;
     LastError_.clear();
     Running_ = true;
@@ -92,8 +97,7 @@ void TViewerFetcher::Fetch(int Ticket, const QString& Address)
     c->OnError = [this](engine::TFTPComponent*, int32_t, const std::string& Text) { LastError_ = Text; };
     c->OnProgress = [this](engine::TFTPComponent*, uint8_t, bool, int64_t Position) {
         if (Position > MaxBytes)
-            Fail("The file is too large to preview (more than " + std::to_string(MaxBytes / (1024 * 1024)) +
-                 " MB).");
+            Fail(TooLarge());
     };
     c->OnCommandCompleted = [this](engine::TFTPComponent*, engine::TFTPCommand Command, bool Success, bool) {
         using engine::TFTPCommand;
@@ -129,8 +133,19 @@ void TViewerFetcher::Fetch(int Ticket, const QString& Address)
     c->Login();
 }
 
+std::string TViewerFetcher::TooLarge() const
+{
+    return "The file is too large to preview (more than " + std::to_string(MaxBytes) + " bytes).";
+}
+
 void TViewerFetcher::Succeed()
 {
+    // Progress is only reported now and then: a copy that grew past the cap meanwhile is refused too.
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(LocalPath_, ec); !ec && static_cast<std::int64_t>(size) > MaxBytes) {
+        Fail(TooLarge());
+        return;
+    }
     const int ticket = Ticket_;
     const QString path = QString::fromStdString(LocalPath_);
     DropConnection();

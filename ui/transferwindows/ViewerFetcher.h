@@ -61,6 +61,7 @@ private:
     void Succeed();
     void Fail(const std::string& Message);
     void DropConnection();
+    std::string TooLarge() const;
 
     TViewerPage& Page_;
     std::optional<TRemoteFile> Prepared_;
