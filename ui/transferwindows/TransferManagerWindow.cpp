@@ -430,10 +430,9 @@ void TfrmTransferMngr::StopViewer()
 
 void TfrmTransferMngr::hideEvent(QHideEvent* Event)
 {
+    // Hidden with its dock (or with the main window): a preview under way ends.
     QWidget::hideEvent(Event);
     StopViewer();
-    if (Host_.ManagerClosed)
-        Host_.ManagerClosed();
 }
 
 void TfrmTransferMngr::LoadColumnWidths(const platform::UserRegistry& Registry)

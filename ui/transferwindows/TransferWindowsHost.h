@@ -42,8 +42,6 @@ struct TTransferWindowsHost {
     std::function<void()> ShowTransferWindow;
     // A queue finished: delivered once no item of it runs any more.
     std::function<void(engine::TTransferItems* Queue)> TransfersDone;
-    // The manager window closed (the main window's button and menu item go up).
-    std::function<void()> ManagerClosed;
 
     // Automation events.
     std::function<void(const std::string& LocalPath, std::int64_t BytesCopied, std::int64_t Size,

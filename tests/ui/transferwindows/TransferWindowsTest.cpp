@@ -2,6 +2,7 @@
 // whose connections never reach the network.
 #include "TransferWindowsFixture.h"
 
+#include "platform/UserRegistry.h"
 #include "ui/transferwindows/TransferLogList.h"
 
 #include <QDir>
@@ -314,6 +315,43 @@ TEST_F(WindowsFixture, DetailsShowTheShownQueuesRunningConnectionLog)
     EXPECT_EQ(log->TypeAt(refilled), TLogType::Error);
     inProgress<QPushButton>("btnToggleDetails")->click();
     EXPECT_EQ(inProgress<QPushButton>("btnToggleDetails")->text(), "&Details >>");
+}
+
+TEST_F(WindowsFixture, PlacementAndColumnWidthsComeFromTheRegistry)
+{
+    const std::filesystem::path store =
+        std::filesystem::temp_directory_path() / ("ostrand-tw-registry-" + std::to_string(getpid()) + ".ini");
+    std::filesystem::remove(store);
+    {
+        platform::UserRegistry empty(platform::UserRegistry::ProgramKey, store);
+        const ui::TManagerPlacement p = ui::ReadManagerPlacement(empty, 200, 500);
+        EXPECT_EQ(p.LogHeight, 200);
+        EXPECT_TRUE(p.DockedAtTop);
+        EXPECT_TRUE(p.Visible);
+        ui::WriteManagerPlacement(empty, {900, false, false});
+        manager->findChild<QTreeView*>("lvTransferPending")->setColumnWidth(2, 333);
+        manager->SaveColumnWidths(empty);
+    }
+    platform::UserRegistry stored(platform::UserRegistry::ProgramKey, store);
+    const ui::TManagerPlacement p = ui::ReadManagerPlacement(stored, 200, 500);
+    EXPECT_EQ(p.LogHeight, 500);  // kept within the room the main window has
+    EXPECT_FALSE(p.DockedAtTop);
+    EXPECT_FALSE(p.Visible);
+    EXPECT_EQ(stored.ReadInteger("Windows\\Manager\\Column Widths", "PendingCol2", 0), 333);
+    ui::TfrmTransferMngr other(host);
+    other.LoadColumnWidths(stored);
+    EXPECT_EQ(other.findChild<QTreeView*>("lvTransferPending")->columnWidth(2), 333);
+    std::filesystem::remove(store);
+
+    // Page tabs face the main window's middle; the queue tabs the other way.
+    auto* pages = inManager<QTabWidget>("MainPageControl");
+    auto* tabs = inManager<QTabBar>("tcHosts");
+    manager->SetDockedAtTop(false);
+    EXPECT_EQ(pages->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(tabs->shape(), QTabBar::RoundedNorth);
+    manager->SetDockedAtTop(true);
+    EXPECT_EQ(pages->tabPosition(), QTabWidget::North);
+    EXPECT_EQ(tabs->shape(), QTabBar::RoundedSouth);
 }
 
 // Pictures of both windows with a running transfer and a few rows in each list.
