@@ -1,5 +1,6 @@
 #include "ui/transferwindows/TransferProgressWindow.h"
 
+#include "controls/Animate.h"
 #include "engine/DebugLog.h"
 #include "engine/FTPComponent.h"
 #include "ui/transfer/FileTimes.h"
@@ -102,6 +103,18 @@ void TfrmTransfer::BuildLayout()
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(10, 10, 10, 10);
     outer->setSpacing(6);
+
+    // The copy clip plays while the window shows.
+    aviTransfer = new controls::TAnimate(this);
+    aviTransfer->setObjectName(QStringLiteral("aviTransfer"));
+    try {
+        aviTransfer->SetCommonAVI(controls::aviCopyFiles);
+        if (aviTransfer->FrameCount() > 26)
+            aviTransfer->SetStopFrame(26);
+    } catch (const std::exception&) {
+        aviTransfer->hide();  // no clip: the window works without it
+    }
+    outer->addWidget(aviTransfer, 0, Qt::AlignHCenter);
 
     tcHosts = new QTabBar(this);
     tcHosts->setObjectName(QStringLiteral("tcHosts"));
@@ -570,6 +583,10 @@ void TfrmTransfer::ThreadError(const std::string& Text)
 void TfrmTransfer::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
+    try {
+        aviTransfer->SetActive(true);
+    } catch (const std::exception&) {
+    }
     btnPinned->setChecked(Host_.PinTransferWindow && Host_.PinTransferWindow());
     tcHostsChange();
     ShowCaption();
@@ -578,6 +595,10 @@ void TfrmTransfer::showEvent(QShowEvent* Event)
 void TfrmTransfer::hideEvent(QHideEvent* Event)
 {
     QWidget::hideEvent(Event);
+    try {
+        aviTransfer->SetActive(false);
+    } catch (const std::exception&) {
+    }
     ShowCaption();
 }
 

@@ -22,6 +22,10 @@ class QTabBar;
 class QTimer;
 class QToolButton;
 
+namespace controls {
+class TAnimate;
+}
+
 namespace ui {
 
 class TTransferLists;
@@ -91,6 +95,7 @@ private:
     std::string HiddenCaption_;
     bool HasCaption_ = false;
 
+    controls::TAnimate* aviTransfer = nullptr;
     QTabBar* tcHosts = nullptr;
     QLabel* lblFileName = nullptr;
     QLabel* lblCurrentBytes = nullptr;

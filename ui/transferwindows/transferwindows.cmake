@@ -24,5 +24,5 @@ add_library(ostrand_ui_transfer_windows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TransferWindowsLink.cpp)
 target_include_directories(ostrand_ui_transfer_windows PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_transfer_windows PUBLIC ostrand_ui_transfer_models ostrand_ui_viewer
-  ostrand_platform_config ostrand_platform_dialogs Qt6::Widgets)
+  ostrand_controls_widgets ostrand_platform_config ostrand_platform_dialogs Qt6::Widgets)
 target_link_libraries(ostrand_ui INTERFACE ostrand_ui_transfer_windows)
