@@ -75,8 +75,14 @@ void TViewerFetcher::Fetch(int Ticket, const QString& Address)
         return;
     }
     std::string reason;
-    const std::string name = Current_->HttpURL.empty() ? Current_->Name : Current_->Name.empty() ? "index.html"
-                                                                                                 : Current_->Name;
+    std::string name = Current_->Name;
+    if (name.empty() && !Current_->HttpURL.empty()) {
+        // The address's last component, without a query.
+        const std::string url = Current_->HttpURL.substr(0, Current_->HttpURL.find_first_of("?#"));
+        name = url.substr(url.find_last_of('/') + 1);
+        if (name.empty() || url.find("://") + 2 == url.find_last_of('/'))
+            name = "index.html";
+    }
     std::optional<std::string> path = ActionDownloadFolder().PathFor(name, &reason);
     if (!path) {
         Current_.reset();

@@ -234,6 +234,24 @@ TEST_F(RealViewer, HostTextAndHtmlFilesArePreviewedWithoutThePasswordAnywhere)
     EXPECT_TRUE(page->toPlainText().contains("too large")) << page->toPlainText().toStdString();
 }
 
+TEST_F(RealViewer, WebAddressesAreFetchedWithAGet)
+{
+    StartServer();
+    WriteAll(server->root() / "web.html", "<html><body><p>Served over HTTP</p></body></html>");
+    ui::TRemoteFile file;
+    file.HttpURL = "http://127.0.0.1:" + std::to_string(server->httpPort) + "/web.html";
+    Preview(file);
+    ui::TViewerPage* page = manager->Viewer();
+    ASSERT_TRUE(page->WaitUntilIdle(15000));
+    EXPECT_EQ(page->Shown(), ui::TViewerPage::TShown::Html) << page->toPlainText().toStdString();
+    EXPECT_TRUE(page->toPlainText().contains("Served over HTTP"));
+
+    file.HttpURL = "http://127.0.0.1:" + std::to_string(server->httpPort) + "/missing.html";
+    Preview(file);
+    ASSERT_TRUE(page->WaitUntilIdle(15000));
+    EXPECT_EQ(page->Shown(), ui::TViewerPage::TShown::Failed);
+}
+
 TEST_F(RealViewer, StoppingASlowFetchIsImmediateAndLeavesNoCopy)
 {
     StartServer(64 * 1024);

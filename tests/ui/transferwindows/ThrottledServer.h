@@ -1,6 +1,7 @@
 #pragma once
 // pyftpdlib on 127.0.0.1 in a fresh folder (throttled_ftpd.py), optionally sending
-// files no faster than a given rate; stopped when destroyed.
+// files no faster than a given rate, with an HTTP server on the same folder; stopped
+// when destroyed.
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ public:
         }
         for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
             usleep(20000);
-        std::ifstream(portFile) >> port;
+        std::ifstream(portFile) >> port >> httpPort;
     }
     ~ThrottledServer()
     {
@@ -65,6 +66,7 @@ public:
     std::filesystem::path work;
     pid_t pid = -1;
     int port = 0;
+    int httpPort = 0;
     std::string user = "viewer";
     std::string password = "tw-secret-" + std::to_string(getpid());
 };

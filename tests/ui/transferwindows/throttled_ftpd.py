@@ -1,11 +1,15 @@
 """pyftpdlib for the transfer window tests: one user, one root folder, a free port on
 127.0.0.1, and optionally a limit on how fast files are sent (bytes per second), so a
-test can act in the middle of a download. The port goes to --port-file once listening.
+test can act in the middle of a download. Python's http.server serves the same folder.
+"FTPPORT HTTPPORT" goes to --port-file once both listen.
 """
 import argparse
+import functools
+import http.server
 import logging
 import os
 import sys
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -35,9 +39,13 @@ def main():
 
     server = FTPServer(("127.0.0.1", 0), handler)
     port = server.socket.getsockname()[1]
+    web_handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=args.root)
+    web_handler.func.log_message = lambda *a, **k: None
+    web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), web_handler)
+    threading.Thread(target=web.serve_forever, daemon=True).start()
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:
-        f.write(str(port))
+        f.write("%d %d" % (port, web.server_address[1]))
     os.rename(tmp, args.port_file)
     server.serve_forever()
 
