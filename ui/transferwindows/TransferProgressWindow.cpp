@@ -228,13 +228,8 @@ void TfrmTransfer::DetachList(TTransferItems* Queue)
         tcHosts->removeTab(tab);
     }
     Waiting_.erase(std::remove(Waiting_.begin(), Waiting_.end(), Queue), Waiting_.end());
-    // This may run inside one of the queue's own handlers: they are cleared from the
-    // event loop, and until then they do nothing for a queue without a tab.
-    QPointer<TTransferItems> queue(Queue);
-    QTimer::singleShot(0, this, [this, queue] {
-        if (queue && !IsAttached(queue))
-            ClearHandlers(queue);
-    });
+    // The handlers stay: without a tab they only keep the manager's lists in step
+    // (this may also run inside one of them).
     tcHostsChange();
 }
 
@@ -260,8 +255,12 @@ void TfrmTransfer::ClearHandlers(TTransferItems* Queue)
 
 void TfrmTransfer::InstallHandlers(TTransferItems* Queue)
 {
+    // The window acts for queues it follows (has a tab for); the manager's lists are
+    // kept in step for every queue that had one, so a queue stopped with automatic
+    // transfer off still shows its items' states as they change.
     QPointer<TfrmTransfer> self(this);
     auto live = [self](TTransferItems* q) { return self && self->IsAttached(q); };
+    auto lists = [self]() -> TTransferLists* { return self ? self->Lists_ : nullptr; };
     Queue->OnTransferStarted = [self](engine::TFTPComponent*) {
         if (self && self->Host_.EnableDisconnectTransfer)
             self->Host_.EnableDisconnectTransfer(true);
@@ -270,38 +269,40 @@ void TfrmTransfer::InstallHandlers(TTransferItems* Queue)
         if (self && self->Host_.EnableDisconnectTransfer)
             self->Host_.EnableDisconnectTransfer(false);
     };
-    Queue->OnThreadError = [self](engine::TFTPComponent*, int32_t, const std::string& Text) {
-        if (self)
+    Queue->OnThreadError = [self, q = Queue, live](engine::TFTPComponent*, int32_t, const std::string& Text) {
+        if (live(q))
             self->ThreadError(Text);
     };
-    Queue->OnLogLine = [self](engine::TFTPComponent* Sender, const std::string& Text, engine::TLogType Type) {
-        if (self)
+    Queue->OnLogLine = [self, q = Queue, live](engine::TFTPComponent* Sender, const std::string& Text,
+                                               engine::TLogType Type) {
+        if (live(q))
             self->LogLine(Sender, Text, Type);
     };
-    Queue->OnItemAdded = [self, live](TTransferItems* q, TTransferItem* i) {
-        if (live(q) && self->Lists_)
-            self->Lists_->ItemAdded(q, i);
+    Queue->OnItemAdded = [lists](TTransferItems* q, TTransferItem* i) {
+        if (TTransferLists* l = lists())
+            l->ItemAdded(q, i);
     };
-    Queue->OnItemStateChanged = [self, live](TTransferItems* q, TTransferItem* i) {
-        if (live(q) && self->Lists_)
-            self->Lists_->ItemStateChanged(q, i);
+    Queue->OnItemStateChanged = [lists](TTransferItems* q, TTransferItem* i) {
+        if (TTransferLists* l = lists())
+            l->ItemStateChanged(q, i);
     };
     Queue->OnItemStarting = [self, live](TTransferItems* q, TTransferItem* i) {
-        if (live(q))
+        // A queue without a tab is taken up when the window shows no other.
+        if (self && (live(q) || !self->Shown_))
             self->ItemStarting(q, i);
     };
     Queue->OnItemFinished = [self, live](TTransferItems* q, TTransferItem* i) {
         if (live(q))
             self->ItemFinished(q, i);
     };
-    Queue->OnItemProgress = [self, live](TTransferItems* q, TTransferItem* i) {
+    auto progress = [self, live, lists](TTransferItems* q, TTransferItem* i) {
         if (live(q))
             self->UpdateProgress(i);
+        else if (TTransferLists* l = lists())
+            l->ItemChanged(q, i);
     };
-    Queue->OnItemSizeChanged = [self, live](TTransferItems* q, TTransferItem* i) {
-        if (live(q))
-            self->UpdateProgress(i);
-    };
+    Queue->OnItemProgress = progress;
+    Queue->OnItemSizeChanged = progress;
 }
 
 void TfrmTransfer::tcHostsChange()

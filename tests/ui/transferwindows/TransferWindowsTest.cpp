@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
@@ -245,6 +247,59 @@ TEST_F(WindowsFixture, PopupCancelsRunningAndWaitingRowsOfThePendingList)
     Finish(a, false, true);  // the abort comes back from the connection
     EXPECT_EQ(a->State(), isCancelled);
     EXPECT_EQ(Column("lvTransferPending", 0), Strings{"c"});
+}
+
+TEST_F(WindowsFixture, PopupOffersCancelOnPendingRowsAndResubmitOnTransferredRows)
+{
+    SetAutoTransfer(false);
+    TTransferItems* q = NewQueue("h");
+    Add(q, "a");
+    Add(q, "b")->SetState(isFailed);
+    // Stopped with automatic transfer off, the queue has no tab in the progress
+    // window, yet its lists still follow its items.
+    EXPECT_FALSE(link->ProgressWindow()->IsAttached(q));
+    EXPECT_EQ(Column("lvTransferCompleted", 0), Strings{"b"});
+    auto* cancel = manager->findChild<QAction*>(QStringLiteral("CancelMnuItm"));
+    auto* resubmit = manager->findChild<QAction*>(QStringLiteral("ResubmitMnuItm"));
+    auto* menu = inManager<QMenu>("mnupopTransfer");
+    struct Case {
+        const char* list;
+        std::vector<int> rows;
+        bool cancelOn;
+        bool resubmitOn;
+    };
+    const Case cases[] = {
+        {"lvTransferPending", {}, false, false},
+        {"lvTransferPending", {0}, true, false},
+        {"lvTransferCompleted", {}, false, false},
+        {"lvTransferCompleted", {0}, false, true},
+    };
+    for (const Case& c : cases) {
+        auto* view = inManager<QTreeView>(c.list);
+        Select(view, c.rows);
+        emit view->customContextMenuRequested(QPoint(5, 5));
+        EXPECT_EQ(cancel->isEnabled(), c.cancelOn) << c.list << c.rows.size();
+        EXPECT_EQ(resubmit->isEnabled(), c.resubmitOn) << c.list << c.rows.size();
+        menu->hide();
+    }
+}
+
+TEST_F(WindowsFixture, DoubleClickOnALogTogglesItsScrollLock)
+{
+    auto* log = inManager<ui::TTransferLogList>("lbLog");
+    manager->show();
+    for (int i = 0; i < 200; ++i)
+        manager->AppendLog("line " + std::to_string(i), TLogType::Info);
+    EXPECT_FALSE(log->ScrollLock());
+    QTest::mouseDClick(log->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(log->ScrollLock());
+    log->scrollToTop();
+    manager->AppendLog("new line", TLogType::Info);
+    EXPECT_EQ(log->verticalScrollBar()->value(), 0);  // stays where the reader is
+    QTest::mouseDClick(log->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(log->ScrollLock());
+    manager->AppendLog("another", TLogType::Info);
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
 }
 
 TEST_F(WindowsFixture, ProgressWindowShowsTheRunningItemAndTheRunTotals)
