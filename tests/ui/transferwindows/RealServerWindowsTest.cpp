@@ -8,6 +8,7 @@
 #include "ui/transfer/PrivateTempFolder.h"
 #include "ui/transfer/ViewerPage.h"
 
+#include <QDir>
 #include <QTabWidget>
 
 #include <filesystem>
@@ -216,6 +217,10 @@ TEST_F(RealViewer, HostTextAndHtmlFilesArePreviewedWithoutThePasswordAnywhere)
     ASSERT_TRUE(page->WaitUntilIdle(15000));
     EXPECT_EQ(page->Shown(), ui::TViewerPage::TShown::Html);
     EXPECT_TRUE(page->toPlainText().contains("Remote heading"));
+    manager->show();
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/transferwindows");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(manager->grab().save(dir + "/manager-viewer.png"));
 
     for (const QString& text : {page->ShownAddress(), page->toHtml(), page->documentTitle()})
         EXPECT_FALSE(text.contains(QString::fromStdString(server->password)));

@@ -346,6 +346,21 @@ TEST_F(WindowsFixture, ProgressWindowShowsTheRunningItemAndTheRunTotals)
     EXPECT_EQ(host.completed, Strings{"/tmp/dest/a.bin not"});
 }
 
+TEST_F(WindowsFixture, AnEmptyFileShowsNoProgressUntilItIsDone)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "empty", 0);
+    TFTPComponent* c = LogIn(a);
+    PostProgress(c, psRunning, 0);
+    Pump();
+    EXPECT_EQ(inProgress<QLabel>("lblCurrentBytes")->text(), "0 of 0 bytes copied");
+    EXPECT_EQ(inProgress<QProgressBar>("pbCurrent")->value(), 0);
+    EXPECT_EQ(inProgress<QProgressBar>("pbTotal")->value(), 0);
+    EXPECT_EQ(Column("lvTransferPending", 4), Strings{"0 bytes copied, 0% done"});
+    Finish(a);
+    EXPECT_EQ(Column("lvTransferCompleted", 4), Strings{"Done"});
+}
+
 TEST_F(WindowsFixture, DetailsShowTheShownQueuesRunningConnectionLog)
 {
     TTransferItems* q = NewQueue("h");
