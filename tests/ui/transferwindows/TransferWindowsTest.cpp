@@ -332,8 +332,9 @@ TEST_F(WindowsFixture, ProgressWindowShowsTheRunningItemAndTheRunTotals)
     EXPECT_EQ(host.appTitle, "Wendrow");
     progress()->showMinimized();
     QCoreApplication::processEvents();
-    if (progress()->isMinimized())
+    if (progress()->isMinimized()) {
         EXPECT_EQ(progress()->windowTitle(), hidden);
+    }
 
     // Skip ends the running item; the next one runs.
     progress()->showNormal();
