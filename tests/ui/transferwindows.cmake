@@ -1,0 +1,16 @@
+# The transfer progress window and the manager, offscreen with queues that never
+# reach the network.
+ostrand_add_test(ui_transfer_windows_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/TransferWindowsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+  LIBS ostrand_ui_transfer_windows Qt6::Test
+  LABELS ui)
+target_include_directories(ui_transfer_windows_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The same with the real engine against pyftpdlib on loopback.
+ostrand_add_test(ui_transfer_windows_real_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/RealServerWindowsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+  LIBS ostrand_ui_transfer_windows Qt6::Test
+  LABELS ui network)
+target_include_directories(ui_transfer_windows_real_test PRIVATE ${PROJECT_SOURCE_DIR})

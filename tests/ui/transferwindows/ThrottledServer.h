@@ -1,0 +1,74 @@
+#pragma once
+// pyftpdlib on 127.0.0.1 in a fresh folder (throttled_ftpd.py), optionally sending
+// files no faster than a given rate, with an HTTP server on the same folder; stopped
+// when destroyed.
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace transferwindowstest {
+
+class ThrottledServer {
+public:
+    static constexpr const char* Python = "/usr/bin/python3";
+
+    static bool Available()
+    {
+        return access(Python, X_OK) == 0 && system("/usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null") == 0;
+    }
+
+    // SendLimit: bytes per second, 0 for no limit. Base: where the work folder goes.
+    explicit ThrottledServer(long SendLimit = 0, const std::filesystem::path& Base = std::filesystem::temp_directory_path())
+    {
+        namespace fs = std::filesystem;
+        work = Base / ("ostrand-tw-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(work);
+        fs::create_directories(work / "root");
+        fs::create_directories(work / "local");
+        const fs::path portFile = work / "port";
+        const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/ui/transferwindows/throttled_ftpd.py";
+        std::vector<std::string> argv = {Python, script, "--root", root().string(), "--user", user, "--password",
+                                         password, "--port-file", portFile.string(), "--send-limit",
+                                         std::to_string(SendLimit)};
+        pid = fork();
+        if (pid == 0) {
+            std::vector<char*> args;
+            for (auto& a : argv)
+                args.push_back(a.data());
+            args.push_back(nullptr);
+            execv(Python, args.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
+            usleep(20000);
+        std::ifstream(portFile) >> port >> httpPort;
+    }
+    ~ThrottledServer()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
+    }
+    ThrottledServer(const ThrottledServer&) = delete;
+    ThrottledServer& operator=(const ThrottledServer&) = delete;
+
+    std::filesystem::path root() const { return work / "root"; }
+    std::filesystem::path local() const { return work / "local"; }
+
+    static inline int counter = 0;
+    std::filesystem::path work;
+    pid_t pid = -1;
+    int port = 0;
+    int httpPort = 0;
+    std::string user = "viewer";
+    std::string password = "tw-secret-" + std::to_string(getpid());
+};
+
+} // namespace transferwindowstest

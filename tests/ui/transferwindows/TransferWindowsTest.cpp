@@ -1,0 +1,469 @@
+// The transfer progress window and the manager, offscreen, driven by real queues
+// whose connections never reach the network.
+#include "TransferWindowsFixture.h"
+
+#include "platform/UserRegistry.h"
+#include "ui/transferwindows/TransferLogList.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace transferwindowstest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+void Select(QTreeView* view, const std::vector<int>& rows)
+{
+    view->clearSelection();
+    for (int r : rows)
+        view->selectionModel()->select(view->model()->index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+TEST_F(WindowsFixture, ListsFollowTheShownQueueRowByRow)
+{
+    TTransferItems* q = NewQueue("host.example");
+    TTransferItem* a = Add(q, "a.bin", 1000);
+    TTransferItem* b = Add(q, "b.bin", 2500);
+    TTransferItem* c = Add(q, "c.bin");
+    ASSERT_EQ(a->State(), isBusy);
+    EXPECT_EQ(Column("lvTransferPending", 0), (Strings{"a.bin", "b.bin", "c.bin"}));
+    EXPECT_EQ(Column("lvTransferPending", 1), (Strings{"1,000", "2,500", "1,000"}));
+    EXPECT_EQ(Column("lvTransferPending", 2)[1], "/tmp/dest/");
+    EXPECT_EQ(Column("lvTransferPending", 3)[1], "/pub/");
+    EXPECT_EQ(Column("lvTransferPending", 4),
+              (Strings{"0 bytes copied, 0% done", "Download Pending", "Download Pending"}));
+
+    TFTPComponent* conn = LogIn(a);
+    PostProgress(conn, psRunning, 250);
+    Pump();
+    EXPECT_EQ(Column("lvTransferPending", 4)[0], "250 bytes copied, 25% done");
+
+    Finish(a);
+    EXPECT_EQ(a->State(), isDone);
+    EXPECT_EQ(b->State(), isBusy);
+    c->SetState(isCancelled);
+    Finish(b, false);
+    EXPECT_EQ(Column("lvTransferPending", 0), Strings{});
+    EXPECT_EQ(Column("lvTransferCompleted", 0), (Strings{"a.bin", "c.bin", "b.bin"}));
+    EXPECT_EQ(Column("lvTransferCompleted", 4), (Strings{"Done", "Cancelled", "Aborted due to Error"}));
+
+    // Another tab shows another queue; coming back rebuilds the rows in queue order.
+    TTransferItems* other = NewQueue("other.example");
+    auto* tabs = inManager<QTabBar>("tcHosts");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "other.example");
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(manager->Lists().ShownQueue(), other);
+    EXPECT_EQ(Column("lvTransferCompleted", 0), Strings{});
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(Column("lvTransferCompleted", 0), (Strings{"a.bin", "b.bin", "c.bin"}));
+
+    // A queue that goes away takes its tab and rows with it.
+    delete q;
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(manager->Lists().ShownQueue(), other);
+}
+
+TEST_F(WindowsFixture, DraggingRowOneOntoRowThreePutsItAfterThatRowInListAndQueue)
+{
+    SetAutoTransfer(false);
+    TTransferItems* q = NewQueue("h");
+    for (const char* n : {"A", "B", "C", "D"})
+        Add(q, n);
+    auto* view = manager->findChild<ui::TPendingListView*>(QStringLiteral("lvTransferPending"));
+    ASSERT_NE(view, nullptr);
+
+    struct Case {
+        std::vector<int> selected;
+        int target;
+        Strings expected;
+    };
+    const Case cases[] = {
+        {{0}, 2, {"B", "C", "A", "D"}},  // downwards: after the target
+        {{3}, 0, {"D", "B", "C", "A"}},  // upwards: before it
+        {{1}, -1, {"D", "B", "C", "A"}}, // no target row: nothing moves
+        {{0, 1}, 3, {"C", "A", "D", "B"}},
+    };
+    for (const Case& c : cases) {
+        Select(view, c.selected);
+        EXPECT_TRUE(view->dragEnabled());
+        view->DropOnRow(c.target);
+        EXPECT_EQ(Column("lvTransferPending", 0), c.expected) << c.target;
+        EXPECT_EQ(Names(q), c.expected) << c.target;
+    }
+}
+
+TEST_F(WindowsFixture, TheRunningRowCannotBeDragged)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "A");
+    Add(q, "B");
+    Add(q, "C");
+    ASSERT_EQ(a->State(), isBusy);
+    auto* view = manager->findChild<ui::TPendingListView*>(QStringLiteral("lvTransferPending"));
+    Select(view, {0});
+    EXPECT_FALSE(view->dragEnabled());
+    EXPECT_FALSE(view->DropOnRow(2));
+    Select(view, {0, 1});
+    EXPECT_FALSE(view->dragEnabled());
+    EXPECT_EQ(Names(q), (Strings{"A", "B", "C"}));
+    Select(view, {2});
+    EXPECT_TRUE(view->dragEnabled());
+    EXPECT_TRUE(view->DropOnRow(1));
+    EXPECT_EQ(Names(q), (Strings{"A", "C", "B"}));
+}
+
+TEST_F(WindowsFixture, CancelWithNothingRunningCancelsEveryWaitingItemAndFinishesTheQueue)
+{
+    SetAutoTransfer(false);
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "a");
+    TTransferItem* b = Add(q, "b");
+    host.done.clear();
+    link->EnsureProgressWindow();
+    progress()->AttachList(q);
+    progress()->show();
+    auto* cancel = inProgress<QPushButton>("btnCancel");
+    ASSERT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(inProgress<QPushButton>("btnSkip")->isEnabled());
+    cancel->click();
+    EXPECT_EQ(a->State(), isCancelled);
+    EXPECT_EQ(b->State(), isCancelled);
+    EXPECT_FALSE(progress()->isVisible());
+    EXPECT_FALSE(progress()->IsAttached(q));
+    EXPECT_EQ(host.done, std::vector<TTransferItems*>{q});
+    EXPECT_EQ(host.states.back(), ui::usAllTransfersDone);
+    EXPECT_EQ(Column("lvTransferCompleted", 4), (Strings{"Cancelled", "Cancelled"}));
+}
+
+TEST_F(WindowsFixture, FinishedQueueHidesTheWindowUnlessPinnedOrOtherWorkGoesOnAutomatically)
+{
+    struct Case {
+        bool pinned;
+        bool autoTransfer;
+        bool otherQueueHasWork;
+        bool staysVisible;
+    };
+    const Case cases[] = {
+        {false, true, true, true},
+        {false, true, false, false},
+        {false, false, true, false},
+        {true, false, false, true},
+        {true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pinned << c.autoTransfer << c.otherQueueHasWork);
+        inManager<QToolButton>("btnPlayQueue")->setChecked(false);
+        TTransferItems* q = NewQueue("finishing");
+        TTransferItems* other = NewQueue("other");
+        Add(q, "a")->SetState(isDone);
+        if (c.otherQueueHasWork)
+            Add(other, "b");
+        inManager<QToolButton>("btnPlayQueue")->setChecked(c.autoTransfer);
+        host.pinOption = c.pinned;
+        link->EnsureProgressWindow();
+        progress()->AttachList(q);
+        if (c.otherQueueHasWork)
+            progress()->AttachList(other);  // a queue with work is followed by the window
+        progress()->show();
+        progress()->ListFinished(q);
+        EXPECT_EQ(progress()->isVisible(), c.staysVisible);
+        EXPECT_FALSE(progress()->IsAttached(q));
+        progress()->hide();
+        delete q;
+        delete other;
+    }
+}
+
+TEST_F(WindowsFixture, SwitchingAutoTransferOffLetsTheRunningItemFinishThenReportsOnce)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "a");
+    TTransferItem* b = Add(q, "b");
+    LogIn(a);
+    progress()->show();
+    inManager<QToolButton>("btnPlayQueue")->click();  // off
+    ASSERT_FALSE(manager->AutoTransfer());
+    EXPECT_EQ(host.showTransferWindow, 1);
+    // The report waits for the running item: the window still follows the queue.
+    EXPECT_TRUE(progress()->IsAttached(q));
+    EXPECT_TRUE(host.done.empty());
+    QTest::qWait(3 * ui::TfrmTransfer::RecheckMs);
+    EXPECT_TRUE(host.done.empty());
+
+    Finish(a);
+    EXPECT_EQ(a->State(), isDone);
+    EXPECT_EQ(b->State(), isPending);
+    EXPECT_FALSE(progress()->IsAttached(q));
+    EXPECT_FALSE(progress()->isVisible());
+    EXPECT_EQ(host.done, std::vector<TTransferItems*>{q});
+    QTest::qWait(3 * ui::TfrmTransfer::RecheckMs);
+    EXPECT_EQ(host.done.size(), 1u);
+}
+
+TEST_F(WindowsFixture, ResubmittingAFailedItemOfAFinishedQueueStartsItAgainAndShowsTheWindow)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "a");
+    TTransferItem* b = Add(q, "b");
+    LogIn(a);
+    Finish(a, false);
+    Finish(b, true);
+    ASSERT_EQ(a->State(), isFailed);
+    ASSERT_FALSE(progress()->IsAttached(q));
+
+    inManager<QToolButton>("btnPending")->click();  // the transferred list
+    auto* done = inManager<QTreeView>("lvTransferCompleted");
+    EXPECT_FALSE(done->isHidden());
+    EXPECT_TRUE(inManager<QTreeView>("lvTransferPending")->isHidden());
+    Select(done, {0, 1});  // a resubmit of a finished (done) row changes nothing
+    manager->ResubmitSelected();
+    EXPECT_EQ(a->State(), isBusy);
+    EXPECT_EQ(b->State(), isDone);
+    EXPECT_EQ(host.showTransferWindow, 1);
+    EXPECT_TRUE(progress()->IsAttached(q));
+    EXPECT_EQ(Column("lvTransferPending", 0), Strings{"a"});
+    EXPECT_EQ(Column("lvTransferCompleted", 0), Strings{"b"});
+}
+
+TEST_F(WindowsFixture, PopupCancelsRunningAndWaitingRowsOfThePendingList)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "a");
+    TTransferItem* b = Add(q, "b");
+    Add(q, "c");
+    LogIn(a);
+    auto* view = inManager<QTreeView>("lvTransferPending");
+    Select(view, {0, 1});
+    manager->CancelSelected();
+    EXPECT_EQ(b->State(), isCancelled);
+    Finish(a, false, true);  // the abort comes back from the connection
+    EXPECT_EQ(a->State(), isCancelled);
+    EXPECT_EQ(Column("lvTransferPending", 0), Strings{"c"});
+}
+
+TEST_F(WindowsFixture, PopupOffersCancelOnPendingRowsAndResubmitOnTransferredRows)
+{
+    SetAutoTransfer(false);
+    TTransferItems* q = NewQueue("h");
+    Add(q, "a");
+    Add(q, "b")->SetState(isFailed);
+    // Stopped with automatic transfer off, the queue has no tab in the progress
+    // window, yet its lists still follow its items.
+    EXPECT_FALSE(link->ProgressWindow()->IsAttached(q));
+    EXPECT_EQ(Column("lvTransferCompleted", 0), Strings{"b"});
+    auto* cancel = manager->findChild<QAction*>(QStringLiteral("CancelMnuItm"));
+    auto* resubmit = manager->findChild<QAction*>(QStringLiteral("ResubmitMnuItm"));
+    auto* menu = inManager<QMenu>("mnupopTransfer");
+    struct Case {
+        const char* list;
+        std::vector<int> rows;
+        bool cancelOn;
+        bool resubmitOn;
+    };
+    const Case cases[] = {
+        {"lvTransferPending", {}, false, false},
+        {"lvTransferPending", {0}, true, false},
+        {"lvTransferCompleted", {}, false, false},
+        {"lvTransferCompleted", {0}, false, true},
+    };
+    for (const Case& c : cases) {
+        auto* view = inManager<QTreeView>(c.list);
+        Select(view, c.rows);
+        emit view->customContextMenuRequested(QPoint(5, 5));
+        EXPECT_EQ(cancel->isEnabled(), c.cancelOn) << c.list << c.rows.size();
+        EXPECT_EQ(resubmit->isEnabled(), c.resubmitOn) << c.list << c.rows.size();
+        menu->hide();
+    }
+}
+
+TEST_F(WindowsFixture, DoubleClickOnALogTogglesItsScrollLock)
+{
+    auto* log = inManager<ui::TTransferLogList>("lbLog");
+    manager->show();
+    for (int i = 0; i < 200; ++i)
+        manager->AppendLog("line " + std::to_string(i), TLogType::Info);
+    EXPECT_FALSE(log->ScrollLock());
+    QTest::mouseDClick(log->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(log->ScrollLock());
+    log->scrollToTop();
+    manager->AppendLog("new line", TLogType::Info);
+    EXPECT_EQ(log->verticalScrollBar()->value(), 0);  // stays where the reader is
+    QTest::mouseDClick(log->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(log->ScrollLock());
+    manager->AppendLog("another", TLogType::Info);
+    EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+}
+
+TEST_F(WindowsFixture, ProgressWindowShowsTheRunningItemAndTheRunTotals)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "a.bin", 1000);
+    Add(q, "b.bin", 3000);
+    TFTPComponent* c = LogIn(a);
+    PostProgress(c, psRunning, 500);
+    Pump();
+    EXPECT_EQ(inProgress<QLabel>("lblFileName")->text(), "a.bin");
+    EXPECT_EQ(inProgress<QLabel>("lblCurrentBytes")->text(), "500 of 1,000 bytes copied");
+    EXPECT_EQ(inProgress<QProgressBar>("pbCurrent")->value(), 50);
+    EXPECT_EQ(inProgress<QLabel>("lblFileCount")->text(), "File 1 of 2");
+    EXPECT_EQ(inProgress<QLabel>("lblTotalBytes")->text(), "500 of 4,000 bytes copied");
+    EXPECT_EQ(inProgress<QProgressBar>("pbTotal")->value(), 13);
+    EXPECT_TRUE(inProgress<QPushButton>("btnSkip")->isEnabled());
+    EXPECT_EQ(inManager<QTabBar>("tcHosts")->tabText(0), "h");
+
+    // Hidden, the title carries the progress (and so does the program's title).
+    const QString hidden = progress()->windowTitle();
+    EXPECT_TRUE(hidden.startsWith("13% Transferred (file 1/2), ")) << hidden.toStdString();
+    EXPECT_TRUE(hidden.endsWith(" - Wendrow"));
+    EXPECT_EQ(host.appTitle, hidden.toStdString());
+    EXPECT_EQ(host.status + " - Wendrow", hidden.toStdString());
+
+    progress()->show();
+    EXPECT_TRUE(QRegularExpression("^13% Transferred \\(.+/sec\\) - Wendrow$").match(progress()->windowTitle()).hasMatch())
+        << progress()->windowTitle().toStdString();
+    EXPECT_EQ(host.appTitle, "Wendrow");
+    progress()->showMinimized();
+    QCoreApplication::processEvents();
+    if (progress()->isMinimized()) {
+        EXPECT_EQ(progress()->windowTitle(), hidden);
+    }
+
+    // Skip ends the running item; the next one runs.
+    progress()->showNormal();
+    inProgress<QPushButton>("btnSkip")->click();
+    EXPECT_EQ(host.status, "Cancelling file...");
+    EXPECT_FALSE(inProgress<QPushButton>("btnSkip")->isEnabled());
+    Finish(a, false, true);
+    EXPECT_EQ(a->State(), isCancelled);
+    EXPECT_EQ(q->GetItem(1)->State(), isBusy);
+    EXPECT_EQ(host.completed, Strings{"/tmp/dest/a.bin not"});
+}
+
+TEST_F(WindowsFixture, AnEmptyFileShowsNoProgressUntilItIsDone)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "empty", 0);
+    TFTPComponent* c = LogIn(a);
+    PostProgress(c, psRunning, 0);
+    Pump();
+    EXPECT_EQ(inProgress<QLabel>("lblCurrentBytes")->text(), "0 of 0 bytes copied");
+    EXPECT_EQ(inProgress<QProgressBar>("pbCurrent")->value(), 0);
+    EXPECT_EQ(inProgress<QProgressBar>("pbTotal")->value(), 0);
+    EXPECT_EQ(Column("lvTransferPending", 4), Strings{"0 bytes copied, 0% done"});
+    Finish(a);
+    EXPECT_EQ(Column("lvTransferCompleted", 4), Strings{"Done"});
+}
+
+TEST_F(WindowsFixture, DetailsShowTheShownQueuesRunningConnectionLog)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "a");
+    TFTPComponent* c = LogIn(a);
+    PostLog(c, "before details", TLogType::Reply);
+    Pump();
+    progress()->show();
+    auto* log = inProgress<ui::TTransferLogList>("TransferLog");
+    EXPECT_FALSE(progress()->DetailsShown());
+    const int closedHeight = progress()->sizeHint().height();
+    inProgress<QPushButton>("btnToggleDetails")->click();
+    EXPECT_TRUE(progress()->DetailsShown());
+    EXPECT_GT(progress()->sizeHint().height(), closedHeight);
+    EXPECT_EQ(inProgress<QPushButton>("btnToggleDetails")->text(), "<< &Details");
+    const int refilled = log->count();
+    EXPECT_EQ(refilled, static_cast<int>(q->LogLines.size()));
+    PostLog(c, "550 denied", TLogType::Error);
+    Pump();
+    ASSERT_EQ(log->count(), refilled + 1);
+    EXPECT_EQ(log->item(refilled)->text(), "550 denied");
+    EXPECT_EQ(log->TypeAt(refilled), TLogType::Error);
+    inProgress<QPushButton>("btnToggleDetails")->click();
+    EXPECT_EQ(inProgress<QPushButton>("btnToggleDetails")->text(), "&Details >>");
+}
+
+TEST_F(WindowsFixture, PlacementAndColumnWidthsComeFromTheRegistry)
+{
+    const std::filesystem::path store =
+        std::filesystem::temp_directory_path() / ("ostrand-tw-registry-" + std::to_string(getpid()) + ".ini");
+    std::filesystem::remove(store);
+    {
+        platform::UserRegistry empty(platform::UserRegistry::ProgramKey, store);
+        const ui::TManagerPlacement p = ui::ReadManagerPlacement(empty, 200, 500);
+        EXPECT_EQ(p.LogHeight, 200);
+        EXPECT_TRUE(p.DockedAtTop);
+        EXPECT_TRUE(p.Visible);
+        ui::WriteManagerPlacement(empty, {900, false, false});
+        manager->findChild<QTreeView*>("lvTransferPending")->setColumnWidth(2, 333);
+        manager->SaveColumnWidths(empty);
+    }
+    platform::UserRegistry stored(platform::UserRegistry::ProgramKey, store);
+    const ui::TManagerPlacement p = ui::ReadManagerPlacement(stored, 200, 500);
+    EXPECT_EQ(p.LogHeight, 500);  // kept within the room the main window has
+    EXPECT_FALSE(p.DockedAtTop);
+    EXPECT_FALSE(p.Visible);
+    EXPECT_EQ(stored.ReadInteger("Windows\\Manager\\Column Widths", "PendingCol2", 0), 333);
+    ui::TfrmTransferMngr other(host);
+    other.LoadColumnWidths(stored);
+    EXPECT_EQ(other.findChild<QTreeView*>("lvTransferPending")->columnWidth(2), 333);
+    std::filesystem::remove(store);
+
+    // Page tabs face the main window's middle; the queue tabs the other way.
+    auto* pages = inManager<QTabWidget>("MainPageControl");
+    auto* tabs = inManager<QTabBar>("tcHosts");
+    manager->SetDockedAtTop(false);
+    EXPECT_EQ(pages->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(tabs->shape(), QTabBar::RoundedNorth);
+    manager->SetDockedAtTop(true);
+    EXPECT_EQ(pages->tabPosition(), QTabWidget::North);
+    EXPECT_EQ(tabs->shape(), QTabBar::RoundedSouth);
+}
+
+// Pictures of both windows with a running transfer and a few rows in each list.
+TEST_F(WindowsFixture, Screenshots)
+{
+    TTransferItems* q = NewQueue("ftp.example.org");
+    TTransferItems* second = NewQueue("mirror.example.net");
+    (void)second;
+    TTransferItem* a = Add(q, "release-notes.txt", 48213);
+    TTransferItem* b = Add(q, "archive-2026-12.tar.gz", 734003200);
+    TTransferItem* c = Add(q, "screenshots", 0);
+    c->IsFolder = true;
+    Add(q, "index.html", 12400);
+    Add(q, "photo.jpg", 2311456);
+    LogIn(a);
+    Finish(a);
+    c->SetState(isCancelled);
+    PostProgress(b->GetConnection(), psRunning, 291504128);
+    Pump();
+    manager->AppendLog("220 ftp.example.org ready", TLogType::Reply);
+    manager->AppendLog("USER anonymous", TLogType::Command);
+    manager->AppendLog("230 Login successful.", TLogType::Reply);
+    manager->AppendLog("550 Permission denied.", TLogType::Error);
+
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/transferwindows");
+    QDir().mkpath(dir);
+    progress()->show();
+    inProgress<QPushButton>("btnToggleDetails")->click();
+    PostLog(b->GetConnection(), "150 Opening BINARY mode data connection", TLogType::Reply);
+    Pump();
+    EXPECT_TRUE(progress()->grab().save(dir + "/progress.png"));
+    manager->show();
+    auto* pages = inManager<QTabWidget>("MainPageControl");
+    pages->setCurrentIndex(1);
+    EXPECT_TRUE(manager->grab().save(dir + "/manager-pending.png"));
+    inManager<QToolButton>("btnPending")->click();
+    EXPECT_TRUE(manager->grab().save(dir + "/manager-transferred.png"));
+    manager->SetDockedAtTop(false);
+    pages->setCurrentIndex(0);
+    EXPECT_TRUE(manager->grab().save(dir + "/manager-log-bottom.png"));
+}
+
+} // namespace
+} // namespace transferwindowstest

@@ -1,0 +1,270 @@
+#include "ui/transferwindows/TransferListModels.h"
+
+#include "ui/transferwindows/TransferIcons.h"
+
+#include <algorithm>
+
+namespace ui {
+
+using engine::TTransferItem;
+using engine::TTransferItems;
+
+TTransferRowInput RowInputOf(TTransferItem& Item)
+{
+    TTransferRowInput in;
+    in.SourceName = Item.SourceName;
+    in.SourceFolder = Item.SourceFolder;
+    in.DestFolder = Item.DestFolder;
+    in.DestName = Item.DestNameAsIs();
+    in.Size = Item.Size;
+    in.BytesCopied = Item.BytesCopied;
+    in.Direction = Item.Direction;
+    in.IsFolder = Item.IsFolder;
+    in.State = Item.State();
+    return in;
+}
+
+TTransferListModel::TTransferListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
+
+int TTransferListModel::rowCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : static_cast<int>(Rows_.size());
+}
+
+int TTransferListModel::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : ColumnCount; }
+
+QVariant TTransferListModel::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid() || Index.row() >= rowCount())
+        return {};
+    const TEntry& e = Rows_[static_cast<size_t>(Index.row())];
+    switch (Role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        switch (Index.column()) {
+        case 0: return QString::fromStdString(e.Row.Caption);
+        case 1: return QString::fromStdString(e.Row.SizeText);
+        case 2: return QString::fromStdString(e.Row.LocalFolder);
+        case 3: return QString::fromStdString(e.Row.HostFolder);
+        case 4: return QString::fromStdString(e.Row.Status);
+        }
+        return {};
+    case Qt::DecorationRole:
+        if (Index.column() == 0)
+            return TransferKindIcon(e.Row.StateImage);
+        if (Index.column() == 4)
+            return TransferStateIcon(e.Row.Image);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (Index.column() == 1)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case StateImageRole: return e.Row.StateImage;
+    case ImageRole: return e.Row.Image;
+    case ItemRole: return QVariant::fromValue(static_cast<void*>(e.Item));
+    }
+    return {};
+}
+
+QVariant TTransferListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    static const char* const Titles[ColumnCount] = {"File", "Size", "Local Folder", "Host Folder", "Status"};
+    if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 && Section < ColumnCount)
+        return QString::fromLatin1(Titles[Section]);
+    return {};
+}
+
+Qt::ItemFlags TTransferListModel::flags(const QModelIndex& Index) const
+{
+    if (!Index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+TTransferItem* TTransferListModel::ItemAt(int Row) const
+{
+    if (Row < 0 || Row >= rowCount())
+        return nullptr;
+    return Rows_[static_cast<size_t>(Row)].Item;
+}
+
+int TTransferListModel::RowOf(const TTransferItem* Item) const
+{
+    for (size_t i = 0; i < Rows_.size(); ++i)
+        if (Rows_[i].Item == Item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TTransferListModel::Reset(const std::vector<TTransferItem*>& Items)
+{
+    beginResetModel();
+    Rows_.clear();
+    Rows_.reserve(Items.size());
+    for (TTransferItem* item : Items)
+        Rows_.push_back({item, TransferRow(RowInputOf(*item))});
+    endResetModel();
+}
+
+void TTransferListModel::Append(TTransferItem* Item) { Insert(rowCount(), Item); }
+
+void TTransferListModel::Insert(int Row, TTransferItem* Item)
+{
+    Row = std::clamp(Row, 0, rowCount());
+    beginInsertRows({}, Row, Row);
+    Rows_.insert(Rows_.begin() + Row, TEntry{Item, TransferRow(RowInputOf(*Item))});
+    endInsertRows();
+}
+
+void TTransferListModel::RemoveRow(int Row)
+{
+    if (Row < 0 || Row >= rowCount())
+        return;
+    beginRemoveRows({}, Row, Row);
+    Rows_.erase(Rows_.begin() + Row);
+    endRemoveRows();
+}
+
+void TTransferListModel::Refresh(int Row)
+{
+    if (Row < 0 || Row >= rowCount())
+        return;
+    TEntry& e = Rows_[static_cast<size_t>(Row)];
+    e.Row = TransferRow(RowInputOf(*e.Item));
+    emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
+}
+
+void TTransferLists::Show(TTransferItems* Queue)
+{
+    Shown_ = Queue;
+    std::vector<TTransferItem*> pending, transferred;
+    if (Queue) {
+        pending.reserve(static_cast<size_t>(Queue->GetStateCount(engine::isPending) +
+                                            Queue->GetStateCount(engine::isBusy)));
+        for (int i = 0; i < Queue->GetCount(); ++i) {
+            TTransferItem* item = Queue->GetItem(i);
+            const auto state = item->State();
+            (state == engine::isPending || state == engine::isBusy ? pending : transferred).push_back(item);
+        }
+    }
+    Pending.Reset(pending);
+    Transferred.Reset(transferred);
+}
+
+void TTransferLists::ItemAdded(TTransferItems* Queue, TTransferItem* Item)
+{
+    if (!Queue || Queue != Shown_ || !Item)
+        return;
+    const auto state = Item->State();
+    (state == engine::isPending || state == engine::isBusy ? Pending : Transferred).Append(Item);
+}
+
+void TTransferLists::ItemStateChanged(TTransferItems* Queue, TTransferItem* Item)
+{
+    if (!Queue || Queue != Shown_ || !Item)
+        return;
+    const auto state = Item->State();
+    const bool wantsPending = state == engine::isPending || state == engine::isBusy;
+    TTransferListModel& from = wantsPending ? Transferred : Pending;
+    TTransferListModel& to = wantsPending ? Pending : Transferred;
+    if (int row = from.RowOf(Item); row >= 0) {
+        from.RemoveRow(row);
+        to.Append(Item);
+        return;
+    }
+    ItemChanged(Queue, Item);
+}
+
+void TTransferLists::ItemChanged(TTransferItems* Queue, TTransferItem* Item)
+{
+    if (!Queue || Queue != Shown_ || !Item)
+        return;
+    if (int row = Pending.RowOf(Item); row >= 0)
+        Pending.Refresh(row);
+    else if (int done = Transferred.RowOf(Item); done >= 0)
+        Transferred.Refresh(done);
+}
+
+void TTransferLists::QueueGone(TTransferItems* Queue)
+{
+    if (Queue && Queue == Shown_)
+        Show(nullptr);
+}
+
+bool TTransferLists::Holds(const TTransferItem* Item) const
+{
+    return Item && Shown_ && Shown_->IndexOf(Item) >= 0;
+}
+
+bool TTransferLists::CanDrag(const std::vector<int>& PendingRows) const
+{
+    for (int row : PendingRows) {
+        TTransferItem* item = Pending.ItemAt(row);
+        if (Holds(item) && item->State() == engine::isBusy)
+            return false;
+    }
+    return !PendingRows.empty();
+}
+
+bool TTransferLists::MoveRows(std::vector<int> PendingRows, int TargetRow)
+{
+    if (TargetRow < 0 || TargetRow >= Pending.rowCount() || !CanDrag(PendingRows))
+        return false;
+    std::sort(PendingRows.begin(), PendingRows.end());
+    std::vector<TTransferItem*> dragged;
+    for (int row : PendingRows)
+        if (row >= 0 && row < Pending.rowCount() && row != TargetRow)
+            dragged.push_back(Pending.ItemAt(row));
+    bool moved = false;
+    for (TTransferItem* item : dragged) {
+        const int row = Pending.RowOf(item);
+        if (row < 0 || TargetRow >= Pending.rowCount())
+            continue;
+        TTransferItem* target = Pending.ItemAt(TargetRow);
+        const int insertAt = DropInsertIndex(row, TargetRow);
+        // The row first, then the item: its queue position becomes the target item's.
+        Pending.Insert(insertAt, item);
+        Pending.RemoveRow(row < insertAt ? row : row + 1);
+        if (Holds(item)) {
+            const int to = Holds(target) ? Shown_->IndexOf(target) : Shown_->GetCount() - 1;
+            Shown_->Move(Shown_->IndexOf(item), to);
+        }
+        moved = true;
+    }
+    return moved;
+}
+
+void TTransferLists::Cancel(const std::vector<int>& PendingRows)
+{
+    std::vector<TTransferItem*> items;
+    for (int row : PendingRows)
+        if (TTransferItem* item = Pending.ItemAt(row))
+            items.push_back(item);
+    for (TTransferItem* item : items) {
+        if (!Holds(item))
+            continue;  // freed, or the queue changed meanwhile
+        if (item->State() == engine::isBusy)
+            item->Abort();
+        else if (item->State() == engine::isPending)
+            item->SetState(engine::isCancelled);
+    }
+}
+
+TTransferItems* TTransferLists::Resubmit(const std::vector<int>& TransferredRows)
+{
+    std::vector<TTransferItem*> items;
+    for (int row : TransferredRows)
+        if (TTransferItem* item = Transferred.ItemAt(row))
+            items.push_back(item);
+    TTransferItems* queue = nullptr;
+    for (TTransferItem* item : items) {
+        if (!Holds(item))
+            continue;
+        if (item->State() == engine::isCancelled || item->State() == engine::isFailed)
+            item->SetState(engine::isPending);
+        queue = item->Owner;
+    }
+    return queue;
+}
+
+} // namespace ui

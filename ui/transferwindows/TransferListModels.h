@@ -1,0 +1,89 @@
+#pragma once
+// The transfer manager's two lists over the queue it shows: waiting and running
+// items in the pending list, finished ones in the transferred list. Each row keeps
+// its item and the texts last worked out for it, so showing a row never touches an
+// item; actions look the item up in the shown queue first, so a row whose item has
+// gone changes nothing.
+#include "engine/FTPComponent.h"
+#include "engine/TransferQueue.h"
+#include "ui/transfer/TransferWindowRules.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+namespace ui {
+
+TTransferRowInput RowInputOf(engine::TTransferItem& Item);
+
+class TTransferListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum TRole { StateImageRole = Qt::UserRole + 1, ImageRole, ItemRole };
+    static constexpr int ColumnCount = 5;
+
+    explicit TTransferListModel(QObject* Parent = nullptr);
+
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+    engine::TTransferItem* ItemAt(int Row) const;
+    int RowOf(const engine::TTransferItem* Item) const;
+    const TTransferRow& RowAt(int Row) const { return Rows_.at(static_cast<size_t>(Row)).Row; }
+
+    void Reset(const std::vector<engine::TTransferItem*>& Items);
+    void Append(engine::TTransferItem* Item);
+    void Insert(int Row, engine::TTransferItem* Item);
+    void RemoveRow(int Row);
+    // Works the row's texts out again from its item.
+    void Refresh(int Row);
+
+private:
+    struct TEntry {
+        engine::TTransferItem* Item = nullptr;
+        TTransferRow Row;
+    };
+    std::vector<TEntry> Rows_;
+};
+
+// Both lists of the shown queue, kept in step with the queue's item events.
+class TTransferLists {
+public:
+    TTransferListModel Pending;
+    TTransferListModel Transferred;
+
+    engine::TTransferItems* ShownQueue() const { return Shown_; }
+    // Rebuilds both lists from Queue (nullptr empties them).
+    void Show(engine::TTransferItems* Queue);
+
+    // Item events; those of another queue than the shown one change nothing.
+    void ItemAdded(engine::TTransferItems* Queue, engine::TTransferItem* Item);
+    void ItemStateChanged(engine::TTransferItems* Queue, engine::TTransferItem* Item);
+    void ItemChanged(engine::TTransferItems* Queue, engine::TTransferItem* Item);
+    // The shown queue is going away.
+    void QueueGone(engine::TTransferItems* Queue);
+
+    // Whether an item is still in the shown queue (a row's item may have been freed).
+    bool Holds(const engine::TTransferItem* Item) const;
+
+    // The pending rows may be dragged unless one of them is the running item's.
+    bool CanDrag(const std::vector<int>& PendingRows) const;
+    // Moves the selected pending rows (in list order) onto TargetRow: each lands
+    // after the target when it came from above, before it otherwise, and its item
+    // takes the target item's place in the queue. False when nothing moved.
+    bool MoveRows(std::vector<int> PendingRows, int TargetRow);
+
+    // Cancel on rows of the pending list: a running item is aborted, a waiting one cancelled.
+    void Cancel(const std::vector<int>& PendingRows);
+    // Resubmit on rows of the transferred list: cancelled and failed items wait again.
+    // Returns the queue of the last row with an item (nullptr without one).
+    engine::TTransferItems* Resubmit(const std::vector<int>& TransferredRows);
+
+private:
+    engine::TTransferItems* Shown_ = nullptr;
+};
+
+} // namespace ui

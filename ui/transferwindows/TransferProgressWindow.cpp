@@ -1,0 +1,613 @@
+#include "ui/transferwindows/TransferProgressWindow.h"
+
+#include "controls/Animate.h"
+#include "engine/DebugLog.h"
+#include "engine/FTPComponent.h"
+#include "ui/transfer/FileTimes.h"
+#include "ui/transfer/ProgressFigures.h"
+#include "ui/transfer/TransferWindowRules.h"
+#include "ui/transferwindows/TransferListModels.h"
+#include "ui/transferwindows/TransferLogList.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui {
+
+using engine::TTransferItem;
+using engine::TTransferItems;
+
+namespace {
+
+const char* const ProgramName = "Wendrow";
+
+QLabel* NewLabel(QWidget* Parent, const char* Name, bool Right = false)
+{
+    auto* l = new QLabel(Parent);
+    l->setObjectName(QString::fromLatin1(Name));
+    l->setTextFormat(Qt::PlainText);
+    if (Right)
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QProgressBar* NewBar(QWidget* Parent, const char* Name)
+{
+    auto* b = new QProgressBar(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setRange(0, 100);
+    b->setValue(0);
+    b->setTextVisible(false);
+    b->setFixedHeight(16);
+    return b;
+}
+
+QFrame* NewSeparator(QWidget* Parent)
+{
+    auto* f = new QFrame(Parent);
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+bool LoggedIn(const TTransferItem* Item)
+{
+    engine::TFTPComponent* c = Item ? Item->GetConnection() : nullptr;
+    return c && c->LoggedIn.load();
+}
+
+} // namespace
+
+TfrmTransfer::TfrmTransfer(TTransferWindowsHost& Host)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      Host_(Host)
+{
+    setObjectName(QStringLiteral("frmTransfer"));
+    BuildLayout();
+    tmrProgress = new QTimer(this);
+    tmrProgress->setObjectName(QStringLiteral("tmrProgress"));
+    tmrProgress->setInterval(1000);
+    connect(tmrProgress, &QTimer::timeout, this, [this] {
+        if (Shown_)
+            UpdateProgress(Shown_->FirstInState(engine::isBusy));
+    });
+    tmrProgress->start();
+    tmrRecheck = new QTimer(this);
+    tmrRecheck->setInterval(RecheckMs);
+    connect(tmrRecheck, &QTimer::timeout, this, &TfrmTransfer::RecheckFinished);
+    ClearDisplay();
+}
+
+TfrmTransfer::~TfrmTransfer()
+{
+    for (int i = tcHosts->count() - 1; i >= 0; --i)
+        if (TTransferItems* q = QueueAt(i))
+            ClearHandlers(q);
+}
+
+void TfrmTransfer::BuildLayout()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(6);
+
+    // The copy clip plays while the window shows.
+    aviTransfer = new controls::TAnimate(this);
+    aviTransfer->setObjectName(QStringLiteral("aviTransfer"));
+    try {
+        aviTransfer->SetCommonAVI(controls::aviCopyFiles);
+        if (aviTransfer->FrameCount() > 26)
+            aviTransfer->SetStopFrame(26);
+    } catch (const std::exception&) {
+        aviTransfer->hide();  // no clip: the window works without it
+    }
+    outer->addWidget(aviTransfer, 0, Qt::AlignHCenter);
+
+    tcHosts = new QTabBar(this);
+    tcHosts->setObjectName(QStringLiteral("tcHosts"));
+    tcHosts->setDocumentMode(true);
+    tcHosts->setExpanding(false);
+    tcHosts->setDrawBase(true);
+    outer->addWidget(tcHosts);
+    connect(tcHosts, &QTabBar::currentChanged, this, [this] { tcHostsChange(); });
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+    grid->setColumnMinimumWidth(0, 200);
+    grid->setColumnMinimumWidth(1, 200);
+    lblFileName = NewLabel(this, "lblFileName");
+    lblFileName->setMinimumWidth(200);
+    lblCurrentBytes = NewLabel(this, "lblCurrentBytes", true);
+    pbCurrent = NewBar(this, "pbCurrent");
+    lblCurrentElapsed = NewLabel(this, "lblCurrentElapsed");
+    lblCurrentRemaining = NewLabel(this, "lblCurrentRemaining", true);
+    btnSkip = new QPushButton(QStringLiteral("&Skip"), this);
+    btnSkip->setObjectName(QStringLiteral("btnSkip"));
+    btnSkip->setDefault(true);
+    lblFileCount = NewLabel(this, "lblFileCount");
+    lblTotalBytes = NewLabel(this, "lblTotalBytes", true);
+    pbTotal = NewBar(this, "pbTotal");
+    lblTotalElapsed = NewLabel(this, "lblTotalElapsed");
+    lblTotalRemaining = NewLabel(this, "lblTotalRemaining", true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnSkip, btnCancel})
+        b->setMinimumWidth(88);
+
+    grid->addWidget(lblFileName, 0, 0);
+    grid->addWidget(lblCurrentBytes, 0, 1);
+    grid->addWidget(pbCurrent, 1, 0, 1, 2);
+    grid->addWidget(lblCurrentElapsed, 2, 0);
+    grid->addWidget(lblCurrentRemaining, 2, 1);
+    grid->addWidget(btnSkip, 1, 2, 2, 1, Qt::AlignBottom);
+    grid->addWidget(NewSeparator(this), 3, 0, 1, 3);
+    grid->addWidget(lblFileCount, 4, 0);
+    grid->addWidget(lblTotalBytes, 4, 1);
+    grid->addWidget(pbTotal, 5, 0, 1, 2);
+    grid->addWidget(lblTotalElapsed, 6, 0);
+    grid->addWidget(lblTotalRemaining, 6, 1);
+    grid->addWidget(btnCancel, 5, 2, 2, 1, Qt::AlignBottom);
+    outer->addLayout(grid);
+    outer->addWidget(NewSeparator(this));
+
+    auto* bottom = new QHBoxLayout;
+    btnPinned = new QToolButton(this);
+    btnPinned->setObjectName(QStringLiteral("btnPinned"));
+    btnPinned->setCheckable(true);
+    btnPinned->setAutoRaise(true);
+    btnPinned->setToolTip(QStringLiteral("Keep this window open"));
+    btnPinned->setVisible(false);
+    btnToggleDetails = new QPushButton(QStringLiteral("&Details >>"), this);
+    btnToggleDetails->setObjectName(QStringLiteral("btnToggleDetails"));
+    bottom->addWidget(btnPinned);
+    bottom->addWidget(btnToggleDetails);
+    bottom->addStretch(1);
+    outer->addLayout(bottom);
+
+    TransferLog = new TTransferLogList(this);
+    TransferLog->setObjectName(QStringLiteral("TransferLog"));
+    TransferLog->setFixedHeight(14 * 10 + 4);
+    TransferLog->setVisible(false);
+    outer->addWidget(TransferLog);
+
+    connect(btnSkip, &QPushButton::clicked, this, &TfrmTransfer::btnSkipClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmTransfer::btnCancelClick);
+    connect(btnToggleDetails, &QPushButton::clicked, this, &TfrmTransfer::btnToggleDetailsClick);
+}
+
+bool TfrmTransfer::Pinned() const { return btnPinned->isChecked(); }
+bool TfrmTransfer::DetailsShown() const { return !TransferLog->isHidden(); }
+
+int TfrmTransfer::TabOf(const TTransferItems* Queue) const
+{
+    for (int i = 0; i < tcHosts->count(); ++i)
+        if (QueueAt(i) == Queue)
+            return i;
+    return -1;
+}
+
+TTransferItems* TfrmTransfer::QueueAt(int Tab) const
+{
+    return static_cast<TTransferItems*>(tcHosts->tabData(Tab).value<void*>());
+}
+
+bool TfrmTransfer::IsAttached(const TTransferItems* Queue) const { return Queue && TabOf(Queue) >= 0; }
+
+void TfrmTransfer::AttachList(TTransferItems* Queue)
+{
+    if (!Queue || IsAttached(Queue))
+        return;
+    QSignalBlocker block(tcHosts);
+    const int tab = tcHosts->addTab(QString::fromStdString(Queue->Caption()));
+    tcHosts->setTabData(tab, QVariant::fromValue(static_cast<void*>(Queue)));
+    InstallHandlers(Queue);
+    tcHostsChange();
+}
+
+void TfrmTransfer::DetachList(TTransferItems* Queue)
+{
+    const int tab = TabOf(Queue);
+    if (tab < 0)
+        return;
+    {
+        QSignalBlocker block(tcHosts);
+        tcHosts->removeTab(tab);
+    }
+    Waiting_.erase(std::remove(Waiting_.begin(), Waiting_.end(), Queue), Waiting_.end());
+    // The handlers stay: without a tab they only keep the manager's lists in step
+    // (this may also run inside one of them).
+    tcHostsChange();
+}
+
+void TfrmTransfer::QueueCaptionChanged(TTransferItems* Queue)
+{
+    if (const int tab = TabOf(Queue); tab >= 0)
+        tcHosts->setTabText(tab, QString::fromStdString(Queue->Caption()));
+}
+
+void TfrmTransfer::ClearHandlers(TTransferItems* Queue)
+{
+    Queue->OnTransferStarted = nullptr;
+    Queue->OnTransferStopped = nullptr;
+    Queue->OnThreadError = nullptr;
+    Queue->OnLogLine = nullptr;
+    Queue->OnItemAdded = nullptr;
+    Queue->OnItemStateChanged = nullptr;
+    Queue->OnItemStarting = nullptr;
+    Queue->OnItemFinished = nullptr;
+    Queue->OnItemProgress = nullptr;
+    Queue->OnItemSizeChanged = nullptr;
+}
+
+void TfrmTransfer::InstallHandlers(TTransferItems* Queue)
+{
+    // The window acts for queues it follows (has a tab for); the manager's lists are
+    // kept in step for every queue that had one, so a queue stopped with automatic
+    // transfer off still shows its items' states as they change.
+    QPointer<TfrmTransfer> self(this);
+    auto live = [self](TTransferItems* q) { return self && self->IsAttached(q); };
+    auto lists = [self]() -> TTransferLists* { return self ? self->Lists_ : nullptr; };
+    Queue->OnTransferStarted = [self](engine::TFTPComponent*) {
+        if (self && self->Host_.EnableDisconnectTransfer)
+            self->Host_.EnableDisconnectTransfer(true);
+    };
+    Queue->OnTransferStopped = [self](engine::TFTPComponent*) {
+        if (self && self->Host_.EnableDisconnectTransfer)
+            self->Host_.EnableDisconnectTransfer(false);
+    };
+    Queue->OnThreadError = [self, q = Queue, live](engine::TFTPComponent*, int32_t, const std::string& Text) {
+        if (live(q))
+            self->ThreadError(Text);
+    };
+    Queue->OnLogLine = [self, q = Queue, live](engine::TFTPComponent* Sender, const std::string& Text,
+                                               engine::TLogType Type) {
+        if (live(q))
+            self->LogLine(Sender, Text, Type);
+    };
+    Queue->OnItemAdded = [lists](TTransferItems* q, TTransferItem* i) {
+        if (TTransferLists* l = lists())
+            l->ItemAdded(q, i);
+    };
+    Queue->OnItemStateChanged = [lists](TTransferItems* q, TTransferItem* i) {
+        if (TTransferLists* l = lists())
+            l->ItemStateChanged(q, i);
+    };
+    Queue->OnItemStarting = [self, live](TTransferItems* q, TTransferItem* i) {
+        // A queue without a tab is taken up when the window shows no other.
+        if (self && (live(q) || !self->Shown_))
+            self->ItemStarting(q, i);
+    };
+    Queue->OnItemFinished = [self, live](TTransferItems* q, TTransferItem* i) {
+        if (live(q))
+            self->ItemFinished(q, i);
+    };
+    auto progress = [self, live, lists](TTransferItems* q, TTransferItem* i) {
+        if (live(q))
+            self->UpdateProgress(i);
+        else if (TTransferLists* l = lists())
+            l->ItemChanged(q, i);
+    };
+    Queue->OnItemProgress = progress;
+    Queue->OnItemSizeChanged = progress;
+}
+
+void TfrmTransfer::tcHostsChange()
+{
+    Shown_ = nullptr;
+    const int count = tcHosts->count();
+    if (count == 0) {
+        if (!Pinned())
+            hide();
+        return;
+    }
+    const int tab = ClampTabIndex(tcHosts->currentIndex(), count);
+    if (tab != tcHosts->currentIndex()) {
+        QSignalBlocker block(tcHosts);
+        tcHosts->setCurrentIndex(tab);
+    }
+    Shown_ = QueueAt(tab);
+    RefillLog();
+    TTransferItem* running = Shown_->FirstInState(engine::isBusy);
+    btnSkip->setEnabled(running && LoggedIn(running));
+    if (running)
+        UpdateProgress(running);
+    else
+        ClearDisplay();
+    // Cancel also ends a queue whose items wait with nothing running.
+    btnCancel->setEnabled(btnSkip->isEnabled() || Shown_->GetStateCount(engine::isPending) > 0);
+}
+
+void TfrmTransfer::RefillLog()
+{
+    TransferLog->clear();
+    if (!Shown_ || !DetailsShown())
+        return;
+    for (const engine::TQueueLogLine& line : Shown_->LogLines)
+        TransferLog->Append(line.Text, line.Type);
+    TransferLog->scrollToBottom();
+}
+
+void TfrmTransfer::UpdateProgress(TTransferItem* Item)
+{
+    if (!Item || !Shown_)
+        return;
+    if (Host_.SetActivity)
+        Host_.SetActivity(true);
+    TTransferItems* queue = Item->Owner;
+    if (Lists_ && Item->State() == engine::isBusy)
+        Lists_->ItemChanged(queue, Item);
+    if (!queue || queue != Shown_)
+        return;
+
+    TProgressInput in;
+    in.SourceName = Item->SourceName;
+    in.Size = Item->Size;
+    in.BytesCopied = Item->BytesCopied;
+    in.StartPos = Item->StartPos;
+    in.ItemElapsedMs = Item->ElapsedTicks();
+    in.BytesDone = queue->BytesDone;
+    in.BytesLeft = queue->BytesLeft;
+    in.RunElapsedMs = queue->ElapsedTicks();
+    in.CompletedCount = queue->CompletedCount;
+    in.PendingCount = queue->GetStateCount(engine::isPending);
+    const TProgressTexts t = ProgressTexts(in);
+
+    lblFileName->setText(QString::fromStdString(t.FileName));
+    lblCurrentBytes->setText(QString::fromStdString(t.CurrentBytes));
+    pbCurrent->setValue(t.CurrentPercent);
+    lblCurrentElapsed->setText(QString::fromStdString(t.CurrentElapsed));
+    lblCurrentRemaining->setText(QString::fromStdString(t.CurrentRemaining));
+    lblFileCount->setText(QString::fromStdString(t.FileCount));
+    lblTotalBytes->setText(QString::fromStdString(t.TotalBytes));
+    pbTotal->setValue(t.TotalPercent);
+    lblTotalElapsed->setText(QString::fromStdString(t.TotalElapsed));
+    lblTotalRemaining->setText(QString::fromStdString(t.TotalRemaining));
+    // The connection logs in after the item has started: Skip follows it.
+    if (Item->State() == engine::isBusy && !btnSkip->isEnabled() && LoggedIn(Item) && Item != SkippedItem_) {
+        btnSkip->setEnabled(true);
+        btnCancel->setEnabled(true);
+    }
+
+    ShownCaption_ = t.ShownCaption;
+    HiddenCaption_ = t.HiddenCaption;
+    HasCaption_ = true;
+    ShowCaption();
+    if (Host_.ShowStatus)
+        Host_.ShowStatus(t.Status);
+    if (Host_.OnProgress)
+        Host_.OnProgress(ItemLocalPath(RowInputOf(*Item)), Item->BytesCopied, Item->Size, queue->CompletedCount,
+                         queue->GetCount(), queue->BytesDone, queue->BytesDone + queue->BytesLeft);
+}
+
+void TfrmTransfer::ShowCaption()
+{
+    if (!HasCaption_)
+        return;
+    // Hidden or minimised, the title carries the progress: the taskbar shows it.
+    const bool out = !isVisible() || isMinimized();
+    const std::string& caption = out ? HiddenCaption_ : ShownCaption_;
+    setWindowTitle(QString::fromStdString(caption));
+    if (Host_.SetApplicationTitle)
+        Host_.SetApplicationTitle(out ? caption : std::string(ProgramName));
+}
+
+void TfrmTransfer::ClearDisplay()
+{
+    if (Pinned())
+        return;
+    HasCaption_ = false;
+    setWindowTitle(QString());
+    for (QLabel* l : {lblFileName, lblCurrentBytes, lblCurrentElapsed, lblCurrentRemaining, lblFileCount,
+                      lblTotalBytes, lblTotalElapsed, lblTotalRemaining})
+        l->clear();
+    TransferLog->clear();
+    pbCurrent->setValue(0);
+    pbTotal->setValue(0);
+    if (Host_.ShowStatus)
+        Host_.ShowStatus(std::string());
+}
+
+void TfrmTransfer::ItemStarting(TTransferItems* Queue, TTransferItem* Item)
+{
+    if (!Shown_) {
+        tcHostsChange();
+        if (!Shown_) {
+            AttachList(Queue);
+            tcHostsChange();
+        }
+    }
+    DebugLog("...transfering next file: %s", Item->SourceName);
+    if (Shown_ && Shown_->RunStarted && Host_.UpdateState)
+        Host_.UpdateState(usNone);
+    if (Host_.EnableShowTransferInfo)
+        Host_.EnableShowTransferInfo(true);
+    SkippedItem_ = nullptr;
+    btnSkip->setEnabled(LoggedIn(Item));
+    btnCancel->setEnabled(btnSkip->isEnabled() || (Shown_ && Shown_->GetStateCount(engine::isPending) > 0));
+}
+
+void TfrmTransfer::ItemFinished(TTransferItems* Queue, TTransferItem* Item)
+{
+    DebugLog("...finishing: %s", Item->SourceName);
+    const bool done = Item->State() == engine::isDone;
+    if (Host_.PreserveTimeStamp &&
+        ShouldPreserveDate(Host_.PreserveTimeStamp(), Item->Direction == engine::tdDownload, Item->IsFolder, done,
+                           Item->Date)) {
+        // Dated through the path: the file the download wrote is never opened again.
+        std::string error;
+        if (!SetFileDate(Item->DestFolder + Item->GetDestName(), Item->Date, &error))
+            DebugLog("...could not keep the date of %s: %s", Item->GetDestName(), error);
+    }
+    if (Item == SkippedItem_)
+        SkippedItem_ = nullptr;
+    Queue->RunStarted = false;
+    if (Host_.UpdateState)
+        Host_.UpdateState(usFileDone);
+    if (Host_.OnItemCompleted)
+        Host_.OnItemCompleted(ItemLocalPath(RowInputOf(*Item)), done);
+    if (Queue->GetStateCount(engine::isPending) == 0)
+        ListFinished(Queue);
+}
+
+bool TfrmTransfer::AnyQueueHasWork() const
+{
+    if (engine::TransferQueues().CountInState(engine::isBusy) + engine::TransferQueues().CountInState(engine::isPending) >
+        0)
+        return true;
+    for (int i = 0; i < tcHosts->count(); ++i)
+        if (TTransferItems* q = QueueAt(i); q && q->GetStateCount(engine::isBusy) + q->GetStateCount(engine::isPending) > 0)
+            return true;
+    return false;
+}
+
+void TfrmTransfer::ListFinished(TTransferItems* Queue)
+{
+    if (Queue && Queue->GetStateCount(engine::isBusy) > 0) {
+        // Reported once the running item has ended (its finish, or the re-check).
+        if (std::find(Waiting_.begin(), Waiting_.end(), Queue) == Waiting_.end())
+            Waiting_.emplace_back(Queue);
+        if (!tmrRecheck->isActive())
+            tmrRecheck->start();
+        return;
+    }
+    Waiting_.erase(std::remove(Waiting_.begin(), Waiting_.end(), Queue), Waiting_.end());
+    const bool autoTransfer = AutoTransfer ? AutoTransfer() : true;
+    if (HideWhenQueueFinishes(Pinned(), autoTransfer, AnyQueueHasWork()))
+        hide();
+    if (Queue)
+        DetachList(Queue);
+    ClearDisplay();
+    if (Host_.SetActivity)
+        Host_.SetActivity(false);
+    tcHostsChange();
+    if (Host_.UpdateState)
+        Host_.UpdateState(usAllTransfersDone);
+    if (Host_.TransfersDone)
+        Host_.TransfersDone(Queue);
+    if (Host_.OnAllItemsCompleted)
+        Host_.OnAllItemsCompleted();
+}
+
+void TfrmTransfer::RecheckFinished()
+{
+    std::vector<QPointer<TTransferItems>> waiting;
+    waiting.swap(Waiting_);
+    for (const auto& q : waiting)
+        if (q)
+            ListFinished(q.data());  // still running: back in the list
+    if (Waiting_.empty())
+        tmrRecheck->stop();
+}
+
+void TfrmTransfer::btnSkipClick()
+{
+    btnSkip->setEnabled(false);
+    TTransferItem* running = Shown_ ? Shown_->FirstInState(engine::isBusy) : nullptr;
+    if (!running)
+        return;
+    SkippedItem_ = running;
+    if (Host_.ShowStatus)
+        Host_.ShowStatus("Cancelling file...");
+    running->Abort();
+}
+
+void TfrmTransfer::btnCancelClick()
+{
+    btnSkip->setEnabled(false);
+    btnCancel->setEnabled(false);
+    if (!Shown_)
+        return;
+    QPointer<TTransferItems> queue(Shown_);
+    if (Host_.ShowStatus)
+        Host_.ShowStatus("Cancelling all pending files...");
+    for (int i = 0; queue && i < queue->GetCount(); ++i)
+        if (TTransferItem* item = queue->GetItem(i); item->State() == engine::isPending)
+            item->SetState(engine::isCancelled);
+    if (!queue)
+        return;
+    if (TTransferItem* running = queue->FirstInState(engine::isBusy)) {
+        SkippedItem_ = running;
+        if (Host_.ShowStatus)
+            Host_.ShowStatus("Cancelling file...");
+        running->Abort();
+    }
+    if (queue)
+        ListFinished(queue.data());
+}
+
+void TfrmTransfer::btnToggleDetailsClick()
+{
+    if (DetailsShown()) {
+        TransferLog->setVisible(false);
+        btnToggleDetails->setText(QStringLiteral("&Details >>"));
+        return;
+    }
+    TransferLog->setVisible(true);
+    RefillLog();
+    btnToggleDetails->setText(QStringLiteral("<< &Details"));
+}
+
+void TfrmTransfer::LogLine(engine::TFTPComponent* Sender, const std::string& Text, engine::TLogType Type)
+{
+    if (!DetailsShown() || !Shown_)
+        return;
+    TTransferItem* running = Shown_->FirstInState(engine::isBusy);
+    if (!running || running->GetConnection() != Sender)
+        return;
+    TransferLog->Append(Text, Type);
+}
+
+void TfrmTransfer::ThreadError(const std::string& Text)
+{
+    if (Host_.HostViewLog)
+        Host_.HostViewLog("Transfer Thread Error: " + Text, engine::TLogType::Error);
+    if (Shown_ && DetailsShown())
+        TransferLog->Append(Text, engine::TLogType::Error);
+    if (Host_.UpdateState)
+        Host_.UpdateState(usNone);
+}
+
+void TfrmTransfer::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    try {
+        aviTransfer->SetActive(true);
+    } catch (const std::exception&) {
+    }
+    btnPinned->setChecked(Host_.PinTransferWindow && Host_.PinTransferWindow());
+    tcHostsChange();
+    ShowCaption();
+}
+
+void TfrmTransfer::hideEvent(QHideEvent* Event)
+{
+    QWidget::hideEvent(Event);
+    try {
+        aviTransfer->SetActive(false);
+    } catch (const std::exception&) {
+    }
+    ShowCaption();
+}
+
+void TfrmTransfer::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange)
+        ShowCaption();
+}
+
+} // namespace ui

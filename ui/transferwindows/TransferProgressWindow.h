@@ -1,0 +1,119 @@
+#pragma once
+// The transfer progress window: a top-level window with a taskbar entry of its
+// own that follows the transfer queues it is given, one tab each. It shows the
+// running file and the totals of the queue's run, offers Skip and Cancel, keeps
+// a protocol log of the transfers, and handles every event of its queues: it keeps
+// the manager's lists in step, dates finished downloads when asked to, and tells
+// the main window when a file or a whole queue is done.
+#include "engine/FTPComponent.h"
+#include "engine/TransferQueue.h"
+#include "ui/transferwindows/TransferWindowsHost.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QTimer;
+class QToolButton;
+
+namespace controls {
+class TAnimate;
+}
+
+namespace ui {
+
+class TTransferLists;
+class TTransferLogList;
+struct TProgressTexts;
+
+class TfrmTransfer : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmTransfer(TTransferWindowsHost& Host);
+    ~TfrmTransfer() override;
+
+    // The manager's lists, kept in step with item events (may stay unset).
+    void SetLists(TTransferLists* Lists) { Lists_ = Lists; }
+    // The manager's "Auto transfer next file" switch (on when unset).
+    std::function<bool()> AutoTransfer;
+
+    void AttachList(engine::TTransferItems* Queue);
+    void DetachList(engine::TTransferItems* Queue);
+    // A queue has finished or stopped. While an item of it still runs the report
+    // waits for that item to end (its finish, or a re-check every RecheckMs).
+    void ListFinished(engine::TTransferItems* Queue);
+    void UpdateProgress(engine::TTransferItem* Item);
+    void QueueCaptionChanged(engine::TTransferItems* Queue);
+    void ClearDisplay();
+
+    engine::TTransferItems* ShownQueue() const { return Shown_; }
+    bool IsAttached(const engine::TTransferItems* Queue) const;
+    bool Pinned() const;
+    bool DetailsShown() const;
+
+    static constexpr int RecheckMs = 250;
+
+    // The tab selection changed (also after every attach, detach or finish).
+    void tcHostsChange();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    void BuildLayout();
+    void InstallHandlers(engine::TTransferItems* Queue);
+    static void ClearHandlers(engine::TTransferItems* Queue);
+    int TabOf(const engine::TTransferItems* Queue) const;
+    engine::TTransferItems* QueueAt(int Tab) const;
+    bool AnyQueueHasWork() const;
+    void ShowCaption();
+    void RefillLog();
+    void RecheckFinished();
+    void btnSkipClick();
+    void btnCancelClick();
+    void btnToggleDetailsClick();
+
+    void ItemStarting(engine::TTransferItems* Queue, engine::TTransferItem* Item);
+    void ItemFinished(engine::TTransferItems* Queue, engine::TTransferItem* Item);
+    void LogLine(engine::TFTPComponent* Sender, const std::string& Text, engine::TLogType Type);
+    void ThreadError(const std::string& Text);
+
+    TTransferWindowsHost& Host_;
+    TTransferLists* Lists_ = nullptr;
+    engine::TTransferItems* Shown_ = nullptr;
+    engine::TTransferItem* SkippedItem_ = nullptr;  // Skip stays off while it ends
+    std::vector<QPointer<engine::TTransferItems>> Waiting_;  // finished while an item still ran
+    std::string ShownCaption_;
+    std::string HiddenCaption_;
+    bool HasCaption_ = false;
+
+    controls::TAnimate* aviTransfer = nullptr;
+    QTabBar* tcHosts = nullptr;
+    QLabel* lblFileName = nullptr;
+    QLabel* lblCurrentBytes = nullptr;
+    QProgressBar* pbCurrent = nullptr;
+    QLabel* lblCurrentElapsed = nullptr;
+    QLabel* lblCurrentRemaining = nullptr;
+    QPushButton* btnSkip = nullptr;
+    QLabel* lblFileCount = nullptr;
+    QLabel* lblTotalBytes = nullptr;
+    QProgressBar* pbTotal = nullptr;
+    QLabel* lblTotalElapsed = nullptr;
+    QLabel* lblTotalRemaining = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QToolButton* btnPinned = nullptr;
+    QPushButton* btnToggleDetails = nullptr;
+    TTransferLogList* TransferLog = nullptr;
+    QTimer* tmrProgress = nullptr;
+    QTimer* tmrRecheck = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,101 @@
+#include "ui/transferwindows/TransferWindowsLink.h"
+
+#include "engine/FTPComponent.h"
+#include "platform/MessageDialogs.h"
+#include "ui/transferwindows/TransferManagerWindow.h"
+#include "ui/transferwindows/TransferProgressWindow.h"
+
+namespace ui {
+
+TTransferWindowsLink::TTransferWindowsLink(TTransferWindowsHost& Host, TfrmTransferMngr* Manager)
+    : Host_(Host), Manager_(Manager)
+{
+}
+
+TTransferWindowsLink::~TTransferWindowsLink() = default;
+
+engine::TTransferOptions TTransferWindowsLink::Options() const
+{
+    return OptionsSource ? OptionsSource() : engine::TTransferOptions{};
+}
+
+engine::TFTPComponent* TTransferWindowsLink::NewConnection()
+{
+    return ConnectionSource ? ConnectionSource() : new engine::TFTPComponent(nullptr);
+}
+
+void TTransferWindowsLink::EnsureProgressWindow()
+{
+    if (Progress_)
+        return;
+    Progress_ = std::make_unique<TfrmTransfer>(Host_);
+    if (Manager_) {
+        Progress_->SetLists(&Manager_->Lists());
+        TfrmTransferMngr* manager = Manager_;
+        Progress_->AutoTransfer = [manager] { return manager->AutoTransfer(); };
+    }
+}
+
+void TTransferWindowsLink::AttachList(engine::TTransferItems* Queue)
+{
+    EnsureProgressWindow();
+    Progress_->AttachList(Queue);
+}
+
+void TTransferWindowsLink::DetachList(engine::TTransferItems* Queue)
+{
+    if (Progress_)
+        Progress_->DetachList(Queue);
+}
+
+void TTransferWindowsLink::ListFinished(engine::TTransferItems* Queue)
+{
+    if (Progress_)
+        Progress_->ListFinished(Queue);
+}
+
+bool TTransferWindowsLink::AutoTransfer() const { return Manager_ ? Manager_->AutoTransfer() : true; }
+
+void TTransferWindowsLink::QueueCreated(engine::TTransferItems* Queue)
+{
+    if (Manager_)
+        Manager_->QueueCreated(Queue);
+}
+
+void TTransferWindowsLink::QueueDestroyed(engine::TTransferItems* Queue)
+{
+    if (Progress_)
+        Progress_->DetachList(Queue);
+    if (Manager_)
+        Manager_->QueueDestroyed(Queue);
+}
+
+void TTransferWindowsLink::QueueCaptionChanged(engine::TTransferItems* Queue)
+{
+    if (Progress_)
+        Progress_->QueueCaptionChanged(Queue);
+    if (Manager_)
+        Manager_->QueueCaptionChanged(Queue);
+}
+
+void TTransferWindowsLink::SetApplicationTitle(const std::string& Title)
+{
+    if (Host_.SetApplicationTitle)
+        Host_.SetApplicationTitle(Title);
+}
+
+void TTransferWindowsLink::ShowStatus(const std::string& Text)
+{
+    if (Host_.ShowStatus)
+        Host_.ShowStatus(Text);
+}
+
+void TTransferWindowsLink::ShowMessage(const std::string& Text)
+{
+    if (MessageSink)
+        MessageSink(Text);
+    else
+        platform::ShowMessage(Text);
+}
+
+} // namespace ui

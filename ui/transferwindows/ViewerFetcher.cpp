@@ -1,0 +1,199 @@
+#include "ui/transferwindows/ViewerFetcher.h"
+
+#include "engine/FTPComponent.h"
+#include "ui/transfer/PrivateTempFolder.h"
+#include "ui/transfer/ViewerPage.h"
+
+#include <QTimer>
+
+#include <filesystem>
+
+namespace ui {
+
+namespace {
+
+constexpr std::uint8_t ImageType = 2;
+
+void Silence(engine::TFTPComponent* c)
+{
+    c->OnCantLogIn = nullptr;
+    c->OnCommandCompleted = nullptr;
+    c->OnConnect = nullptr;
+    c->OnDisconnect = nullptr;
+    c->OnError = nullptr;
+    c->OnLog = nullptr;
+    c->OnLoggedIn = nullptr;
+    c->OnProgress = nullptr;
+    c->OnUpdateFileSize = nullptr;
+}
+
+} // namespace
+
+std::string TRemoteFile::Address() const
+{
+    if (!HttpURL.empty())
+        return HttpURL;
+    std::string a = "ftp://";
+    if (!UserName.empty())
+        a += UserName + "@";
+    a += Host;
+    if (Port != 21)
+        a += ":" + std::to_string(Port);
+    std::string folder = Folder.empty() || Folder.front() != '/' ? "/" + Folder : Folder;
+    if (folder.back() != '/')
+        folder += '/';
+    return a + folder + Name;
+}
+
+TViewerFetcher::TViewerFetcher(TViewerPage& Page, QObject* Parent) : QObject(Parent), Page_(Page)
+{
+    Limit_ = new QTimer(this);
+    Limit_->setSingleShot(true);
+    connect(Limit_, &QTimer::timeout, this, [this] {
+        Fail("The file did not arrive within " + std::to_string(TimeLimitMs / 1000) + " seconds.");
+    });
+    Page_.OnFetchRequest = [this](int Ticket, const QString& Address) { Fetch(Ticket, Address); };
+}
+
+TViewerFetcher::~TViewerFetcher()
+{
+    Page_.OnFetchRequest = nullptr;
+    DropConnection();
+}
+
+void TViewerFetcher::Prepare(const TRemoteFile& File) { Prepared_ = File; }
+
+void TViewerFetcher::Fetch(int Ticket, const QString& Address)
+{
+    Cancel();
+    Ticket_ = Ticket;
+    Current_ = std::move(Prepared_);
+    Prepared_.reset();
+    if (!Current_ || Current_->Address() != Address.toStdString()) {
+        Current_.reset();
+        Page_.RemoteFailed(Ticket, QStringLiteral("No connection is known for %1.").arg(Address));
+        return;
+    }
+    std::string reason;
+    std::string name = Current_->Name;
+    if (name.empty() && !Current_->HttpURL.empty()) {
+        // The address's last component, without a query.
+        const std::string url = Current_->HttpURL.substr(0, Current_->HttpURL.find_first_of("?#"));
+        name = url.substr(url.find_last_of('/') + 1);
+        if (name.empty() || url.find("://") + 2 == url.find_last_of('/'))
+            name = "index.html";
+    }
+    std::optional<std::string> path = ActionDownloadFolder().PathFor(name, &reason);
+    if (!path) {
+        Current_.reset();
+        Page_.RemoteFailed(Ticket, QString::fromStdString(reason.empty() ? "No room for the preview copy." : reason));
+        return;
+    }
+    if (Current_->Size > MaxBytes) {
+        Current_.reset();
+        Page_.RemoteFailed(Ticket, QString::fromStdString(TooLarge()));
+        return;
+    }
+    LocalPath_ = *path;
+    LastError_.clear();
+    Running_ = true;
+
+    auto* c = new engine::TFTPComponent(nullptr);
+    Connection_ = c;
+    c->OnError = [this](engine::TFTPComponent*, int32_t, const std::string& Text) { LastError_ = Text; };
+    c->OnProgress = [this](engine::TFTPComponent*, uint8_t, bool, int64_t Position) {
+        if (Position > MaxBytes)
+            Fail(TooLarge());
+    };
+    c->OnCommandCompleted = [this](engine::TFTPComponent*, engine::TFTPCommand Command, bool Success, bool) {
+        using engine::TFTPCommand;
+        if (Command != TFTPCommand::Download && Command != TFTPCommand::GetHTTP)
+            return;
+        if (Success)
+            Succeed();
+        else
+            Fail(LastError_.empty() ? "The file could not be fetched." : LastError_);
+    };
+    c->OnCantLogIn = [this](engine::TFTPComponent*) {
+        Fail("Could not log in to " + (Current_ ? Current_->Host : std::string()) + ".");
+    };
+    Limit_->start(TimeLimitMs);
+
+    if (!Current_->HttpURL.empty()) {
+        c->GetHTTP(Current_->HttpURL, LocalPath_);
+        return;
+    }
+    c->OnLoggedIn = [this](engine::TFTPComponent* Sender) {
+        if (!Current_ || Sender != Connection_.data())
+            return;
+        std::string folder = Current_->Folder.empty() ? "/" : Current_->Folder;
+        Sender->Download(folder, folder + Current_->Name, LocalPath_, ImageType, Current_->Size);
+    };
+    c->Passive = Current_->Passive;
+    c->Host = Current_->Host;
+    c->Port = Current_->Port;
+    c->UserName = Current_->UserName;
+    c->Password = Current_->Password;
+    c->Account = Current_->Account;
+    c->ServerType = 0;
+    c->Login();
+}
+
+std::string TViewerFetcher::TooLarge() const
+{
+    return "The file is too large to preview (more than " + std::to_string(MaxBytes) + " bytes).";
+}
+
+void TViewerFetcher::Succeed()
+{
+    // Progress is only reported now and then: a copy that grew past the cap meanwhile is refused too.
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(LocalPath_, ec); !ec && static_cast<std::int64_t>(size) > MaxBytes) {
+        Fail(TooLarge());
+        return;
+    }
+    const int ticket = Ticket_;
+    const QString path = QString::fromStdString(LocalPath_);
+    DropConnection();
+    Running_ = false;
+    Page_.RemoteFetched(ticket, path);
+    emit finished(true);
+}
+
+void TViewerFetcher::Fail(const std::string& Message)
+{
+    if (!Running_)
+        return;
+    const int ticket = Ticket_;
+    DropConnection();
+    std::error_code ec;
+    std::filesystem::remove(LocalPath_, ec);
+    Running_ = false;
+    Page_.RemoteFailed(ticket, QString::fromStdString(Message));
+    emit finished(false);
+}
+
+void TViewerFetcher::Cancel()
+{
+    if (!Running_)
+        return;
+    DropConnection();
+    std::error_code ec;
+    std::filesystem::remove(LocalPath_, ec);
+    Running_ = false;
+}
+
+void TViewerFetcher::DropConnection()
+{
+    Limit_->stop();
+    // The log-in details leave memory with the request.
+    Current_.reset();
+    if (engine::TFTPComponent* c = Connection_.data()) {
+        Connection_ = nullptr;
+        Silence(c);
+        c->Abort();
+        c->deleteLater();  // possibly inside its own event
+    }
+}
+
+} // namespace ui
