@@ -81,6 +81,9 @@ bool Extractor::extractMember(ProgressUi& ui, const char* folder) {
     const char method = SupportedMethodDigit(header_.method);
     if (method == 0) return false;
     if (!SkipExtendedHeaders(file_, header_)) return false;
+    // Stored data is its own output: more output than data would be read
+    // from whatever follows the member.
+    if (method == '0' && header_.originalSize > header_.packedSize) return false;
     if (!IsPlainFileName(header_.name, header_.nameLength)) return false;
 
     char path[PATH_MAX];

@@ -283,6 +283,36 @@ TEST_F(ArchiveTest, HandMadeMembers) {
     EXPECT_EQ(fs::file_size(work_ / "out" / "empty.txt"), 0u);
 }
 
+TEST_F(ArchiveTest, DeclaredSizeBeyondThePackedDataFailsWithoutWritingIt) {
+    // The size field is raised far past what the member's data can give; a
+    // following member supplies bytes that a stored member must not take.
+    const auto withSize = [](std::string archive, uint32_t size) {
+        const size_t at = MemberOffsets(archive).at(0);
+        for (int i = 0; i < 4; ++i) archive[at + 11 + i] = static_cast<char>(size >> (8 * i));
+        FixChecksum(archive, at);
+        return archive;
+    };
+    std::string packed = Archive("small.lzh");
+    packed.pop_back();  // its end mark: another member follows
+    const std::string next = StoredMember("next.bin", Noise(70000, 4));
+    struct Case {
+        const char* what;
+        std::string archive;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"-lh5- member declared 10 MB", withSize(packed + next, 10000000), "text.txt"},
+        {"-lh5- member declared one byte more", withSize(packed + next, 23001), "text.txt"},
+        {"stored member declared larger", withSize(StoredMember("s.bin", "abc") + next, 40000), "s.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Extract(c.archive));
+        const fs::path written = work_ / "out" / c.name;
+        EXPECT_LE(fs::exists(written) ? fs::file_size(written) : 0, 32768u);
+    }
+}
+
 TEST_F(ArchiveTest, NothingAppendedIsAnEmptyArchive) {
     ScriptedUi ui;
     EXPECT_TRUE(Extract("", ui));
