@@ -265,7 +265,6 @@ TEST_F(ArchiveTest, HandMadeMembers) {
         {"dot", named("."), false},
         {"dot dot", named(".."), false},
         {"empty name", named(""), false},
-        {"NUL in the name", named(std::string("a\0b", 3)), false},
         {"level 0 header", BuildMember(level0), false},
         {"folder in an extended header", BuildMember(folder), false},
         {"extended header shorter than its size field", shortExtended, false},
@@ -311,6 +310,42 @@ TEST_F(ArchiveTest, DeclaredSizeBeyondThePackedDataFailsWithoutWritingIt) {
         const fs::path written = work_ / "out" / c.name;
         EXPECT_LE(fs::exists(written) ? fs::file_size(written) : 0, 32768u);
     }
+}
+
+TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
+    auto named = [](const std::string& name) { return StoredMember(name, "data"); };
+    struct Case {
+        const char* what;
+        std::string archive;
+        bool extracts;
+    };
+    const std::vector<Case> cases = {
+        {"escape", named("\x1b[31mred"), false},
+        {"C1 escape introducer", named("\x9b" "31mred"), false},
+        {"C1 next-line byte", named("a\x85" "b"), false},
+        {"C1 escape introducer in UTF-8", named("\xc2\x9b" "31m"), false},
+        {"C1 in an overlong UTF-8 form", named("\xe0\x82\x9b" "31m"), false},
+        {"only a comment after a NUL", named(std::string("\0comment", 8)), false},
+        {"UTF-8 letters", named("caf\xc3\xa9-\xe2\x82\xac.txt"), true},
+        {"Latin-1 letters", named("caf\xe9.txt"), true},
+        {"two members of the same name", named("SETUP.EXE") + named("SETUP.EXE"), false},
+        {"the same name in another case", named("SETUP.EXE") + named("setup.exe"), false},
+        {"two names", named("a.txt") + named("b.txt"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Extract(c.archive), c.extracts);
+    }
+
+    // Archivers on some systems put a comment after a NUL in the name field.
+    ASSERT_TRUE(Extract(StoredMember(std::string("SETUP.EXE\0made on a 68000", 25), "setup")));
+    EXPECT_EQ(Output("SETUP.EXE"), "setup");
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "out"), fs::directory_iterator()), 1);
+
+    // A second SETUP.EXE does not replace the first.
+    EXPECT_FALSE(Extract(StoredMember("SETUP.EXE", "first") + StoredMember("Setup.Exe", "second")));
+    EXPECT_EQ(Output("SETUP.EXE"), "first");
+    EXPECT_FALSE(fs::exists(work_ / "out" / "Setup.Exe"));
 }
 
 TEST_F(ArchiveTest, NothingAppendedIsAnEmptyArchive) {
