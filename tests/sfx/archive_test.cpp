@@ -147,6 +147,56 @@ TEST_F(ArchiveTest, Lh6DataDeclaredLh5Fails) {
     EXPECT_FALSE(Extract(archive));
 }
 
+// The archive as another system's archiver writes it: each base header names
+// that system and starts its chain with one more extended header.
+std::string WithExtraExtendedHeader(const std::string& archive, char system,
+                                    const std::string& typeAndData) {
+    std::string out;
+    size_t end = 0;
+    for (size_t at : MemberOffsets(archive)) {
+        const size_t size = static_cast<uint8_t>(archive[at]);
+        const size_t nameLength = static_cast<uint8_t>(archive[at + 21]);
+        std::string base = archive.substr(at, 2 + size);
+        const std::string extended = typeAndData + base.substr(size, 2);  // chained to the old first
+        const uint32_t added = static_cast<uint32_t>(extended.size());
+        base[size] = static_cast<char>(added & 0xFF);
+        base[size + 1] = static_cast<char>(added >> 8);
+        base[24 + nameLength] = system;
+        uint32_t packed = 0;
+        for (int i = 3; i >= 0; --i) packed = packed << 8 | static_cast<uint8_t>(base[7 + i]);
+        for (int i = 0; i < 4; ++i) base[7 + i] = static_cast<char>((packed + added) >> (8 * i));
+        FixChecksum(base, 0);
+        out += base + extended + archive.substr(at + 2 + size, packed);
+        end = at + 2 + size + packed;
+    }
+    return out + archive.substr(end);
+}
+
+TEST_F(ArchiveTest, UnknownExtendedHeadersAreSkippedBySize) {
+    // An OS-9 archiver's level-1 headers carry its file descriptor in an
+    // extended header of type 0xCC; further systems use other types.
+    const std::string os9(
+        "\xcc\x13\x00\x00\xc3\x16\x00\x0f\x00\xcc\x18\x07\x09\x03\x01\x16\x00\x13\x00\x00\x00", 21);
+    const struct {
+        const char* what;
+        char system;
+        std::string extended;
+    } variants[] = {
+        {"OS-9/68k", 'K', os9},
+        {"a large unknown header", 'U', "\x7e" + Noise(3000, 8)},
+        {"an empty unknown header", 'M', "\xee"},
+    };
+    for (const char* name : {"c1z.lzh", "c1.lzh"}) {
+        for (const auto& variant : variants) {
+            SCOPED_TRACE(std::string(name) + ", " + variant.what);
+            const std::string archive = WithExtraExtendedHeader(Archive(name), variant.system, variant.extended);
+            ASSERT_EQ(MemberOffsets(archive).size(), SampleFiles().size());
+            ASSERT_TRUE(Extract(archive));
+            for (const auto& [file, data] : SampleFiles()) EXPECT_TRUE(SameBytes(Output(file), data)) << file;
+        }
+    }
+}
+
 TEST_F(ArchiveTest, RejectsHeadersAndMethodsItCannotRead) {
     ScratchDir dir;
     WriteFile(dir / "a.txt", Text(3000, 9));
