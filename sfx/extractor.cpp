@@ -70,9 +70,10 @@ uint8_t Extractor::readPackedByte(void* self) {
 }
 
 bool Extractor::extractArchive(ProgressUi& ui, const char* archivePath, const char* folder) {
+    archiveSize_ = 0;
     if (!file_.open(archivePath)) return false;
     const int64_t fileSize = file_.size();
-    archiveSize_ = fileSize - kArchiveOffset;
+    archiveSize_ = fileSize < 0 ? 0 : fileSize - kArchiveOffset;
     bool ok = fileSize >= 0 && file_.seek(kArchiveOffset);
     while (ok) {
         const HeaderResult result = ReadMemberHeader(file_, header_);

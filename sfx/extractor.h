@@ -22,6 +22,8 @@ public:
     // True when every member was extracted and matched its CRC; false on any
     // failure or when the user cancelled (ui.cancelled() tells which).
     bool extractArchive(ProgressUi& ui, const char* archivePath, const char* folder);
+    // After extractArchive: the file ended with the installer's own program.
+    bool nothingAppended() const { return archiveSize_ <= 0; }
 
 private:
     bool extractMember(ProgressUi& ui, const char* folder);
