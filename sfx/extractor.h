@@ -1,6 +1,7 @@
 // Extraction of the LHA archive appended to the installer's own file: every
-// member, in order, as a plain file in the extraction folder, in chunks of
-// 32 KiB with progress, cancellation and a CRC-16 check.
+// member, in order, as a plain file in the extraction folder (each name once,
+// whatever its letter case), in chunks of 32 KiB with progress, cancellation
+// and a CRC-16 check.
 #pragma once
 #include <cstdint>
 
