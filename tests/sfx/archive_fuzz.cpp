@@ -27,9 +27,10 @@ std::string archivePath;
 std::string folder;
 
 void SetUpOnce() {
-    // A member may declare gigabytes its packed data cannot give; output
-    // beyond a few MiB fails the write instead of filling the disk.
-    const rlimit limit{8u << 20, 8u << 20};
+    // A member may declare gigabytes, and a code of one symbol gives output
+    // without using packed bits: output beyond 1 MiB fails the write, which
+    // keeps every run short.
+    const rlimit limit{1u << 20, 1u << 20};
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_IGN);
     archiveFd = memfd_create("korvande-archive", 0);

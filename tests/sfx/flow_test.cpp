@@ -223,4 +223,18 @@ TEST(TempFolder, IsFreshAndPrivate) {
     EXPECT_FALSE(korvande::DeleteFolderTree(first));  // already gone
 }
 
+TEST(TempFolder, RemovesFoldersOfManyEntriesInOnePass) {
+    // Far more entries than one read of the folder returns, at two depths.
+    ScratchDir base;
+    const fs::path folder = base / "tree";
+    fs::create_directories(folder / "sub" / "deeper");
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "file-with-a-long-name-to-fill-the-buffer-" + std::to_string(i);
+        WriteFile(folder / name, "x");
+        WriteFile(folder / "sub" / "deeper" / name, "y");
+    }
+    EXPECT_TRUE(korvande::DeleteFolderTree(folder.c_str()));
+    EXPECT_TRUE(fs::is_empty(base.path()));
+}
+
 }  // namespace
