@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "folder_names.h"
 #include "progress_ui.h"
 
 namespace korvande {
@@ -44,23 +43,6 @@ void SetModificationTime(int fd, uint16_t dosDate, uint16_t dosTime) {
     times[1].tv_sec = when;
     times[1].tv_nsec = 0;
     futimens(fd, times);
-}
-
-// Whether the folder already holds an entry of that name in any letter
-// case: a second member of the same name must not replace the first (the
-// setup program is found without regard to case).
-bool FolderHasName(const char* folder, const char* name) {
-    DIR* dir = opendir(folder);
-    if (dir == nullptr) return true;
-    bool found = false;
-    while (const dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name) == 0) {
-            found = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
 }
 
 }  // namespace
@@ -109,7 +91,10 @@ bool Extractor::extractMember(ProgressUi& ui, const char* folder) {
     char path[PATH_MAX];
     const int pathLength = snprintf(path, sizeof path, "%s/%s", folder, header_.name);
     if (pathLength < 0 || pathLength >= static_cast<int>(sizeof path)) return false;
-    if (FolderHasName(folder, header_.name)) return false;
+    // A second member of a name already extracted, in any letter case, must
+    // not replace the first (the setup program is found the same way).
+    char existing[PATH_MAX];
+    if (FindFileIgnoringCase(folder, header_.name, existing, sizeof existing)) return false;
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
 

@@ -2,48 +2,23 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "exit_status.h"
+#include "folder_names.h"
 
 extern char** environ;
 
 namespace korvande {
-namespace {
-
-// The spelling of a regular file in the folder named like wanted, preferring
-// the exact spelling. Writes the full path into path.
-bool FindRegularFile(const char* folder, const char* wanted, char* path, size_t pathSize) {
-    char found[256] = {};
-    DIR* dir = opendir(folder);
-    if (dir == nullptr) return false;
-    while (const dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, wanted) != 0) continue;
-        struct stat st;
-        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (found[0] == 0 || strcmp(entry->d_name, wanted) == 0)
-            snprintf(found, sizeof found, "%s", entry->d_name);
-    }
-    closedir(dir);
-    if (found[0] == 0) return false;
-    const int length = snprintf(path, pathSize, "%s/%s", folder, found);
-    return length >= 0 && static_cast<size_t>(length) < pathSize;
-}
-
-}  // namespace
 
 bool FindSetupProgram(const char* folder, char* path, size_t pathSize) {
-    return FindRegularFile(folder, "SETUP32.EXE", path, pathSize) ||
-           FindRegularFile(folder, "SETUP.EXE", path, pathSize);
+    return FindFileIgnoringCase(folder, "SETUP32.EXE", path, pathSize) ||
+           FindFileIgnoringCase(folder, "SETUP.EXE", path, pathSize);
 }
 
 pid_t StartProgram(const char* program, int& error) {
