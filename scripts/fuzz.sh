@@ -96,7 +96,7 @@ seed() {
   mkdir -p "$corpus/$target"
   case "$target" in
     sfx_archive_fuzz | sfx_decoder_fuzz) seed_installer_archives ;;
-    avi_fuzz) cp -n "$root"/assets/clips/*.avi "$corpus/$target/" ;;
+    avi_fuzz) cp -n "$root"/assets/clips/*.avi "$corpus/$target/" || true ;;
     gif_fuzz)
       # A 1 x 1 image, enough for the fuzzer to find the format's structure.
       printf 'GIF89a\001\000\001\000\200\000\000\000\000\000\377\377\377!\371\004\000\000\000\000\000,\000\000\000\000\001\000\001\000\000\002\002D\001\000;' \
