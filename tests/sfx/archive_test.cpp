@@ -364,6 +364,9 @@ TEST_F(ArchiveTest, DeclaredSizeBeyondThePackedDataFailsWithoutWritingIt) {
 
 TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
     auto named = [](const std::string& name) { return StoredMember(name, "data"); };
+    std::string twice = Archive("small.lzh");
+    twice.pop_back();  // its end mark
+    twice += Archive("small.lzh");
     struct Case {
         const char* what;
         std::string archive;
@@ -381,6 +384,7 @@ TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
         {"two members of the same name", named("SETUP.EXE") + named("SETUP.EXE"), false},
         {"the same name in another case", named("SETUP.EXE") + named("setup.exe"), false},
         {"two names", named("a.txt") + named("b.txt"), true},
+        {"the archiver's members twice over", twice, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
