@@ -49,6 +49,14 @@ void SetFolderToRemoveOnExit(const char* folder) { folderToRemove = folder; }
 
 void SetProgramToStopOnExit(pid_t program) { programToStop = program; }
 
+void HoldEndSignals(bool hold) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
+}
+
 void RemoveFolderAndExit(int status) {
     const char* folder = folderToRemove;
     if (folder != nullptr) DeleteFolderTree(folder);

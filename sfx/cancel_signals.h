@@ -14,6 +14,10 @@ bool CancelRequested();
 void SetFolderToRemoveOnExit(const char* folder);
 void SetProgramToStopOnExit(pid_t program);
 
+// Holds SIGTERM and SIGHUP back (or lets them in again), so that a program
+// just started is known to them before they act.
+void HoldEndSignals(bool hold);
+
 // Removes the folder named above and ends the installer with status, from
 // anywhere, a signal handler included.
 [[noreturn]] void RemoveFolderAndExit(int status);

@@ -46,13 +46,15 @@ int ExtractAndRun(ProgressUi& ui, Extractor& extractor, const char* archivePath,
         return Fail(ui, kNoSetupProgramMessage, kExitNoSetupProgram);
     // Started before the dialog goes, so that a failure can still be shown.
     int error = 0;
+    HoldEndSignals(true);
     const pid_t program = StartProgram(setup, error);
+    SetProgramToStopOnExit(program);
+    HoldEndSignals(false);
     if (program < 0) {
         char message[200];
         snprintf(message, sizeof message, "%s\n\n%s", kSetupNotStartedMessage, strerror(error));
         return Fail(ui, message, kExitSetupNotStarted);
     }
-    SetProgramToStopOnExit(program);
     ui.close();
     const int status = WaitForProgram(program);
     SetProgramToStopOnExit(-1);
