@@ -2,28 +2,65 @@
 
 #include <csignal>
 #include <cstring>
+#include <unistd.h>
+
+#include "exit_status.h"
+#include "temp_folder.h"
 
 namespace korvande {
 namespace {
 
 volatile sig_atomic_t cancelRequested = 0;
+const char* volatile folderToRemove = nullptr;
+volatile pid_t programToStop = -1;
 
 void OnCancelSignal(int) { cancelRequested = 1; }
 
-}  // namespace
+void OnEndSignal(int signal) {
+    const pid_t program = programToStop;
+    if (program > 0) kill(program, signal);
+    RemoveFolderAndExit(kExitSignalBase + signal);
+}
 
-void InstallCancelHandlers() {
+void Handle(int signal, void (*handler)(int)) {
     struct sigaction action;
     memset(&action, 0, sizeof action);
-    action.sa_handler = OnCancelSignal;  // no SA_RESTART: waits see EINTR and go on
+    action.sa_handler = handler;  // no SA_RESTART: waits see EINTR and go on
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    // One end at a time: a second SIGTERM waits for the first to finish.
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+    Handle(SIGINT, OnCancelSignal);
+    Handle(SIGTERM, OnEndSignal);
+    Handle(SIGHUP, OnEndSignal);
     // A closed terminal or pipe must not kill the installer mid-way.
     signal(SIGPIPE, SIG_IGN);
 }
 
 bool CancelRequested() { return cancelRequested != 0; }
+
+void SetFolderToRemoveOnExit(const char* folder) { folderToRemove = folder; }
+
+void SetProgramToStopOnExit(pid_t program) { programToStop = program; }
+
+void HoldEndSignals(bool hold) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
+}
+
+void RemoveFolderAndExit(int status) {
+    const char* folder = folderToRemove;
+    if (folder != nullptr) DeleteFolderTree(folder);
+    _exit(status);
+}
 
 }  // namespace korvande

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "folder_names.h"
 #include "progress_ui.h"
 
 namespace korvande {
@@ -51,9 +52,10 @@ uint8_t Extractor::readPackedByte(void* self) {
 }
 
 bool Extractor::extractArchive(ProgressUi& ui, const char* archivePath, const char* folder) {
+    archiveSize_ = 0;
     if (!file_.open(archivePath)) return false;
     const int64_t fileSize = file_.size();
-    archiveSize_ = fileSize - kArchiveOffset;
+    archiveSize_ = fileSize < 0 ? 0 : fileSize - kArchiveOffset;
     bool ok = fileSize >= 0 && file_.seek(kArchiveOffset);
     while (ok) {
         const HeaderResult result = ReadMemberHeader(file_, header_);
@@ -81,12 +83,19 @@ bool Extractor::extractMember(ProgressUi& ui, const char* folder) {
     const char method = SupportedMethodDigit(header_.method);
     if (method == 0) return false;
     if (!SkipExtendedHeaders(file_, header_)) return false;
+    // Stored data is its own output: more output than data would be read
+    // from whatever follows the member.
+    if (method == '0' && header_.originalSize > header_.packedSize) return false;
     if (!IsPlainFileName(header_.name, header_.nameLength)) return false;
 
     char path[PATH_MAX];
     const int pathLength = snprintf(path, sizeof path, "%s/%s", folder, header_.name);
     if (pathLength < 0 || pathLength >= static_cast<int>(sizeof path)) return false;
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A second member of a name already extracted, in any letter case, must
+    // not replace the first (the setup program is found the same way).
+    char existing[PATH_MAX];
+    if (FindFileIgnoringCase(folder, header_.name, existing, sizeof existing)) return false;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
 
     char status[300];

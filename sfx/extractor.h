@@ -1,6 +1,7 @@
 // Extraction of the LHA archive appended to the installer's own file: every
-// member, in order, as a plain file in the extraction folder, in chunks of
-// 32 KiB with progress, cancellation and a CRC-16 check.
+// member, in order, as a plain file in the extraction folder (each name once,
+// whatever its letter case), in chunks of 32 KiB with progress, cancellation
+// and a CRC-16 check.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +23,8 @@ public:
     // True when every member was extracted and matched its CRC; false on any
     // failure or when the user cancelled (ui.cancelled() tells which).
     bool extractArchive(ProgressUi& ui, const char* archivePath, const char* folder);
+    // After extractArchive: the file ended with the installer's own program.
+    bool nothingAppended() const { return archiveSize_ <= 0; }
 
 private:
     bool extractMember(ProgressUi& ui, const char* folder);

@@ -2,6 +2,8 @@
 // unpacked into it, the setup program run and waited for, the folder removed.
 #pragma once
 
+#include "exit_status.h"
+
 namespace korvande {
 
 class Extractor;
@@ -9,9 +11,13 @@ class ProgressUi;
 
 extern const char kAbortedMessage[];
 extern const char kBrokenMessage[];
+extern const char kNothingAppendedMessage[];
+extern const char kNoSetupProgramMessage[];
+extern const char kSetupNotStartedMessage[];
 
 // Runs the installer whose archive is appended to archivePath, extracting
-// into a new folder under tempBase. Returns the exit code (always 0).
+// into a new folder under tempBase. Returns the setup program's exit status,
+// or the ExitStatus of what went wrong after its message was shown.
 int RunInstaller(ProgressUi& ui, Extractor& extractor, const char* archivePath,
                  const char* tempBase);
 

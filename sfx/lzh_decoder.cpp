@@ -9,6 +9,8 @@ static_assert(LzhDecoder::kWindowSize == 32768, "match positions wrap at 32 KiB"
 void LzhDecoder::start(char methodDigit, uint32_t packedSize, ByteSource source) {
     source_ = source;
     packedLeft_ = packedSize;
+    bitsLeft_ = static_cast<uint64_t>(packedSize) * 8;
+    exhausted_ = false;
     // The first four packed bytes go straight into the bit window.
     bitWindow_ = 0;
     for (int i = 0; i < 4; ++i) bitWindow_ = (bitWindow_ << 8) | nextPackedByte();
@@ -34,6 +36,8 @@ uint8_t LzhDecoder::nextPackedByte() {
 
 // Moves the window on by count bits (count <= 16), pulling bytes in as needed.
 void LzhDecoder::fillBits(unsigned count) {
+    if (count > bitsLeft_) exhausted_ = true;
+    bitsLeft_ = count > bitsLeft_ ? 0 : bitsLeft_ - count;
     bitWindow_ <<= count;
     while (count > pendingBits_) {
         count -= pendingBits_;
@@ -220,13 +224,13 @@ bool LzhDecoder::decodeBlock(uint32_t count, uint8_t* buffer) {
         }
         if (i == count) return true;
         int symbol = decodeSymbol();
-        if (symbol < 0) return false;
+        if (symbol < 0 || exhausted_) return false;
         if (symbol <= 255) {
             buffer[i++] = static_cast<uint8_t>(symbol);
             continue;
         }
         int position = decodePosition();
-        if (position < 0) return false;
+        if (position < 0 || exhausted_) return false;
         copyCount_ = symbol - 253;
         copyPos_ = (i - static_cast<uint32_t>(position) - 1) & kWindowMask;
     }

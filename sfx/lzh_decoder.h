@@ -23,8 +23,9 @@ public:
     static constexpr uint32_t kWindowSize = 32768;
 
     // Starts a member. methodDigit is the digit of "-lh4-", "-lh5-" or
-    // "-lh6-"; at most packedSize bytes are taken from the source, and zero
-    // bits are decoded after them.
+    // "-lh6-"; at most packedSize bytes are taken from the source. Codes may
+    // be looked up in zero bits past them, but a code that would use those
+    // bits is bad data: a member cannot give more than its packed bits hold.
     void start(char methodDigit, uint32_t packedSize, ByteSource source);
 
     // Fills buffer[0 .. count-1] with the next uncompressed bytes. The buffer
@@ -58,6 +59,8 @@ private:
 
     ByteSource source_{};
     uint32_t packedLeft_ = 0;
+    uint64_t bitsLeft_ = 0;  // packed bits not yet used by a code
+    bool exhausted_ = false; // a code used bits past the packed data
     uint32_t bitWindow_ = 0;
     uint8_t pendingByte_ = 0;
     unsigned pendingBits_ = 0;

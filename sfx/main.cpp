@@ -1,6 +1,7 @@
 // KORVANDE: an installer is this program followed by an LHA archive. It
 // unpacks the archive into a private temporary folder, runs the setup program
-// found there, waits for it and removes the folder. Arguments are ignored.
+// found there, waits for it, removes the folder and exits with the setup
+// program's status (see exit_status.h for its own). Arguments are ignored.
 #include <cstdlib>
 
 #include "cancel_signals.h"
@@ -23,7 +24,7 @@ const char* TempBase() {
 
 int main() {
     using namespace korvande;
-    InstallCancelHandlers();
+    InstallSignalHandlers();
     // The archive is read from the running file itself, whatever its name.
     const char* self = "/proc/self/exe";
     X11Ui dialog;

@@ -12,6 +12,29 @@ uint32_t Read32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// The bytes after the lead byte of a well-formed UTF-8 sequence at p (no
+// overlong form, no surrogate, at most U+10FFFF), or 0 when there is none.
+unsigned Utf8SequenceLength(const unsigned char* p, unsigned available) {
+    unsigned extra;
+    uint32_t point, least;
+    if (p[0] >= 0xC2 && p[0] <= 0xDF) {
+        extra = 1, point = p[0] & 0x1F, least = 0x80;
+    } else if (p[0] >= 0xE0 && p[0] <= 0xEF) {
+        extra = 2, point = p[0] & 0x0F, least = 0x800;
+    } else if (p[0] >= 0xF0 && p[0] <= 0xF4) {
+        extra = 3, point = p[0] & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (extra >= available) return 0;
+    for (unsigned k = 1; k <= extra; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return 0;
+        point = point << 6 | (p[k] & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    return extra;
+}
+
 constexpr uint8_t kDirectoryHeader = 0x02;
 constexpr uint8_t kPathSeparator = 0xFF;
 
@@ -41,9 +64,10 @@ HeaderResult ReadMemberHeader(BufferedFile& file, MemberHeader& header) {
     header.originalSize = Read32(bytes + 9);
     header.dosTime = Read16(bytes + 13);
     header.dosDate = Read16(bytes + 15);
-    header.nameLength = static_cast<uint8_t>(nameLength);
     memcpy(header.name, bytes + 20, nameLength);
     header.name[nameLength] = 0;
+    // Some archivers put a comment after the name, behind a NUL.
+    header.nameLength = static_cast<uint8_t>(strlen(header.name));
     header.crc = Read16(bytes + size - 5);
     header.firstExtendedSize = Read16(bytes + size - 2);
     return HeaderResult::Read;
@@ -94,6 +118,18 @@ bool IsPlainFileName(const char* name, unsigned length) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         // Control bytes (a NUL would cut the name short) and path separators.
         if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+        if (c < 0x80) continue;
+        // The name is shown on terminals: C1 controls (such as 0x9B, which
+        // starts an escape sequence) are refused, as a lone byte and in
+        // UTF-8 alike. Other UTF-8 sequences pass whole.
+        const unsigned extra = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(name) + i,
+                                                  length - i);
+        if (extra == 0) {
+            if (c <= 0x9F) return false;
+            continue;
+        }
+        if (c == 0xC2 && static_cast<unsigned char>(name[i + 1]) <= 0x9F) return false;
+        i += extra;
     }
     return true;
 }

@@ -14,7 +14,7 @@ struct MemberHeader {
     uint16_t dosTime = 0;
     uint16_t dosDate = 0;
     uint8_t level = 0;
-    uint8_t nameLength = 0;
+    uint8_t nameLength = 0;    // up to a NUL in the name field
     char name[256] = {};       // nameLength bytes, then a terminator
     uint16_t crc = 0;          // CRC-16 of the uncompressed data
     uint16_t firstExtendedSize = 0;
@@ -35,7 +35,8 @@ char SupportedMethodDigit(const char* method);
 // or a directory header puts the member in a subfolder.
 bool SkipExtendedHeaders(BufferedFile& file, MemberHeader& header);
 
-// A member may only be written as a plain file name inside the folder.
+// A member may only be written as a plain file name inside the folder, and
+// one that is safe to show: no control bytes, C0 or C1.
 bool IsPlainFileName(const char* name, unsigned length);
 
 }  // namespace korvande

@@ -16,9 +16,6 @@ public:
     virtual void showError(const char* /*text*/) {}
     // The progress display goes away.
     virtual void close() {}
-    // The folder being filled; a display that can vanish under the installer
-    // removes it before the installer has to end.
-    virtual void setWorkFolder(const char* /*folder*/) {}
 
 protected:
     ~ProgressUi() = default;

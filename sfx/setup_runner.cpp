@@ -2,55 +2,32 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "exit_status.h"
+#include "folder_names.h"
+
 extern char** environ;
 
 namespace korvande {
-namespace {
-
-// The spelling of a regular file in the folder named like wanted, preferring
-// the exact spelling. Writes the full path into path.
-bool FindRegularFile(const char* folder, const char* wanted, char* path, size_t pathSize) {
-    char found[256] = {};
-    DIR* dir = opendir(folder);
-    if (dir == nullptr) return false;
-    while (const dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, wanted) != 0) continue;
-        struct stat st;
-        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (found[0] == 0 || strcmp(entry->d_name, wanted) == 0)
-            snprintf(found, sizeof found, "%s", entry->d_name);
-    }
-    closedir(dir);
-    if (found[0] == 0) return false;
-    const int length = snprintf(path, pathSize, "%s/%s", folder, found);
-    return length >= 0 && static_cast<size_t>(length) < pathSize;
-}
-
-}  // namespace
 
 bool FindSetupProgram(const char* folder, char* path, size_t pathSize) {
-    if (FindRegularFile(folder, "SETUP32.EXE", path, pathSize) ||
-        FindRegularFile(folder, "SETUP.EXE", path, pathSize))
-        return true;
-    const int length = snprintf(path, pathSize, "%s/SETUP.EXE", folder);
-    return length >= 0 && static_cast<size_t>(length) < pathSize;
+    return FindFileIgnoringCase(folder, "SETUP32.EXE", path, pathSize) ||
+           FindFileIgnoringCase(folder, "SETUP.EXE", path, pathSize);
 }
 
-bool RunAndWait(const char* program) {
+pid_t StartProgram(const char* program, int& error) {
     // Archives carry no Unix permissions: give execute wherever read is given.
     struct stat st;
-    if (stat(program, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (stat(program, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = ENOENT;
+        return -1;
+    }
     const mode_t mode = st.st_mode & 07777;
     chmod(program, mode | S_IXUSR | ((mode & 0044) >> 2));
 
@@ -70,16 +47,20 @@ bool RunAndWait(const char* program) {
 
     char* argv[] = {const_cast<char*>(program), nullptr};
     pid_t child;
-    const int error = posix_spawn(&child, program, nullptr, &attr, argv, environ);
+    error = posix_spawn(&child, program, nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
-    if (error != 0) return false;
+    return error == 0 ? child : -1;
+}
 
+int WaitForProgram(pid_t program) {
     // Sleep in the kernel until it ends; a signal to the installer only
     // interrupts the wait.
     int status;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR) return kExitSetupNotStarted;
     }
-    return true;
+    if (WIFSIGNALED(status)) return kExitSignalBase + WTERMSIG(status);
+    return WEXITSTATUS(status);
 }
 
 }  // namespace korvande

@@ -10,7 +10,8 @@ namespace korvande {
 bool MakeExtractionFolder(const char* base, char* folder, size_t folderSize);
 
 // Removes everything under the folder and then the folder itself. Links are
-// removed as links. Returns whether the folder itself is gone.
+// removed as links. Returns whether the folder itself is gone. Safe to call
+// from a signal handler.
 bool DeleteFolderTree(const char* folder);
 
 }  // namespace korvande

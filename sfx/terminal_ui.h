@@ -1,6 +1,6 @@
 // The installer's progress on a terminal, for when there is no display: the
-// status and percentage on standard error, Ctrl+C (or SIGTERM, SIGHUP) as
-// the Cancel button, and the message as a line.
+// status and percentage on standard error, Ctrl+C as the Cancel button, and
+// the message as a line.
 #pragma once
 #include "progress_ui.h"
 

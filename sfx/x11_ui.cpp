@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "cancel_signals.h"
-#include "temp_folder.h"
+#include "exit_status.h"
 
 namespace korvande {
 
@@ -62,13 +62,8 @@ bool LoadLibrary() {
 }
 
 // The X library ends the program when its connection is lost; the folder
-// being extracted goes first.
-const char* folderToRemove = nullptr;
-
-int OnDisplayLost(Display*) {
-    if (folderToRemove != nullptr) DeleteFolderTree(folderToRemove);
-    _exit(0);
-}
+// being extracted goes first, as after Cancel.
+int OnDisplayLost(Display*) { RemoveFolderAndExit(kExitCancelled); }
 
 bool Inside(int x, int y, int left, int top, int width, int height) {
     return x >= left && y >= top && x < left + width && y < top + height;
@@ -335,8 +330,6 @@ void X11Ui::showError(const char* text) {
     x_->XFlush(d);
 }
 
-void X11Ui::setWorkFolder(const char* folder) { folderToRemove = folder; }
-
 void X11Ui::close() {
     if (display_ == nullptr) return;
     Display* d = DPY;
@@ -345,7 +338,6 @@ void X11Ui::close() {
     if (dialog_ != 0) x_->XDestroyWindow(d, dialog_);
     x_->XCloseDisplay(d);
     font_ = gc_ = display_ = nullptr;
-    folderToRemove = nullptr;
     dialog_ = 0;
 }
 

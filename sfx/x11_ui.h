@@ -25,7 +25,6 @@ public:
     bool cancelled() override;
     void showError(const char* text) override;
     void close() override;
-    void setWorkFolder(const char* folder) override;
 
 private:
     void drawDialog();

@@ -147,6 +147,56 @@ TEST_F(ArchiveTest, Lh6DataDeclaredLh5Fails) {
     EXPECT_FALSE(Extract(archive));
 }
 
+// The archive as another system's archiver writes it: each base header names
+// that system and starts its chain with one more extended header.
+std::string WithExtraExtendedHeader(const std::string& archive, char system,
+                                    const std::string& typeAndData) {
+    std::string out;
+    size_t end = 0;
+    for (size_t at : MemberOffsets(archive)) {
+        const size_t size = static_cast<uint8_t>(archive[at]);
+        const size_t nameLength = static_cast<uint8_t>(archive[at + 21]);
+        std::string base = archive.substr(at, 2 + size);
+        const std::string extended = typeAndData + base.substr(size, 2);  // chained to the old first
+        const uint32_t added = static_cast<uint32_t>(extended.size());
+        base[size] = static_cast<char>(added & 0xFF);
+        base[size + 1] = static_cast<char>(added >> 8);
+        base[24 + nameLength] = system;
+        uint32_t packed = 0;
+        for (int i = 3; i >= 0; --i) packed = packed << 8 | static_cast<uint8_t>(base[7 + i]);
+        for (int i = 0; i < 4; ++i) base[7 + i] = static_cast<char>((packed + added) >> (8 * i));
+        FixChecksum(base, 0);
+        out += base + extended + archive.substr(at + 2 + size, packed);
+        end = at + 2 + size + packed;
+    }
+    return out + archive.substr(end);
+}
+
+TEST_F(ArchiveTest, UnknownExtendedHeadersAreSkippedBySize) {
+    // An OS-9 archiver's level-1 headers carry its file descriptor in an
+    // extended header of type 0xCC; further systems use other types.
+    const std::string os9(
+        "\xcc\x13\x00\x00\xc3\x16\x00\x0f\x00\xcc\x18\x07\x09\x03\x01\x16\x00\x13\x00\x00\x00", 21);
+    const struct {
+        const char* what;
+        char system;
+        std::string extended;
+    } variants[] = {
+        {"OS-9/68k", 'K', os9},
+        {"a large unknown header", 'U', "\x7e" + Noise(3000, 8)},
+        {"an empty unknown header", 'M', "\xee"},
+    };
+    for (const char* name : {"c1z.lzh", "c1.lzh"}) {
+        for (const auto& variant : variants) {
+            SCOPED_TRACE(std::string(name) + ", " + variant.what);
+            const std::string archive = WithExtraExtendedHeader(Archive(name), variant.system, variant.extended);
+            ASSERT_EQ(MemberOffsets(archive).size(), SampleFiles().size());
+            ASSERT_TRUE(Extract(archive));
+            for (const auto& [file, data] : SampleFiles()) EXPECT_TRUE(SameBytes(Output(file), data)) << file;
+        }
+    }
+}
+
 TEST_F(ArchiveTest, RejectsHeadersAndMethodsItCannotRead) {
     ScratchDir dir;
     WriteFile(dir / "a.txt", Text(3000, 9));
@@ -265,7 +315,6 @@ TEST_F(ArchiveTest, HandMadeMembers) {
         {"dot", named("."), false},
         {"dot dot", named(".."), false},
         {"empty name", named(""), false},
-        {"NUL in the name", named(std::string("a\0b", 3)), false},
         {"level 0 header", BuildMember(level0), false},
         {"folder in an extended header", BuildMember(folder), false},
         {"extended header shorter than its size field", shortExtended, false},
@@ -281,6 +330,76 @@ TEST_F(ArchiveTest, HandMadeMembers) {
     ASSERT_TRUE(Extract(StoredMember("empty.txt", "")));
     EXPECT_TRUE(fs::exists(work_ / "out" / "empty.txt"));
     EXPECT_EQ(fs::file_size(work_ / "out" / "empty.txt"), 0u);
+}
+
+TEST_F(ArchiveTest, DeclaredSizeBeyondThePackedDataFailsWithoutWritingIt) {
+    // The size field is raised far past what the member's data can give; a
+    // following member supplies bytes that a stored member must not take.
+    const auto withSize = [](std::string archive, uint32_t size) {
+        const size_t at = MemberOffsets(archive).at(0);
+        for (int i = 0; i < 4; ++i) archive[at + 11 + i] = static_cast<char>(size >> (8 * i));
+        FixChecksum(archive, at);
+        return archive;
+    };
+    std::string packed = Archive("small.lzh");
+    packed.pop_back();  // its end mark: another member follows
+    const std::string next = StoredMember("next.bin", Noise(70000, 4));
+    struct Case {
+        const char* what;
+        std::string archive;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"-lh5- member declared 10 MB", withSize(packed + next, 10000000), "text.txt"},
+        {"-lh5- member declared one byte more", withSize(packed + next, 23001), "text.txt"},
+        {"stored member declared larger", withSize(StoredMember("s.bin", "abc") + next, 40000), "s.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Extract(c.archive));
+        const fs::path written = work_ / "out" / c.name;
+        EXPECT_LE(fs::exists(written) ? fs::file_size(written) : 0, 32768u);
+    }
+}
+
+TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
+    auto named = [](const std::string& name) { return StoredMember(name, "data"); };
+    std::string twice = Archive("small.lzh");
+    twice.pop_back();  // its end mark
+    twice += Archive("small.lzh");
+    struct Case {
+        const char* what;
+        std::string archive;
+        bool extracts;
+    };
+    const std::vector<Case> cases = {
+        {"escape", named("\x1b[31mred"), false},
+        {"C1 escape introducer", named("\x9b" "31mred"), false},
+        {"C1 next-line byte", named("a\x85" "b"), false},
+        {"C1 escape introducer in UTF-8", named("\xc2\x9b" "31m"), false},
+        {"C1 in an overlong UTF-8 form", named("\xe0\x82\x9b" "31m"), false},
+        {"only a comment after a NUL", named(std::string("\0comment", 8)), false},
+        {"UTF-8 letters", named("caf\xc3\xa9-\xe2\x82\xac.txt"), true},
+        {"Latin-1 letters", named("caf\xe9.txt"), true},
+        {"two members of the same name", named("SETUP.EXE") + named("SETUP.EXE"), false},
+        {"the same name in another case", named("SETUP.EXE") + named("setup.exe"), false},
+        {"two names", named("a.txt") + named("b.txt"), true},
+        {"the archiver's members twice over", twice, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Extract(c.archive), c.extracts);
+    }
+
+    // Archivers on some systems put a comment after a NUL in the name field.
+    ASSERT_TRUE(Extract(StoredMember(std::string("SETUP.EXE\0made on a 68000", 25), "setup")));
+    EXPECT_EQ(Output("SETUP.EXE"), "setup");
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "out"), fs::directory_iterator()), 1);
+
+    // A second SETUP.EXE does not replace the first.
+    EXPECT_FALSE(Extract(StoredMember("SETUP.EXE", "first") + StoredMember("Setup.Exe", "second")));
+    EXPECT_EQ(Output("SETUP.EXE"), "first");
+    EXPECT_FALSE(fs::exists(work_ / "out" / "Setup.Exe"));
 }
 
 TEST_F(ArchiveTest, NothingAppendedIsAnEmptyArchive) {

@@ -1,5 +1,6 @@
 // libFuzzer entry for the LZ-Huffman decoder: the first byte picks the
 // method, the rest is the packed stream; up to three windows are decoded.
+// Built by scripts/fuzz.sh (see tests/sfx/CMakeLists.txt).
 #include <cstddef>
 #include <cstdint>
 

@@ -200,12 +200,19 @@ TEST(LzhDecoder, RejectsBadCodes) {
     }
 }
 
-TEST(LzhDecoder, PackedDataEndingEarlyDecodesZeroBits) {
-    // Only the block's count arrives: the rest reads as zero bits, a code of
-    // one symbol 0 everywhere, so the member's size is still produced.
-    const DecodeResult result = Decode(BitWriter().put(5, 16).bytes(), 5000);
-    ASSERT_TRUE(result.ok);
-    EXPECT_EQ(result.output, std::string(5000, '\0'));
+TEST(LzhDecoder, FailsOnceThePackedDataIsUsedUp) {
+    // A whole stream decodes; the same stream one byte short, or only its
+    // first block count, must fail instead of decoding the zero bits after
+    // the data into as much output as is asked for.
+    BitWriter bits;
+    bits.singleSymbolBlock(1, 'Q', 0).singleSymbolBlock(1, 509, 0).singleSymbolBlock(1, 'Z', 0);
+    const std::string whole = bits.bytes();
+    ASSERT_TRUE(Decode(whole, 258).ok);
+    EXPECT_FALSE(Decode(whole.substr(0, whole.size() - 1), 258).ok);
+    EXPECT_FALSE(Decode(BitWriter().put(5, 16).bytes(), 5000).ok);
+    EXPECT_FALSE(Decode("", 1).ok);
+    // Asking for more than the whole stream holds fails as well.
+    EXPECT_FALSE(Decode(whole, 100000).ok);
 }
 
 TEST(LzhDecoder, TakesNoMoreThanThePackedSize) {

@@ -2,6 +2,7 @@
 // start of the setup program, the messages, and the removal of the folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,23 +95,67 @@ TEST_F(FlowTest, ChoosesTheSetupProgram) {
         std::string archive;
         for (const std::string& name : c.names) archive += StoredMember(name, RecordingSetup(marker_, name));
         ScriptedUi ui;
-        Run(archive, ui);
+        const int status = Run(archive, ui);
         if (c.runs != nullptr) {
             ASSERT_TRUE(fs::exists(marker_));
             EXPECT_EQ(MarkerLines().at(0), c.runs);
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(ui.errors.empty());
         } else {
             EXPECT_FALSE(fs::exists(marker_));
+            EXPECT_EQ(status, korvande::kExitNoSetupProgram);
+            EXPECT_EQ(ui.errors, std::vector<std::string>{korvande::kNoSetupProgramMessage});
         }
-        EXPECT_TRUE(ui.errors.empty());
         EXPECT_TRUE(fs::is_empty(temp_.path()));
     }
 }
 
-TEST_F(FlowTest, NothingAppendedSucceedsQuietly) {
-    ScriptedUi ui;
-    EXPECT_EQ(Run("", ui), 0);
-    EXPECT_TRUE(ui.errors.empty());
-    EXPECT_TRUE(fs::is_empty(temp_.path()));
+TEST_F(FlowTest, PassesOnTheSetupProgramsStatus) {
+    struct Case {
+        const char* what;
+        std::string setup;
+        int status;
+        const char* error;  // the start of the message, nullptr for none
+    };
+    const Case cases[] = {
+        {"success", "#!/bin/sh\nexit 0\n", 0, nullptr},
+        {"its own failure", "#!/bin/sh\nexit 7\n", 7, nullptr},
+        {"ended by a signal", "#!/bin/sh\nkill -TERM $$\nsleep 5\n", 128 + SIGTERM, nullptr},
+        {"not a program of this system", "MZ\x90\x00 a program for another system", 126,
+         korvande::kSetupNotStartedMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        EXPECT_EQ(Run(StoredMember("SETUP.EXE", c.setup), ui), c.status);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(ui.errors.empty());
+        } else {
+            ASSERT_EQ(ui.errors.size(), 1u);
+            EXPECT_EQ(ui.errors[0].rfind(c.error, 0), 0u) << ui.errors[0];
+        }
+        EXPECT_TRUE(fs::is_empty(temp_.path()));
+    }
+}
+
+TEST_F(FlowTest, NothingToRunIsReported) {
+    // Nothing after the installer's program, or an archive without members.
+    const struct {
+        std::string archive;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"", korvande::kExitNothingAppended, korvande::kNothingAppendedMessage},
+        {std::string(1, '\0'), korvande::kExitNoSetupProgram, korvande::kNoSetupProgramMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        ScriptedUi ui;
+        EXPECT_EQ(Run(c.archive, ui), c.status);
+        EXPECT_EQ(ui.errors, std::vector<std::string>{c.message});
+        EXPECT_GE(ui.closes, 1);
+        EXPECT_TRUE(fs::is_empty(temp_.path()));
+    }
 }
 
 TEST_F(FlowTest, FailuresAreReportedAndTheFolderRemoved) {
@@ -120,14 +165,14 @@ TEST_F(FlowTest, FailuresAreReportedAndTheFolderRemoved) {
     FixChecksum(badCrc, 0);
 
     ScriptedUi broken;
-    Run(setup + badCrc, broken);
+    EXPECT_EQ(Run(setup + badCrc, broken), korvande::kExitBroken);
     EXPECT_EQ(broken.errors, std::vector<std::string>{korvande::kBrokenMessage});
     EXPECT_EQ(std::string(korvande::kBrokenMessage),
               "Failed to extract setup files.\n\nSetup file may be broken.");
 
     ScriptedUi cancelling;
     cancelling.cancelAfter = 1;  // Cancel during the second member
-    Run(setup + StoredMember("data.bin", Noise(1000, 2)), cancelling);
+    EXPECT_EQ(Run(setup + StoredMember("data.bin", Noise(1000, 2)), cancelling), korvande::kExitCancelled);
     EXPECT_EQ(cancelling.errors, std::vector<std::string>{"Setup is aborted."});
 
     EXPECT_FALSE(fs::exists(marker_));
@@ -137,7 +182,8 @@ TEST_F(FlowTest, FailuresAreReportedAndTheFolderRemoved) {
 TEST_F(FlowTest, NoFolderNoExtraction) {
     ScriptedUi ui;
     WriteInstaller(installer_, StoredMember("SETUP.EXE", RecordingSetup(marker_, "setup")));
-    korvande::RunInstaller(ui, *extractor_, installer_.c_str(), (temp_ / "missing").c_str());
+    EXPECT_EQ(korvande::RunInstaller(ui, *extractor_, installer_.c_str(), (temp_ / "missing").c_str()),
+              korvande::kExitBroken);
     EXPECT_EQ(ui.errors, std::vector<std::string>{korvande::kBrokenMessage});
     EXPECT_FALSE(fs::exists(marker_));
 }
@@ -175,6 +221,20 @@ TEST(TempFolder, IsFreshAndPrivate) {
     EXPECT_FALSE(korvande::MakeExtractionFolder(base.path().c_str(), tiny, sizeof tiny));
     EXPECT_TRUE(korvande::DeleteFolderTree(first));
     EXPECT_FALSE(korvande::DeleteFolderTree(first));  // already gone
+}
+
+TEST(TempFolder, RemovesFoldersOfManyEntriesInOnePass) {
+    // Far more entries than one read of the folder returns, at two depths.
+    ScratchDir base;
+    const fs::path folder = base / "tree";
+    fs::create_directories(folder / "sub" / "deeper");
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "file-with-a-long-name-to-fill-the-buffer-" + std::to_string(i);
+        WriteFile(folder / name, "x");
+        WriteFile(folder / "sub" / "deeper" / name, "y");
+    }
+    EXPECT_TRUE(korvande::DeleteFolderTree(folder.c_str()));
+    EXPECT_TRUE(fs::is_empty(base.path()));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "sfx_test_support.h"
 
@@ -160,7 +161,7 @@ TEST_F(StubTest, BrokenArchiveIsReportedOnTheTerminal) {
     WriteFile(files_ / "installer", Stub() + archive);
     chmod((files_ / "installer").c_str(), 0755);
     const RunResult result = RunInstaller(files_ / "installer", temp_.path());
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errors.find("Setup: Failed to extract setup files.\n\nSetup file may be broken.\n"),
               std::string::npos)
         << result.errors;
@@ -168,16 +169,40 @@ TEST_F(StubTest, BrokenArchiveIsReportedOnTheTerminal) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(StubTest, BareStubRunsNothing) {
-    WriteFile(files_ / "installer", Stub());
-    chmod((files_ / "installer").c_str(), 0755);
-    const RunResult result = RunInstaller(files_ / "installer", temp_.path());
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.errors, "Setup is Self-Extracting\n");
+TEST_F(StubTest, NothingToRunIsReportedAndFails) {
+    WriteFile(files_ / "readme", "no setup program here");
+    ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"readme"}));
+    const struct {
+        const char* what;
+        std::string installer;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"the bare program", Stub(), 4, "No setup files are attached to this installer."},
+        {"no setup program", Stub() + ReadFile(files_ / "a.lzh"), 3,
+         "The setup files hold no setup program\n(SETUP32.EXE or SETUP.EXE)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(files_ / "installer", c.installer);
+        chmod((files_ / "installer").c_str(), 0755);
+        const RunResult result = RunInstaller(files_ / "installer", temp_.path());
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_NE(result.errors.find(std::string("\nSetup: ") + c.message + "\n"), std::string::npos)
+            << result.errors;
+        EXPECT_TRUE(fs::is_empty(temp_.path()));
+    }
+}
+
+TEST_F(StubTest, PassesOnTheSetupProgramsExitStatus) {
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\nexit 42\n");
+    ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
+    ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
+    EXPECT_EQ(RunInstaller(files_ / "installer", temp_.path()).exitCode, 42);
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(StubTest, InterruptCancelsTheExtraction) {
+TEST_F(StubTest, SignalsDuringTheExtraction) {
     // Many members with long names: the status lines fill the 4 KiB pipe, so
     // the installer is held in the middle of its archive until it is read.
     std::vector<std::string> names = {"SETUP.EXE"};
@@ -188,19 +213,54 @@ TEST_F(StubTest, InterruptCancelsTheExtraction) {
     }
     ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", names));
     ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
-    const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [](pid_t pid, int errors) {
-        int waiting = 0;
-        for (int i = 0; i < 20000 && waiting < 4096 - 200; ++i) {
-            ioctl(errors, FIONREAD, &waiting);
+    // Ctrl+C cancels with the message; SIGTERM and SIGHUP end it at once.
+    const struct {
+        int signal;
+        int exitCode;
+        bool aborted;
+    } cases[] = {{SIGINT, 2, true}, {SIGTERM, 128 + SIGTERM, false}, {SIGHUP, 128 + SIGHUP, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [&](pid_t pid, int errors) {
+            int waiting = 0;
+            for (int i = 0; i < 20000 && waiting < 4096 - 200; ++i) {
+                ioctl(errors, FIONREAD, &waiting);
+                usleep(1000);
+            }
+            kill(pid, c.signal);
+        });
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.errors.find("Setup: Setup is aborted.\n") != std::string::npos, c.aborted)
+            << result.errors;
+        EXPECT_EQ(result.errors.find("member-with-a-rather-long-name-1159"), std::string::npos);
+        EXPECT_FALSE(fs::exists(files_ / "ran"));
+        EXPECT_TRUE(fs::is_empty(temp_.path()));
+    }
+}
+
+TEST_F(StubTest, TerminatedWhileSetupRunsStopsItAndRemovesTheFolder) {
+    const fs::path pidFile = files_ / "setup.pid";
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
+    ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
+    ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
+    std::string setupPid;
+    const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [&](pid_t pid, int) {
+        for (int i = 0; i < 5000 && (setupPid = ReadFile(pidFile)).find('\n') == std::string::npos; ++i)
             usleep(1000);
-        }
-        kill(pid, SIGINT);
+        kill(pid, SIGTERM);
     });
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.errors.find("Setup: Setup is aborted.\n"), std::string::npos) << result.errors;
-    EXPECT_EQ(result.errors.find("member-with-a-rather-long-name-1159"), std::string::npos);
-    EXPECT_FALSE(fs::exists(files_ / "ran"));
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM);
     EXPECT_TRUE(fs::is_empty(temp_.path()));
+    ASSERT_FALSE(setupPid.empty());
+    // The setup program got the signal too: gone, or a zombie left to reap.
+    std::string state = "gone";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string stat = ReadFile("/proc/" + setupPid.substr(0, setupPid.find('\n')) + "/stat");
+        state = stat.empty() ? "gone" : stat.substr(stat.rfind(')') + 2, 1);
+        if (state == "gone" || state == "Z") break;
+        usleep(1000);
+    }
+    EXPECT_TRUE(state == "gone" || state == "Z") << state;
 }
 
 TEST_F(StubTest, WaitsForSetupAsleep) {

@@ -140,7 +140,7 @@ TEST_F(X11Test, CancelButtonAbortsAndTheMessageBoxWaitsForOk) {
     ASSERT_FALSE(box.empty()) << "no message box";
     EXPECT_TRUE(fs::exists(temp_.path()) && !fs::is_empty(temp_.path()));  // still shown
     Xdotool("key --window " + box + " Return");
-    EXPECT_EQ(Finish(pid), 0);
+    EXPECT_EQ(Finish(pid), 2);
     EXPECT_FALSE(fs::exists(files_ / "ran"));
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
@@ -152,9 +152,30 @@ TEST_F(X11Test, LosingTheDisplayStillRemovesTheFolder) {
     waitpid(server_, nullptr, 0);
     server_ = -1;
     kill(pid, SIGCONT);
-    EXPECT_EQ(Finish(pid), 0);
+    EXPECT_EQ(Finish(pid), 2);
     EXPECT_FALSE(fs::exists(files_ / "ran"));
     EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
+TEST_F(X11Test, TerminationEndsItAtOnceAndRemovesTheFolder) {
+    // While extracting, and while the message box waits for its OK.
+    for (const bool inMessageBox : {false, true}) {
+        SCOPED_TRACE(inMessageBox ? "message box" : "extracting");
+        const pid_t pid = StartStopped(MakeInstaller());
+        if (inMessageBox) {
+            const std::string dialog = Xdotool("search --name '^Setup is Self-Extracting$'");
+            ASSERT_FALSE(dialog.empty());
+            Xdotool("mousemove --window " + dialog + " 115 104 click 1");
+            kill(pid, SIGCONT);
+            ASSERT_FALSE(WaitForWindow("Setup").empty()) << "no message box";
+        }
+        EXPECT_FALSE(fs::is_empty(temp_.path()));
+        kill(pid, SIGTERM);
+        if (!inMessageBox) kill(pid, SIGCONT);
+        EXPECT_EQ(Finish(pid), 128 + SIGTERM);
+        EXPECT_FALSE(fs::exists(files_ / "ran"));
+        EXPECT_TRUE(fs::is_empty(temp_.path()));
+    }
 }
 
 }  // namespace
