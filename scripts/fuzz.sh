@@ -32,7 +32,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOSTRAND_FUZZ=ON -DOSTRAND_SANITIZE=OFF -DOSTRAND_BENCH=OFF >/dev/null
 
 # Every target the script knows; the reply parsers' one may not exist yet.
-targets=(sfx_decoder_fuzz sfx_archive_fuzz avi_fuzz gif_fuzz listing_fuzz engine_reply_fuzz)
+targets=(sfx_decoder_fuzz sfx_archive_fuzz avi_fuzz gif_fuzz listing_fuzz engine_reply_fuzz dnd_reader_fuzz)
 defined=$(ninja -C "$build" -t targets all | sed -n 's/^\([A-Za-z0-9_]*\): .*/\1/p')
 present=()
 for target in "${targets[@]}"; do
