@@ -173,15 +173,17 @@ void TDnDListView::mouseReleaseEvent(QMouseEvent* Event)
             emit customContextMenuRequested(Event->position().toPoint());
         return;
     }
-    if (Event->button() == Qt::LeftButton && FRememberedSelection) {
-        if (!indexAt(Event->position().toPoint()).isValid()) {
-            for (const QPersistentModelIndex& index : *FRememberedSelection)
-                if (index.isValid())
-                    selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-        FRememberedSelection.reset();
-    }
+    // Qt clears the selection of a click into empty space on the release: the
+    // remembered rows are put back after it.
+    std::optional<std::vector<QPersistentModelIndex>> remembered;
+    if (Event->button() == Qt::LeftButton)
+        remembered.swap(FRememberedSelection);
     QTableView::mouseReleaseEvent(Event);
+    if (remembered && !indexAt(Event->position().toPoint()).isValid()) {
+        for (const QPersistentModelIndex& index : *remembered)
+            if (index.isValid())
+                selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 void TDnDListView::focusInEvent(QFocusEvent* Event)

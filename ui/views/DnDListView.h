@@ -29,6 +29,7 @@ class TDnDListView : public QTableView {
 public:
     explicit TDnDListView(QWidget* Parent = nullptr);
     ~TDnDListView() override;
+    using QTableView::edit;
 
     // Drops are taken only while this is on; drags out of the list work either way.
     bool AllowDragDrop() const { return FAllowDragDrop; }
