@@ -33,6 +33,12 @@ ostrand_add_test(ui_host_view_real_test
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
 
+ostrand_add_test(ui_host_editing_real_test
+  SOURCES ${OSTRAND_PANES_TESTS}/RealServerEditingTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support Qt6::Test
+  LABELS ui network)
+
 ostrand_add_test(ui_host_view_scripted_test
   SOURCES ${OSTRAND_PANES_TESTS}/ScriptedServerPaneTest.cpp
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp

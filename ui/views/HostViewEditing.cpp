@@ -17,10 +17,11 @@ namespace ui {
 
 namespace {
 
+// Name as a listing holds it: a link's carries " -> target", which is no part of the name.
 TDeleteEntry DeleteEntry(const std::string& Name, uint16_t Attr)
 {
-    return {QString::fromStdString(Name), (Attr & engine::RemoteAttrFolder) != 0,
-            (Attr & engine::RemoteAttrLink) != 0};
+    const bool link = (Attr & engine::RemoteAttrLink) != 0;
+    return {QString::fromStdString(link ? LinkName(Name) : Name), (Attr & engine::RemoteAttrFolder) != 0, link};
 }
 
 } // namespace

@@ -48,8 +48,9 @@ protected:
         fake->Folders["/"] = {{"pub", RemoteAttrFolder}};
         // Sorted rows of /pub: tree, uplink (a link taken for a folder), a.txt, b.doc.
         fake->Folders["/pub"] = {{"a.txt", 0, 100}, {"b.doc", 0, 2000}, {"tree", RemoteAttrFolder},
-                                 {"uplink", RemoteAttrFolder | RemoteAttrLink}};
-        fake->Folders["/pub/tree"] = {{"f.txt", 0, 1}, {"empty", RemoteAttrFolder}};
+                                 {"uplink -> ..", RemoteAttrFolder | RemoteAttrLink}};
+        fake->Folders["/pub/tree"] = {{"f.txt", 0, 1}, {"empty", RemoteAttrFolder},
+                                      {"loop -> ../tree", RemoteAttrFolder | RemoteAttrLink}};
         fake->Folders["/pub/tree/empty"] = {};
         // What a server shows through the link: the walk must never get here.
         fake->Folders["/pub/uplink"] = {{"precious.txt", 0, 1}};
@@ -146,13 +147,13 @@ TEST_F(HostEditingTest, RecursiveDeleteOrderAndLinksDeletedAsLinks)
         ASSERT_EQ(answers.Asked().size(), 1u);
     }
     EXPECT_EQ(TakeCommands(), (Cmds{"DELE /pub/uplink", "DELE /pub/a.txt", "DELE /pub/b.doc",
-                                    "CWD /pub/tree/", "PWD", "LIST /pub/tree/", "DELE /pub/tree/f.txt",
+                                    "CWD /pub/tree/", "PWD", "LIST /pub/tree/", "DELE /pub/tree/f.txt", "DELE /pub/tree/loop",
                                     "CWD /pub/tree/empty/", "PWD", "LIST /pub/tree/empty/",
                                     "CWD /pub/tree/", "RMD /pub/tree/empty/",
                                     "CWD /pub/", "RMD /pub/tree/",
                                     "CWD /pub/", "PWD", "LIST /pub/"}));
     EXPECT_EQ(changing, (Cmds{"ftp://127.0.0.1/pub/uplink", "ftp://127.0.0.1/pub/a.txt", "ftp://127.0.0.1/pub/b.doc",
-                              "ftp://127.0.0.1/pub/tree/f.txt"}));
+                              "ftp://127.0.0.1/pub/tree/f.txt", "ftp://127.0.0.1/pub/tree/loop"}));
     EXPECT_EQ(pane->GetFolder(), "/pub/");
     EXPECT_FALSE(pane->FolderCache().Contains("/pub/tree/empty/")) << "the RMD reply drops the listing";
 }
