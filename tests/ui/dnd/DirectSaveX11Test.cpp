@@ -103,23 +103,7 @@ TEST(DirectSaveX11, FolderOfAnotherHostIsRefused) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    bool listing = ::testing::GTEST_FLAG(list_tests);
-    std::string display;
-    pid_t server = listing ? -1 : testsupport::StartXvfb(display);
-    if (!display.empty()) {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    int result;
-    {
-        QGuiApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    if (server > 0) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-    }
-    return result;
+    testsupport::XvfbSession xvfb(!::testing::GTEST_FLAG(list_tests));
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -3,8 +3,12 @@
 // real X server (drags between programs, the X clipboard).
 #include <string>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -33,5 +37,32 @@ inline pid_t StartXvfb(std::string& display) {
     display = ":" + std::string(number, number + got - (number[got - 1] == '\n' ? 1 : 0));
     return pid;
 }
+
+// An Xvfb for the life of the object, made the display of the Qt application
+// created after it; without one (or when Start is false) Qt runs offscreen.
+class XvfbSession {
+public:
+    explicit XvfbSession(bool start) {
+        std::string display;
+        if (start) pid_ = StartXvfb(display);
+        if (!display.empty()) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        } else {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+    }
+    ~XvfbSession() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
 
 } // namespace testsupport

@@ -19,6 +19,7 @@
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -241,9 +242,32 @@ TEST_F(HostEditingTest, OwnItemsDroppedOnAFolderRowAreMovedByOneRename)
     EXPECT_EQ(List()->DropTargetRow(), -1) << "the drop clears the highlight";
     EXPECT_TRUE(pane->DropFolder().empty());
 
-    // Onto empty space of the list: nothing happens.
+    // Onto empty space of the list: nothing happens; with Ctrl (a copy) neither.
     DragAndDrop(data.get(), RowPoint("tree"), EmptyPoint());
     EXPECT_TRUE(TakeCommands().empty());
+    DragAndDrop(data.get(), RowPoint("b.doc"), RowPoint("tree"), Qt::ControlModifier);
+    EXPECT_TRUE(TakeCommands().empty());
+}
+
+TEST_F(HostEditingTest, ADragRestingNearTheBottomScrollsTheList)
+{
+    std::vector<TFakeEntry> many;
+    for (int i = 0; i < 150; ++i)
+        many.push_back({"file" + std::to_string(1000 + i), 0, 1});
+    fake->Folders["/pub/tree"] = many;
+    ASSERT_TRUE(pane->ChangeFolderAndWait("/pub/tree/"));
+    QScrollBar* bar = List()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 2; }, 3000));
+    auto* data = new QMimeData;
+    data->setData(MimeUriList, "file:///home/u/x/one.txt\r\n");
+    QDragEnterEvent enter(QPoint(50, List()->viewport()->height() - 3), Qt::CopyAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(List()->viewport(), &enter);
+    // The pointer rests: the list's timer keeps scrolling.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() >= 2; }, 3000));
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(List()->viewport(), &leave);
+    EXPECT_FALSE(List()->DropTarget()->WantsAutoScrollTimer()) << "leaving ends the scrolling";
+    delete data;
 }
 
 TEST_F(HostEditingTest, AFolderCannotTakeItself)

@@ -23,11 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ui;
@@ -196,22 +194,7 @@ int main(int argc, char** argv)
         args.push_back(nullptr);
         execv("/usr/bin/dbus-run-session", args.data());
     }
-    std::string display;
-    const pid_t xserver = listing ? -1 : testsupport::StartXvfb(display);
-    if (!display.empty()) {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    int result;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    if (xserver > 0) {
-        kill(xserver, SIGTERM);
-        waitpid(xserver, nullptr, 0);
-    }
-    return result;
+    testsupport::XvfbSession xvfb(!listing);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }
