@@ -12,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {

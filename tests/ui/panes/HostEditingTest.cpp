@@ -341,6 +341,22 @@ TEST_F(HostEditingTest, DroppedFilesUploadFolderByFolderIntoTheFolderRow)
     EXPECT_TRUE(pane->DropList().empty());
 }
 
+TEST_F(HostEditingTest, DroppedNamesAreTakenWholeOrSkippedWithALogLine)
+{
+    MakePartner();
+    const std::string longName = "/home/u/x/" + std::string(300, 'n') + ".txt";
+    auto* data = new QMimeData;
+    data->setData(MimeUriList, "file:///home/u/x/bad%0Aname.txt\r\nfile://" + QByteArray::fromStdString(longName) +
+                                   "\r\n");
+    DragAndDrop(data, RowPoint("a.txt"), EmptyPoint());
+    delete data;
+    EXPECT_EQ(pane->DropList(), (Cmds{"/pub/", longName}));
+    bool logged = false;
+    for (int i = 0; i < pane->LogEntries().Count(); ++i)
+        logged |= pane->LogEntries().Strings(i).find("bad%0Aname.txt") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
 TEST_F(HostEditingTest, DroppedFilesAreNotUploadedElsewhereWhenTheFolderCannotBeOpened)
 {
     TFakeLocalPane* partner = MakePartner();
