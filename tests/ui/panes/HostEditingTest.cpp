@@ -228,6 +228,9 @@ TEST_F(HostEditingTest, OwnItemsDroppedOnAFolderRowAreMovedByOneRename)
     QCoreApplication::sendEvent(List()->viewport(), &enter);
     EXPECT_EQ(List()->DropTargetRow(), RowOf("tree"));
     EXPECT_EQ(enter.dropAction(), Qt::MoveAction);
+    // The row is drawn highlighted (checked on a blank part of its size cell).
+    const QPoint blank = List()->visualRect(pane->Model().index(RowOf("tree"), 1)).topLeft() + QPoint(3, 3);
+    const QRgb highlighted = List()->viewport()->grab().toImage().pixel(blank);
     EXPECT_EQ(pane->DropFolder(), "/pub/tree");
     // Over a file row, and over the dragged row's own folder: nothing takes it.
     QDragMoveEvent overFile(RowPoint("b.doc"), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
@@ -236,6 +239,7 @@ TEST_F(HostEditingTest, OwnItemsDroppedOnAFolderRowAreMovedByOneRename)
     EXPECT_FALSE(overFile.isAccepted());
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(List()->viewport(), &leave);
+    EXPECT_NE(List()->viewport()->grab().toImage().pixel(blank), highlighted);
 
     EXPECT_EQ(DragAndDrop(data.get(), RowPoint("b.doc"), RowPoint("tree")), Qt::MoveAction);
     EXPECT_EQ(TakeCommands(), (Cmds{"RNFR /pub/a.txt RNTO /pub/tree/a.txt"}));
