@@ -25,7 +25,7 @@ ostrand_add_test(ui_host_editing_test
   SOURCES ${OSTRAND_PANES_TESTS}/HostEditingTest.cpp
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views Qt6::Test
-  LABELS ui)
+  LABELS ui sanitize)
 
 ostrand_add_test(ui_host_view_real_test
   SOURCES ${OSTRAND_PANES_TESTS}/RealServerPaneTest.cpp
