@@ -5,8 +5,8 @@
 // reports its state to the main window through OnUpdateState.
 #include "engine/TransferLinks.h"
 #include "platform/UserRegistry.h"
-#include "ui/model/FolderCache.h"
 #include "ui/dnd/DragDropInfo.h"
+#include "ui/model/FolderCache.h"
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
 #include "ui/session/PaneQueue.h"
