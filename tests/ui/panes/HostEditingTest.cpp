@@ -308,6 +308,31 @@ TEST_F(HostEditingTest, ForeignUrlsMoveOnlyForThisConnectionAndNeverWithLineBrea
     }
 }
 
+TEST_F(HostEditingTest, ItemsOfAnotherHostPaneOfTheSameLoginMoveOnlyWithShift)
+{
+    auto otherOwned = std::make_unique<TFakeHostConnection>();
+    TFakeHostConnection* otherFake = otherOwned.get();
+    otherFake->Folders["/"] = {{"pub", RemoteAttrFolder}};
+    otherFake->Folders["/pub"] = {{"a.txt", 0, 100}, {"tree", RemoteAttrFolder}};
+    QWidget otherPage;
+    new QVBoxLayout(&otherPage);
+    auto* other = new THostView(&otherPage, std::move(otherOwned));
+    other->Connect("127.0.0.1", 21, "anonymous", "me@", "", "/pub", "");
+    TFakeHostConnection::Settle();
+    other->SelectItem(1);
+    ASSERT_EQ(other->GetItemName(1), "a.txt");
+    TDropSourceInfo info(TMouseButton::mbLeft, {TDropEffect::Copy, TDropEffect::Move});
+    other->OLEDropSource(info);
+    ASSERT_FALSE(info.SourceId == List()->SourceId()) << "each list has its own id";
+    auto data = std::make_unique<TDataObject>(info, false);
+
+    // Another list's items are copied by default: a copy between folders of a server is no command.
+    EXPECT_EQ(DragAndDrop(data.get(), RowPoint("b.doc"), RowPoint("tree")), Qt::CopyAction);
+    EXPECT_TRUE(TakeCommands().empty());
+    DragAndDrop(data.get(), RowPoint("b.doc"), RowPoint("tree"), Qt::ShiftModifier);
+    EXPECT_EQ(TakeCommands(), (Cmds{"RNFR /pub/a.txt RNTO /pub/tree/a.txt"}));
+}
+
 TEST_F(HostEditingTest, ListWithoutDropsTakesNothingButStillDrags)
 {
     List()->SetAllowDragDrop(false);
