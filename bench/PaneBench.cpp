@@ -41,6 +41,9 @@ public:
     void Abort() override {}
     void Rename(const std::string&, const std::string&, const std::string&) override {}
     void ChangeAttributes(const std::string&, uint16_t) override {}
+    void Delete(const std::string&) override {}
+    void CreateFolder(const std::string&, const std::string&) override {}
+    void RemoveFolder(const std::string&, const std::string&) override {}
 };
 
 std::string GenerateListing(int n)

@@ -10,6 +10,7 @@ packages=(
   jlha-utils libgif-dev ffmpeg
   libcanberra-dev libicu-dev
   libx11-dev xvfb xdotool dbus dbus-x11 xauth
+  pcmanfm-qt xclip
 )
 missing=()
 for p in "${packages[@]}"; do

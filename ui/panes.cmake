@@ -44,11 +44,15 @@ target_link_libraries(ostrand_ui_session PUBLIC ostrand_engine_core ostrand_engi
 add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/views/PaneStatusBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/CustomView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/DnDListView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/HostViewEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/HostViewDragDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/PasswordEdit.cpp)
 target_include_directories(ostrand_ui_views PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_views
   PUBLIC ostrand_ui_model ostrand_ui_session ostrand_ui_prompts ostrand_ui_options ostrand_controls_widgets
+         ostrand_ui_dnd_widgets
          ostrand_platform_dialogs ostrand_platform_sound Qt6::Widgets)
 target_link_libraries(ostrand_ui INTERFACE ostrand_ui_views)

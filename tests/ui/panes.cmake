@@ -21,8 +21,20 @@ ostrand_add_test(ui_host_view_test
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
 
+ostrand_add_test(ui_host_editing_test
+  SOURCES ${OSTRAND_PANES_TESTS}/HostEditingTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views Qt6::Test
+  LABELS ui sanitize)
+
 ostrand_add_test(ui_host_view_real_test
   SOURCES ${OSTRAND_PANES_TESTS}/RealServerPaneTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support Qt6::Test
+  LABELS ui network)
+
+ostrand_add_test(ui_host_editing_real_test
+  SOURCES ${OSTRAND_PANES_TESTS}/RealServerEditingTest.cpp
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
@@ -32,3 +44,13 @@ ostrand_add_test(ui_host_view_scripted_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views ostrand_test_support_scripted Qt6::Test
   LABELS ui network)
+
+# The host list with other programs on a real X server (started by the test, inside
+# its own session bus): a drag into PCManFM-Qt, a paste of what xclip offers.
+if(NOT OSTRAND_SANITIZE)
+  ostrand_add_test(ui_host_xvfb_test
+    SOURCES ${OSTRAND_PANES_TESTS}/HostListXvfbTest.cpp
+    LIBS ostrand_ui_views ostrand_test_support Qt6::Test
+    LABELS ui xvfb network
+    TIMEOUT 120)
+endif()

@@ -20,7 +20,7 @@ struct TDeleteEntry {
 };
 
 struct TRecursiveDeleteActions {
-    // Enters Folder (path ending in "/") and lists it; nullopt when it cannot be
+    // Enters Folder (path ending in the separator) and lists it; nullopt when it cannot be
     // entered: then it is neither emptied nor removed.
     std::function<std::optional<std::vector<TDeleteEntry>>(const QString& folder)> EnterFolder;
     // Back in Folder after a sub-folder (normally answered from the cache).
@@ -31,9 +31,9 @@ struct TRecursiveDeleteActions {
     std::function<void(const QString& folder, const QString& parent)> RemoveFolder;
 };
 
-// Deletes Selection, entries of Folder (a path ending in "/"). "." and ".." in a
-// listing are never taken as entries.
+// Deletes Selection, entries of Folder (a path ending in Separator). "." and ".."
+// in a listing are never taken as entries.
 void RunRecursiveDelete(const QString& folder, const std::vector<TDeleteEntry>& selection,
-                        const TRecursiveDeleteActions& actions);
+                        const TRecursiveDeleteActions& actions, QChar separator = QLatin1Char('/'));
 
 } // namespace ui

@@ -119,6 +119,21 @@ void TFTPHostConnection::ChangeAttributes(const std::string& Name, uint16_t Attr
     if (FComponent)
         FComponent->ChangeAttributes(Name, Attr);
 }
+void TFTPHostConnection::Delete(const std::string& Name)
+{
+    if (FComponent)
+        FComponent->Delete(Name);
+}
+void TFTPHostConnection::CreateFolder(const std::string& Name, const std::string& Folder)
+{
+    if (FComponent)
+        FComponent->CreateFolder(Name, Folder);
+}
+void TFTPHostConnection::RemoveFolder(const std::string& Name, const std::string& Folder)
+{
+    if (FComponent)
+        FComponent->RemoveFolder(Name, Folder);
+}
 engine::TFTPComponent* TFTPHostConnection::Component() { return FComponent; }
 
 } // namespace ui

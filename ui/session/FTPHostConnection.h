@@ -31,6 +31,9 @@ public:
     void Abort() override;
     void Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder) override;
     void ChangeAttributes(const std::string& Name, uint16_t Attr) override;
+    void Delete(const std::string& Name) override;
+    void CreateFolder(const std::string& Name, const std::string& Folder) override;
+    void RemoveFolder(const std::string& Name, const std::string& Folder) override;
     engine::TFTPComponent* Component() override;
     void RestoreHandlers() override;
 

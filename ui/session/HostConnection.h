@@ -51,6 +51,10 @@ public:
     virtual void Abort() = 0;
     virtual void Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder) = 0;
     virtual void ChangeAttributes(const std::string& Name, uint16_t Attr) = 0;
+    // Server-form paths; Folder is the parent the command is made from.
+    virtual void Delete(const std::string& Name) = 0;
+    virtual void CreateFolder(const std::string& Name, const std::string& Folder) = 0;
+    virtual void RemoveFolder(const std::string& Name, const std::string& Folder) = 0;
 
     // The engine component underneath, for the transfer queue (none for stand-ins).
     virtual engine::TFTPComponent* Component() { return nullptr; }

@@ -4,13 +4,13 @@
 // out), so 100,000 rows cost no more than a few.
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QTableView>
+#include "ui/views/DnDListView.h"
 
 namespace ui {
 
-class THostListView : public QTableView {
+class THostListView : public TDnDListView {
 public:
-    explicit THostListView(QWidget* Parent = nullptr) : QTableView(Parent)
+    explicit THostListView(QWidget* Parent = nullptr) : TDnDListView(Parent)
     {
         verticalHeader()->hide();
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

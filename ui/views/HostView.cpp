@@ -94,6 +94,8 @@ THostView::~THostView()
 {
     if (FAutoTransferTimer)
         delete FAutoTransferTimer;
+    if (FDropTimer)
+        delete FDropTimer;
     ClearCache();
     if (FQueue) {
         FQueue->Release();
@@ -127,6 +129,7 @@ void THostView::CreateListView(QWidget* Parent)
     list->header()->resizeSection(TRemoteListModel::ColModified, 130);
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClick(c); });
+    HookListEvents(list);
     if (Parent && Parent->layout())
         Parent->layout()->addWidget(list);
     AttachListView(list);
@@ -839,8 +842,7 @@ void THostView::FTPRenameSuccessful(const std::string& OldName, const std::strin
 }
 
 // ---- file commands ---------------------------------------------------------
-// Uploads, new folders, deletes and renames by command come with the pane's
-// transfer and file commands; until then they refuse.
+// New folders, deletes and renames by command: HostViewEditing.cpp.
 
 void THostView::ListViewEdited(TPaneItem Item, const std::string& NewName)
 {
@@ -860,9 +862,6 @@ void THostView::ListViewEdited(TPaneItem Item, const std::string& NewName)
 }
 
 bool THostView::CopyFrom(TCustomView*) { return false; }
-bool THostView::CreateFolder(const std::string&, bool) { return false; }
-bool THostView::DeleteSelected(bool) { return false; }
-bool THostView::RenameItem(const std::string&, const std::string&) { return false; }
 
 bool THostView::ShowProperties()
 {
@@ -884,11 +883,8 @@ bool THostView::ShowProperties()
         return false;
     if (result != platform::mrOk)
         return false;
-    if (dialog.Changed) {
-        for (TPaneItem r : SelectedItems())
-            FConnection->ChangeAttributes(GetItemPath(r), dialog.Mask);
-        Refresh();
-    }
+    if (dialog.Changed)
+        ChangeAttributes(dialog.Mask);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // reports its state to the main window through OnUpdateState.
 #include "engine/TransferLinks.h"
 #include "platform/UserRegistry.h"
+#include "ui/dnd/DragDropInfo.h"
 #include "ui/model/FolderCache.h"
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
@@ -103,6 +104,9 @@ public:
     bool ShowProperties() override;
     bool Refresh() override;
     bool RenameItem(const std::string& OldName, const std::string& NewName) override;
+    void CutToClipboard() override;
+    void CopyToClipboard() override;
+    void PasteFromClipboard() override;
     void FileAdded(engine::TTransferItem* Sender, const std::string& Folder, const std::string& Name, int32_t Attr,
                    int64_t Size, double Date) override;
 
@@ -116,6 +120,20 @@ public:
     void ColumnClick(int Column);
     // A caption edited in place: the server is asked to rename the item.
     void ListViewEdited(TPaneItem Item, const std::string& NewName);
+    // The same permission bits for every selected row, then the folder is listed again.
+    void ChangeAttributes(uint16_t Bits);
+
+    // The list's drag-and-drop hooks.
+    void OLEDropSource(TDropSourceInfo& DSI);
+    bool ItemIsDropTarget(TDragDropInfo& DDI, TPaneItem Item);
+    void OLEDragDrop(TDragDropInfo& DDI);
+    void OLEDropped(const QString& Folder, TDropEffect Effect);
+    // The remote folder (server form) of the folder row a drag rests on, or the
+    // pane's folder during a paste; empty otherwise.
+    const std::string& DropFolder() const { return FDropFolder; }
+    // What the next run of the drop timer does: the target folder first, then the
+    // dropped local paths (empty while nothing waits).
+    const std::vector<std::string>& DropList() const { return FDropList; }
 
     // The list's column widths in the per-user registry ("HostCol0".."HostCol3").
     void LoadColumnWidths(const platform::UserRegistry& Registry);
@@ -176,6 +194,17 @@ private:
     void FTPProgress(uint8_t State, bool ShowProgress, int64_t Position);
     void FTPRenameSuccessful(const std::string& OldName, const std::string& NewName);
 
+    void DeleteSelectedTree();
+    void MoveDroppedUrls(TDragDropInfo& DDI);
+    enum class TDropWork { Upload, DownloadToFolder };
+    void StartDropTimer(TDropWork Work);
+    void DropTimer();
+    void UploadDropList(TCustomView& Partner, const std::string& Target, const std::vector<std::string>& Paths);
+    void HookListEvents(THostListView* List);
+    TDraggedRemoteItem DescribeDraggedItem(TPaneItem Item) const;
+    QString DraggedItemUrl(TPaneItem Item) const;
+    TCustomView* Partner();
+
     std::unique_ptr<THostConnection> FConnection;
     TRemoteListModel* FModel = nullptr;
     TFolderCache FFolderCache;
@@ -197,6 +226,12 @@ private:
     QPointer<QTimer> FAutoTransferTimer;
     QPointer<controls::TTreeCombo> FTreeCombo;
     TPaneQueue* FQueue = nullptr;
+    std::string FDropFolder;
+    std::string FDropPaneFolder; // the same folder in pane form
+    std::vector<std::string> FDropList;
+    QPointer<QTimer> FDropTimer;
+    TDropWork FDropWork = TDropWork::Upload;
+    bool FPasting = false;
 };
 
 } // namespace ui

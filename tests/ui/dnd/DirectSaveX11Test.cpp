@@ -27,6 +27,7 @@
 #include "ui/dnd/DnDFormats.h"
 #include "ui/dnd/DragLoop.h"
 #include "ui/dnd/X11DirectSave.h"
+#include "XvfbServer.h"
 
 extern char** environ;
 
@@ -98,49 +99,11 @@ TEST(DirectSaveX11, FolderOfAnotherHostIsRefused) {
     EXPECT_TRUE(run.folder.isEmpty());
 }
 
-pid_t StartXvfb(std::string& display) {
-    const char* xvfb = "/usr/bin/Xvfb";
-    if (access(xvfb, X_OK) != 0) return -1;
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {xvfb, "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    posix_spawn(&pid, xvfb, &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char number[32] = {};
-    ssize_t got = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (got <= 0) return pid;
-    display = ":" + std::string(number, number + got - (number[got - 1] == '\n' ? 1 : 0));
-    return pid;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    bool listing = ::testing::GTEST_FLAG(list_tests);
-    std::string display;
-    pid_t server = listing ? -1 : StartXvfb(display);
-    if (!display.empty()) {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    int result;
-    {
-        QGuiApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    if (server > 0) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-    }
-    return result;
+    testsupport::XvfbSession xvfb(!::testing::GTEST_FLAG(list_tests));
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -119,6 +119,17 @@ public:
         Commands.push_back("RNFR " + o + " RNTO " + n);
     }
     void ChangeAttributes(const std::string& Name, uint16_t) override { Commands.push_back("SITE CHMOD " + Name); }
+    void Delete(const std::string& Name) override { Commands.push_back("DELE " + Name); }
+    void CreateFolder(const std::string& Name, const std::string&) override { Commands.push_back("MKD " + Name); }
+    // The reply removes the folder's listing from the pane's cache, as the engine's does.
+    void RemoveFolder(const std::string& Name, const std::string&) override
+    {
+        Commands.push_back("RMD " + Name);
+        Post([this, Name] {
+            if (OnFolderReply)
+                OnFolderReply(Name, ui::frRMD, true);
+        });
+    }
 
     // Runs posted replies until none is left (or Limit rounds passed).
     static void Settle(int Limit = 1000)
