@@ -44,3 +44,9 @@ ostrand_add_test(ui_pane_transfers_real_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
+
+ostrand_add_test(ui_pane_hostile_names_test
+  SOURCES ${OSTRAND_PANES_TESTS}/HostileNamesTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support_scripted Qt6::Test
+  LABELS ui network)
