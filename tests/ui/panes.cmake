@@ -50,3 +50,9 @@ ostrand_add_test(ui_pane_hostile_names_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views ostrand_test_support_scripted Qt6::Test
   LABELS ui network)
+
+ostrand_add_test(ui_host_transfer_plan_test
+  SOURCES ${OSTRAND_PANES_TESTS}/HostTransferPlanTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views Qt6::Test
+  LABELS ui)
