@@ -94,6 +94,7 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         }
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
     QPointer<THostView> self(this);
+    const std::string sourceFolder = Source.GetFolder();
     for (const std::string& path : folders) {
         const std::string serverName = UploadServerName(path, conversions);
         auto item = NewTransferItem();
@@ -106,7 +107,8 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         item->DestView = this;
         if (!AddToQueue(std::move(item)))
             continue;
-        const std::string sourceFolder = Source.GetFolder();
+        // The paths were taken above, so each folder is entered from wherever the
+        // last walk ended; the source goes back to its folder once, at the end.
         if (!Source.ChangeFolderAndWait(sourceFolder + LocalNamePart(path) + Source.Seperator()) || !self) {
             if (self)
                 AddLog("Cannot read the local folder " + path + "; its contents are not sent.", engine::TLogType::Error);
@@ -116,8 +118,9 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         QueueUploadFolder(Source, Target + serverName + FSeperator, Decider);
         if (!self)
             return;
-        Source.ChangeFolderAndWait(sourceFolder);
     }
+    if (Source.GetFolder() != sourceFolder)
+        Source.ChangeFolderAndWait(sourceFolder);
 }
 
 void THostView::QueueUploadFiles(TCustomView& Source, const std::string& Target, TTransferDecider& Decider)
