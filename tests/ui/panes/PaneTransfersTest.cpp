@@ -258,7 +258,7 @@ TEST_P(PaneTransfers, OpenAndViewFetchIntoThePrivateFolder)
     EXPECT_EQ(reason, TTransferReason::DownloadNow);
 }
 
-TEST_P(PaneTransfers, StopDropsTheActionDownloadsNotStarted)
+TEST_P(PaneTransfers, StopAndFailuresEndABatchOfActionDownloads)
 {
     WriteBytes(server->root() / "up" / "first.bin", 4'000'000, 8);
     WriteBytes(server->root() / "up" / "second.bin", 10, 9);
@@ -281,6 +281,22 @@ TEST_P(PaneTransfers, StopDropsTheActionDownloadsNotStarted)
         askedSecond |= host->LogEntries().Strings(i).find("RETR") == 0 &&
                        host->LogEntries().Strings(i).find("second.bin") != std::string::npos;
     EXPECT_FALSE(askedSecond);
+    // A file gone from the server ends its batch too, with nothing handed on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->Connection().Busy(); }, 20000));
+    fs::remove(server->root() / "up" / "second.bin");
+    host->ListView()->clearSelection();
+    for (int r = 0; r < host->RowCount(); ++r)
+        if (host->GetItemName(r) == "second.bin")
+            host->SelectItem(r);
+    files.clear();
+    ASSERT_TRUE(host->DownloadSelected(localPane, TTransferReason::View));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->ActionDownloading(); }, 20000));
+    EXPECT_TRUE(files.empty());
+    EXPECT_FALSE(fs::exists(ActionDownloadFolder().Path() + "second.bin"));
+    WriteBytes(server->root() / "up" / "second.bin", 10, 9);
+    for (int r = 0; r < host->RowCount(); ++r)
+        host->SelectItem(r);
+
     // Once the abort has settled, the pane takes the next batch.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host->Connection().Busy(); }, 20000));
     ASSERT_TRUE(host->DownloadSelected(localPane, TTransferReason::View));
