@@ -142,6 +142,8 @@ TEST_F(HostTransferPlan, FoldersAreWalkedExceptForAnAutomationClient)
     fs::create_directories(root / "out" / "inner");
     std::ofstream(root / "out" / "top.txt") << "1";
     std::ofstream(root / "out" / "inner" / "deep.txt") << "2";
+    // A link back up would make the walk endless; it is left out.
+    fs::create_directory_symlink("..", root / "out" / "inner" / "up");
     for (bool automation : {true, false}) {
         SCOPED_TRACE(automation);
         ASSERT_TRUE(local->ChangeFolderAndWait((root / "out").string()));
