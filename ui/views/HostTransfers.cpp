@@ -318,8 +318,13 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
     QPointer<THostView> self(this);
     connection->OnCommandCompleted = [self](engine::TFTPComponent*, engine::TFTPCommand Command, bool Success,
                                             bool Aborted) {
-        if (self && self->FActionCurrent &&
-            (Command == engine::TFTPCommand::Download || Command == engine::TFTPCommand::ResumeDownload))
+        if (!self || (Command != engine::TFTPCommand::Download && Command != engine::TFTPCommand::ResumeDownload))
+            return;
+        if (Aborted && self->FActionStaleEnds > 0) {
+            --self->FActionStaleEnds;
+            return;
+        }
+        if (self->FActionCurrent)
             self->ActionDownloadEnded(Success && !Aborted);
     };
     StartNextActionDownload();

@@ -224,8 +224,13 @@ void THostView::Stop()
     // Action downloads: none is started any more, and the running one counts as
     // failed now (an aborted download may never report its end).
     FActionRequests.clear();
-    if (FActionCurrent)
+    if (FActionCurrent) {
+        // A download already running reports its (aborted) end later: that end is not
+        // the next batch's.
+        if (FConnection->Busy())
+            ++FActionStaleEnds;
         ActionDownloadEnded(false);
+    }
     if (BuildingList) {
         BuildingList = false;
         return;

@@ -227,6 +227,7 @@ private:
     int FActionReason = 0; // a TTransferReason while action downloads run
     std::deque<TActionRequest> FActionRequests;
     std::optional<TActionRequest> FActionCurrent;
+    int FActionStaleEnds = 0; // ends of downloads Stop gave up on, still to come
     std::vector<std::string> FActionFiles;
     std::function<void(engine::TFTPComponent*, engine::TFTPCommand, bool, bool)> FActionSavedHandler;
 };
