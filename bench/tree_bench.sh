@@ -37,12 +37,7 @@ for i in range(files):
 PY
 bytes=$(du -sb --apparent-size "$work/tree" | cut -f1)
 
-user=bench; pass=bench-$$
-/usr/bin/python3 tests/support/pyftpd_server.py --root "$work/root" --user $user --password $pass \
-  --port-file "$work/port" &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
+source bench/bench_server.sh
 
 seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >>"$work/out" 2>&1; t1=$(date +%s.%N); awk "BEGIN{print $t1 - $t0}"; }
 field() { sed -n "s/^$1: .*seconds=\([0-9.]*\).*/\1/p" "$work/bench.out"; }
