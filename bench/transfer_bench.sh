@@ -20,12 +20,7 @@ mkdir -p "$work/root" "$work/local"
 head -c $((size_mb * 1024 * 1024)) /dev/urandom > "$work/root/big.bin"
 cp "$work/root/big.bin" "$work/local/up.bin"
 
-user=bench; pass=bench-$$
-/usr/bin/python3 tests/support/pyftpd_server.py --root "$work/root" --user $user --password $pass \
-  --port-file "$work/port" &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
+source bench/bench_server.sh
 bytes=$((size_mb * 1024 * 1024))
 
 # seconds of one command

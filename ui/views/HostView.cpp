@@ -224,6 +224,16 @@ void THostView::Disconnect()
 void THostView::Stop()
 {
     FBusy = false;
+    // Action downloads: none is started any more, and the running one counts as
+    // failed now (an aborted download may never report its end).
+    FActionRequests.clear();
+    if (FActionCurrent) {
+        // A download already running reports its (aborted) end later: that end is not
+        // the next batch's.
+        if (FConnection->Busy())
+            ++FActionStaleEnds;
+        ActionDownloadEnded(false);
+    }
     if (BuildingList) {
         BuildingList = false;
         return;
@@ -861,7 +871,6 @@ void THostView::ListViewEdited(TPaneItem Item, const std::string& NewName)
     FConnection->Rename(GetItemPath(Item), RemoteFilePath(FFolder, NewName), RemoteFolderPath(FFolder));
 }
 
-bool THostView::CopyFrom(TCustomView*) { return false; }
 
 bool THostView::ShowProperties()
 {

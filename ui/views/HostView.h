@@ -10,6 +10,8 @@
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
 #include "ui/session/PaneQueue.h"
+#include "ui/transfer/TransferDecision.h"
+#include "ui/transfer/TransferPlanning.h"
 #include "ui/views/CustomView.h"
 
 #include "controls/ImageListEx.h"
@@ -17,6 +19,7 @@
 
 #include <QPointer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -154,6 +157,22 @@ public:
 
     // The transfer queue (made on first use through NewQueue).
     TPaneQueue* GetTransferItems();
+
+    // Transfers: CopyFrom uploads Source's selection into the shown folder,
+    // TransferTo downloads the selection into Dest's folder; folders are walked.
+    // In automation mode an upload sends the files of the source's folder only.
+    bool AutomationMode = false;
+    bool TransferTo(TCustomView* Dest) override;
+    void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
+    void QueueDownloadFolder(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider);
+
+    // Action downloads (Download Now into LocalView's folder; Open and View into the
+    // private folder), fetched one after another on the pane's own connection.
+    // OnTransferred gets the files that arrived; false when nothing was started.
+    bool DownloadSelected(TCustomView* LocalView, TTransferReason Reason);
+    std::function<void(THostView* Sender, const std::vector<std::string>& FileNames, TTransferReason Reason)>
+        OnTransferred;
+    bool ActionDownloading() const { return FActionReason != 0; }
     bool TransfersOnViewConnection() const { return FTransfersOnViewConnection; }
 
     // The queue's side (engine::TTransferPane).
@@ -182,6 +201,14 @@ private:
     void CancelFill();
     void Pump();
     std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
+    // Transfer building (HostTransfers.cpp).
+    void QueueUploadFiles(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
+    void QueueDownloadFiles(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider);
+    std::unique_ptr<engine::TTransferItem> NewTransferItem() const;
+    bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
+    void StartQueue();
+    void StartNextActionDownload();
+    void ActionDownloadEnded(bool Success);
 
     void FTPAbort();
     void FTPCantLogIn();
@@ -232,6 +259,12 @@ private:
     QPointer<QTimer> FDropTimer;
     TDropWork FDropWork = TDropWork::Upload;
     bool FPasting = false;
+    int FActionReason = 0; // a TTransferReason while action downloads run
+    std::deque<TActionRequest> FActionRequests;
+    std::optional<TActionRequest> FActionCurrent;
+    int FActionStaleEnds = 0; // ends of downloads Stop gave up on, still to come
+    std::vector<std::string> FActionFiles;
+    std::function<void(engine::TFTPComponent*, engine::TFTPCommand, bool, bool)> FActionSavedHandler;
 };
 
 } // namespace ui

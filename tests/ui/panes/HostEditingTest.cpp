@@ -10,6 +10,7 @@
 #include "ui/dnd/DnDFormats.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/views/HostListView.h"
+#include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace ui;
 using engine::RemoteAttrFolder;
@@ -424,11 +427,17 @@ TEST_F(HostEditingTest, ItemsTakenIntoAnExistingLocalFolderAreDownloadedThere)
     List()->ReportDropped(QString(), TDropEffect::Copy);
     EXPECT_TRUE(pane->DropList().empty());
     List()->ReportDropped(dir.path(), TDropEffect::Copy);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !partner->Transfers.empty(); }, 5000));
-    ASSERT_EQ(partner->Transfers.size(), 1u);
-    EXPECT_EQ(partner->Transfers[0].rfind("download into " + folder.substr(0, folder.size() - 1), 0), 0u);
-    EXPECT_NE(partner->Transfers[0].find("a.txt"), std::string::npos);
-    EXPECT_NE(partner->Transfers[0].find("b.doc"), std::string::npos);
+    // The pane's own queue takes the selection as downloads into that folder.
+    auto queued = [&]() -> engine::TTransferItems* { return EngineQueueOf(pane->GetTransferItems()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() && queued()->GetCount() == 2; }, 5000));
+    std::set<std::string> names;
+    for (int i = 0; i < queued()->GetCount(); ++i) {
+        const engine::TTransferItem* item = queued()->GetItem(i);
+        names.insert(item->SourceName);
+        EXPECT_EQ(item->DestFolder, folder);
+        EXPECT_EQ(item->Direction, 0);  // download
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"a.txt", "b.doc"}));
 }
 
 // ---- clipboard --------------------------------------------------------------------------

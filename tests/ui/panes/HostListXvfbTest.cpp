@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -106,7 +107,7 @@ protected:
     QProcess fileManager, clipboardOwner;
 };
 
-TEST_F(HostListXvfb, DragToAFileManagerFolderDownloadsThere)
+TEST_F(HostListXvfb, DragToAFileManagerFolderDownloadsTheFileThere)
 {
     const QString pcmanfm = QStandardPaths::findExecutable("pcmanfm-qt");
     const QString xdotool = QStandardPaths::findExecutable("xdotool");
@@ -142,14 +143,16 @@ TEST_F(HostListXvfb, DragToAFileManagerFolderDownloadsThere)
                                   "sleep", "0.3", "mousemove", num(from.x() + 20), num(from.y() + 5), "sleep", "0.3",
                                   "mousemove", num(to.x() - 40), num(to.y()), "sleep", "0.5", "mousemove",
                                   num(to.x()), num(to.y()), "sleep", "0.8", "mouseup", "1", "sleep", "0.3"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !partner->Transfers.empty(); }, 20000))
-        << "the file manager never reported its folder";
-    EXPECT_EQ(partner->Transfers, (std::vector<std::string>{"download into " + folder.toStdString() + ": data.bin"}));
-    EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
+    // The file manager reports its folder; the pane's own queue downloads into it.
+    const QString arrived = folder + "/data.bin";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(arrived).size() == 70000; }, 20000))
+        << "the file never arrived in the file manager's folder";
+    QFile file(arrived);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(70000, 'd'));
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"data.bin"})
         << "no placeholder is left in the folder";
 }
-
-TEST_F(HostListXvfb, DragToAFileManagerFolderDownloadsTheBytes) { GTEST_SKIP() << NeedsLocalPane; }
 
 TEST_F(HostListXvfb, FilesOnTheXClipboardPasteAsAnUpload)
 {
