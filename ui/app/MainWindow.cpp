@@ -534,6 +534,10 @@ bool TfrmMain::NewHostView()
     if (FCurrentHostView)
         FCurrentHostView->SetTreeCombo(nullptr);
     InstallHostNotifications(*pane);
+    connect(pane->ListView()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
+        if (pane == FCurrentHostView)
+            HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
+    });
     lbLog->clear();
     pane->ListView()->setAccessibleName(QStringLiteral("Remote files"));
     pane->ListView()->setVisible(true);
@@ -609,6 +613,11 @@ bool TfrmMain::NewLocalView()
             if (self)
                 self->LocalFolderChanged(Sender);
         };
+        if (pane->ListView() && pane->ListView()->selectionModel())
+            connect(pane->ListView()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
+                if (pane == FCurrentLocalView)
+                    LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
+            });
         if (pane->ListView()) {
             pane->ListView()->setAccessibleName(QStringLiteral("Local files"));
             pane->ListView()->setVisible(true);
@@ -674,14 +683,6 @@ void TfrmMain::pgctrlHostChange()
     for (int i = 0; i < pane->LogEntries().Count(); ++i)
         HostViewLog(pane, pane->LogEntries().Strings(i), pane->LogEntries().Type(i));
     lbLog->setUpdatesEnabled(true);
-    if (FCurrentHostList) {
-        connect(FCurrentHostList->selectionModel(), &QItemSelectionModel::selectionChanged, pane,
-                [this, pane] {
-                    if (pane == FCurrentHostView)
-                        HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
-                },
-                Qt::UniqueConnection);
-    }
     HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
 }
 
@@ -691,14 +692,6 @@ void TfrmMain::pgctrlLocalChange()
     FCurrentLocalView = pane;
     FCurrentLocalList = pane ? pane->ListView() : nullptr;
     btnLocalClose->setEnabled(pgctrlLocal->count() >= 2);
-    if (pane && FCurrentLocalList && FCurrentLocalList->selectionModel()) {
-        connect(FCurrentLocalList->selectionModel(), &QItemSelectionModel::selectionChanged, pane,
-                [this, pane] {
-                    if (pane == FCurrentLocalView)
-                        LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
-                },
-                Qt::UniqueConnection);
-    }
     LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
 }
 

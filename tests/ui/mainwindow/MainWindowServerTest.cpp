@@ -1,0 +1,137 @@
+// The main window against pyftpdlib on loopback: Connect through the site manager,
+// the listing, the commands a selection enables, the remote folder tree while any
+// tab is logged in, and the quit question while a pane's connection is open.
+#include "MainWindowFixture.h"
+
+#include "tests/support/FtpServerFixture.h"
+#include "ui/app/MainWindowRules.h"
+#include "ui/dialogs/SiteManagerDialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ui;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+
+namespace {
+
+class MainWindowServer : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        std::ofstream(server->root() / "a.txt") << "abc";
+        std::ofstream(server->root() / "b.bin") << std::string(70000, 'x');
+        MainWindowTest::SetUp();
+        // The site manager is filled in and confirmed; boxes take the scripted answers.
+        previous = platform::SetMessageAnswerer([this](const platform::MessageRequest& r) -> int {
+            asked.push_back(r);
+            if (auto* manager = qobject_cast<TfrmManager*>(r.dialog)) {
+                manager->cbAnonymous->setChecked(false);
+                manager->editHost->setText(QString::fromStdString(server->host()));
+                manager->editPort->setText(QString::number(server->port()));
+                manager->editUser->setText(QString::fromStdString(server->user()));
+                manager->editPassword->setText(QString::fromStdString(server->password()));
+                return platform::mrOk;
+            }
+            if (answers.empty())
+                return platform::mrNo;
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        if (server)
+            platform::SetMessageAnswerer(previous);
+        MainWindowTest::TearDown();
+    }
+
+    // Connect pressed; true once the pane is logged in and shows the server's folder.
+    bool ConnectAndList()
+    {
+        QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+        Find<QAbstractButton>("btnConnect")->click();
+        THostView* pane = window->FCurrentHostView;
+        return QTest::qWaitFor(
+            [&] {
+                bool loggedIn = false;
+                for (const auto& s : states)
+                    loggedIn |= s.at(1).toInt() == usLoggedIn;
+                return loggedIn && !pane->Busy() && !pane->BuildingList && pane->RowCount() == 2;
+            },
+            20000);
+    }
+
+    std::unique_ptr<RealFtpServer> server;
+    platform::MessageAnswerer previous;
+    std::vector<platform::MessageRequest> asked;
+    std::vector<int> answers;
+};
+
+TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    THostView* pane = window->FCurrentHostView;
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString(server->host() + " - Wendrow"));
+    EXPECT_TRUE(Find("cmboHostTree")->isEnabled());
+    EXPECT_TRUE(Find("btnDisconnect")->isEnabled());
+    EXPECT_TRUE(Find("btnHostRefresh")->isEnabled());
+    EXPECT_FALSE(Find("btnHostRename")->isEnabled());
+
+    // One file selected: rename and delete are offered.
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "a.txt")
+        ++row;
+    pane->SelectItem(row);
+    EXPECT_TRUE(Find("btnHostRename")->isEnabled());
+    EXPECT_TRUE(Find("btnHostDelete")->isEnabled());
+    SaveScreenshot(QStringLiteral("main-window-connected"));
+
+    // A second tab that never logged in reports a disconnect: the tree stays
+    // enabled while the first tab is logged in.
+    window->NewHostView();
+    THostView* idle = window->FCurrentHostView;
+    idle->OnUpdateState(idle, usDisconnected, 0);
+    EXPECT_TRUE(Find("cmboHostTree")->isEnabled());
+    EXPECT_EQ(window->FCurrentHostView, pane);
+
+    // Quitting with the pane's connection open asks first; No keeps the window.
+    answers = {platform::mrNo};
+    window->close();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().text, QuitQuestion(1));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(pane->Connected());
+
+    // Yes closes the connection and the window, and stores the recent site.
+    answers = {platform::mrYes};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->ActiveConnectionCount(), 0);
+    EXPECT_TRUE(RegistryText().contains(QString::fromStdString("Site=" + server->host())))
+        << RegistryText().toStdString();
+}
+
+TEST_F(MainWindowServer, CloseWithoutQuestionCutsTheConnection)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    window->CloseWithoutQuestion();
+    EXPECT_FALSE(window->isVisible());
+    for (const auto& r : asked)
+        EXPECT_NE(r.text, QuitQuestion(1));
+    EXPECT_EQ(window->ActiveConnectionCount(), 0);
+    EXPECT_TRUE(RegistryText().contains(QStringLiteral("State=")));
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The main window without a server: host tabs made and closed, the log list
+// showing only the current host tab, state 131 closing tabs (later, never under
+// the pane's feet), the caption, and the names tools find widgets by.
+#include "MainWindowFixture.h"
+
+#include "ui/app/MainWindowRules.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabBar>
+
+using namespace ui;
+
+namespace {
+
+QStringList LogLines(const QListWidget* List)
+{
+    QStringList lines;
+    for (int i = 0; i < List->count(); ++i)
+        lines << List->item(i)->text();
+    return lines;
+}
+
+void ReportState(THostView* Pane, int State)
+{
+    // What the pane itself does when its connection reports.
+    Pane->OnUpdateState(Pane, State, 0);
+}
+
+TEST_F(MainWindowTest, HostTabsOpenAndCloseAndTheLastOneStays)
+{
+    ASSERT_EQ(HostTabs()->count(), 1);
+    auto* close = Find<QAbstractButton>("btnHostClose");
+    EXPECT_FALSE(close->isEnabled());
+    close->click(); // one tab: nothing happens
+    EXPECT_EQ(HostTabs()->count(), 1);
+
+    // New View on a pane that is not connected opens the site manager (cancelled here).
+    Find<QAbstractButton>("btnHostNew")->click();
+    ASSERT_EQ(HostTabs()->count(), 2);
+    ASSERT_FALSE(messages->Asked().empty());
+    EXPECT_EQ(messages->Asked().back().kind, platform::MessageRequest::Kind::Dialog);
+    window->NewHostView();
+    ASSERT_EQ(HostTabs()->count(), 3);
+    EXPECT_EQ(HostTabs()->currentIndex(), 2);
+    EXPECT_EQ(window->FCurrentHostView, HostPane(2));
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Disconnected - Wendrow"));
+
+    QPointer<THostView> closed = window->FCurrentHostView;
+    close->click();
+    EXPECT_EQ(HostTabs()->count(), 2);
+    EXPECT_EQ(HostTabs()->currentIndex(), 1);
+    EXPECT_EQ(window->FCurrentHostView, HostPane(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 2000));
+
+    HostTabs()->setCurrentIndex(0);
+    close->click(); // the first tab closed: the next one takes its place
+    EXPECT_EQ(HostTabs()->count(), 1);
+    EXPECT_EQ(window->FCurrentHostView, HostPane(0));
+    EXPECT_FALSE(close->isEnabled());
+}
+
+TEST_F(MainWindowTest, LogListShowsOnlyTheCurrentHostTab)
+{
+    THostView* first = HostPane(0);
+    window->NewHostView();
+    THostView* second = HostPane(1);
+    auto* log = Find<QListWidget>("lbLog");
+    QSignalSpy added(window.get(), &TfrmMain::logLineAdded);
+
+    first->AddLog("kept for later", engine::TLogType::Info);
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_FALSE(LogLines(log).contains(QStringLiteral("kept for later")));
+
+    // Three letters and CR LF: the line and one empty line; the letters alone: one line.
+    second->AddLog("abc\r\n", engine::TLogType::Info);
+    second->AddLog("xyz", engine::TLogType::Reply);
+    EXPECT_EQ(LogLines(log), (QStringList{"abc", "", "xyz"}));
+    ASSERT_EQ(added.count(), 3);
+    EXPECT_EQ(added.at(2).at(1).toInt(), int(engine::TLogType::Reply));
+
+    HostTabs()->setCurrentIndex(0);
+    EXPECT_EQ(LogLines(log), (QStringList{"kept for later"}));
+    HostTabs()->setCurrentIndex(1);
+    EXPECT_EQ(LogLines(log), (QStringList{"abc", "", "xyz"}));
+}
+
+TEST_F(MainWindowTest, DisconnectClosesTabsOnTheNextTurnOfTheLoop)
+{
+    window->NewHostView();
+    window->NewHostView();
+    HostTabs()->setCurrentIndex(1);
+    const QString caption = window->windowTitle();
+    QPointer<THostView> inactive = HostPane(2);
+    QPointer<THostView> current = HostPane(1);
+
+    // An inactive tab whose pane disconnects goes; the current tab stays as it was.
+    ReportState(inactive, usDisconnected);
+    EXPECT_EQ(HostTabs()->count(), 2);
+    EXPECT_EQ(window->FCurrentHostView, current.data());
+    EXPECT_EQ(window->windowTitle(), caption);
+    // The pane was inside its own notification: it is still there until the loop turns.
+    EXPECT_FALSE(inactive.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inactive.isNull(); }, 2000));
+
+    // The current pane disconnects while another tab exists: its tab closes.
+    ReportState(current, usDisconnected);
+    EXPECT_EQ(HostTabs()->count(), 1);
+    EXPECT_FALSE(current.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return current.isNull(); }, 2000));
+
+    // The only tab disconnects: it stays, and the caption says so.
+    THostView* last = HostPane(0);
+    window->setWindowTitle(QStringLiteral("site - Wendrow"));
+    ReportState(last, usDisconnected);
+    EXPECT_EQ(HostTabs()->count(), 1);
+    EXPECT_EQ(HostPane(0), last);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Disconnected - Wendrow"));
+
+    // Disconnected panes had empty logs: the log file got no empty blocks.
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("tabs.log"))));
+}
+
+TEST_F(MainWindowTest, ClosingATabWithLinesAppendsItsLogToTheFile)
+{
+    window->NewHostView();
+    window->FCurrentHostView->AddLog("220 ready", engine::TLogType::Reply);
+    Find<QAbstractButton>("btnHostClose")->click();
+    QFile log(home.filePath(QStringLiteral("tabs.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("Log for "), 1);
+    EXPECT_TRUE(text.contains("220 ready"));
+}
+
+TEST_F(MainWindowTest, EveryControlCarriesItsNameAndAnAccessibleName)
+{
+    for (const char* name : {"pnlToolBar", "btnConnect", "btnStop", "btnDisconnect", "btnConnectURL",
+                             "btnMaximizeHost", "btnPreferences", "pgctrlLocal", "pgctrlHost", "cmboHostTree",
+                             "btnDownload", "btnUpload", "btnHostNew", "btnHostClose", "btnLocalNew", "lbLog",
+                             "barStatus", "aviActivity"})
+        EXPECT_NE(Find(name), nullptr) << name;
+    // Icon-only buttons take their hint's text.
+    EXPECT_EQ(Find("btnDownload")->accessibleName(), QStringLiteral("Download"));
+    EXPECT_EQ(Find("btnHostClose")->accessibleName(), QStringLiteral("Close View"));
+
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)
+                             || qobject_cast<QTabWidget*>(w) || qobject_cast<QLineEdit*>(w)
+                             || qobject_cast<QComboBox*>(w);
+        // Headers and tab bars belong to the list or tab control named above them.
+        if (!control || !w->isVisibleTo(window.get()) || qobject_cast<QTabBar*>(w->parentWidget())
+            || qobject_cast<QHeaderView*>(w))
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        const bool named = !w->accessibleName().isEmpty() || (button && !button->text().isEmpty());
+        EXPECT_TRUE(named) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, CloseWithNoConnectionAsksNothingAndSavesTheLayout)
+{
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    for (const auto& asked : messages->Asked())
+        EXPECT_EQ(asked.text.find("Are you sure you want to quit?"), std::string::npos);
+    const QString layout = RegistryText();
+    EXPECT_TRUE(layout.contains(QStringLiteral("State=0"))) << layout.toStdString();
+    EXPECT_TRUE(layout.contains(QStringLiteral("Width=1100"))) << layout.toStdString();
+    EXPECT_TRUE(layout.contains(QStringLiteral("Last Connections1"))) << layout.toStdString();
+}
+
+TEST_F(MainWindowTest, Screenshot)
+{
+    window->NewHostView();
+    window->FCurrentHostView->AddLog("220 Welcome", engine::TLogType::Reply);
+    const QString file = SaveScreenshot(QStringLiteral("main-window"));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+} // namespace
