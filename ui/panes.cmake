@@ -46,9 +46,13 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/views/CustomView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostTree.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/views/PasswordEdit.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/views/PasswordEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/FolderRowsModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/LocalFileOps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/ShellItemMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/LocalView.cpp)
 target_include_directories(ostrand_ui_views PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_views
   PUBLIC ostrand_ui_model ostrand_ui_session ostrand_ui_prompts ostrand_ui_options ostrand_controls_widgets
-         ostrand_platform_dialogs ostrand_platform_sound Qt6::Widgets)
+         ostrand_platform_dialogs ostrand_platform_sound ostrand_ui_transfer_rules Qt6::Widgets Qt6::DBus)
 target_link_libraries(ostrand_ui INTERFACE ostrand_ui_views)

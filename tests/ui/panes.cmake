@@ -32,3 +32,9 @@ ostrand_add_test(ui_host_view_scripted_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views ostrand_test_support_scripted Qt6::Test
   LABELS ui network)
+
+ostrand_add_test(ui_local_view_test
+  SOURCES ${OSTRAND_PANES_TESTS}/LocalViewTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views Qt6::Test
+  LABELS ui)

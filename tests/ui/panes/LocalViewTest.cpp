@@ -1,0 +1,435 @@
+// The local pane on a temporary folder: listing, masks, dates, free space, the
+// trash, the clipboard, renames and the item menu.
+#include "Screenshots.h"
+
+#include "platform/MessageDialogs.h"
+#include "ui/transfer/FileTimes.h"
+#include "ui/views/LocalFileOps.h"
+#include "ui/views/LocalView.h"
+#include "ui/views/PaneStatusBar.h"
+#include "ui/views/ShellItemMenu.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDialog>
+#include <QUrl>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+using namespace ui;
+using platform::ScriptedMessages;
+
+namespace {
+
+void WriteFile(const QString& Path, const QByteArray& Data)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Data);
+}
+
+QByteArray ReadFile(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class LocalViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Temp.isValid());
+        Root = Temp.path() + "/files";
+        WriteFile(Root + "/a.txt", "abc");
+        WriteFile(Root + "/b.log", "12345");
+        WriteFile(Root + "/README", "no extension");
+        QDir().mkpath(Root + "/sub");
+        Page.resize(640, 300);
+        Pane = new TLocalView(&Page);
+        auto* layout = new QVBoxLayout(&Page);
+        layout->addWidget(Pane->ListView());
+        layout->addWidget(Pane->StatusBar());
+        Pane->ListView()->show();
+    }
+
+    // Shows Folder and waits until it has been read.
+    void Show(const QString& Folder)
+    {
+        QSignalSpy loaded(Pane, &TLocalView::FolderLoaded);
+        ASSERT_TRUE(Pane->ChangeFolder(Folder.toStdString()));
+        if (!Pane->Loaded())
+            ASSERT_TRUE(loaded.wait(5000));
+        WaitForRows(Pane->RowCount());
+    }
+
+    // The watcher reports changes a little later: waits until the list has Rows rows.
+    void WaitForRows(int Rows)
+    {
+        for (int i = 0; i < 100 && Pane->RowCount() != Rows; ++i) {
+            QSignalSpy changed(Pane->ListView()->model(), &QAbstractItemModel::rowsInserted);
+            QSignalSpy removed(Pane->ListView()->model(), &QAbstractItemModel::rowsRemoved);
+            if (Pane->RowCount() != Rows)
+                changed.wait(50) || removed.count();
+        }
+        ASSERT_EQ(Pane->RowCount(), Rows);
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (int r = 0; r < Pane->RowCount(); ++r)
+            names.push_back(Pane->GetItemName(r));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Select(std::initializer_list<const char*> Names_)
+    {
+        Pane->ListView()->clearSelection();
+        for (const char* n : Names_) {
+            const TPaneItem r = Pane->FindItem(n);
+            ASSERT_GE(r, 0) << n;
+            Pane->SelectItem(r);
+            Pane->ListView()->selectionModel()->setCurrentIndex(Pane->ListView()->model()->index(r, 0),
+                                                                QItemSelectionModel::NoUpdate);
+        }
+    }
+
+    QTemporaryDir Temp;
+    QString Root;
+    QWidget Page;
+    TLocalView* Pane = nullptr;
+};
+
+TEST_F(LocalViewTest, ListsTheFolderWithSizesAndKinds)
+{
+    Show(Root);
+    EXPECT_EQ(Pane->GetFolder(), Root.toStdString() + "/");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"README", "a.txt", "b.log", "sub"}));
+    const TPaneItem a = Pane->FindItem("a.txt");
+    TPaneItem sub = Pane->FindItem("sub");
+    EXPECT_EQ(Pane->GetItemPath(a), (Root + "/a.txt").toStdString());
+    EXPECT_EQ(Pane->GetItemSize(a), 3);
+    EXPECT_FALSE(Pane->IsFolder(a));
+    EXPECT_TRUE(Pane->IsFolder(sub));
+    EXPECT_EQ(Pane->GetItemSize(sub), 0);
+    EXPECT_EQ(Pane->TotalBytes(), 3 + 5 + 12);
+    Select({"a.txt"});
+    EXPECT_EQ(Pane->SelectedBytes(), 3);
+    // The model sorts a moment after the rows arrive; the picture shows the sorted list.
+    QSignalSpy(Pane->ListView()->model(), &QAbstractItemModel::layoutChanged).wait(300);
+    SaveScreenshot(Page, QStringLiteral("local_pane"));
+    EXPECT_EQ(Pane->GetItemName(Pane->SelectedItems().front()), "a.txt"); // the selection follows the sort
+    // Rows that do not exist read as nothing.
+    EXPECT_EQ(Pane->GetItemPath(99), "");
+    EXPECT_FALSE(Pane->IsFolder(-1));
+    EXPECT_EQ(Pane->GetItemSize(99), 0);
+    // A file is not entered; a folder is.
+    EXPECT_FALSE(Pane->OpenItem(Pane->FindItem("a.txt")));
+    sub = Pane->FindItem("sub");
+    EXPECT_EQ(Pane->GetFolder(), Root.toStdString() + "/");
+    ASSERT_TRUE(Pane->OpenItem(sub));
+    EXPECT_EQ(Pane->GetFolder(), Root.toStdString() + "/sub/");
+    ASSERT_TRUE(Pane->UpLevel());
+    EXPECT_EQ(Pane->GetFolder(), Root.toStdString() + "/");
+}
+
+TEST_F(LocalViewTest, ChangeFolderTakesTheFolderPartOfThePath)
+{
+    struct Case {
+        QString Path;
+        std::string Folder; // empty: refused
+    } cases[] = {
+        {Root, Root.toStdString() + "/"},
+        {Root + "/", Root.toStdString() + "/"},
+        {Root + "/sub", Root.toStdString() + "/sub/"},
+        {"/", "/"},
+        {Root + "/missing", ""},
+        {Root + "/a.txt", ""}, // a file is no folder
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        TLocalView pane(&Page);
+        const bool changed = pane.ChangeFolder(c.Path.toStdString());
+        EXPECT_EQ(changed, !c.Folder.empty()) << c.Path.toStdString();
+        if (changed)
+            EXPECT_EQ(pane.GetFolder(), c.Folder) << c.Path.toStdString();
+    }
+    TLocalView root(&Page);
+    ASSERT_TRUE(root.ChangeFolder("/"));
+    EXPECT_FALSE(root.UpLevel());
+}
+
+TEST_F(LocalViewTest, MaskFiltersFilesButNeverFolders)
+{
+    Show(Root);
+    Pane->SetMask("*.txt");
+    WaitForRows(2);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "sub"}));
+    EXPECT_EQ(Pane->GetMask(), "*.txt");
+    // Several masks, and letter case is not significant.
+    Pane->SetMask("*.TXT;*.log");
+    WaitForRows(3);
+    // "*.*" means every file, also files without a dot.
+    Pane->SetMask("*.*");
+    WaitForRows(4);
+    Pane->SetMask("");
+    WaitForRows(4);
+    EXPECT_EQ(Pane->GetMask(), "*.*");
+    EXPECT_EQ(Pane->StatusBar()->PanelText(0).toStdString(), "*.*");
+}
+
+TEST_F(LocalViewTest, DatesKeepMinutesAndDropSeconds)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 37, 59, 900));
+    struct utimbuf times {};
+    times.actime = times.modtime = when.toSecsSinceEpoch();
+    ASSERT_EQ(utime(QFile::encodeName(Root + "/a.txt").constData(), &times), 0);
+    Show(Root);
+    const double date = Pane->GetItemDate(Pane->FindItem("a.txt"));
+    EXPECT_EQ(UnixFromDateTime(date), QDateTime(QDate(2024, 3, 5), QTime(14, 37)).toSecsSinceEpoch());
+}
+
+TEST_F(LocalViewTest, StatusShowsFreeSpaceOfTheFolder)
+{
+    Show(Root);
+    const std::string text = Pane->StatusBar()->PanelText(3).toStdString();
+    EXPECT_NE(text.find(" Bytes Free"), std::string::npos) << text;
+    std::string digits;
+    for (char c : text.substr(0, text.find(' ')))
+        if (c != ',')
+            digits += c;
+    // The free space moves a little while other programs write; the figure is the volume's.
+    const int64_t free = QStorageInfo(Root).bytesAvailable();
+    EXPECT_NEAR(static_cast<double>(std::stoll(digits)), static_cast<double>(free), 64.0 * 1024 * 1024);
+    EXPECT_EQ(TLocalView::FreeSpaceText(""), "");
+}
+
+TEST_F(LocalViewTest, DeleteMovesToTheTrashAfterConfirmation)
+{
+    const QString dataHome = Temp.path() + "/data";
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    QDir().mkpath(dataHome);
+    Show(Root);
+    std::vector<std::string> reported;
+    Pane->OnFileChanging = [&](TCustomView*, const std::string& Path) { reported.push_back(Path); };
+    Select({"a.txt", "b.log", "sub"});
+    {
+        ScriptedMessages answers({platform::mrNo});
+        EXPECT_FALSE(Pane->DeleteSelected(true));
+        ASSERT_EQ(answers.Asked().size(), 1u);
+        EXPECT_NE(answers.Asked()[0].text.find("3 items"), std::string::npos);
+    }
+    EXPECT_TRUE(QFile::exists(Root + "/a.txt"));
+    reported.clear();
+    {
+        ScriptedMessages answers({platform::mrYes});
+        EXPECT_TRUE(Pane->DeleteSelected(true));
+    }
+    // Files are reported before they go (in list order); folders are not.
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, (std::vector<std::string>{(Root + "/a.txt").toStdString(), (Root + "/b.log").toStdString()}));
+    EXPECT_FALSE(QFile::exists(Root + "/a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Root + "/sub"));
+    EXPECT_EQ(ReadFile(dataHome + "/Trash/files/a.txt"), "abc");
+    EXPECT_TRUE(QFileInfo(dataHome + "/Trash/files/sub").isDir());
+    EXPECT_TRUE(QFile::exists(dataHome + "/Trash/info/b.log.trashinfo"));
+    WaitForRows(1);
+    qputenv("XDG_DATA_HOME", before);
+}
+
+TEST(LocalClipboardData, CarriesTheCutMarkersBothDesktopsRead)
+{
+    std::unique_ptr<QMimeData> cut(LocalFilesMimeData({"/tmp/x y.txt", "/tmp/z"}, true));
+    EXPECT_EQ(cut->data("x-special/gnome-copied-files"), "cut\nfile:///tmp/x%20y.txt\nfile:///tmp/z");
+    EXPECT_EQ(cut->data("application/x-kde-cutselection"), "1");
+    EXPECT_EQ(cut->urls().size(), 2);
+
+    struct Case {
+        const char* Gnome;  // nullptr: not offered
+        const char* Kde;
+        bool UriList;
+        QStringList Paths;
+        bool Cut;
+    } cases[] = {
+        {"copy\nfile:///tmp/a", nullptr, false, {"/tmp/a"}, false},
+        {"cut\nfile:///tmp/a", nullptr, false, {"/tmp/a"}, true},
+        {nullptr, "1", true, {"/tmp/a"}, true},
+        {nullptr, nullptr, true, {"/tmp/a"}, false},
+        {nullptr, nullptr, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        if (c.UriList)
+            data.setUrls({QUrl("file:///tmp/a"), QUrl("https://example.org/not-local")});
+        if (c.Gnome)
+            data.setData("x-special/gnome-copied-files", c.Gnome);
+        if (c.Kde)
+            data.setData("application/x-kde-cutselection", c.Kde);
+        const TClipboardFiles files = ReadClipboardFiles(&data);
+        EXPECT_EQ(files.Paths, c.Paths) << (c.Gnome ? c.Gnome : "-");
+        EXPECT_EQ(files.Cut, c.Cut) << (c.Gnome ? c.Gnome : "-");
+    }
+}
+
+TEST_F(LocalViewTest, PasteAsksBeforeReplacingAndMovesCutFiles)
+{
+    const QString other = Temp.path() + "/other";
+    WriteFile(other + "/a.txt", "old contents");
+    WriteFile(other + "/keep/inner.txt", "inner");
+    Show(Root);
+    Select({"a.txt", "b.log"});
+    Pane->CopyToClipboard();
+    TLocalView target(&Page);
+    ASSERT_TRUE(target.ChangeFolder(other.toStdString()));
+    {
+        // No keeps the file that was there; the other file is copied.
+        ScriptedMessages answers({platform::mrNo});
+        target.PasteFromClipboard();
+        ASSERT_EQ(answers.Asked().size(), 1u);
+        EXPECT_EQ(answers.Asked()[0].kind, platform::MessageRequest::Kind::Dialog);
+    }
+    EXPECT_EQ(ReadFile(other + "/a.txt"), "old contents");
+    EXPECT_EQ(ReadFile(other + "/b.log"), "12345");
+    {
+        ScriptedMessages answers({platform::mrYesToAll});
+        target.PasteFromClipboard();
+        EXPECT_EQ(answers.Asked().size(), 1u); // "Yes to All" answers the second file too
+    }
+    EXPECT_EQ(ReadFile(other + "/a.txt"), "abc");
+    EXPECT_EQ(ReadFile(Root + "/a.txt"), "abc");
+    EXPECT_TRUE(QDir(other).entryList({".*.part"}, QDir::Hidden | QDir::Files).isEmpty());
+
+    // Cut and paste moves, folders with their contents, and empties the clipboard.
+    Select({"sub"});
+    WriteFile(Root + "/sub/deep/x.bin", QByteArray(70000, 'x'));
+    Pane->CutToClipboard();
+    target.PasteFromClipboard();
+    EXPECT_FALSE(QFileInfo::exists(Root + "/sub"));
+    EXPECT_EQ(ReadFile(other + "/sub/deep/x.bin").size(), 70000);
+    EXPECT_TRUE(ReadClipboardFiles(QGuiApplication::clipboard()->mimeData()).Paths.isEmpty());
+}
+
+TEST(LocalPaste, EdgeCasesNeverLoseAFile)
+{
+    QTemporaryDir temp;
+    const QString dir = temp.path();
+    WriteFile(dir + "/f.txt", "one");
+    WriteFile(dir + "/folder/g.txt", "two");
+    // Onto itself: a copy beside it.
+    TPasteResult r = PasteFiles({dir + "/f.txt"}, dir, false, {});
+    EXPECT_EQ(r.Done, 1);
+    EXPECT_EQ(ReadFile(dir + "/f.txt (copy)"), "one");
+    r = PasteFiles({dir + "/f.txt"}, dir, false, {});
+    EXPECT_EQ(ReadFile(dir + "/f.txt (copy 2)"), "one");
+    // A folder never goes into itself.
+    r = PasteFiles({dir + "/folder"}, dir + "/folder", false, {});
+    ASSERT_EQ(r.Errors.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/folder/folder"));
+    // A file in the way of a folder, and Cancel stops the rest.
+    WriteFile(dir + "/dest/folder", "a file");
+    WriteFile(dir + "/dest/f.txt", "kept");
+    r = PasteFiles({dir + "/folder", dir + "/f.txt"}, dir + "/dest", true,
+                   [](const QFileInfo&, const QFileInfo&) { return TConflictAnswer::Cancel; });
+    EXPECT_EQ(r.Errors.size(), 1);
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_EQ(ReadFile(dir + "/dest/f.txt"), "kept");
+    EXPECT_EQ(ReadFile(dir + "/f.txt"), "one"); // not moved away
+    EXPECT_EQ(ReadFile(dir + "/folder/g.txt"), "two");
+}
+
+TEST_F(LocalViewTest, RenameInPlaceRefusesExistingAndBadNames)
+{
+    Show(Root);
+    std::vector<std::string> reported;
+    Pane->OnFileChanging = [&](TCustomView*, const std::string& Path) { reported.push_back(Path); };
+    QAbstractItemModel* model = Pane->ListView()->model();
+    const int a = Pane->FindItem("a.txt");
+    {
+        ScriptedMessages answers;
+        EXPECT_FALSE(model->setData(model->index(a, 0), "b.log"));
+        EXPECT_FALSE(model->setData(model->index(a, 0), "x/y"));
+        EXPECT_EQ(answers.Asked().size(), 2u);
+    }
+    EXPECT_EQ(ReadFile(Root + "/b.log"), "12345");
+    EXPECT_TRUE(model->setData(model->index(a, 0), "c.txt"));
+    EXPECT_EQ(ReadFile(Root + "/c.txt"), "abc");
+    EXPECT_EQ(reported.front(), (Root + "/a.txt").toStdString());
+}
+
+TEST_F(LocalViewTest, CreateFolderMakesAFreshName)
+{
+    Show(Root);
+    EXPECT_TRUE(Pane->CreateFolder("", false));
+    EXPECT_TRUE(Pane->CreateFolder("", false));
+    EXPECT_TRUE(QFileInfo(Root + "/New Folder").isDir());
+    EXPECT_TRUE(QFileInfo(Root + "/New Folder (2)").isDir());
+}
+
+TEST_F(LocalViewTest, ItemMenuOpensPastesAndShowsProperties)
+{
+    Show(Root);
+    std::vector<std::string> opened;
+    TShellOpener previousOpener = SetShellOpener([&](const std::string& Path) {
+        opened.push_back(Path);
+        return true;
+    });
+    QStringList asked;
+    TPropertiesService previousService = SetPropertiesService([&](const QStringList& Paths) {
+        asked = Paths;
+        return false; // no file manager: our own dialog
+    });
+    QGuiApplication::clipboard()->clear();
+    Select({"a.txt"});
+    std::unique_ptr<QMenu> menu(Pane->CreateItemMenu(nullptr));
+    auto action = [&](const char* name) { return menu->findChild<QAction*>(name); };
+    for (const char* name : {"miOpen", "miCut", "miCopy", "miPaste", "miDelete", "miRename", "miProperties"})
+        ASSERT_NE(action(name), nullptr) << name;
+    EXPECT_FALSE(action("miPaste")->isEnabled());
+    action("miOpen")->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{(Root + "/a.txt").toStdString()}));
+    {
+        QString dialogName, sizeText;
+        platform::MessageAnswerer previous = platform::SetMessageAnswerer([&](const platform::MessageRequest& r) {
+            dialogName = r.dialog ? r.dialog->objectName() : QString();
+            if (auto* size = r.dialog ? r.dialog->findChild<QLabel*>("lblSize") : nullptr)
+                sizeText = size->text();
+            return int(platform::mrCancel);
+        });
+        action("miProperties")->trigger();
+        platform::SetMessageAnswerer(previous);
+        EXPECT_EQ(dialogName, "LocalProperties");
+        EXPECT_EQ(sizeText, "3 Bytes");
+    }
+    EXPECT_EQ(asked, QStringList{Root + "/a.txt"});
+    action("miCopy")->trigger();
+    std::unique_ptr<QMenu> again(Pane->CreateItemMenu(nullptr));
+    EXPECT_TRUE(again->findChild<QAction*>("miPaste")->isEnabled());
+
+    EXPECT_FALSE(ShellOpenDefault((Root + "/missing/x.txt").toStdString()));
+    EXPECT_TRUE(HasWildcards("*.txt"));
+    EXPECT_FALSE(HasWildcards("a.txt"));
+    SetShellOpener(previousOpener);
+    SetPropertiesService(previousService);
+}
+
+} // namespace

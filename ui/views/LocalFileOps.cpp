@@ -1,0 +1,221 @@
+#include "ui/views/LocalFileOps.h"
+
+#include "ui/dnd/DnDFormats.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace ui {
+
+QMimeData* LocalFilesMimeData(const QStringList& Paths, bool Cut)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    QByteArray gnome = Cut ? "cut" : "copy";
+    for (const QString& p : Paths) {
+        const QUrl url = QUrl::fromLocalFile(p);
+        urls.push_back(url);
+        gnome += '\n' + url.toEncoded();
+    }
+    data->setUrls(urls);
+    data->setData(MimeGnomeCopiedFiles, gnome);
+    data->setData(MimeKdeCutSelection, Cut ? "1" : "0");
+    return data;
+}
+
+TClipboardFiles ReadClipboardFiles(const QMimeData* Data)
+{
+    TClipboardFiles files;
+    if (!Data)
+        return files;
+    QList<QUrl> urls = Data->urls();
+    if (Data->hasFormat(MimeGnomeCopiedFiles)) {
+        const QList<QByteArray> lines = Data->data(MimeGnomeCopiedFiles).split('\n');
+        files.Cut = !lines.isEmpty() && lines.front().trimmed() == "cut";
+        if (urls.isEmpty())
+            for (qsizetype i = 1; i < lines.size(); ++i)
+                if (!lines[i].trimmed().isEmpty())
+                    urls.push_back(QUrl::fromEncoded(lines[i].trimmed()));
+    }
+    if (Data->hasFormat(MimeKdeCutSelection))
+        files.Cut = Data->data(MimeKdeCutSelection).trimmed() == "1";
+    for (const QUrl& url : urls)
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            files.Paths.push_back(QDir::cleanPath(url.toLocalFile()));
+    return files;
+}
+
+QString CopyNameIn(const QString& Folder, const QString& Name)
+{
+    const QDir dir(Folder);
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            n == 1 ? Name + QStringLiteral(" (copy)") : Name + QStringLiteral(" (copy %1)").arg(n);
+        if (!QFileInfo::exists(dir.filePath(candidate)) && !QFileInfo(dir.filePath(candidate)).isSymLink())
+            return candidate;
+    }
+}
+
+namespace {
+
+class TPaste {
+public:
+    TPaste(bool Move, const TConflictQuestion& Ask) : FMove(Move), FAsk(Ask) {}
+
+    // Copies or moves Source to Target (which may exist); false only on cancel.
+    bool Item(const QString& Source, const QString& Target)
+    {
+        const QFileInfo src(Source);
+        if (src.isDir() && !src.isSymLink())
+            return Folder(Source, Target);
+        return File(Source, Target);
+    }
+
+    TPasteResult Result;
+
+private:
+    bool Fail(const QString& Path, const QString& Why)
+    {
+        Result.Errors.push_back(Path + QStringLiteral(": ") + Why);
+        return true;
+    }
+
+    // Whether an existing Target is replaced; sets Cancelled on cancel.
+    bool MayReplace(const QString& Source, const QString& Target)
+    {
+        if (FAll)
+            return *FAll;
+        const TConflictAnswer answer = FAsk ? FAsk(QFileInfo(Target), QFileInfo(Source)) : TConflictAnswer::Skip;
+        switch (answer) {
+        case TConflictAnswer::Replace:
+            return true;
+        case TConflictAnswer::ReplaceAll:
+            FAll = true;
+            return true;
+        case TConflictAnswer::SkipAll:
+            FAll = false;
+            return false;
+        case TConflictAnswer::Cancel:
+            Result.Cancelled = true;
+            return false;
+        case TConflictAnswer::Skip:
+            return false;
+        }
+        return false;
+    }
+
+    bool File(const QString& Source, const QString& Target)
+    {
+        const QFileInfo target(Target);
+        const bool exists = target.exists() || target.isSymLink();
+        if (exists) {
+            if (target.isDir() && !target.isSymLink())
+                return Fail(Source, QStringLiteral("a folder of that name is in the way"));
+            if (!MayReplace(Source, Target)) {
+                ++Result.Skipped;
+                return !Result.Cancelled;
+            }
+        }
+        // A move within one file system is a rename; rename(2) replaces atomically.
+        if (FMove && std::rename(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0) {
+            ++Result.Done;
+            return true;
+        }
+        // Copy beside the target, then put the copy in its place: the old file stays
+        // until the new one is complete.
+        const QString part = QFileInfo(Target).dir().filePath(QStringLiteral(".%1.part").arg(target.fileName()));
+        QFile::remove(part);
+        QFile in(Source);
+        if (!in.copy(part)) {
+            QFile::remove(part);
+            return Fail(Source, in.errorString());
+        }
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(Target).constData()) != 0) {
+            QFile::remove(part);
+            return Fail(Source, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (FMove && !QFile::remove(Source))
+            return Fail(Source, QStringLiteral("copied, but the original could not be removed"));
+        ++Result.Done;
+        return true;
+    }
+
+    bool Folder(const QString& Source, const QString& Target)
+    {
+        const QFileInfo target(Target);
+        if (target.exists() && (!target.isDir() || target.isSymLink()))
+            return Fail(Source, QStringLiteral("a file of that name is in the way"));
+        if (FMove && !target.exists() &&
+            std::rename(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0) {
+            ++Result.Done;
+            return true;
+        }
+        if (!target.exists() && !QDir().mkdir(Target))
+            return Fail(Source, QStringLiteral("the folder could not be made"));
+        const QDir dir(Source);
+        const QFileInfoList entries =
+            dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        const int errorsBefore = static_cast<int>(Result.Errors.size());
+        const int skippedBefore = Result.Skipped;
+        for (const QFileInfo& e : entries) {
+            if (!Item(e.filePath(), QDir(Target).filePath(e.fileName())))
+                return false;
+            --Result.Done; // only the folder itself counts
+        }
+        if (FMove && Result.Errors.size() == errorsBefore && Result.Skipped == skippedBefore)
+            QDir(Source).rmdir(Source);
+        ++Result.Done;
+        return true;
+    }
+
+    bool FMove;
+    const TConflictQuestion& FAsk;
+    std::optional<bool> FAll;
+};
+
+bool IsSameOrInside(const QString& Path, const QString& Folder)
+{
+    const QString p = QFileInfo(Path).canonicalFilePath();
+    const QString f = QFileInfo(Folder).canonicalFilePath();
+    return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(f.endsWith('/') ? f : f + '/'));
+}
+
+} // namespace
+
+TPasteResult PasteFiles(const QStringList& Sources, const QString& DestFolder, bool Move,
+                        const TConflictQuestion& Ask)
+{
+    TPaste paste(Move, Ask);
+    for (const QString& source : Sources) {
+        const QFileInfo src(source);
+        if (!src.exists() && !src.isSymLink()) {
+            paste.Result.Errors.push_back(source + QStringLiteral(": not found"));
+            continue;
+        }
+        QString name = src.fileName();
+        const bool sameFolder = QFileInfo(src.absolutePath()).canonicalFilePath() ==
+                                QFileInfo(DestFolder).canonicalFilePath();
+        if (sameFolder) {
+            if (Move) // already there
+                continue;
+            name = CopyNameIn(DestFolder, name);
+        }
+        if (src.isDir() && !src.isSymLink() && IsSameOrInside(DestFolder, source)) {
+            paste.Result.Errors.push_back(source + QStringLiteral(": a folder cannot be pasted into itself"));
+            continue;
+        }
+        if (!paste.Item(source, QDir(DestFolder).filePath(name)))
+            break;
+    }
+    return paste.Result;
+}
+
+} // namespace ui

@@ -1,0 +1,463 @@
+#include "ui/views/LocalView.h"
+
+#include "platform/Format.h"
+#include "platform/MessageDialogs.h"
+#include "ui/dialogs/OverwritePrompt.h"
+#include "ui/model/PaneStatusText.h"
+#include "ui/model/RemoteListModel.h"
+#include "ui/transfer/FileTimes.h"
+#include "ui/views/FolderRowsModel.h"
+#include "ui/views/HostListView.h"
+#include "ui/views/LocalFileOps.h"
+#include "ui/views/ShellItemMenu.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QStorageInfo>
+
+namespace ui {
+
+namespace {
+
+std::vector<std::string> SplitLocalMasks(const std::string& Text)
+{
+    std::vector<std::string> masks;
+    for (const QString& part : QString::fromStdString(Text).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString m = part.trimmed();
+        if (m.isEmpty())
+            continue;
+        if (m == QLatin1String("*.*") || m == QLatin1String("*"))
+            return {}; // everything
+        masks.push_back(m.toStdString());
+    }
+    return masks;
+}
+
+std::string LastComponent(const std::string& Path)
+{
+    const size_t slash = Path.find_last_of('/');
+    return slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+TConflictAnswer AskOverwrite(const QFileInfo& Existing, const QFileInfo& Incoming, QWidget* Parent)
+{
+    TfrmOverwrite prompt(Parent);
+    prompt.FileName = Existing.filePath().toStdString();
+    prompt.ExistingSize = Existing.size();
+    prompt.NewSize = Incoming.size();
+    prompt.ExistingDate = DateTimeFromUnix(Existing.lastModified().toSecsSinceEpoch());
+    prompt.NewDate = DateTimeFromUnix(Incoming.lastModified().toSecsSinceEpoch());
+    switch (platform::ExecDialog(prompt)) {
+    case platform::mrYes:
+        return TConflictAnswer::Replace;
+    case platform::mrYesToAll:
+        return TConflictAnswer::ReplaceAll;
+    case platform::mrNoToAll:
+        return TConflictAnswer::SkipAll;
+    case platform::mrCancel:
+        return TConflictAnswer::Cancel;
+    default: // No; Recover has no meaning for a local copy, so it keeps the file
+        return TConflictAnswer::Skip;
+    }
+}
+
+} // namespace
+
+TLocalView::TLocalView(QWidget* Owner) : TCustomView(Owner)
+{
+    FSeperator = '/';
+    CreateListView(Owner);
+}
+
+TLocalView::~TLocalView() = default;
+
+void TLocalView::CreateListView(QWidget* Parent)
+{
+    auto* list = new THostListView(Parent);
+    list->setObjectName(QStringLiteral("LocalList"));
+    list->setVisible(false); // the main window shows it
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    list->setSortingEnabled(true);
+    list->horizontalHeader()->setStretchLastSection(true);
+    FRows = new TFolderRowsModel(this);
+    FRows->SizeText = [this](qint64 Size) {
+        return QString::fromStdString(HostSizeText(Size, Options().ShowSizeInBytes));
+    };
+    FRows->RenameRow = [this](int Row, const QString& NewName) { return ListViewEdited(Row, NewName); };
+    NewFileModel();
+    list->setModel(FRows);
+    list->sortByColumn(0, Qt::AscendingOrder);
+    AttachListView(list);
+    connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) { ListViewContextMenu(At); });
+}
+
+void TLocalView::NewFileModel()
+{
+    QFileSystemModel* old = FFiles;
+    FFiles = new QFileSystemModel(this);
+    FFiles->setReadOnly(true); // renames are the pane's own
+    FFiles->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    FFiles->setNameFilterDisables(false);
+    connect(FFiles, &QFileSystemModel::directoryLoaded, this, [this](const QString& Path) {
+        if (!FListed.empty() && QDir::cleanPath(Path) == QDir::cleanPath(QString::fromStdString(FListed)))
+            FillComplete();
+    });
+    ApplyMask();
+    // The new model sorts the way the list shows (it sorts again as entries arrive).
+    if (auto* list = static_cast<QTableView*>(FListView.data()))
+        FFiles->sort(list->horizontalHeader()->sortIndicatorSection(), list->horizontalHeader()->sortIndicatorOrder());
+    FRows->setSourceModel(FFiles);
+    if (old)
+        old->deleteLater();
+}
+
+void TLocalView::ApplyMask()
+{
+    QStringList filters;
+    for (const std::string& m : SplitLocalMasks(FFileFilter))
+        filters.push_back(QString::fromStdString(m));
+    FFiles->setNameFilters(filters);
+}
+
+std::string TLocalView::GetMask() const { return FFileFilter.empty() ? "*.*" : FFileFilter; }
+
+void TLocalView::SetMask(const std::string& Value)
+{
+    TCustomView::SetMask(Value);
+    if (Value == FFileFilter)
+        return;
+    FFileFilter = Value;
+    ApplyMask();
+    FTotalBytes = -1;
+    UpdateStatus();
+}
+
+bool TLocalView::CopyFrom(TCustomView*) { return false; }
+
+bool TLocalView::OpenItem(TPaneItem Item)
+{
+    if (Item < 0 || Item >= RowCount() || !IsFolder(Item))
+        return false;
+    return ChangeFolder(GetItemPath(Item));
+}
+
+std::string TLocalView::GetItemName(TPaneItem Item) const { return LastComponent(GetItemPath(Item)); }
+
+std::string TLocalView::GetItemPath(TPaneItem Item) const
+{
+    if (Item < 0 || Item >= RowCount())
+        return {};
+    return FFiles->filePath(FRows->mapToSource(FRows->index(Item, 0))).toStdString();
+}
+
+bool TLocalView::IsFolder(TPaneItem Item) const
+{
+    return Item >= 0 && Item < RowCount() && FFiles->isDir(FRows->mapToSource(FRows->index(Item, 0)));
+}
+
+bool TLocalView::IsLink(TPaneItem Item) const
+{
+    return Item >= 0 && Item < RowCount() && FFiles->fileInfo(FRows->mapToSource(FRows->index(Item, 0))).isSymLink();
+}
+
+int64_t TLocalView::GetItemSize(TPaneItem Item) const
+{
+    if (Item < 0 || Item >= RowCount() || IsFolder(Item))
+        return 0;
+    return FFiles->size(FRows->mapToSource(FRows->index(Item, 0)));
+}
+
+double TLocalView::GetItemDate(TPaneItem Item) const
+{
+    QDateTime when = QDateTime::currentDateTime();
+    if (Item >= 0 && Item < RowCount()) {
+        const QDateTime modified = FFiles->lastModified(FRows->mapToSource(FRows->index(Item, 0)));
+        if (modified.isValid())
+            when = modified;
+    }
+    // Minutes are what the list shows and what a transfer compares.
+    const QTime t = when.time();
+    when.setTime(QTime(t.hour(), t.minute()));
+    return DateTimeFromUnix(when.toSecsSinceEpoch());
+}
+
+bool TLocalView::ChangeFolder(const std::string& Path)
+{
+    if (Path.empty())
+        return false;
+    // The folder part of Path with "/" added: "/tmp" and "/tmp/" both name /tmp.
+    std::string folder = IncludeSeperator(Path, '/');
+    folder.erase(folder.find_last_of('/'));
+    const QFileInfo info(folder.empty() ? QStringLiteral("/") : QString::fromStdString(folder));
+    if (!info.isDir())
+        return false;
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    FListed = IncludeSeperator(absolute.toStdString(), '/');
+    FLoaded = false;
+    // A fresh model reads the folder anew and reports when it has.
+    NewFileModel();
+    FRows->SetFolderIndex(FFiles->setRootPath(absolute));
+    FRows->fetchMore({});
+    UpdateFolderStatus();
+    return true;
+}
+
+bool TLocalView::ChangeFolderAndWait(const std::string& Path) { return ChangeFolder(Path); }
+
+bool TLocalView::UpLevel()
+{
+    const std::string current = ListedFolder();
+    if (current.empty() || current == "/")
+        return false;
+    std::string parent = current.substr(0, current.size() - 1);
+    parent.erase(parent.find_last_of('/') + 1);
+    return ChangeFolder(parent);
+}
+
+bool TLocalView::CreateFolder(const std::string&, bool EditName)
+{
+    if (FListed.empty())
+        return false;
+    const QDir dir(QString::fromStdString(FListed));
+    QString name = QStringLiteral("New Folder");
+    for (int n = 2; QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink(); ++n)
+        name = QStringLiteral("New Folder (%1)").arg(n);
+    const QModelIndex made = FFiles->mkdir(FRows->FolderIndex(), name);
+    if (!made.isValid())
+        return false;
+    const QModelIndex row = FRows->mapFromSource(made);
+    if (row.isValid()) {
+        FListView->setCurrentIndex(row);
+        if (EditName)
+            FListView->edit(row);
+    }
+    return true;
+}
+
+QStringList TLocalView::SelectedPaths() const
+{
+    QStringList paths;
+    for (TPaneItem r : SelectedItems())
+        paths.push_back(QString::fromStdString(GetItemPath(r)));
+    return paths;
+}
+
+bool TLocalView::DeleteSelected(bool)
+{
+    const std::vector<TPaneItem> rows = SelectedItems();
+    if (rows.empty())
+        return false;
+    if (OnFileChanging) {
+        for (TPaneItem r : rows)
+            if (!IsFolder(r))
+                OnFileChanging(this, GetItemPath(r));
+    }
+    const QStringList paths = SelectedPaths();
+    const std::string question =
+        paths.size() == 1 ? "Are you sure you want to move \"" + GetItemName(rows.front()) + "\" to the trash?"
+                          : "Are you sure you want to move these " + std::to_string(paths.size()) +
+                                " items to the trash?";
+    if (platform::MessageDlg(question, platform::TMsgDlgType::mtConfirmation, platform::mbYesNo,
+                             "Confirm Delete") != platform::mrYes)
+        return false;
+    QStringList failed;
+    for (const QString& p : paths)
+        if (!QFile::moveToTrash(p))
+            failed.push_back(p);
+    if (!failed.isEmpty()) {
+        // Nothing is deleted for good when the trash cannot take it.
+        platform::ShowErrorMessage("These items could not be moved to the trash and were left in place:\n" +
+                                   failed.join(QLatin1Char('\n')).toStdString());
+        return false;
+    }
+    return true;
+}
+
+bool TLocalView::ShowProperties()
+{
+    QStringList paths = SelectedPaths();
+    if (paths.isEmpty() && !FListed.empty())
+        paths.push_back(QString::fromStdString(FListed));
+    return ShowItemProperties(paths, FListView);
+}
+
+void TLocalView::ClipboardFiles(bool Cut)
+{
+    const QStringList paths = SelectedPaths();
+    if (!paths.isEmpty())
+        QGuiApplication::clipboard()->setMimeData(LocalFilesMimeData(paths, Cut));
+}
+
+void TLocalView::CutToClipboard() { ClipboardFiles(true); }
+
+void TLocalView::CopyToClipboard() { ClipboardFiles(false); }
+
+void TLocalView::PasteFromClipboard()
+{
+    const TClipboardFiles files = ReadClipboardFiles(QGuiApplication::clipboard()->mimeData());
+    if (files.Paths.isEmpty() || FListed.empty())
+        return;
+    QWidget* parent = FListView;
+    const TPasteResult result =
+        PasteFiles(files.Paths, QString::fromStdString(FListed), files.Cut,
+                   [parent](const QFileInfo& Existing, const QFileInfo& Incoming) {
+                       return AskOverwrite(Existing, Incoming, parent);
+                   });
+    // Cut files are gone from where they were: the clipboard no longer names them.
+    if (files.Cut && result.Errors.isEmpty() && !result.Cancelled && result.Skipped == 0)
+        QGuiApplication::clipboard()->clear();
+    if (!result.Errors.isEmpty())
+        platform::ShowErrorMessage("Some items could not be pasted:\n" +
+                                   result.Errors.join(QLatin1Char('\n')).toStdString());
+}
+
+bool TLocalView::IsEditing() const
+{
+    auto* list = static_cast<THostListView*>(FListView.data());
+    return list && list->Editing();
+}
+
+bool TLocalView::Refresh()
+{
+    if (FListed.empty())
+        return false;
+    return ChangeFolder(FListed);
+}
+
+bool TLocalView::RenameItem(const std::string& OldName, const std::string& NewName)
+{
+    // Never onto an existing name (the rename is refused rather than replacing it).
+    return QFile::rename(QString::fromStdString(OldName), QString::fromStdString(NewName));
+}
+
+void TLocalView::FileAdded(engine::TTransferItem*, const std::string&, const std::string&, int32_t, int64_t, double)
+{
+    // The folder is watched: new files show up on their own.
+}
+
+std::string TLocalView::ListedFolder() const { return FListed; }
+
+TPaneItem TLocalView::FindItem(const std::string& Name) const
+{
+    for (int r = 0; r < RowCount(); ++r)
+        if (GetItemName(r) == Name)
+            return r;
+    return -1;
+}
+
+QTableView* TLocalView::LocalList() const { return static_cast<QTableView*>(FListView.data()); }
+
+bool TLocalView::ListViewEdited(TPaneItem Item, const QString& NewName)
+{
+    const std::string oldPath = GetItemPath(Item);
+    if (oldPath.empty())
+        return false;
+    if (OnFileChanging)
+        OnFileChanging(this, oldPath);
+    if (NewName == QString::fromStdString(GetItemName(Item)))
+        return true;
+    if (NewName.isEmpty() || NewName.contains(QLatin1Char('/')) || NewName == QLatin1String(".") ||
+        NewName == QLatin1String("..") || NewName.contains(QChar(0))) {
+        platform::ShowErrorMessage("\"" + NewName.toStdString() + "\" is not a valid file name.");
+        return false;
+    }
+    const std::string newPath = FListed + NewName.toStdString();
+    if (!RenameItem(oldPath, newPath)) {
+        platform::ShowErrorMessage("Cannot rename \"" + GetItemName(Item) + "\" to \"" + NewName.toStdString() +
+                                   "\": " + (QFileInfo::exists(QString::fromStdString(newPath))
+                                                 ? std::string("an item of that name exists.")
+                                                 : std::string("the file system refused it.")));
+        return false;
+    }
+    return true;
+}
+
+void TLocalView::FillComplete()
+{
+    FLoaded = true;
+    UpdateFolderStatus();
+    emit FolderLoaded();
+}
+
+std::string TLocalView::FreeSpaceText(const std::string& Folder)
+{
+    if (Folder.empty())
+        return {};
+    const QStorageInfo storage(QString::fromStdString(Folder));
+    if (!storage.isValid() || !storage.isReady())
+        return {};
+    return platform::Format("%.0n %s %s", static_cast<double>(storage.bytesAvailable()), "Bytes", "Free");
+}
+
+void TLocalView::UpdateFolderStatus()
+{
+    QPointer<TLocalView> self(this);
+    FTotalBytes = -1;
+    UpdateStatus();
+    if (!self)
+        return;
+    TCustomView::SetFolder(FListed);
+    if (!self)
+        return;
+    FStatusBar->SetPanelText(3, QString::fromStdString(FreeSpaceText(FListed)));
+    if (OnFolderChanged)
+        OnFolderChanged(this);
+}
+
+void TLocalView::ListViewContextMenu(const QPoint& At)
+{
+    QMenu* menu = CreateItemMenu(FListView);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(FListView->viewport()->mapToGlobal(At));
+}
+
+QMenu* TLocalView::CreateItemMenu(QWidget* Parent)
+{
+    auto* menu = new QMenu(Parent);
+    menu->setObjectName(QStringLiteral("LocalItemMenu"));
+    const bool selected = !SelectedItems().empty();
+    QPointer<TLocalView> self(this);
+    auto add = [&](const char* name, const QString& text, bool enabled, auto&& run) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, [self, run] {
+            if (self)
+                run();
+        });
+        return a;
+    };
+    QAction* open = add("miOpen", QStringLiteral("&Open"), selected, [this] {
+        const TPaneItem item = FocusedItem() >= 0 ? FocusedItem() : SelectedItems().front();
+        if (IsFolder(item))
+            OpenItem(item);
+        else if (OnPerformDoubleClick)
+            PerformDoubleClick(item);
+        else
+            ShellOpenDefault(GetItemPath(item), FListView);
+    });
+    menu->setDefaultAction(open);
+    menu->addSeparator();
+    add("miCut", QStringLiteral("Cu&t"), selected, [this] { CutToClipboard(); });
+    add("miCopy", QStringLiteral("&Copy"), selected, [this] { CopyToClipboard(); });
+    add("miPaste", QStringLiteral("&Paste"),
+        !ReadClipboardFiles(QGuiApplication::clipboard()->mimeData()).Paths.isEmpty(),
+        [this] { PasteFromClipboard(); });
+    menu->addSeparator();
+    add("miDelete", QStringLiteral("&Delete"), selected, [this] { DeleteSelected(true); });
+    add("miRename", QStringLiteral("Rena&me"), FocusedItem() >= 0, [this] { RenameSelected(); });
+    menu->addSeparator();
+    add("miProperties", QStringLiteral("P&roperties"), true, [this] { ShowProperties(); });
+    return menu;
+}
+
+} // namespace ui

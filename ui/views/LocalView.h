@@ -1,0 +1,88 @@
+#pragma once
+// The pane that shows the local file system: one folder of a file-system model
+// (listed in the background and watched for changes), mapped onto the pane
+// operations. Files are deleted to the desktop's trash; cut, copy and paste go
+// through the clipboard as the desktop's file managers do.
+#include "ui/views/CustomView.h"
+
+#include <QPointer>
+
+#include <string>
+
+class QFileSystemModel;
+class QMenu;
+class QPoint;
+class QTableView;
+
+namespace ui {
+
+class TFolderRowsModel;
+
+class TLocalView : public TCustomView {
+    Q_OBJECT
+public:
+    explicit TLocalView(QWidget* Owner);
+    ~TLocalView() override;
+
+    std::string GetMask() const override;
+    void SetMask(const std::string& Value) override;
+    bool CopyFrom(TCustomView* Source) override;
+    bool OpenItem(TPaneItem Item) override;
+    std::string GetItemName(TPaneItem Item) const override;
+    std::string GetItemPath(TPaneItem Item) const override;
+    bool IsFolder(TPaneItem Item) const override;
+    bool IsLink(TPaneItem Item) const override;
+    int64_t GetItemSize(TPaneItem Item) const override;
+    double GetItemDate(TPaneItem Item) const override;
+    bool ChangeFolder(const std::string& Path) override;
+    bool ChangeFolderAndWait(const std::string& Path) override;
+    bool UpLevel() override;
+    bool CreateFolder(const std::string& Path, bool EditName) override;
+    bool DeleteSelected(bool Confirm) override;
+    bool ShowProperties() override;
+    void CutToClipboard() override;
+    void CopyToClipboard() override;
+    void PasteFromClipboard() override;
+    bool IsEditing() const override;
+    bool Refresh() override;
+    bool RenameItem(const std::string& OldName, const std::string& NewName) override;
+    void FileAdded(engine::TTransferItem* Sender, const std::string& Folder, const std::string& Name, int32_t Attr,
+                   int64_t Size, double Date) override;
+
+    // The folder the list shows (with "/"), whatever SetFolder stored since.
+    std::string ListedFolder() const;
+    // The row of Name in the shown folder, -1 when it is not listed (yet).
+    TPaneItem FindItem(const std::string& Name) const;
+    // Whether the shown folder has been read completely at least once.
+    bool Loaded() const { return FLoaded; }
+    QTableView* LocalList() const;
+    // The pane's context menu (Open, Cut, Copy, Paste, Delete, Rename, Properties)
+    // for the current selection; the caller owns it.
+    QMenu* CreateItemMenu(QWidget* Parent);
+
+    // The free-space text of status panel 3 for Folder ("" when unknown).
+    static std::string FreeSpaceText(const std::string& Folder);
+
+signals:
+    // The shown folder has been read (again); FillComplete has run.
+    void FolderLoaded();
+
+private:
+    void CreateListView(QWidget* Parent);
+    void NewFileModel();
+    void ApplyMask();
+    void FillComplete();
+    void UpdateFolderStatus();
+    void ListViewContextMenu(const QPoint& At);
+    bool ListViewEdited(TPaneItem Item, const QString& NewName);
+    QStringList SelectedPaths() const;
+    void ClipboardFiles(bool Cut);
+
+    QFileSystemModel* FFiles = nullptr;
+    TFolderRowsModel* FRows = nullptr;
+    std::string FFileFilter; // the mask as given; empty shows everything
+    std::string FListed;     // the folder the model shows, with "/"
+    bool FLoaded = false;
+};
+
+} // namespace ui
