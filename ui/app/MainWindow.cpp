@@ -19,6 +19,7 @@
 #include "ui/model/SiteList.h"
 #include "ui/services/LogFileAppend.h"
 #include "ui/views/HostView.h"
+#include "ui/views/LocalView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,7 +86,9 @@ int SelectedCount(QAbstractItemView* List)
 
 } // namespace
 
-std::function<TCustomView*(QWidget* Page)> TfrmMain::LocalPaneFactory;
+std::function<TCustomView*(QWidget* Page)> TfrmMain::LocalPaneFactory = [](QWidget* Page) -> TCustomView* {
+    return new TLocalView(Page);
+};
 
 TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     : QMainWindow(Parent), FSettingsFile(Start.SettingsFile), FSitesFile(Start.SitesFile),
@@ -531,6 +534,8 @@ bool TfrmMain::NewHostView()
     QWidget* page = NewTabPage("tbshtHost");
     auto* pane = new THostView(page);
     pane->SetOptions(&FOptions);
+    if (engine::TFTPComponent* connection = pane->Connection().Component())
+        connection->Passive = FOptions.UsePASVMode;
     if (FCurrentHostView)
         FCurrentHostView->SetTreeCombo(nullptr);
     InstallHostNotifications(*pane);
@@ -618,14 +623,19 @@ bool TfrmMain::NewLocalView()
                 if (pane == FCurrentLocalView)
                     LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
             });
-        if (pane->ListView()) {
-            pane->ListView()->setAccessibleName(QStringLiteral("Local files"));
-            pane->ListView()->setVisible(true);
+        // The page holds the list above the pane's status bar.
+        if (QAbstractItemView* list = pane->ListView()) {
+            if (page->layout()->indexOf(list) < 0)
+                static_cast<QVBoxLayout*>(page->layout())->addWidget(list, 1);
+            list->setAccessibleName(QStringLiteral("Local files"));
+            list->setVisible(true);
         }
+        if (pane->StatusBar() && page->layout()->indexOf(pane->StatusBar()) < 0)
+            page->layout()->addWidget(pane->StatusBar());
         const std::string start = FCurrentLocalView ? FCurrentLocalView->GetFolder()
                                   : FOptions.DefaultDir.empty() ? QDir::currentPath().toStdString()
                                                                 : FOptions.DefaultDir;
-        pane->SetFolder(start);
+        pane->ChangeFolder(start);
         caption = Q(pane->GetFolder());
     } else {
         auto* none = new QLabel(QStringLiteral("Local folders are not available in this build."), page);
@@ -642,7 +652,7 @@ bool TfrmMain::NewLocalView()
 bool TfrmMain::OpenLocalFolder(const std::string& Path, bool InCurrent)
 {
     if (InCurrent && FCurrentLocalView) {
-        FCurrentLocalView->SetFolder(Path);
+        FCurrentLocalView->ChangeFolder(Path);
         LocalFolderChanged(FCurrentLocalView);
         return true;
     }
@@ -657,7 +667,7 @@ bool TfrmMain::OpenLocalFolder(const std::string& Path, bool InCurrent)
     const int before = pgctrlLocal->currentIndex();
     NewLocalView();
     if (FCurrentLocalView)
-        FCurrentLocalView->SetFolder(Path);
+        FCurrentLocalView->ChangeFolder(Path);
     pgctrlLocal->setTabText(pgctrlLocal->currentIndex(), Q(Path));
     if (!InCurrent && before >= 0)
         pgctrlLocal->setCurrentIndex(before);
