@@ -50,7 +50,9 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/views/FolderRowsModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/LocalFileOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/ShellItemMenu.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/views/LocalView.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/views/LocalView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/TransferPrompts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/HostTransfers.cpp)
 target_include_directories(ostrand_ui_views PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_views
   PUBLIC ostrand_ui_model ostrand_ui_session ostrand_ui_prompts ostrand_ui_options ostrand_controls_widgets

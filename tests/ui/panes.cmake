@@ -38,3 +38,9 @@ ostrand_add_test(ui_local_view_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui)
+
+ostrand_add_test(ui_pane_transfers_real_test
+  SOURCES ${OSTRAND_PANES_TESTS}/PaneTransfersTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support Qt6::Test
+  LABELS ui network)

@@ -859,7 +859,6 @@ void THostView::ListViewEdited(TPaneItem Item, const std::string& NewName)
     FConnection->Rename(GetItemPath(Item), RemoteFilePath(FFolder, NewName), RemoteFolderPath(FFolder));
 }
 
-bool THostView::CopyFrom(TCustomView*) { return false; }
 bool THostView::CreateFolder(const std::string&, bool) { return false; }
 bool THostView::DeleteSelected(bool) { return false; }
 bool THostView::RenameItem(const std::string&, const std::string&) { return false; }

@@ -9,6 +9,7 @@
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
 #include "ui/session/PaneQueue.h"
+#include "ui/transfer/TransferDecision.h"
 #include "ui/views/CustomView.h"
 
 #include "controls/ImageListEx.h"
@@ -136,6 +137,14 @@ public:
 
     // The transfer queue (made on first use through NewQueue).
     TPaneQueue* GetTransferItems();
+
+    // Transfers: CopyFrom uploads Source's selection into the shown folder,
+    // TransferTo downloads the selection into Dest's folder; folders are walked.
+    // In automation mode an upload sends the files of the source's folder only.
+    bool AutomationMode = false;
+    bool TransferTo(TCustomView* Dest) override;
+    void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
+    void QueueDownloadFolder(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider);
     bool TransfersOnViewConnection() const { return FTransfersOnViewConnection; }
 
     // The queue's side (engine::TTransferPane).
@@ -164,6 +173,12 @@ private:
     void CancelFill();
     void Pump();
     std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
+    // Transfer building (HostTransfers.cpp).
+    void QueueUploadFiles(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
+    void QueueDownloadFiles(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider);
+    std::unique_ptr<engine::TTransferItem> NewTransferItem() const;
+    bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
+    void StartQueue();
 
     void FTPAbort();
     void FTPCantLogIn();

@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QGuiApplication>
@@ -211,7 +213,21 @@ bool TLocalView::ChangeFolder(const std::string& Path)
     return true;
 }
 
-bool TLocalView::ChangeFolderAndWait(const std::string& Path) { return ChangeFolder(Path); }
+bool TLocalView::ChangeFolderAndWait(const std::string& Path)
+{
+    if (!ChangeFolder(Path))
+        return false;
+    if (FLoaded)
+        return true;
+    // The folder walks of transfers read the rows right after this returns.
+    QPointer<TLocalView> self(this);
+    QEventLoop loop;
+    connect(this, &TLocalView::FolderLoaded, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit); // a folder that never finishes reading
+    loop.exec();
+    return self && FLoaded;
+}
 
 bool TLocalView::UpLevel()
 {

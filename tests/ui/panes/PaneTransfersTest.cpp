@@ -1,0 +1,203 @@
+// Host pane transfers against real servers on loopback: a local tree uploaded
+// through the local pane and downloaded back, compared byte for byte, in passive
+// and active mode; a download resumed from a partial file.
+#include "engine/EngineSettings.h"
+#include "engine/FTPComponent.h"
+#include "engine/TransferQueue.h"
+#include "platform/MessageDialogs.h"
+#include "tests/support/FtpServerFixture.h"
+#include "ui/session/PaneTransferQueue.h"
+#include "ui/views/HostView.h"
+#include "ui/views/LocalView.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+using namespace ui;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteBytes(const fs::path& Path, size_t Size, unsigned Seed)
+{
+    fs::create_directories(Path.parent_path());
+    std::mt19937 random(Seed);
+    std::string data(Size, '\0');
+    for (char& c : data)
+        c = static_cast<char>(random());
+    std::ofstream(Path, std::ios::binary) << data;
+}
+
+// Every file under Root (relative path -> contents); folders as "<dir>".
+std::map<std::string, std::string> Tree(const fs::path& Root)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(Root)) {
+        const std::string rel = fs::relative(e.path(), Root).string();
+        if (e.is_directory()) {
+            tree[rel] = "<dir>";
+        } else {
+            std::ifstream in(e.path(), std::ios::binary);
+            tree[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return tree;
+}
+
+struct Mode {
+    ServerKind Kind;
+    bool Passive;
+};
+
+class PaneTransfers : public ::testing::TestWithParam<Mode> {
+protected:
+    void SetUp() override
+    {
+        const std::string why = RealFtpServer::UnavailableReason(GetParam().Kind);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        server = RealFtpServer::start(GetParam().Kind);
+        engine::ConnectRetryCount = 1;
+        engine::ConnectRetryDelay = 0;
+        engine::SocketTimeOut = 10000;
+        fs::create_directories(server->root() / "up");
+        // The server may run as its own user, who owns only the root.
+        fs::permissions(server->root() / "up", fs::perms::all);
+        local = fs::path(temp.path().toStdString());
+        page = std::make_unique<QWidget>();
+        new QVBoxLayout(page.get());
+        host = new THostView(page.get());
+        host->Connection().Component()->Passive = GetParam().Passive;
+        localPane = new TLocalView(page.get());
+    }
+
+    bool WaitShown()
+    {
+        return QTest::qWaitFor(
+            [&] { return !host->Busy() && host->FolderCache().HasListing(host->GetFolder()) && !host->BuildingList; },
+            20000);
+    }
+    bool ConnectInto(const std::string& Folder)
+    {
+        host->Connect(server->host(), server->port(), server->user(), server->password(), "", Folder, "");
+        return WaitShown();
+    }
+    // Waits until the pane's queue has nothing waiting or running.
+    bool WaitQueue()
+    {
+        engine::TTransferItems* queue = EngineQueueOf(host->GetTransferItems());
+        return QTest::qWaitFor(
+            [&] {
+                return !queue || (queue->GetStateCount(engine::isPending) == 0 &&
+                                  queue->GetStateCount(engine::isBusy) == 0);
+            },
+            60000);
+    }
+    int Failed()
+    {
+        engine::TTransferItems* queue = EngineQueueOf(host->GetTransferItems());
+        return queue ? queue->GetStateCount(engine::isFailed) : -1;
+    }
+    void SelectIn(TCustomView& Pane, const std::string& Name)
+    {
+        Pane.ListView()->clearSelection();
+        for (int r = 0; r < Pane.RowCount(); ++r)
+            if (Pane.GetItemName(r) == Name)
+                Pane.SelectItem(r);
+        ASSERT_EQ(Pane.SelectedItems().size(), 1u) << Name;
+    }
+
+    QTemporaryDir temp;
+    fs::path local;
+    std::unique_ptr<RealFtpServer> server;
+    std::unique_ptr<QWidget> page;
+    THostView* host = nullptr;
+    TLocalView* localPane = nullptr;
+};
+
+TEST_P(PaneTransfers, UploadATreeAndDownloadItBack)
+{
+    WriteBytes(local / "src" / "one.txt", 10, 1);
+    WriteBytes(local / "src" / "big.bin", 300000, 2);
+    WriteBytes(local / "src" / "sub" / "inner.bin", 70000, 3);
+    WriteBytes(local / "src" / "sub" / "deeper" / "leaf name.dat", 1, 4);
+    WriteBytes(local / "src" / "zero", 0, 5);
+    fs::create_directories(local / "src" / "empty");
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
+    SelectIn(*localPane, "src");
+
+    ASSERT_TRUE(localPane->TransferTo(host)); // the Upload button's road
+    ASSERT_TRUE(WaitQueue());
+    EXPECT_EQ(Failed(), 0) << server->log();
+    EXPECT_EQ(Tree(server->root() / "up" / "src"), Tree(local / "src"));
+    // The local pane is back where it was.
+    EXPECT_EQ(localPane->GetFolder(), local.string() + "/");
+
+    // Back down into another folder.
+    fs::create_directories(local / "copy");
+    host->ClearCache();
+    ASSERT_TRUE(host->ChangeFolderAndWait(host->GetFolder()));
+    SelectIn(*host, "src");
+    const std::string shown = host->GetFolder();
+    ASSERT_TRUE(localPane->ChangeFolderAndWait((local / "copy").string()));
+    ASSERT_TRUE(host->TransferTo(localPane));
+    ASSERT_TRUE(WaitQueue());
+    EXPECT_EQ(Failed(), 0) << server->log();
+    EXPECT_EQ(host->GetFolder(), shown);
+    auto expected = Tree(local / "src");
+    expected.erase("empty"); // a download makes the folders its files need
+    EXPECT_EQ(Tree(local / "copy" / "src"), expected);
+}
+
+TEST_P(PaneTransfers, DownloadResumesAPartialFile)
+{
+    WriteBytes(server->root() / "up" / "data.bin", 200000, 7);
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    std::string whole;
+    {
+        std::ifstream in(server->root() / "up" / "data.bin", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // An interrupted download left the first part, with garbage-free bytes.
+    std::ofstream(local / "data.bin", std::ios::binary) << whole.substr(0, 80000);
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
+    TOptions options;
+    options.TryToResume = 2;
+    options.ConfirmRestarts = true;
+    host->SetOptions(&options);
+    SelectIn(*host, "data.bin");
+    platform::ScriptedMessages answers({platform::mrYes}); // resume
+    ASSERT_TRUE(host->TransferTo(localPane));
+    ASSERT_TRUE(WaitQueue());
+    EXPECT_EQ(answers.Asked().size(), 1u);
+    EXPECT_EQ(Failed(), 0) << server->log();
+    std::ifstream in(local / "data.bin", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == whole);
+    bool rest = false;
+    for (int i = 0; i < host->LogEntries().Count(); ++i)
+        rest |= host->LogEntries().Strings(i).rfind("REST 80000", 0) == 0;
+    EXPECT_TRUE(rest);
+    host->SetOptions(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PaneTransfers,
+                         ::testing::Values(Mode{ServerKind::Pyftpdlib, true}, Mode{ServerKind::Pyftpdlib, false},
+                                           Mode{ServerKind::Vsftpd, true}, Mode{ServerKind::Vsftpd, false}),
+                         [](const auto& info) {
+                             return std::string(testsupport::KindName(info.param.Kind)) +
+                                    (info.param.Passive ? "Passive" : "Active");
+                         });
+
+} // namespace
