@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -121,6 +122,41 @@ TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
     EXPECT_EQ(window->ActiveConnectionCount(), 0);
     EXPECT_TRUE(RegistryText().contains(QString::fromStdString("Site=" + server->host())))
         << RegistryText().toStdString();
+}
+
+TEST_F(MainWindowServer, ConnectSelectDownloadAndClose)
+{
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    window->OpenLocalFolder(downloads.toStdString(), true);
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    THostView* pane = window->FCurrentHostView;
+    auto* download = Find<QAbstractButton>("btnDownload");
+    EXPECT_FALSE(download->isEnabled()); // nothing selected
+
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "b.bin")
+        ++row;
+    ASSERT_LT(row, pane->RowCount());
+    pane->SelectItem(row);
+    ASSERT_TRUE(download->isEnabled());
+    download->click();
+
+    const std::filesystem::path arrived = std::filesystem::path(downloads.toStdString()) / "b.bin";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code ec;
+            return std::filesystem::file_size(arrived, ec) == 70000 && !ec;
+        },
+        20000))
+        << server->log();
+    std::ifstream in(arrived, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string(70000, 'x'));
+
+    answers = {platform::mrYes, platform::mrYes};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MainWindowServer, CloseWithoutQuestionCutsTheConnection)
