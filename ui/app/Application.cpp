@@ -16,6 +16,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,37 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
            || !qEnvironmentVariable("QT_QPA_PLATFORM").isEmpty();
 }
+
+// An exception that escapes an event handler is logged and the program goes on:
+// it is written to the diagnostic log and shown as an error line in the log list.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    std::function<void(const std::string& Class, const std::string& Message)> OnException;
+
+    bool notify(QObject* Receiver, QEvent* Event) override
+    {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (const std::exception& e) {
+            Report(typeid(e).name(), e.what());
+        } catch (...) {
+            Report("unknown", "");
+        }
+        return false;
+    }
+
+private:
+    void Report(const std::string& Class, const std::string& Message)
+    {
+        try {
+            DebugLog("Application Exception. Class = %s, Message = \"%s\"", Class, Message);
+            if (OnException)
+                OnException(Class, Message);
+        } catch (...) {
+        }
+    }
+};
 
 int ShowUsage(int argc, char** argv)
 {
@@ -69,7 +102,7 @@ int RunMainProgram(int argc, char** argv)
     if (first.ShowUsage)
         return ShowUsage(argc, argv);
 
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     EnsureIconTheme();
     const bool automation = mode == TStartMode::Automation;
 
@@ -91,6 +124,9 @@ int RunMainProgram(int argc, char** argv)
     start.AutomationMode = automation;
     TfrmMain window(start);
 
+    app.OnException = [&window](const std::string&, const std::string& Message) {
+        window.HostViewLog(nullptr, Message, engine::TLogType::Error);
+    };
     instance.OnActivationRequested = [&window] {
         if (window.isMinimized())
             window.showNormal();

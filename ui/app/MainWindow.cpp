@@ -1072,6 +1072,12 @@ void TfrmMain::changeEvent(QEvent* Event)
 
 void TfrmMain::FormActivate()
 {
+    // A window left beyond the right or bottom edge of its screen comes back to the middle.
+    if (QScreen* screen = this->screen(); screen && !isMaximized()) {
+        const QRect area = screen->availableGeometry();
+        if (x() > area.right() || y() > area.bottom())
+            move(area.center() - rect().center());
+    }
     if (AutomationMode) {
         FActivated = true;
         return;
