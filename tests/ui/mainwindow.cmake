@@ -15,6 +15,7 @@ ostrand_add_test(ui_main_window_server_test
 ostrand_add_test(ui_main_program_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainProgramProcessTest.cpp
           ${OSTRAND_MAINWINDOW_TESTS}/ProcessTestMain.cpp
-  LIBS Qt6::Core Qt6::Test
+  LIBS Qt6::Core Qt6::DBus Qt6::Test
   LABELS ui)
+target_include_directories(ui_main_program_test PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(ui_main_program_test ostrand)

@@ -6,7 +6,9 @@
 #include "platform/SingleInstance.h"
 #include "ui/Options.h"
 #include "ui/app/CommandLineSwitches.h"
+#include "ui/app/MainAutomationTarget.h"
 #include "ui/app/MainWindow.h"
+#include "ui/automation/AutomationService.h"
 #include "ui/automation/StartMode.h"
 #include "ui/dialogs/CommandLineOptions.h"
 #include "ui/model/IconTheme.h"
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -145,10 +148,25 @@ int RunMainProgram(int argc, char** argv)
         window.CloseWithoutQuestion();
     });
 
-    // For an automation client the window stays hidden until it asks to see it.
-    if (!automation)
+    // For an automation client the window stays hidden until it asks to see it;
+    // the process ends when its client goes.
+    std::unique_ptr<TAutomationService> service;
+    if (automation) {
+        auto* target = new TMainAutomationTarget(window);
+        service = std::make_unique<TAutomationService>(*target, QDBusConnection::sessionBus());
+        target->SetService(service.get());
+        if (!service->Register()) {
+            std::fprintf(stderr, "ostrand: %s\n", service->LastError().toLocal8Bit().constData());
+            return 2;
+        }
+        service->OnClientGone = [&app] { app.quit(); };
+    } else {
         window.show();
-    return app.exec();
+    }
+    const int result = app.exec();
+    if (service)
+        service.reset();
+    return result;
 }
 
 } // namespace ui

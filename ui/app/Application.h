@@ -6,7 +6,8 @@
 namespace ui {
 
 // Exit codes: 0 after a normal end, 1 when another stand-alone copy was asked
-// to come forward instead, 2 when the activation file could not be written.
+// to come forward instead, 2 when the activation file could not be written or
+// the automation service could not be registered.
 int RunMainProgram(int argc, char** argv);
 
 } // namespace ui

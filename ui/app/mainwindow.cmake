@@ -2,6 +2,8 @@
 add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h
+  ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Application.h
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
   ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.h

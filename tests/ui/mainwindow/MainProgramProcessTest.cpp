@@ -1,7 +1,11 @@
 // The main program as a process: one stand-alone copy per runtime folder (a second
 // start brings the first forward and ends with 1), a copy started for an
-// automation client never blocks, and SIGTERM closes with the layout saved.
+// automation client serves the bus and never blocks, and SIGTERM closes with the layout saved.
+#include "tests/support/PrivateSessionBus.h"
+
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -98,10 +102,15 @@ TEST_F(MainProgram, SecondStartActivatesTheFirstAndEndsWithOne)
     }, 5000));
 }
 
-TEST_F(MainProgram, AutomationCopyDoesNotBlockAStandAloneStart)
+TEST_F(MainProgram, AutomationCopyServesTheBusAndDoesNotBlockAStandAloneStart)
 {
+    testsupport::PrivateSessionBus bus;
+    if (!bus.Running())
+        GTEST_SKIP() << "no dbus-daemon";
     QProcess* automation = Start({QStringLiteral("-AUTOMATION")});
-    QTest::qWait(300); // give it time to take a lock if it (wrongly) would
+    QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names->isServiceRegistered(QStringLiteral("org.teluran.Ostrand")); },
+                                20000));
     EXPECT_EQ(automation->state(), QProcess::Running);
     QProcess* standAlone = Start();
     // The stand-alone copy runs and now holds the lock itself.

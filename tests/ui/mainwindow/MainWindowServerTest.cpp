@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "tests/support/FtpServerFixture.h"
+#include "ui/app/MainAutomationTarget.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/dialogs/SiteManagerDialog.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -168,6 +170,43 @@ TEST_F(MainWindowServer, CloseWithoutQuestionCutsTheConnection)
         EXPECT_NE(r.text, QuitQuestion(1));
     EXPECT_EQ(window->ActiveConnectionCount(), 0);
     EXPECT_TRUE(RegistryText().contains(QStringLiteral("State=")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowServer, AutomationClientDrivesTheCurrentHostTab)
+{
+    TMainAutomationTarget target(*window);
+    target.Hide();
+    EXPECT_FALSE(window->isVisible());
+    target.Show();
+    EXPECT_TRUE(window->isVisible());
+
+    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+    target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
+    THostView* pane = window->FCurrentHostView;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pane->Connected() && !pane->Busy() && !pane->BuildingList && target.ItemCount() == 2; }, 20000))
+        << server->log();
+    std::vector<std::string> names{target.ItemName(0), target.ItemName(1)};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.bin"}));
+    const int32_t big = target.ItemName(0) == "b.bin" ? 0 : 1;
+    EXPECT_EQ(target.ItemSize(big), 70000);
+    EXPECT_FALSE(target.ItemIsFolder(big));
+    target.SelectItem(big, true);
+    EXPECT_TRUE(target.ItemIsSelected(big));
+    EXPECT_FALSE(target.ItemIsSelected(1 - big));
+    EXPECT_THROW(target.ItemName(2), std::out_of_range);
+    EXPECT_THROW(target.SelectItem(-1, true), std::out_of_range);
+
+    // A second ConnectTo while connected opens a new tab and leaves the first connected.
+    target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
+    EXPECT_EQ(HostTabs()->count(), 2);
+    EXPECT_TRUE(pane->Connected());
+    answers = {platform::mrYes};
 }
 
 } // namespace
