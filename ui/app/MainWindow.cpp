@@ -128,12 +128,15 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     if (!AutomationMode) {
         platform::UserRegistry registry;
         FRecentSites.Load(registry);
+        const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
+        mnuLargeToolbar->setChecked(ReadToolbarHeight(registry, metrics) >= metrics.LargeHeight);
         FLocalViewStyle = ReadViewStyle(registry, "LocalViewStyle");
         FHostViewStyle = ReadViewStyle(registry, "HostViewStyle");
         if (mnuLastConnectMenu)
             mnuLastConnectMenu->menuAction()->setEnabled(FRecentSites.Any());
     }
     SetCaption("Disconnected");
+    ApplyToolbarLayout(mnuLargeToolbar->isChecked());
     ApplyPlacement();
 
     if (AutomationMode) {
@@ -190,6 +193,9 @@ void TfrmMain::CreateActions()
          QStringLiteral("document-properties"));
     make(mnuLocalRefresh, "mnuLocalRefresh", QStringLiteral("&Refresh"), QStringLiteral("view-refresh"));
     make(mnuShowLog, "mnuShowLog", QStringLiteral("Show &Log"), QString());
+    make(mnuLargeToolbar, "mnuLargeToolbar", QStringLiteral("&Large Toolbar Buttons"), QString());
+    mnuLargeToolbar->setCheckable(true);
+    connect(mnuLargeToolbar, &QAction::toggled, this, [this](bool Large) { ApplyToolbarLayout(Large); });
 
     mnuConnect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuExit->setShortcut(QKeySequence::Quit);
@@ -255,6 +261,7 @@ void TfrmMain::CreateMenus()
     options->setObjectName(QStringLiteral("mnuView"));
     options->addAction(mnuMaximizeHost);
     options->addAction(mnuShowLog);
+    options->addAction(mnuLargeToolbar);
     options->addSeparator();
     options->addAction(mnuOptions);
 
@@ -270,7 +277,6 @@ void TfrmMain::CreateToolBar()
     pnlToolBar = addToolBar(QStringLiteral("Toolbar"));
     pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
     pnlToolBar->setMovable(false);
-    pnlToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     struct Button {
         QAction* Action;
         const char* Name;
@@ -508,6 +514,12 @@ void TfrmMain::CreateLogDock()
         if (!isMinimized())
             mnuShowLog->setChecked(dock->isVisible());
     });
+}
+
+void TfrmMain::ApplyToolbarLayout(bool Large)
+{
+    pnlToolBar->setToolButtonStyle(Large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    pnlToolBar->setIconSize(Large ? QSize(32, 32) : QSize(22, 22));
 }
 
 void TfrmMain::ApplyPlacement()
@@ -1164,6 +1176,9 @@ void TfrmMain::SaveLayout(platform::UserRegistry& Registry)
     placement.Width = normal.width();
     placement.Height = normal.height();
     WriteWindowPlacement(Registry, placement);
+    const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
+    Registry.WriteInteger("Options", "ToolBarMin",
+                          mnuLargeToolbar->isChecked() ? metrics.LargeHeight : metrics.SmallHeight);
     Registry.WriteInteger(MainKey, "LocalViewStyle", FLocalViewStyle);
     Registry.WriteInteger(MainKey, "HostViewStyle", FHostViewStyle);
     if (FCurrentHostView)

@@ -148,6 +148,8 @@ private:
     void CreateLogDock();
     QToolButton* PaneButton(QWidget* Bar, const char* Name, const QString& Hint, const QString& IconName);
     void ApplyPlacement();
+    // Large buttons show their captions under the icons; small ones only icons with tooltips.
+    void ApplyToolbarLayout(bool Large);
     void FormActivate();
     bool FormCloseQuery();
     void FormClose();
@@ -169,7 +171,7 @@ private:
             *mnuHostMask = nullptr, *mnuHostEditNotePad = nullptr, *mnuHostProperties = nullptr,
             *mnuCompareFolders = nullptr, *mnuStartDownload = nullptr, *mnuLocalDelete = nullptr,
             *mnuLocalRename = nullptr, *mnuLocalEditNotePad = nullptr, *mnuLocalProperties = nullptr,
-            *mnuLocalRefresh = nullptr, *mnuShowLog = nullptr;
+            *mnuLocalRefresh = nullptr, *mnuShowLog = nullptr, *mnuLargeToolbar = nullptr;
     QMenu* mnuLastConnectMenu = nullptr;
     QToolBar* pnlToolBar = nullptr;
     controls::TAnimate* aviActivity = nullptr;

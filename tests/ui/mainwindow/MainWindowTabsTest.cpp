@@ -3,6 +3,7 @@
 // the pane's feet), the caption, and the names tools find widgets by.
 #include "MainWindowFixture.h"
 
+#include "platform/SoundPlayer.h"
 #include "ui/app/MainWindowRules.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QToolBar>
 
 using namespace ui;
 
@@ -183,6 +185,116 @@ TEST_F(MainWindowTest, Screenshot)
     window->FCurrentHostView->AddLog("220 Welcome", engine::TLogType::Reply);
     const QString file = SaveScreenshot(QStringLiteral("main-window"));
     EXPECT_TRUE(QFile::exists(file));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, LocalTabsOpenFoldersInPlaceInTheirTabOrInANewOne)
+{
+    QDir root(home.path());
+    for (const char* name : {"one", "two", "three"})
+        ASSERT_TRUE(root.mkpath(QLatin1String(name)));
+    auto path = [&](const char* name) { return root.filePath(QLatin1String(name)).toStdString(); };
+    ASSERT_EQ(LocalTabs()->count(), 1);
+    ASSERT_NE(window->FCurrentLocalView, nullptr);
+
+    // In the current pane.
+    EXPECT_TRUE(window->OpenLocalFolder(path("one"), true));
+    EXPECT_EQ(LocalTabs()->count(), 1);
+    EXPECT_EQ(window->FCurrentLocalView->GetFolder(), path("one") + "/");
+
+    // Not shown anywhere: a new tab in the background, the current one stays.
+    TCustomView* current = window->FCurrentLocalView;
+    EXPECT_FALSE(window->OpenLocalFolder(path("two"), false));
+    ASSERT_EQ(LocalTabs()->count(), 2);
+    EXPECT_EQ(window->FCurrentLocalView, current);
+    EXPECT_EQ(window->LocalViewOfTab(1)->GetFolder(), path("two") + "/");
+
+    // Shown in a tab already: that tab is used and comes forward.
+    window->NewLocalView();
+    ASSERT_EQ(LocalTabs()->count(), 3);
+    window->OpenLocalFolder(path("three"), true);
+    LocalTabs()->setCurrentIndex(0);
+    EXPECT_TRUE(window->OpenLocalFolder(path("two"), false));
+    EXPECT_EQ(LocalTabs()->count(), 3);
+    EXPECT_EQ(LocalTabs()->currentIndex(), 0);
+
+    // Close View: the tab before takes over; the last tab stays.
+    auto* close = Find<QAbstractButton>("btnLocalClose");
+    LocalTabs()->setCurrentIndex(2);
+    close->click();
+    EXPECT_EQ(LocalTabs()->count(), 2);
+    EXPECT_EQ(LocalTabs()->currentIndex(), 1);
+    EXPECT_EQ(window->FCurrentLocalView, window->LocalViewOfTab(1));
+    close->click();
+    close->click();
+    EXPECT_EQ(LocalTabs()->count(), 1);
+    EXPECT_FALSE(close->isEnabled());
+}
+
+TEST_F(MainWindowTest, StatesPlayTheirSoundsAndTheSettingsOutliveTheClose)
+{
+    std::vector<std::string> played;
+    const platform::SoundPlayerFn previous =
+        platform::SetSoundPlayer([&](const std::string& File) { played.push_back(File); });
+    // Only existing files play: make the three.
+    auto sound = [&](const char* name) {
+        const QString file = home.filePath(QLatin1String(name));
+        QFile(file).open(QIODevice::WriteOnly);
+        return file.toStdString();
+    };
+    const std::string hello = sound("hello.wav"), bye = sound("bye.wav"), file = sound("file.wav");
+    window->FOptions.Sounds[seConnectSuccess] = hello;
+    window->FOptions.Sounds[seDisconnect] = bye;
+    window->FOptions.Sounds[seEndOfFile] = file;
+    THostView* pane = window->FCurrentHostView;
+    struct Case {
+        int State;
+        std::vector<std::string> Sounds;
+    };
+    const Case cases[] = {{usLoggedIn, {hello}}, {usFileDone, {file}}, {usBusy, {}},
+                          {usCantLogin, {}} /* no file set for it */, {usDisconnected, {bye}}};
+    for (const Case& c : cases) {
+        played.clear();
+        ReportState(pane, c.State);
+        EXPECT_EQ(played, c.Sounds) << "state " << c.State;
+    }
+
+    // A disconnect that arrives after the window closed still finds its sound list.
+    window->close();
+    played.clear();
+    ReportState(pane, usDisconnected);
+    EXPECT_EQ(played, (std::vector<std::string>{bye}));
+    platform::SetSoundPlayer(previous);
+}
+
+TEST_F(MainWindowTest, AllTransfersDoneClosesWithoutAQuestionWhenAskedToExit)
+{
+    window->FExitWhenDone = true;
+    window->HostViewUpdateState(nullptr, usAllTransfersDone, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+    for (const auto& asked : messages->Asked())
+        EXPECT_EQ(asked.text.find("Are you sure"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ToolbarSizeIsKeptForTheNextStart)
+{
+    auto* large = Find<QAction>("mnuLargeToolbar");
+    ASSERT_NE(large, nullptr);
+    EXPECT_FALSE(large->isChecked()); // the first start has the small toolbar
+    large->setChecked(true);
+    window->close();
+    EXPECT_TRUE(RegistryText().contains(QStringLiteral("ToolBarMin=68"))) << RegistryText().toStdString();
+    window.reset();
+
+    ui::TMainWindowStart start;
+    start.SettingsFile = home.filePath(QStringLiteral("o.ini")).toStdString();
+    start.SitesFile = home.filePath(QStringLiteral("Sites.ini")).toStdString();
+    window = std::make_unique<ui::TfrmMain>(start);
+    EXPECT_TRUE(Find<QAction>("mnuLargeToolbar")->isChecked());
+    EXPECT_EQ(Find<QToolBar>("pnlToolBar")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
 } // namespace
