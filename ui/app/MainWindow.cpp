@@ -317,9 +317,11 @@ void TfrmMain::CreateToolBar()
     try {
         aviActivity->SetFileName(Q((platform::ProgramDir() / "Activity.ftp").string()));
         aviActivity->SetStartFrame(10);
+        aviActivity->SetOpen(true);
     } catch (...) {
         // No clip: the animation stays empty.
     }
+    aviActivity->setFixedSize(aviActivity->Open() ? aviActivity->sizeHint() : QSize(48, 32));
     pnlToolBar->addWidget(aviActivity);
 }
 
