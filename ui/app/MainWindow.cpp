@@ -18,6 +18,7 @@
 #include "ui/dialogs/SiteReconnect.h"
 #include "ui/model/SiteList.h"
 #include "ui/services/LogFileAppend.h"
+#include "ui/services/ViewerLauncher.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
 
@@ -221,8 +222,7 @@ void TfrmMain::CreateActions()
             FCurrentLocalView->Refresh();
     });
     // Built elsewhere; shown disabled until they have a home here.
-    for (QAction* later : {mnuConnectURL, mnuCompareFolders, mnuHostMask, mnuHostEditNotePad, mnuLocalEditNotePad,
-                           mnuLocalProperties})
+    for (QAction* later : {mnuConnectURL, mnuCompareFolders, mnuHostMask, mnuHostEditNotePad, mnuLocalProperties})
         later->setEnabled(false);
 }
 
@@ -357,7 +357,6 @@ QWidget* TfrmMain::CreateLocalSide()
     btnLocalRename = PaneButton(bar, "btnLocalRename", QStringLiteral("Rename"), QStringLiteral("document-edit"));
     btnLocalDelete = PaneButton(bar, "btnLocalDelete", QStringLiteral("Delete"), QStringLiteral("edit-delete"));
     btnLocalEdit = PaneButton(bar, "btnLocalEdit", QStringLiteral("Edit with..."), QStringLiteral("text-editor"));
-    btnLocalEdit->setEnabled(false);
     barLayout->addStretch(1);
     layout->addWidget(bar);
     pgctrlLocal = new QTabWidget(pnlLocal);
@@ -385,6 +384,8 @@ QWidget* TfrmMain::CreateLocalSide()
         if (FCurrentLocalView)
             FCurrentLocalView->DeleteSelected(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
     });
+    connect(btnLocalEdit, &QToolButton::clicked, this, [this] { btnLocalEditClick(); });
+    connect(mnuLocalEditNotePad, &QAction::triggered, this, [this] { btnLocalEditClick(); });
     connect(mnuLocalDelete, &QAction::triggered, btnLocalDelete, &QToolButton::click);
     connect(mnuLocalRename, &QAction::triggered, btnLocalRename, &QToolButton::click);
     connect(pgctrlLocal, &QTabWidget::currentChanged, this, [this] { pgctrlLocalChange(); });
@@ -585,6 +586,10 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
         if (self)
             self->HostViewUpdateState(Sender, State, NumSelected);
     };
+    Pane.OnPerformDoubleClick = [self](TCustomView* Sender, TPaneItem Item) {
+        if (self)
+            self->HostViewDoubleClick(Sender, Item);
+    };
     Pane.OnTransfer = [self](TCustomView*, TCustomView*& Destination) {
         if (self)
             Destination = self->FCurrentLocalView;
@@ -627,6 +632,10 @@ bool TfrmMain::NewLocalView()
         pane->OnUpdateState = [self](TCustomView* Sender, int State, int NumSelected) {
             if (self)
                 self->LocalViewUpdateState(Sender, State, NumSelected);
+        };
+        pane->OnPerformDoubleClick = [self](TCustomView* Sender, TPaneItem Item) {
+            if (self)
+                self->LocalViewDoubleClick(Sender, Item);
         };
         pane->OnFolderChanged = [self](TCustomView* Sender) {
             if (self)
@@ -937,6 +946,8 @@ void TfrmMain::LocalViewUpdateState(TCustomView* Sender, int, int NumSelected)
     btnLocalRename->setEnabled(Sender && c.Rename);
     mnuLocalRename->setEnabled(Sender && c.Rename);
     btnUpload->setEnabled(Sender && c.Upload);
+    btnLocalEdit->setEnabled(Sender && c.Edit);
+    mnuLocalEditNotePad->setEnabled(Sender && c.Edit);
     for (QWidget* w : {static_cast<QWidget*>(btnLocalUp), static_cast<QWidget*>(btnLocalRefresh),
                        static_cast<QWidget*>(btnLocalNewFolder)})
         w->setEnabled(Sender != nullptr);
@@ -953,7 +964,57 @@ void TfrmMain::LocalFolderChanged(TCustomView* Sender)
     btnLocalUp->setEnabled(Sender->GetFolder() != "/");
 }
 
+void TfrmMain::HostViewDoubleClick(TCustomView* Sender, int)
+{
+    if (Sender != FCurrentHostView || !FCurrentHostView)
+        return;
+    switch (FOptions.HostDblClk) {
+    case 0:
+        FCurrentHostView->ShowProperties();
+        break;
+    case 2:
+        btnDownloadClick();
+        break;
+    default:
+        // View and Open download for viewing first, which the host pane does not offer yet.
+        break;
+    }
+}
+
+void TfrmMain::LocalViewDoubleClick(TCustomView* Sender, int Item)
+{
+    if (Sender != FCurrentLocalView || !Sender)
+        return;
+    switch (FOptions.LocalDblClk) {
+    case 0:
+        Sender->ShowProperties();
+        break;
+    case 1:
+        OpenInViewer(FOptions, Q(Sender->GetItemPath(Item)));
+        break;
+    case 2:
+        if (FCurrentHostView && FCurrentHostView->Connected())
+            btnUploadClick();
+        break;
+    case 3:
+        Sender->OpenItem(Item);
+        break;
+    default:
+        break;
+    }
+}
+
 // ---------------------------------------------------------------- commands
+
+void TfrmMain::btnLocalEditClick()
+{
+    if (!FCurrentLocalView || !RequireViewer(FOptions))
+        return;
+    QStringList paths;
+    for (TPaneItem item : FCurrentLocalView->SelectedItems())
+        paths << Q(FCurrentLocalView->GetItemPath(item));
+    EditWithViewer(FOptions, paths);
+}
 
 QString TfrmMain::AskPassword() { return AskSessionPassword(this); }
 

@@ -91,6 +91,9 @@ public:
     void HostViewUpdateState(TCustomView* Sender, int State, int NumSelected);
     void LocalViewUpdateState(TCustomView* Sender, int State, int NumSelected);
     void LocalFolderChanged(TCustomView* Sender);
+    // A double click on a file (folders open in the pane), by the double-click settings.
+    void HostViewDoubleClick(TCustomView* Sender, int Item);
+    void LocalViewDoubleClick(TCustomView* Sender, int Item);
 
     // Commands.
     void btnConnectClick();
@@ -100,6 +103,7 @@ public:
     void btnUploadClick();
     void btnHostNewClick();
     void btnMaximizeHostClick();
+    void btnLocalEditClick();
     void mnuOptionsClick();
     void mnuLastConnect(int Slot);
     // Connects the current host pane (a new tab when it is in use) to a site.

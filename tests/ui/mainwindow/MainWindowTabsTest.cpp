@@ -5,6 +5,8 @@
 
 #include "platform/SoundPlayer.h"
 #include "ui/app/MainWindowRules.h"
+#include "ui/services/ViewerLauncher.h"
+#include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -295,6 +297,66 @@ TEST_F(MainWindowTest, ToolbarSizeIsKeptForTheNextStart)
     window = std::make_unique<ui::TfrmMain>(start);
     EXPECT_TRUE(Find<QAction>("mnuLargeToolbar")->isChecked());
     EXPECT_EQ(Find<QToolBar>("pnlToolBar")->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, LocalFileDoubleClickAndEditOpenTheViewer)
+{
+    QDir root(home.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("docs")));
+    const QString note = root.filePath(QStringLiteral("docs/note.txt"));
+    QFile(note).open(QIODevice::WriteOnly);
+    window->OpenLocalFolder(root.filePath(QStringLiteral("docs")).toStdString(), true);
+    auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("note.txt") >= 0; }, 5000));
+
+    std::vector<QStringList> started;
+    const TProgramStarter previous = SetProgramStarter([&](const QString& Program, const QStringList& Arguments,
+                                                           const QString&) {
+        started.push_back(QStringList{Program} + Arguments);
+        return true;
+    });
+    window->FOptions.Viewer = "/bin/true";
+    window->FOptions.LocalDblClk = 1; // view
+    pane->PerformDoubleClick(pane->FindItem("note.txt"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{"/bin/true", note}));
+
+    auto* edit = Find<QAbstractButton>("btnLocalEdit");
+    EXPECT_FALSE(edit->isEnabled());
+    pane->SelectItem(pane->FindItem("note.txt"));
+    ASSERT_TRUE(edit->isEnabled());
+    edit->click();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1], (QStringList{"/bin/true", note}));
+    SetProgramStarter(previous);
+}
+
+TEST_F(MainWindowTest, WriteFailuresAtCloseAreShown)
+{
+    // A path below a plain file cannot be written, whoever runs the test.
+    QFile(home.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+    qputenv("OSTRAND_REGISTRY_FILE", home.filePath(QStringLiteral("plain/registry.ini")).toLocal8Bit());
+    window.reset();
+    ui::TMainWindowStart start;
+    start.SettingsFile = home.filePath(QStringLiteral("plain/o.ini")).toStdString();
+    start.SitesFile = home.filePath(QStringLiteral("Sites.ini")).toStdString();
+    window = std::make_unique<ui::TfrmMain>(start);
+    const std::size_t before = messages->Asked().size();
+    window->close();
+    qunsetenv("OSTRAND_REGISTRY_FILE");
+    std::vector<std::string> errors;
+    for (std::size_t i = before; i < messages->Asked().size(); ++i)
+        errors.push_back(messages->Asked()[i].text);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Unable to write to"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("o.ini"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("Unable to write to"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("registry.ini"), std::string::npos) << errors[1];
 }
 
 } // namespace
