@@ -37,10 +37,22 @@ ostrand_add_test(ui_local_view_test
   SOURCES ${OSTRAND_PANES_TESTS}/LocalViewTest.cpp
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views Qt6::Test
-  LABELS ui)
+  LABELS ui sanitize)
 
 ostrand_add_test(ui_pane_transfers_real_test
   SOURCES ${OSTRAND_PANES_TESTS}/PaneTransfersTest.cpp
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
+
+ostrand_add_test(ui_pane_hostile_names_test
+  SOURCES ${OSTRAND_PANES_TESTS}/HostileNamesTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support_scripted Qt6::Test
+  LABELS ui network)
+
+ostrand_add_test(ui_host_transfer_plan_test
+  SOURCES ${OSTRAND_PANES_TESTS}/HostTransferPlanTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views Qt6::Test
+  LABELS ui sanitize)

@@ -3,8 +3,10 @@
 // walked, each file checked against what is already at its target.
 #include "ui/views/HostView.h"
 
+#include "engine/FTPComponent.h"
 #include "engine/TransferItem.h"
 #include "engine/TransferQueue.h"
+#include "ui/model/PaneState.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/session/PaneTransferQueue.h"
@@ -14,6 +16,8 @@
 #include "ui/views/TransferPrompts.h"
 
 #include <QPointer>
+
+#include <cstdio>
 
 namespace ui {
 
@@ -246,6 +250,101 @@ void THostView::QueueDownloadFiles(TCustomView& Dest, const std::string& Target,
         item->DestView = &Dest;
         AddToQueue(std::move(item));
     }
+}
+
+bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
+{
+    const std::vector<TPaneItem> rows = SelectedItems();
+    if (!FConnection->Connected() || rows.empty())
+        return false;
+    engine::TFTPComponent* connection = FConnection->Component();
+    if (FActionReason != 0 || FTransfersOnViewConnection || !connection) {
+        // One batch at a time, and never beside the queue on the same connection.
+        AddLog("The connection is busy with other transfers; try again when they are done.", engine::TLogType::Error);
+        return false;
+    }
+    const std::string localFolder = LocalView ? LocalView->GetFolder() : std::string();
+    if (Reason == TTransferReason::DownloadNow && localFolder.empty())
+        return false;
+    const TConversionOptions conversions = ConversionOptionsFrom(Options());
+    const std::string remoteFolder = RemoteFolderPath(GetFolder());
+    TPaneTransferPrompts prompts(FListView);
+    TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
+    FActionRequests.clear();
+    FActionFiles.clear();
+    for (TPaneItem r : rows) {
+        const std::string name = GetItemName(r);
+        if (IsFolder(r)) {
+            AddLog("Skipped the folder \"" + name + "\": only files are fetched this way.", engine::TLogType::Info);
+            continue;
+        }
+        const TActionPlan plan =
+            PlanActionDownload(Reason, remoteFolder, name, GetItemSize(r), GetItemDate(r), localFolder,
+                               ActionDownloadFolder(), conversions, Options().TransferMode, Options().FileTypes,
+                               decider);
+        if (plan.Request)
+            FActionRequests.push_back(*plan.Request);
+        else if (!plan.LogLine.empty())
+            AddLog(plan.LogLine, engine::TLogType::Error);
+    }
+    if (FActionRequests.empty())
+        return false;
+    FActionReason = static_cast<int>(Reason);
+    FActionSavedHandler = connection->OnCommandCompleted.Get();
+    QPointer<THostView> self(this);
+    connection->OnCommandCompleted = [self](engine::TFTPComponent*, engine::TFTPCommand Command, bool Success,
+                                            bool Aborted) {
+        if (self && self->FActionCurrent &&
+            (Command == engine::TFTPCommand::Download || Command == engine::TFTPCommand::ResumeDownload))
+            self->ActionDownloadEnded(Success && !Aborted);
+    };
+    StartNextActionDownload();
+    return true;
+}
+
+void THostView::StartNextActionDownload()
+{
+    engine::TFTPComponent* connection = FConnection->Component();
+    if (FActionRequests.empty() || !connection || !FConnection->Connected()) {
+        // The batch is over: the files that arrived go to whoever opens or shows them.
+        const std::vector<std::string> files = std::move(FActionFiles);
+        const auto reason = static_cast<TTransferReason>(FActionReason);
+        FActionFiles.clear();
+        FActionRequests.clear();
+        FActionCurrent.reset();
+        FActionReason = 0;
+        if (connection)
+            connection->OnCommandCompleted = FActionSavedHandler;
+        FActionSavedHandler = nullptr;
+        if (OnTransferred && !files.empty())
+            OnTransferred(this, files, reason);
+        return;
+    }
+    FActionCurrent = FActionRequests.front();
+    FActionRequests.pop_front();
+    const TActionRequest& r = *FActionCurrent;
+    connection->Download(r.RemoteFolder, r.RemoteFolder + r.Name, r.LocalPath, static_cast<uint8_t>(r.TransferType),
+                         r.Size);
+}
+
+void THostView::ActionDownloadEnded(bool Success)
+{
+    if (!FActionCurrent)
+        return;
+    const TActionRequest done = *FActionCurrent;
+    FActionCurrent.reset();
+    if (Success) {
+        FActionFiles.push_back(done.LocalPath);
+    } else {
+        AddLog("\"" + done.Name + "\" was not fetched.", engine::TLogType::Error);
+        // A part of a file fetched to be opened is no use to anyone.
+        if (done.Temporary)
+            std::remove(done.LocalPath.c_str());
+    }
+    QPointer<THostView> self(this);
+    ReportState(usFileDone, static_cast<int>(SelectedItems().size()));
+    if (self)
+        StartNextActionDownload();
 }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include "ui/session/HostConnection.h"
 #include "ui/session/PaneQueue.h"
 #include "ui/transfer/TransferDecision.h"
+#include "ui/transfer/TransferPlanning.h"
 #include "ui/views/CustomView.h"
 
 #include "controls/ImageListEx.h"
@@ -17,6 +18,7 @@
 
 #include <QPointer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +147,14 @@ public:
     bool TransferTo(TCustomView* Dest) override;
     void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
     void QueueDownloadFolder(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider);
+
+    // Action downloads (Download Now into LocalView's folder; Open and View into the
+    // private folder), fetched one after another on the pane's own connection.
+    // OnTransferred gets the files that arrived; false when nothing was started.
+    bool DownloadSelected(TCustomView* LocalView, TTransferReason Reason);
+    std::function<void(THostView* Sender, const std::vector<std::string>& FileNames, TTransferReason Reason)>
+        OnTransferred;
+    bool ActionDownloading() const { return FActionReason != 0; }
     bool TransfersOnViewConnection() const { return FTransfersOnViewConnection; }
 
     // The queue's side (engine::TTransferPane).
@@ -179,6 +189,8 @@ private:
     std::unique_ptr<engine::TTransferItem> NewTransferItem() const;
     bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
     void StartQueue();
+    void StartNextActionDownload();
+    void ActionDownloadEnded(bool Success);
 
     void FTPAbort();
     void FTPCantLogIn();
@@ -212,6 +224,11 @@ private:
     QPointer<QTimer> FAutoTransferTimer;
     QPointer<controls::TTreeCombo> FTreeCombo;
     TPaneQueue* FQueue = nullptr;
+    int FActionReason = 0; // a TTransferReason while action downloads run
+    std::deque<TActionRequest> FActionRequests;
+    std::optional<TActionRequest> FActionCurrent;
+    std::vector<std::string> FActionFiles;
+    std::function<void(engine::TFTPComponent*, engine::TFTPCommand, bool, bool)> FActionSavedHandler;
 };
 
 } // namespace ui

@@ -125,10 +125,8 @@ private:
             }
         }
         // A move within one file system is a rename; rename(2) replaces atomically.
-        if (FMove && std::rename(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0) {
-            ++Result.Done;
+        if (FMove && std::rename(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0)
             return true;
-        }
         // Copy beside the target, then put the copy in its place: the old file stays
         // until the new one is complete.
         const QString part = QFileInfo(Target).dir().filePath(QStringLiteral(".%1.part").arg(target.fileName()));
@@ -144,7 +142,6 @@ private:
         }
         if (FMove && !QFile::remove(Source))
             return Fail(Source, QStringLiteral("copied, but the original could not be removed"));
-        ++Result.Done;
         return true;
     }
 
@@ -154,25 +151,21 @@ private:
         if (target.exists() && (!target.isDir() || target.isSymLink()))
             return Fail(Source, QStringLiteral("a file of that name is in the way"));
         if (FMove && !target.exists() &&
-            std::rename(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0) {
-            ++Result.Done;
+            std::rename(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0)
             return true;
-        }
         if (!target.exists() && !QDir().mkdir(Target))
             return Fail(Source, QStringLiteral("the folder could not be made"));
         const QDir dir(Source);
         const QFileInfoList entries =
             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-        const int errorsBefore = static_cast<int>(Result.Errors.size());
+        const qsizetype errorsBefore = Result.Errors.size();
         const int skippedBefore = Result.Skipped;
-        for (const QFileInfo& e : entries) {
+        for (const QFileInfo& e : entries)
             if (!Item(e.filePath(), QDir(Target).filePath(e.fileName())))
                 return false;
-            --Result.Done; // only the folder itself counts
-        }
+        // A moved folder goes only when everything in it went.
         if (FMove && Result.Errors.size() == errorsBefore && Result.Skipped == skippedBefore)
             QDir(Source).rmdir(Source);
-        ++Result.Done;
         return true;
     }
 
@@ -212,7 +205,12 @@ TPasteResult PasteFiles(const QStringList& Sources, const QString& DestFolder, b
             paste.Result.Errors.push_back(source + QStringLiteral(": a folder cannot be pasted into itself"));
             continue;
         }
-        if (!paste.Item(source, QDir(DestFolder).filePath(name)))
+        const qsizetype errorsBefore = paste.Result.Errors.size();
+        const int skippedBefore = paste.Result.Skipped;
+        const bool goOn = paste.Item(source, QDir(DestFolder).filePath(name));
+        if (paste.Result.Errors.size() == errorsBefore && paste.Result.Skipped == skippedBefore && goOn)
+            ++paste.Result.Done;
+        if (!goOn)
             break;
     }
     return paste.Result;

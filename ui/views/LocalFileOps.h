@@ -30,7 +30,7 @@ enum class TConflictAnswer { Replace, Skip, ReplaceAll, SkipAll, Cancel };
 using TConflictQuestion = std::function<TConflictAnswer(const QFileInfo& Existing, const QFileInfo& Incoming)>;
 
 struct TPasteResult {
-    int Done = 0;        // files and folders copied or moved
+    int Done = 0;        // selected files and folders copied or moved whole
     int Skipped = 0;
     bool Cancelled = false;
     QStringList Errors;  // one line per item that failed

@@ -87,7 +87,7 @@ void TLocalView::CreateListView(QWidget* Parent)
     list->setVisible(false); // the main window shows it
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     list->setSortingEnabled(true);
     list->horizontalHeader()->setStretchLastSection(true);
     FRows = new TFolderRowsModel(this);

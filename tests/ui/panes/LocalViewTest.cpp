@@ -220,7 +220,9 @@ TEST_F(LocalViewTest, StatusShowsFreeSpaceOfTheFolder)
     // The free space moves a little while other programs write; the figure is the volume's.
     const int64_t free = QStorageInfo(Root).bytesAvailable();
     EXPECT_NEAR(static_cast<double>(std::stoll(digits)), static_cast<double>(free), 64.0 * 1024 * 1024);
+    // A folder whose volume cannot be asked shows nothing rather than a made-up figure.
     EXPECT_EQ(TLocalView::FreeSpaceText(""), "");
+    EXPECT_EQ(TLocalView::FreeSpaceText("/no/such/folder/"), "");
 }
 
 TEST_F(LocalViewTest, DeleteMovesToTheTrashAfterConfirmation)
@@ -351,6 +353,7 @@ TEST(LocalPaste, EdgeCasesNeverLoseAFile)
     r = PasteFiles({dir + "/folder", dir + "/f.txt"}, dir + "/dest", true,
                    [](const QFileInfo&, const QFileInfo&) { return TConflictAnswer::Cancel; });
     EXPECT_EQ(r.Errors.size(), 1);
+    EXPECT_EQ(r.Done, 0);
     EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(ReadFile(dir + "/dest/f.txt"), "kept");
     EXPECT_EQ(ReadFile(dir + "/f.txt"), "one"); // not moved away

@@ -7,6 +7,8 @@
 #include "platform/MessageDialogs.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/session/PaneTransferQueue.h"
+#include "ui/transfer/OpenGuard.h"
+#include "ui/transfer/PrivateTempFolder.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
 
@@ -21,6 +23,8 @@
 #include <fstream>
 #include <map>
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace ui;
 using testsupport::RealFtpServer;
@@ -190,6 +194,68 @@ TEST_P(PaneTransfers, DownloadResumesAPartialFile)
         rest |= host->LogEntries().Strings(i).rfind("REST 80000", 0) == 0;
     EXPECT_TRUE(rest);
     host->SetOptions(nullptr);
+}
+
+TEST_P(PaneTransfers, OpenAndViewFetchIntoThePrivateFolder)
+{
+    std::ofstream(server->root() / "up" / "notes.txt") << "hello";
+    std::ofstream(server->root() / "up" / "run.sh") << "#!/bin/sh\necho hi\n";
+    fs::permissions(server->root() / "up" / "run.sh", fs::perms::all);
+    std::ofstream(server->root() / "up" / "existing.txt") << "server copy";
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
+    std::vector<std::string> files;
+    TTransferReason reason{};
+    host->OnTransferred = [&](THostView*, const std::vector<std::string>& Files, TTransferReason Reason) {
+        files = Files;
+        reason = Reason;
+    };
+    host->ListView()->clearSelection();
+    for (int r = 0; r < host->RowCount(); ++r)
+        if (host->GetItemName(r) == "notes.txt" || host->GetItemName(r) == "run.sh")
+            host->SelectItem(r);
+    ASSERT_TRUE(host->DownloadSelected(localPane, TTransferReason::Open));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->ActionDownloading(); }, 20000));
+    EXPECT_EQ(reason, TTransferReason::Open);
+    ASSERT_EQ(files.size(), 2u) << server->log();
+    const std::string privateFolder = ActionDownloadFolder().Path();
+    struct stat st {};
+    ASSERT_EQ(lstat(privateFolder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const std::string& f : files) {
+        EXPECT_EQ(f.rfind(privateFolder, 0), 0u) << f;
+        ASSERT_EQ(stat(f.c_str(), &st), 0) << f;
+        EXPECT_EQ(st.st_mode & 0111, 0u) << f;
+    }
+    // The opener gets the document; the script is refused and never handed over.
+    std::vector<std::string> opened;
+    for (const std::string& f : files)
+        OpenDownloadedFile(f, [&](const std::string& Path) {
+            opened.push_back(Path);
+            return true;
+        });
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]).filename(), "notes.txt");
+    EXPECT_FALSE(CheckDownloadedFile(privateFolder + "run.sh").Allowed);
+
+    // Download Now asks before replacing a file in the local folder; No keeps it.
+    std::ofstream(local / "existing.txt") << "mine";
+    host->ListView()->clearSelection();
+    for (int r = 0; r < host->RowCount(); ++r)
+        if (host->GetItemName(r) == "existing.txt" || host->GetItemName(r) == "notes.txt")
+            host->SelectItem(r);
+    files.clear();
+    {
+        platform::ScriptedMessages answers({platform::mrNo});
+        ASSERT_TRUE(host->DownloadSelected(localPane, TTransferReason::DownloadNow));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host->ActionDownloading(); }, 20000));
+        EXPECT_EQ(answers.Asked().size(), 1u);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{(local / "notes.txt").string()}));
+    std::ifstream mine(local / "existing.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+    EXPECT_EQ(reason, TTransferReason::DownloadNow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PaneTransfers,

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Times tree_bench (a folder tree uploaded through the host pane and downloaded
+# back) beside lftp's "mirror -R" and "mirror" on the same tree against the same
+# local pyftpdlib server, and prints each figure and the ratio lftp / ostrand
+# (above 1: ostrand is faster).
+#
+#   bash bench/tree_bench.sh [BUILD_DIR] [FILES] [FOLDERS] [--active]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+files=${2:-2000}
+folders=${3:-20}
+mode=${4:-}
+bench="$build/bench/tree_bench"
+[ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/ostrand-tree-bench-XXXXXX)
+server_pid=
+cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+mkdir -p "$work/root/ostrand" "$work/root/lftp"
+
+# FILES files of 1 to 64 KiB spread over FOLDERS folders, the same for every run.
+/usr/bin/python3 - "$work/tree" "$files" "$folders" <<'PY'
+import os, random, sys
+root, files, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+rnd = random.Random(2026)
+for i in range(files):
+    folder = os.path.join(root, "folder%02d" % (i % folders))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "file%04d.bin" % i), "wb") as f:
+        f.write(rnd.randbytes(rnd.randint(1, 64) * 1024))
+PY
+bytes=$(du -sb --apparent-size "$work/tree" | cut -f1)
+
+user=bench; pass=bench-$$
+/usr/bin/python3 tests/support/pyftpd_server.py --root "$work/root" --user $user --password $pass \
+  --port-file "$work/port" &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+
+seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >>"$work/out" 2>&1; t1=$(date +%s.%N); awk "BEGIN{print $t1 - $t0}"; }
+field() { sed -n "s/^$1: .*seconds=\([0-9.]*\).*/\1/p" "$work/bench.out"; }
+ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
+
+args=()
+passive=on
+if [ "$mode" = "--active" ]; then args+=(--active); passive=off; fi
+"$bench" "${args[@]}" 127.0.0.1 "$port" $user $pass "$work/tree" /ostrand "$work/copy-ostrand" \
+  > "$work/bench.out" || { cat "$work/bench.out"; echo "tree_bench failed" >&2; exit 1; }
+cat "$work/bench.out"
+o_up=$(field upload); o_down=$(field download)
+
+lftp_run() { lftp -u "$user,$pass" -p "$port" -e "set net:max-retries 1; set ftp:passive-mode $passive; $1; bye" 127.0.0.1; }
+l_up=$(seconds lftp_run "mirror -R $work/tree /lftp")
+l_down=$(seconds lftp_run "mirror /lftp $work/copy-lftp")
+diff -r "$work/tree" "$work/copy-lftp" >/dev/null || { echo "lftp's copy differs" >&2; exit 1; }
+
+echo "tree: $files files in $folders folders, $bytes bytes, passive=$passive"
+printf "%-9s %10s %10s %8s\n" direction ostrand_s lftp_s ratio
+printf "%-9s %10.3f %10.3f %8s\n" upload "$o_up" "$l_up" "$(ratio "$l_up" "$o_up")"
+printf "%-9s %10.3f %10.3f %8s\n" download "$o_down" "$l_down" "$(ratio "$l_down" "$o_down")"
