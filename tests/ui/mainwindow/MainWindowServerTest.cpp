@@ -7,6 +7,7 @@
 #include "ui/app/MainAutomationTarget.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/dialogs/SiteManagerDialog.h"
+#include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -126,7 +127,7 @@ TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
         << RegistryText().toStdString();
 }
 
-TEST_F(MainWindowServer, ConnectSelectDownloadAndClose)
+TEST_F(MainWindowServer, ConnectSelectDownloadUploadAndClose)
 {
     const QString downloads = home.filePath(QStringLiteral("dl"));
     ASSERT_TRUE(QDir().mkpath(downloads));
@@ -155,6 +156,25 @@ TEST_F(MainWindowServer, ConnectSelectDownloadAndClose)
     std::ifstream in(arrived, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, std::string(70000, 'x'));
+
+    // And back: a local file selected, Upload, the server has it.
+    std::ofstream(std::filesystem::path(downloads.toStdString()) / "up.txt") << "uploaded";
+    auto* local = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    ASSERT_NE(local, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return local->FindItem("up.txt") >= 0; }, 5000));
+    auto* upload = Find<QAbstractButton>("btnUpload");
+    local->SelectItem(local->FindItem("up.txt"));
+    ASSERT_TRUE(upload->isEnabled());
+    upload->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::ifstream f(server->root() / "up.txt");
+            std::string text;
+            std::getline(f, text);
+            return text == "uploaded";
+        },
+        20000))
+        << server->log();
 
     answers = {platform::mrYes, platform::mrYes};
     window->close();
