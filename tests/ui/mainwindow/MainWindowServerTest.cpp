@@ -122,7 +122,8 @@ TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
     answers = {platform::mrYes};
     window->close();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->ActiveConnectionCount(), 0);
+    // The log-outs run on the connections' threads.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ActiveConnectionCount() == 0; }, 5000));
     EXPECT_TRUE(RegistryText().contains(QString::fromStdString("Site=" + server->host())))
         << RegistryText().toStdString();
 }
@@ -188,7 +189,8 @@ TEST_F(MainWindowServer, CloseWithoutQuestionCutsTheConnection)
     EXPECT_FALSE(window->isVisible());
     for (const auto& r : asked)
         EXPECT_NE(r.text, QuitQuestion(1));
-    EXPECT_EQ(window->ActiveConnectionCount(), 0);
+    // The log-outs run on the connections' threads.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ActiveConnectionCount() == 0; }, 5000));
     EXPECT_TRUE(RegistryText().contains(QStringLiteral("State=")));
 }
 
