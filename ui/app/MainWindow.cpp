@@ -17,7 +17,9 @@
 #include "ui/dialogs/PasswordDialog.h"
 #include "ui/dialogs/SiteReconnect.h"
 #include "ui/model/SiteList.h"
+#include "ui/services/About.h"
 #include "ui/services/LogFileAppend.h"
+#include "ui/services/MainServiceRules.h"
 #include "ui/services/ViewerLauncher.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
@@ -245,16 +247,50 @@ void TfrmMain::CreateMenus()
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     edit->addAction(mnuCompareFolders);
+    edit->addSeparator();
+    QAction* selectAll = edit->addAction(QString(), QKeySequence::SelectAll, this, [this] {
+        if (TCustomView* pane = FocusedPane())
+            pane->SelectAll();
+    });
+    selectAll->setObjectName(QStringLiteral("mnuSelectAll"));
+    QAction* invert = edit->addAction(QString(), this, [this] {
+        if (TCustomView* pane = FocusedPane())
+            pane->InvertSelection();
+    });
+    invert->setObjectName(QStringLiteral("mnuInvertSelect"));
+    edit->addSeparator();
+    edit->addAction(mnuStartDownload);
+    QAction* startUpload = edit->addAction(QString(), this, [this] { btnUploadClick(); });
+    startUpload->setObjectName(QStringLiteral("mnuStartUpload"));
 
     QMenu* local = menuBar()->addMenu(QStringLiteral("&Local"));
     local->setObjectName(QStringLiteral("mnuLocal"));
-    for (QAction* a : {mnuLocalRefresh, mnuLocalDelete, mnuLocalRename, mnuLocalEditNotePad, mnuLocalProperties})
+    for (QAction* a : {mnuLocalEditNotePad, mnuLocalRefresh})
         local->addAction(a);
+    local->addAction(QString(), this, [this] { btnLocalNewFolder->click(); })
+        ->setObjectName(QStringLiteral("mnuLocalNewFolder"));
+    for (QAction* a : {mnuLocalRename, mnuLocalDelete})
+        local->addAction(a);
+    local->addSeparator();
+    local->addAction(QString(), this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->CutToClipboard();
+    })->setObjectName(QStringLiteral("mnuLocalCut"));
+    local->addAction(QString(), this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->CopyToClipboard();
+    })->setObjectName(QStringLiteral("mnuLocalCopy"));
+    local->addAction(QString(), this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->PasteFromClipboard();
+    })->setObjectName(QStringLiteral("mnuLocalPaste"));
+    local->addSeparator();
+    local->addAction(mnuLocalProperties);
 
     QMenu* host = menuBar()->addMenu(QStringLiteral("&Host"));
     host->setObjectName(QStringLiteral("mnuHost"));
-    for (QAction* a : {mnuStartDownload, mnuHostRefresh, mnuHostNewFolder, mnuHostDelete, mnuHostRename, mnuHostMask,
-                       mnuHostEditNotePad, mnuHostProperties})
+    for (QAction* a : {mnuHostEditNotePad, mnuHostRefresh, mnuHostNewFolder, mnuHostRename, mnuHostDelete,
+                       mnuHostMask, mnuHostProperties})
         host->addAction(a);
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
@@ -267,9 +303,29 @@ void TfrmMain::CreateMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* about = help->addAction(QStringLiteral("&About"));
-    about->setObjectName(QStringLiteral("mnuAbout"));
-    about->setEnabled(false);
+    QAction* debug = help->addAction(QString());
+    debug->setObjectName(QStringLiteral("mnuDebugMode"));
+    debug->setCheckable(true);
+    debug->setChecked(DebugMode.load());
+    connect(debug, &QAction::triggered, this, [debug] { debug->setChecked(ToggleDebugMode()); });
+    help->addSeparator();
+    help->addAction(QString(), this, [this] { ShowAboutBox(this); })->setObjectName(QStringLiteral("mnuAbout"));
+
+    // The captions every menu item carries.
+    for (const TMenuCaption& caption : MenuCaptions())
+        if (QAction* action = findChild<QAction*>(QLatin1String(caption.Item)))
+            action->setText(QString::fromUtf8(caption.Caption));
+    if (QMenu* reconnect = findChild<QMenu*>(QStringLiteral("mnuLastConnect")))
+        reconnect->setTitle(QStringLiteral("&Reconnect"));
+}
+
+TCustomView* TfrmMain::FocusedPane() const
+{
+    if (FCurrentLocalList && FCurrentLocalList->hasFocus())
+        return FCurrentLocalView;
+    if (FCurrentHostList && FCurrentHostList->hasFocus())
+        return FCurrentHostView;
+    return nullptr;
 }
 
 void TfrmMain::CreateToolBar()

@@ -152,6 +152,8 @@ private:
     void CreateLogDock();
     QToolButton* PaneButton(QWidget* Bar, const char* Name, const QString& Hint, const QString& IconName);
     void ApplyPlacement();
+    // The pane whose list has the keyboard focus, the local one first.
+    TCustomView* FocusedPane() const;
     // Large buttons show their captions under the icons; small ones only icons with tooltips.
     void ApplyToolbarLayout(bool Large);
     void FormActivate();

@@ -151,6 +151,9 @@ TEST_F(MainWindowTest, EveryControlCarriesItsNameAndAnAccessibleName)
                              "btnDownload", "btnUpload", "btnHostNew", "btnHostClose", "btnLocalNew", "lbLog",
                              "barStatus", "aviActivity"})
         EXPECT_NE(Find(name), nullptr) << name;
+    // Menu items carry their captions.
+    EXPECT_EQ(Find<QAction>("mnuStartDownload")->text(), QStringLiteral("&Download files"));
+    EXPECT_EQ(Find<QAction>("mnuOptions")->text(), QStringLiteral("General &Preferences"));
     // Icon-only buttons take their hint's text.
     EXPECT_EQ(Find("btnDownload")->accessibleName(), QStringLiteral("Download"));
     EXPECT_EQ(Find("btnHostClose")->accessibleName(), QStringLiteral("Close View"));
