@@ -27,6 +27,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QDockWidget>
 #include <QFontDatabase>
@@ -415,6 +417,22 @@ QWidget* TfrmMain::CreateLocalSide()
     btnLocalEdit = PaneButton(bar, "btnLocalEdit", QStringLiteral("Edit with..."), QStringLiteral("text-editor"));
     barLayout->addStretch(1);
     layout->addWidget(bar);
+    cmboLocalTree = new QComboBox(pnlLocal);
+    cmboLocalTree->setObjectName(QStringLiteral("cmboLocalTree"));
+    cmboLocalTree->setAccessibleName(QStringLiteral("Local folder"));
+    cmboLocalTree->setEditable(true);
+    cmboLocalTree->setInsertPolicy(QComboBox::NoInsert);
+    cmboLocalTree->lineEdit()->setAccessibleName(QStringLiteral("Local folder"));
+    layout->addWidget(cmboLocalTree);
+    connect(cmboLocalTree, &QComboBox::activated, this, [this](int Index) {
+        if (FCurrentLocalView && Index >= 0)
+            FCurrentLocalView->ChangeFolder(cmboLocalTree->itemData(Index).toString().toStdString());
+    });
+    connect(cmboLocalTree->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString typed = cmboLocalTree->lineEdit()->text().trimmed();
+        if (FCurrentLocalView && !typed.isEmpty())
+            FCurrentLocalView->ChangeFolder(typed.toStdString());
+    });
     pgctrlLocal = new QTabWidget(pnlLocal);
     pgctrlLocal->setObjectName(QStringLiteral("pgctrlLocal"));
     pgctrlLocal->setAccessibleName(QStringLiteral("Local folders"));
@@ -781,6 +799,7 @@ void TfrmMain::pgctrlLocalChange()
     FCurrentLocalView = pane;
     FCurrentLocalList = pane ? pane->ListView() : nullptr;
     btnLocalClose->setEnabled(pgctrlLocal->count() >= 2);
+    FillLocalTree();
     LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
 }
 
@@ -1010,10 +1029,31 @@ void TfrmMain::LocalViewUpdateState(TCustomView* Sender, int, int NumSelected)
     mnuLocalRefresh->setEnabled(Sender != nullptr);
 }
 
+void TfrmMain::FillLocalTree()
+{
+    const QSignalBlocker block(cmboLocalTree);
+    cmboLocalTree->clear();
+    if (!FCurrentLocalView)
+        return;
+    const QString folder = QDir::cleanPath(Q(FCurrentLocalView->GetFolder()));
+    QStringList chain;
+    for (QDir dir(folder);; ) {
+        chain.prepend(dir.absolutePath());
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    const QIcon icon = ThemeIcon(QStringLiteral("folder"));
+    for (int i = 0; i < chain.size(); ++i)
+        cmboLocalTree->addItem(icon, QString(i, QLatin1Char(' ')) + chain[i], chain[i]);
+    cmboLocalTree->setCurrentIndex(int(chain.size()) - 1);
+    cmboLocalTree->setEditText(folder);
+}
+
 void TfrmMain::LocalFolderChanged(TCustomView* Sender)
 {
     if (Sender != FCurrentLocalView || !Sender)
         return;
+    FillLocalTree();
     const int index = pgctrlLocal->indexOf(Sender->Owner());
     if (index >= 0)
         pgctrlLocal->setTabText(index, Q(Sender->GetFolder()));

@@ -21,6 +21,7 @@
 
 class QAbstractItemView;
 class QAction;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -166,6 +167,8 @@ private:
     void MoveBusyPanel();
     void RefreshHostCommands(THostView& Pane, int NumSelected);
     void UpdateTreeEnabled();
+    // The local folder drop-down: the current local folder and the folders above it.
+    void FillLocalTree();
     void SetCaption(const std::string& SiteName);
     void PlayStateSound(int State);
     QString AskPassword();
@@ -186,6 +189,7 @@ private:
     QWidget* pnlCenter = nullptr;
     QWidget* pnlHost = nullptr;
     QTabWidget* pgctrlLocal = nullptr;
+    QComboBox* cmboLocalTree = nullptr;
     QTabWidget* pgctrlHost = nullptr;
     controls::TTreeCombo* cmboHostTree = nullptr;
     QWidget* pnlAVI = nullptr;

@@ -210,6 +210,15 @@ TEST_F(MainWindowTest, LocalTabsOpenFoldersInPlaceInTheirTabOrInANewOne)
     EXPECT_EQ(LocalTabs()->count(), 1);
     EXPECT_EQ(window->FCurrentLocalView->GetFolder(), path("one") + "/");
 
+    // The local folder drop-down shows it, with the folders above it to choose from.
+    auto* tree = Find<QComboBox>("cmboLocalTree");
+    EXPECT_EQ(tree->currentText(), QString::fromStdString(path("one")));
+    const int parent = tree->findData(QDir::cleanPath(home.path()));
+    ASSERT_GE(parent, 0);
+    emit tree->activated(parent);
+    EXPECT_EQ(window->FCurrentLocalView->GetFolder(), QDir::cleanPath(home.path()).toStdString() + "/");
+    EXPECT_TRUE(window->OpenLocalFolder(path("one"), true));
+
     // Not shown anywhere: a new tab in the background, the current one stays.
     TCustomView* current = window->FCurrentLocalView;
     EXPECT_FALSE(window->OpenLocalFolder(path("two"), false));
