@@ -32,6 +32,10 @@ TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window
             break;
         }
     });
+    Window.OnAutomationCancel = [this] {
+        if (FService)
+            FService->FireOnCancel();
+    };
     connect(&Window, &TfrmMain::logLineAdded, this, [this](const QString& Line, int) {
         if (FService)
             FService->FireOnLog(Line.toStdString());

@@ -1350,6 +1350,8 @@ void TfrmMain::closeEvent(QCloseEvent* Event)
         // The chooser is cancelled, never closed: the client ends the process.
         Event->ignore();
         hide();
+        if (OnAutomationCancel)
+            OnAutomationCancel();
         return;
     }
     if (!FormCloseQuery()) {

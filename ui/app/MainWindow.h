@@ -67,6 +67,9 @@ public:
     bool FExitWhenDone = false;
     TRecentSites FRecentSites;
 
+    // In automation mode a close request cancels the chooser instead; the client hears of it here.
+    std::function<void()> OnAutomationCancel;
+
     // Makes the pane of a local tab (the tab page is its owner). Tests may swap it.
     static std::function<TCustomView*(QWidget* Page)> LocalPaneFactory;
 
