@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "platform/SoundPlayer.h"
+#include "platform/UserRegistry.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/services/ViewerLauncher.h"
 #include "ui/views/LocalView.h"
@@ -369,6 +370,55 @@ TEST_F(MainWindowTest, WriteFailuresAtCloseAreShown)
     EXPECT_NE(errors[0].find("o.ini"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("Unable to write to"), std::string::npos) << errors[1];
     EXPECT_NE(errors[1].find("registry.ini"), std::string::npos) << errors[1];
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, BusyPaneShowsTheAnimationInsteadOfItsList)
+{
+    THostView* pane = window->FCurrentHostView;
+    QWidget* busy = Find("pnlAVI");
+    ReportState(pane, usBusy);
+    EXPECT_TRUE(pane->Animating);
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->parentWidget(), pane->Owner());
+    EXPECT_FALSE(pane->ListView()->isVisible());
+    ReportState(pane, usIdle);
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_TRUE(pane->ListView()->isVisible());
+
+    // The panel follows the current tab; a busy pane elsewhere keeps its list hidden for later.
+    window->NewHostView();
+    EXPECT_EQ(busy->parentWidget(), window->FCurrentHostView->Owner());
+}
+
+TEST_F(MainWindowTest, StoredPlacementIsUsedAtTheNextStart)
+{
+    window->close();
+    window.reset();
+    {
+        platform::UserRegistry registry;
+        registry.WriteInteger("Windows\\Main", "State", 0);
+        registry.WriteInteger("Windows\\Main", "Left", 30);
+        registry.WriteInteger("Windows\\Main", "Top", 40);
+        registry.WriteInteger("Windows\\Main", "Width", 700);
+        registry.WriteInteger("Windows\\Main", "Height", 500);
+    }
+    ui::TMainWindowStart start;
+    start.SettingsFile = home.filePath(QStringLiteral("o.ini")).toStdString();
+    start.SitesFile = home.filePath(QStringLiteral("Sites.ini")).toStdString();
+    window = std::make_unique<ui::TfrmMain>(start);
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window->geometry().size(), QSize(700, 500)); // within the 800 x 600 offscreen screen
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(30, 40));
+
+    // Nothing stored: the first start opens maximised.
+    window.reset();
+    QFile::remove(home.filePath(QStringLiteral("registry.ini")));
+    window = std::make_unique<ui::TfrmMain>(start);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
 }
 
 } // namespace
