@@ -7,6 +7,7 @@
 #include "ui/app/MainAutomationTarget.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/dialogs/SiteManagerDialog.h"
+#include "ui/model/SiteList.h"
 #include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
@@ -228,6 +229,42 @@ TEST_F(MainWindowServer, AutomationClientDrivesTheCurrentHostTab)
     target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
     EXPECT_EQ(HostTabs()->count(), 2);
     EXPECT_TRUE(pane->Connected());
+    answers = {platform::mrYes};
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowServer, ReconnectConnectsToARecentSiteWithoutADialog)
+{
+    // A stored site, and the same name at the head of the recent sites.
+    {
+        TSiteList sites(home.filePath(QStringLiteral("Sites.ini")).toStdString());
+        TSiteEntry site;
+        site.Host = server->host();
+        site.Port = std::to_string(server->port());
+        site.User = server->user();
+        site.Password = server->password();
+        site.Firewall = false;
+        ASSERT_EQ(sites.SaveSite("Loopback", site), TSiteList::SaveResult::Saved);
+    }
+    window->FRecentSites.AddRecentSite("Loopback");
+    window->FRecentSites.AddRecentSite("Gone"); // deleted from the site list since
+    const std::size_t dialogsBefore = asked.size();
+
+    window->mnuLastConnect(0); // "Gone": no host, nothing happens
+    EXPECT_FALSE(window->FCurrentHostView->Connected());
+    EXPECT_EQ(HostTabs()->count(), 1);
+
+    window->mnuLastConnect(1);
+    THostView* pane = window->FCurrentHostView;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Connected() && !pane->Busy() && pane->RowCount() == 2; }, 20000))
+        << server->log();
+    EXPECT_EQ(asked.size(), dialogsBefore); // no site manager, no password prompt
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Loopback - Wendrow"));
+    EXPECT_EQ(window->FRecentSites.Slot(0), "Loopback");
+    EXPECT_EQ(window->FRecentSites.Slot(1), "Gone");
     answers = {platform::mrYes};
 }
 
