@@ -13,6 +13,8 @@
 #include "ui/app/MainWindowRules.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/commands/ConnectionCommands.h"
+#include "ui/commands/UrlCommands.h"
+#include "ui/dialogs/URLDialog.h"
 #include "ui/dialogs/OptionsDialog.h"
 #include "ui/dialogs/PasswordDialog.h"
 #include "ui/dialogs/SiteReconnect.h"
@@ -29,7 +31,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -89,7 +93,42 @@ int SelectedCount(QAbstractItemView* List)
     return List && List->selectionModel() ? int(List->selectionModel()->selectedRows().size()) : 0;
 }
 
+// What the URL dialog asks of the window: no browser of its own here (web pages
+// open in the desktop's browser), HTTP downloads into the default queue.
+class TUrlDialogHost final : public TURLDialogHost {
+public:
+    explicit TUrlDialogHost(TfrmMain& Window) : FWindow(Window) {}
+    bool HasBrowser() const override { return false; }
+    bool BrowserBusy() const override { return false; }
+    void StopBrowser() override {}
+    void NavigateBrowser(const QString& Url) override { QDesktopServices::openUrl(QUrl(Url)); }
+    QString CurrentLocalFolder() const override
+    {
+        return FWindow.FCurrentLocalView ? Q(FWindow.FCurrentLocalView->GetFolder()) : QDir::currentPath();
+    }
+    bool QueueHttpDownload(const THttpDownload& Download) override
+    {
+        auto item = std::make_unique<engine::TTransferItem>();
+        item->IsHTTP = true;
+        if (!item->SetURL(Download.URL.toStdString()))
+            return false;
+        item->DestFolder = Download.DestFolder.toStdString();
+        item->SetDestName(Download.DestName.toStdString());
+        return engine::DefaultQueue()->Add(item) >= 0;
+    }
+    void ShowTransferWindow() override {}
+    void HideMainWindow() override { FWindow.hide(); }
+
+private:
+    TfrmMain& FWindow;
+};
+
 } // namespace
+
+std::function<QString(QWidget* Parent, const QString& Start)> TfrmMain::ChooseDestinationFolder =
+    [](QWidget* Parent, const QString& Start) {
+        return QFileDialog::getExistingDirectory(Parent, QStringLiteral("Select Destination Folder"), Start);
+    };
 
 std::function<TCustomView*(QWidget* Page)> TfrmMain::LocalPaneFactory = [](QWidget* Page) -> TCustomView* {
     return new TLocalView(Page);
@@ -207,6 +246,7 @@ void TfrmMain::CreateActions()
     mnuHostRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     mnuMaximizeHost->setCheckable(true);
     connect(mnuConnect, &QAction::triggered, this, [this] { btnConnectClick(); });
+    connect(mnuConnectURL, &QAction::triggered, this, [this] { btnConnectURLClick(); });
     connect(mnuStop, &QAction::triggered, this, [this] { btnStopClick(); });
     connect(mnuDisconnect, &QAction::triggered, this, [this] { btnDisconnectClick(); });
     connect(mnuMaximizeHost, &QAction::triggered, this, [this] { btnMaximizeHostClick(); });
@@ -226,7 +266,7 @@ void TfrmMain::CreateActions()
             FCurrentLocalView->Refresh();
     });
     // Built elsewhere; shown disabled until they have a home here.
-    for (QAction* later : {mnuConnectURL, mnuCompareFolders, mnuHostMask, mnuHostEditNotePad, mnuLocalProperties})
+    for (QAction* later : {mnuCompareFolders, mnuHostMask, mnuHostEditNotePad, mnuLocalProperties})
         later->setEnabled(false);
 }
 
@@ -1151,6 +1191,48 @@ void TfrmMain::btnConnectClick()
         return;
     }
     ConnectToSite(*choice.Site, true);
+}
+
+void TfrmMain::btnConnectURLClick()
+{
+    TUrlDialogHost host(*this);
+    QPointer<TfrmURL> dialog = new TfrmURL(FOptions, host, AutomationMode, QString(), this);
+    const int result = platform::ExecDialog(*dialog);
+    if (!dialog)
+        return;
+    const std::unique_ptr<TfrmURL> owned(dialog.data());
+    if (result != platform::mrOk) {
+        if (AutomationMode && OnAutomationCancel)
+            OnAutomationCancel();
+        return;
+    }
+    if (dialog->Outcome() != TURLOutcome::FtpConnect)
+        return; // the dialog opened the page or queued the HTTP download itself
+    const TURLModel& url = dialog->Model();
+    QString destination = FCurrentLocalView ? Q(FCurrentLocalView->GetFolder()) : QDir::currentPath();
+    if (UrlQueuesDownloads(url)) {
+        if (ChooseDestinationFolder) {
+            const QString chosen = ChooseDestinationFolder(this, destination);
+            if (!chosen.isEmpty())
+                destination = chosen;
+        }
+        for (std::unique_ptr<engine::TTransferItem>& item : PlanUrlDownloads(url, destination.toStdString()))
+            engine::DefaultQueue()->Add(item);
+        return;
+    }
+    if (!FCurrentHostView || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())
+        NewHostView();
+    THostView* pane = FCurrentHostView;
+    const std::string hostName = url.Host().toStdString();
+    pane->SetSiteName(hostName);
+    SetCaption(hostName);
+    const std::optional<std::string> password =
+        ConnectPassword(url.Password().toStdString(), FOptions, [this] { return AskPassword(); });
+    if (!password)
+        return;
+    lbLog->clear();
+    pane->Connect(hostName, url.Port(), url.UserName().toStdString(), *password, "", url.Folder().toStdString(),
+                  url.FileName().toStdString());
 }
 
 void TfrmMain::mnuLastConnect(int Slot)

@@ -101,6 +101,10 @@ public:
 
     // Commands.
     void btnConnectClick();
+    void btnConnectURLClick();
+    // "Select Destination Folder" of Connect to URL: the folder chosen, or empty
+    // when cancelled. Tests replace it.
+    static std::function<QString(QWidget* Parent, const QString& Start)> ChooseDestinationFolder;
     void btnDisconnectClick();
     void btnStopClick();
     void btnDownloadClick();

@@ -7,7 +7,9 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Application.h
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
   ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.h
-  ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.cpp)
+  ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.cpp
+  ${PROJECT_SOURCE_DIR}/ui/commands/UrlCommands.h
+  ${PROJECT_SOURCE_DIR}/ui/commands/UrlCommands.cpp)
 set_target_properties(ostrand_ui_mainwindow PROPERTIES AUTOMOC ON)
 target_include_directories(ostrand_ui_mainwindow PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_mainwindow

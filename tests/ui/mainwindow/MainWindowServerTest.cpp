@@ -7,11 +7,13 @@
 #include "ui/app/MainAutomationTarget.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/dialogs/SiteManagerDialog.h"
+#include "ui/dialogs/URLDialog.h"
 #include "ui/model/SiteList.h"
 #include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -40,6 +42,11 @@ protected:
         // The site manager is filled in and confirmed; boxes take the scripted answers.
         previous = platform::SetMessageAnswerer([this](const platform::MessageRequest& r) -> int {
             asked.push_back(r);
+            if (auto* dialog = qobject_cast<TfrmURL*>(r.dialog)) {
+                dialog->cmboURL->setEditText(url);
+                dialog->accept();
+                return dialog->result() == QDialog::Accepted ? platform::mrOk : platform::mrCancel;
+            }
             if (auto* manager = qobject_cast<TfrmManager*>(r.dialog)) {
                 manager->cbAnonymous->setChecked(false);
                 manager->editHost->setText(QString::fromStdString(server->host()));
@@ -82,6 +89,7 @@ protected:
     platform::MessageAnswerer previous;
     std::vector<platform::MessageRequest> asked;
     std::vector<int> answers;
+    QString url; // what the URL dialog is given
 };
 
 TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
@@ -265,6 +273,46 @@ TEST_F(MainWindowServer, ReconnectConnectsToARecentSiteWithoutADialog)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Loopback - Wendrow"));
     EXPECT_EQ(window->FRecentSites.Slot(0), "Loopback");
     EXPECT_EQ(window->FRecentSites.Slot(1), "Gone");
+    answers = {platform::mrYes};
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowServer, ConnectToUrlQueuesNamedFilesOrConnectsAPane)
+{
+    const QString base = QStringLiteral("ftp://%1:%2@%3:%4/")
+                             .arg(QString::fromStdString(server->user()), QString::fromStdString(server->password()),
+                                  QString::fromStdString(server->host()))
+                             .arg(server->port());
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    const auto previousChooser = TfrmMain::ChooseDestinationFolder;
+    TfrmMain::ChooseDestinationFolder = [&](QWidget*, const QString&) { return downloads; };
+
+    // Two names with an empty one between them: two downloads, and no pane connects.
+    url = base + QStringLiteral("a.txt;;b.bin");
+    Find<QAction>("mnuConnectURL")->trigger();
+    namespace fs = std::filesystem;
+    const fs::path dl = downloads.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code a, b;
+            return fs::file_size(dl / "a.txt", a) == 3 && !a && fs::file_size(dl / "b.bin", b) == 70000 && !b;
+        },
+        20000))
+        << server->log();
+    EXPECT_FALSE(window->FCurrentHostView->Connected());
+
+    // No file part: the current pane connects to the folder.
+    url = base;
+    Find<QAction>("mnuConnectURL")->trigger();
+    THostView* pane = window->FCurrentHostView;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Connected() && !pane->Busy() && pane->RowCount() == 2; }, 20000))
+        << server->log();
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString(server->host() + " - Wendrow"));
+    TfrmMain::ChooseDestinationFolder = previousChooser;
     answers = {platform::mrYes};
 }
 
