@@ -13,6 +13,7 @@
 #include "ui/app/MainWindowRules.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/commands/ConnectionCommands.h"
+#include "ui/commands/PaneCommands.h"
 #include "ui/commands/UrlCommands.h"
 #include "ui/dialogs/URLDialog.h"
 #include "ui/dialogs/OptionsDialog.h"
@@ -266,7 +267,8 @@ void TfrmMain::CreateActions()
             FCurrentLocalView->Refresh();
     });
     // Built elsewhere; shown disabled until they have a home here.
-    for (QAction* later : {mnuCompareFolders, mnuHostMask, mnuHostEditNotePad, mnuLocalProperties})
+    connect(mnuCompareFolders, &QAction::triggered, this, [this] { mnuCompareFoldersClick(); });
+    for (QAction* later : {mnuHostMask, mnuHostEditNotePad, mnuLocalProperties})
         later->setEnabled(false);
 }
 
@@ -1045,6 +1047,7 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     btnHostRefresh->setEnabled(c.Refresh);
     mnuHostRefresh->setEnabled(c.Refresh);
     mnuHostProperties->setEnabled(c.Properties);
+    mnuCompareFolders->setEnabled(c.CompareFolders && FCurrentLocalView);
     btnHostUp->setEnabled(connected && !busy && Pane.GetFolder().size() > 1);
     btnHostClose->setEnabled(pgctrlHost->count() >= 2);
     btnUpload->setEnabled(FCurrentLocalView && connected && SelectedCount(FCurrentLocalList) > 0);
@@ -1233,6 +1236,20 @@ void TfrmMain::btnConnectURLClick()
     lbLog->clear();
     pane->Connect(hostName, url.Port(), url.UserName().toStdString(), *password, "", url.Folder().toStdString(),
                   url.FileName().toStdString());
+}
+
+void TfrmMain::mnuCompareFoldersClick()
+{
+    if (!FCurrentLocalView || !FCurrentHostView)
+        return;
+    const std::optional<TCompareResult> marks =
+        RunCompareFolders(CompareRowsOf(*FCurrentLocalView), CompareRowsOf(*FCurrentHostView), this);
+    if (!marks || !FCurrentLocalView || !FCurrentHostView)
+        return;
+    SelectMarkedRows(*FCurrentLocalView, marks->Local);
+    SelectMarkedRows(*FCurrentHostView, marks->Host);
+    LocalViewUpdateState(FCurrentLocalView, usRefresh, SelectedCount(FCurrentLocalList));
+    HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
 }
 
 void TfrmMain::mnuLastConnect(int Slot)

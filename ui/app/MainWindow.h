@@ -112,6 +112,7 @@ public:
     void btnHostNewClick();
     void btnMaximizeHostClick();
     void btnLocalEditClick();
+    void mnuCompareFoldersClick();
     void mnuOptionsClick();
     void mnuLastConnect(int Slot);
     // Connects the current host pane (a new tab when it is in use) to a site.

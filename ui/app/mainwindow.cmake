@@ -8,6 +8,8 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
   ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.h
   ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.cpp
+  ${PROJECT_SOURCE_DIR}/ui/commands/PaneCommands.h
+  ${PROJECT_SOURCE_DIR}/ui/commands/PaneCommands.cpp
   ${PROJECT_SOURCE_DIR}/ui/commands/UrlCommands.h
   ${PROJECT_SOURCE_DIR}/ui/commands/UrlCommands.cpp)
 set_target_properties(ostrand_ui_mainwindow PROPERTIES AUTOMOC ON)

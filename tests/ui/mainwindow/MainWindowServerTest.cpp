@@ -317,3 +317,36 @@ TEST_F(MainWindowServer, ConnectToUrlQueuesNamedFilesOrConnectsAPane)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowServer, CompareFoldersSelectsWhatDiffersOnBothSides)
+{
+    const QString local = home.filePath(QStringLiteral("cmp"));
+    ASSERT_TRUE(QDir().mkpath(local));
+    std::ofstream(std::filesystem::path(local.toStdString()) / "a.txt") << "ten bytes!"; // bigger than the host's
+    std::ofstream(std::filesystem::path(local.toStdString()) / "only-here.txt") << "1";
+    window->OpenLocalFolder(local.toStdString(), true);
+    auto* localPane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("only-here.txt") >= 0; }, 5000));
+    auto* compare = Find<QAction>("mnuCompareFolders");
+    EXPECT_FALSE(compare->isEnabled());
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    EXPECT_TRUE(compare->isEnabled());
+
+    answers = {platform::mrOk}; // the options as offered: sizes count, dates are ignored
+    compare->trigger();
+    auto selectedNames = [](TCustomView* pane) {
+        std::vector<std::string> names;
+        for (TPaneItem item : pane->SelectedItems())
+            names.push_back(pane->GetItemName(item));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(selectedNames(localPane), (std::vector<std::string>{"a.txt", "only-here.txt"}));
+    EXPECT_EQ(selectedNames(window->FCurrentHostView), (std::vector<std::string>{"b.bin"}));
+    EXPECT_TRUE(Find("btnDownload")->isEnabled());
+    answers = {platform::mrYes};
+}
+
+} // namespace
