@@ -16,6 +16,7 @@
 #include "ui/commands/PaneCommands.h"
 #include "ui/commands/UrlCommands.h"
 #include "ui/dialogs/URLDialog.h"
+#include "ui/dialogs/MaskDialog.h"
 #include "ui/dialogs/OptionsDialog.h"
 #include "ui/dialogs/PasswordDialog.h"
 #include "ui/dialogs/SiteReconnect.h"
@@ -93,6 +94,18 @@ int SelectedCount(QAbstractItemView* List)
 {
     return List && List->selectionModel() ? int(List->selectionModel()->selectedRows().size()) : 0;
 }
+
+// The mask dialog's view of a pane.
+class TPaneMask final : public TMaskPane {
+public:
+    explicit TPaneMask(TCustomView& Pane) : FPane(Pane) {}
+    bool IsLocal() const override { return !qobject_cast<THostView*>(&FPane); }
+    QString GetMask() const override { return Q(FPane.GetMask()); }
+    void SetMask(const QString& Mask) override { FPane.SetMask(Mask.toStdString()); }
+
+private:
+    TCustomView& FPane;
+};
 
 // What the URL dialog asks of the window: no browser of its own here (web pages
 // open in the desktop's browser), HTTP downloads into the default queue.
@@ -237,6 +250,9 @@ void TfrmMain::CreateActions()
     make(mnuLocalProperties, "mnuLocalProperties", QStringLiteral("P&roperties"),
          QStringLiteral("document-properties"));
     make(mnuLocalRefresh, "mnuLocalRefresh", QStringLiteral("&Refresh"), QStringLiteral("view-refresh"));
+    make(mnuLocalMask, "mnuLocalMask", QStringLiteral("File &Mask..."), QStringLiteral("edit-find"));
+    connect(mnuLocalMask, &QAction::triggered, this, [this] { btnMaskClick(true); });
+    connect(mnuHostMask, &QAction::triggered, this, [this] { btnMaskClick(false); });
     make(mnuShowLog, "mnuShowLog", QStringLiteral("Show &Log"), QString());
     make(mnuLargeToolbar, "mnuLargeToolbar", QStringLiteral("&Large Toolbar Buttons"), QString());
     mnuLargeToolbar->setCheckable(true);
@@ -268,7 +284,7 @@ void TfrmMain::CreateActions()
     });
     // Built elsewhere; shown disabled until they have a home here.
     connect(mnuCompareFolders, &QAction::triggered, this, [this] { mnuCompareFoldersClick(); });
-    for (QAction* later : {mnuHostMask, mnuHostEditNotePad, mnuLocalProperties})
+    for (QAction* later : {mnuHostEditNotePad, mnuLocalProperties})
         later->setEnabled(false);
 }
 
@@ -313,7 +329,7 @@ void TfrmMain::CreateMenus()
         local->addAction(a);
     local->addAction(QString(), this, [this] { btnLocalNewFolder->click(); })
         ->setObjectName(QStringLiteral("mnuLocalNewFolder"));
-    for (QAction* a : {mnuLocalRename, mnuLocalDelete})
+    for (QAction* a : {mnuLocalRename, mnuLocalDelete, mnuLocalMask})
         local->addAction(a);
     local->addSeparator();
     local->addAction(QString(), this, [this] {
@@ -457,6 +473,10 @@ QWidget* TfrmMain::CreateLocalSide()
     btnLocalRename = PaneButton(bar, "btnLocalRename", QStringLiteral("Rename"), QStringLiteral("document-edit"));
     btnLocalDelete = PaneButton(bar, "btnLocalDelete", QStringLiteral("Delete"), QStringLiteral("edit-delete"));
     btnLocalEdit = PaneButton(bar, "btnLocalEdit", QStringLiteral("Edit with..."), QStringLiteral("text-editor"));
+    btnLocalMask = PaneButton(bar, "btnLocalMask", QStringLiteral("File Mask"), QStringLiteral("edit-find"));
+    btnLocalMask->setPopupMode(QToolButton::MenuButtonPopup);
+    btnLocalMask->setMenu(NewMaskMenu(true));
+    connect(btnLocalMask, &QToolButton::clicked, this, [this] { btnMaskClick(true); });
     barLayout->addStretch(1);
     layout->addWidget(bar);
     cmboLocalTree = new QComboBox(pnlLocal);
@@ -595,8 +615,11 @@ QWidget* TfrmMain::CreateHostSide()
     pnlAVI->hide();
 
     // Commands with no pane operation of their own yet stay disabled.
-    for (QToolButton* later : {btnHostEdit, btnHostMask, btnHostChDir, btnHostView})
+    for (QToolButton* later : {btnHostEdit, btnHostChDir, btnHostView})
         later->setEnabled(false);
+    btnHostMask->setPopupMode(QToolButton::MenuButtonPopup);
+    btnHostMask->setMenu(NewMaskMenu(false));
+    connect(btnHostMask, &QToolButton::clicked, this, [this] { btnMaskClick(false); });
 
     connect(btnHostNew, &QToolButton::clicked, this, [this] { btnHostNewClick(); });
     connect(btnHostClose, &QToolButton::clicked, this, [this] { btnHostCloseClick(); });
@@ -1048,6 +1071,8 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     mnuHostRefresh->setEnabled(c.Refresh);
     mnuHostProperties->setEnabled(c.Properties);
     mnuCompareFolders->setEnabled(c.CompareFolders && FCurrentLocalView);
+    btnHostMask->setEnabled(c.Mask);
+    mnuHostMask->setEnabled(c.Mask);
     btnHostUp->setEnabled(connected && !busy && Pane.GetFolder().size() > 1);
     btnHostClose->setEnabled(pgctrlHost->count() >= 2);
     btnUpload->setEnabled(FCurrentLocalView && connected && SelectedCount(FCurrentLocalList) > 0);
@@ -1236,6 +1261,43 @@ void TfrmMain::btnConnectURLClick()
     lbLog->clear();
     pane->Connect(hostName, url.Port(), url.UserName().toStdString(), *password, "", url.Folder().toStdString(),
                   url.FileName().toStdString());
+}
+
+QMenu* TfrmMain::NewMaskMenu(bool Local)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(Local ? QStringLiteral("PopMaskLocal") : QStringLiteral("PopMaskHost"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, Local] {
+        menu->clear();
+        auto apply = [this, Local](const QString& Mask) {
+            if (TCustomView* pane = Local ? FCurrentLocalView : static_cast<TCustomView*>(FCurrentHostView))
+                pane->SetMask(Mask.toStdString());
+        };
+        for (const QString& caption : MaskPresetCaptions())
+            menu->addAction(caption, this, [apply, caption] { apply(MaskFromMenuCaption(caption)); });
+        if (FRecentMasks.SeparatorVisible())
+            menu->addSeparator();
+        for (int i = 0; i < FRecentMasks.Count(); ++i) {
+            const QString mask = FRecentMasks.Mask(i);
+            menu->addAction(FRecentMasks.Caption(i), this, [apply, mask] { apply(mask); });
+        }
+    });
+    return menu;
+}
+
+void TfrmMain::btnMaskClick(bool Local)
+{
+    TCustomView* pane = Local ? FCurrentLocalView : static_cast<TCustomView*>(FCurrentHostView);
+    if (!pane)
+        return;
+    TPaneMask view(*pane);
+    QPointer<TfrmMask> dialog = new TfrmMask(view, this);
+    platform::ExecDialog(*dialog);
+    if (!dialog)
+        return;
+    // Whatever the answer, the mask the dialog showed is remembered.
+    FRecentMasks.Record(dialog->cmboMask->currentText().trimmed());
+    delete dialog;
 }
 
 void TfrmMain::mnuCompareFoldersClick()

@@ -10,6 +10,7 @@
 #include "engine/TransferLinks.h"
 #include "ui/Options.h"
 #include "ui/model/SiteRecentList.h"
+#include "ui/services/MaskMenu.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -113,6 +114,9 @@ public:
     void btnMaximizeHostClick();
     void btnLocalEditClick();
     void mnuCompareFoldersClick();
+    // File Mask of a side's current pane: the mask dialog, and the mask it showed
+    // joins the recent masks of the side buttons' menus.
+    void btnMaskClick(bool Local);
     void mnuOptionsClick();
     void mnuLastConnect(int Slot);
     // Connects the current host pane (a new tab when it is in use) to a site.
@@ -177,6 +181,8 @@ private:
     void UpdateTreeEnabled();
     // The local folder drop-down: the current local folder and the folders above it.
     void FillLocalTree();
+    // The presets and recent masks under a mask button; choosing one sets that side's mask.
+    QMenu* NewMaskMenu(bool Local);
     void SetCaption(const std::string& SiteName);
     void PlayStateSound(int State);
     QString AskPassword();
@@ -188,7 +194,7 @@ private:
             *mnuHostMask = nullptr, *mnuHostEditNotePad = nullptr, *mnuHostProperties = nullptr,
             *mnuCompareFolders = nullptr, *mnuStartDownload = nullptr, *mnuLocalDelete = nullptr,
             *mnuLocalRename = nullptr, *mnuLocalEditNotePad = nullptr, *mnuLocalProperties = nullptr,
-            *mnuLocalRefresh = nullptr, *mnuShowLog = nullptr, *mnuLargeToolbar = nullptr;
+            *mnuLocalRefresh = nullptr, *mnuLocalMask = nullptr, *mnuShowLog = nullptr, *mnuLargeToolbar = nullptr;
     QMenu* mnuLastConnectMenu = nullptr;
     QToolBar* pnlToolBar = nullptr;
     controls::TAnimate* aviActivity = nullptr;
@@ -205,6 +211,8 @@ private:
     QToolButton *btnHostUp = nullptr, *btnHostChDir = nullptr, *btnHostNew = nullptr, *btnHostClose = nullptr,
                 *btnHostRefresh = nullptr, *btnHostNewFolder = nullptr, *btnHostRename = nullptr,
                 *btnHostDelete = nullptr, *btnHostMask = nullptr, *btnHostEdit = nullptr, *btnHostView = nullptr;
+    TRecentMasks FRecentMasks;
+    QToolButton *btnLocalMask = nullptr;
     QToolButton *btnLocalUp = nullptr, *btnLocalNew = nullptr, *btnLocalClose = nullptr,
                 *btnLocalRefresh = nullptr, *btnLocalNewFolder = nullptr, *btnLocalRename = nullptr,
                 *btnLocalDelete = nullptr, *btnLocalEdit = nullptr;

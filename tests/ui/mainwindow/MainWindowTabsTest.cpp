@@ -6,6 +6,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/UserRegistry.h"
 #include "ui/app/MainWindowRules.h"
+#include "ui/dialogs/MaskDialog.h"
 #include "ui/services/ViewerLauncher.h"
 #include "ui/views/LocalView.h"
 
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -419,6 +421,47 @@ TEST_F(MainWindowTest, StoredPlacementIsUsedAtTheNextStart)
     QFile::remove(home.filePath(QStringLiteral("registry.ini")));
     window = std::make_unique<ui::TfrmMain>(start);
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, FileMaskFiltersTheLocalPaneAndJoinsTheRecentMasks)
+{
+    QDir root(home.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("mask")));
+    for (const char* name : {"mask/x.txt", "mask/y.bin"})
+        QFile(root.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
+    window->OpenLocalFolder(root.filePath(QStringLiteral("mask")).toStdString(), true);
+    auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("y.bin") >= 0; }, 5000));
+
+    const platform::MessageAnswerer previous = platform::SetMessageAnswerer([](const platform::MessageRequest& r) {
+        auto* dialog = qobject_cast<TfrmMask*>(r.dialog);
+        if (!dialog)
+            return int(platform::mrCancel);
+        dialog->cmboMask->setEditText(QStringLiteral("*.txt"));
+        dialog->accept();
+        return int(platform::mrOk);
+    });
+    Find<QAbstractButton>("btnLocalMask")->click();
+    platform::SetMessageAnswerer(previous);
+    EXPECT_EQ(pane->GetMask(), "*.txt");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("y.bin") < 0 && pane->FindItem("x.txt") >= 0; }, 5000));
+
+    // The menu under the button offers the typed mask after the presets; a preset sets its mask.
+    auto* menu = Find<QMenu>("PopMaskLocal");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    ASSERT_EQ(captions.size(), 5);
+    EXPECT_EQ(captions.back(), QStringLiteral("&5 *.txt"));
+    menu->actions().at(3)->trigger(); // "&4 All Files (*.*)"
+    EXPECT_EQ(pane->GetMask(), "*.*");
 }
 
 } // namespace
