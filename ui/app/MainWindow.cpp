@@ -170,6 +170,11 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     pnlMain->addWidget(CreateLocalSide());
     pnlMain->addWidget(CreateCenterBar());
     pnlMain->addWidget(CreateHostSide());
+    // Neither side gets narrower than its tool bar.
+    for (QWidget* side : {pnlLocal, pnlHost})
+        if (QWidget* tools = side->findChild<QWidget*>(side == pnlLocal ? QStringLiteral("pnlLocalTools")
+                                                                         : QStringLiteral("pnlHostTools")))
+            side->setMinimumWidth(tools->sizeHint().width());
     pnlMain->setStretchFactor(0, 1);
     pnlMain->setStretchFactor(2, 1);
     setCentralWidget(pnlMain);
