@@ -4,13 +4,17 @@
 # local pyftpdlib server, and prints each figure and the ratio lftp / ostrand
 # (above 1: ostrand is faster).
 #
-#   bash bench/tree_bench.sh [BUILD_DIR] [FILES] [FOLDERS] [--active]
+#   bash bench/tree_bench.sh [BUILD_DIR] [FILES] [FOLDERS] [--active] [RUNS]
+#
+# The tools take turns, RUNS times (default 3), and the median of each is printed:
+# a machine shared with other work gives single runs that vary a lot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 files=${2:-2000}
 folders=${3:-20}
 mode=${4:-}
+runs=${5:-3}
 bench="$build/bench/tree_bench"
 [ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }
 
@@ -18,7 +22,7 @@ work=$(mktemp -d /tmp/ostrand-tree-bench-XXXXXX)
 server_pid=
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-mkdir -p "$work/root/ostrand" "$work/root/lftp"
+mkdir -p "$work/root"
 
 # FILES files of 1 to 64 KiB spread over FOLDERS folders, the same for every run.
 /usr/bin/python3 - "$work/tree" "$files" "$folders" <<'PY'
@@ -43,21 +47,28 @@ port=$(cat "$work/port")
 seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >>"$work/out" 2>&1; t1=$(date +%s.%N); awk "BEGIN{print $t1 - $t0}"; }
 field() { sed -n "s/^$1: .*seconds=\([0-9.]*\).*/\1/p" "$work/bench.out"; }
 ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
+median() { printf "%s\n" "$@" | sort -g | awk '{v[NR]=$1} END{print v[int((NR+1)/2)]}'; }
 
 args=()
 passive=on
 if [ "$mode" = "--active" ]; then args+=(--active); passive=off; fi
-"$bench" "${args[@]}" 127.0.0.1 "$port" $user $pass "$work/tree" /ostrand "$work/copy-ostrand" \
-  > "$work/bench.out" || { cat "$work/bench.out"; echo "tree_bench failed" >&2; exit 1; }
-cat "$work/bench.out"
-o_up=$(field upload); o_down=$(field download)
-
 lftp_run() { lftp -u "$user,$pass" -p "$port" -e "set net:max-retries 1; set ftp:passive-mode $passive; $1; bye" 127.0.0.1; }
-l_up=$(seconds lftp_run "mirror -R $work/tree /lftp")
-l_down=$(seconds lftp_run "mirror /lftp $work/copy-lftp")
-diff -r "$work/tree" "$work/copy-lftp" >/dev/null || { echo "lftp's copy differs" >&2; exit 1; }
 
-echo "tree: $files files in $folders folders, $bytes bytes, passive=$passive"
+o_up=(); o_down=(); l_up=(); l_down=()
+for run in $(seq "$runs"); do
+  mkdir -p "$work/root/ostrand$run"
+  "$bench" "${args[@]}" 127.0.0.1 "$port" $user $pass "$work/tree" "/ostrand$run" "$work/copy-ostrand$run" \
+    > "$work/bench.out" || { cat "$work/bench.out"; echo "tree_bench failed" >&2; exit 1; }
+  cat "$work/bench.out"
+  o_up+=("$(field upload)"); o_down+=("$(field download)")
+  l_up+=("$(seconds lftp_run "mirror -R $work/tree /lftp$run")")
+  l_down+=("$(seconds lftp_run "mirror /lftp$run $work/copy-lftp$run")")
+  diff -r "$work/tree" "$work/copy-lftp$run" >/dev/null || { echo "lftp's copy differs" >&2; exit 1; }
+  echo "run $run: lftp upload=${l_up[-1]} download=${l_down[-1]}"
+done
+mu=$(median "${o_up[@]}"); md=$(median "${o_down[@]}"); lu=$(median "${l_up[@]}"); ld=$(median "${l_down[@]}")
+
+echo "tree: $files files in $folders folders, $bytes bytes, passive=$passive, median of $runs runs"
 printf "%-9s %10s %10s %8s\n" direction ostrand_s lftp_s ratio
-printf "%-9s %10.3f %10.3f %8s\n" upload "$o_up" "$l_up" "$(ratio "$l_up" "$o_up")"
-printf "%-9s %10.3f %10.3f %8s\n" download "$o_down" "$l_down" "$(ratio "$l_down" "$o_down")"
+printf "%-9s %10.3f %10.3f %8s\n" upload "$mu" "$lu" "$(ratio "$lu" "$mu")"
+printf "%-9s %10.3f %10.3f %8s\n" download "$md" "$ld" "$(ratio "$ld" "$md")"

@@ -1,6 +1,9 @@
 #include "ui/views/FolderRowsModel.h"
 
+#include "ui/views/LocalFileOps.h"
+
 #include <QFileSystemModel>
+#include <QMimeData>
 
 namespace ui {
 
@@ -145,12 +148,53 @@ bool TFolderRowsModel::setData(const QModelIndex& Index, const QVariant& Value, 
 
 Qt::ItemFlags TFolderRowsModel::flags(const QModelIndex& Index) const
 {
-    Qt::ItemFlags f = QAbstractProxyModel::flags(Index) & ~(Qt::ItemIsDropEnabled | Qt::ItemIsDragEnabled);
+    Qt::ItemFlags f = QAbstractProxyModel::flags(Index) & ~Qt::ItemIsDropEnabled;
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (DropFiles && (!Index.isValid() || (files && files->isDir(mapToSource(Index)))))
+        f |= Qt::ItemIsDropEnabled;
     if (Index.isValid() && Index.column() == 0 && RenameRow)
         f |= Qt::ItemIsEditable;
     else
         f &= ~Qt::ItemIsEditable;
     return f;
+}
+
+QStringList TFolderRowsModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+Qt::DropActions TFolderRowsModel::supportedDropActions() const
+{
+    return DropFiles ? Qt::CopyAction | Qt::MoveAction : Qt::IgnoreAction;
+}
+
+Qt::DropActions TFolderRowsModel::supportedDragActions() const { return Qt::CopyAction | Qt::MoveAction; }
+
+QString TFolderRowsModel::DropFolder(const QModelIndex& Parent) const
+{
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!files)
+        return {};
+    // Onto a folder row: into it; anywhere else: into the shown folder.
+    const QModelIndex target = Parent.isValid() ? mapToSource(index(Parent.row(), 0)) : QModelIndex(FFolder);
+    return target.isValid() && files->isDir(target) ? files->filePath(target) : files->filePath(FFolder);
+}
+
+bool TFolderRowsModel::canDropMimeData(const QMimeData* Data, Qt::DropAction Action, int, int,
+                                       const QModelIndex& Parent) const
+{
+    return DropFiles && (Action == Qt::CopyAction || Action == Qt::MoveAction) &&
+           !ReadClipboardFiles(Data).Paths.isEmpty() && !DropFolder(Parent).isEmpty();
+}
+
+bool TFolderRowsModel::dropMimeData(const QMimeData* Data, Qt::DropAction Action, int Row, int Column,
+                                    const QModelIndex& Parent)
+{
+    if (!canDropMimeData(Data, Action, Row, Column, Parent))
+        return false;
+    // Dropped between rows means the shown folder, not the row's.
+    const QModelIndex onto = Row < 0 ? Parent : QModelIndex();
+    DropFiles(ReadClipboardFiles(Data).Paths, DropFolder(onto), Action == Qt::MoveAction);
+    // The files moved themselves: the view must not remove any row.
+    return false;
 }
 
 bool TFolderRowsModel::canFetchMore(const QModelIndex& Parent) const

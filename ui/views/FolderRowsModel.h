@@ -26,6 +26,9 @@ public:
     std::function<QString(qint64 Size)> SizeText;
     // Called instead of the source's rename when a caption is edited; true when renamed.
     std::function<bool(int Row, const QString& NewName)> RenameRow;
+    // Local files dropped on the list: onto a folder row, into that folder, else
+    // into the shown folder. Move: the drop asked for a move. Empty: no drops.
+    std::function<bool(const QStringList& Paths, const QString& Folder, bool Move)> DropFiles;
 
     QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
     QModelIndex parent(const QModelIndex& Child) const override;
@@ -40,6 +43,13 @@ public:
     bool canFetchMore(const QModelIndex& Parent) const override;
     void fetchMore(const QModelIndex& Parent) override;
     QModelIndex sibling(int Row, int Column, const QModelIndex& Index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+    bool canDropMimeData(const QMimeData* Data, Qt::DropAction Action, int Row, int Column,
+                         const QModelIndex& Parent) const override;
+    bool dropMimeData(const QMimeData* Data, Qt::DropAction Action, int Row, int Column,
+                      const QModelIndex& Parent) override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
 
 private:
@@ -47,6 +57,7 @@ private:
     {
         return FFolder.isValid() && SourceParent == FFolder;
     }
+    QString DropFolder(const QModelIndex& Parent) const;
     void SourceLayoutAboutToBeChanged();
     void SourceLayoutChanged();
 

@@ -17,7 +17,10 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <cstdio>
+#include <filesystem>
 
 namespace ui {
 
@@ -28,6 +31,19 @@ std::string LocalNamePart(const std::string& Path)
 {
     const size_t slash = Path.find_last_of('/');
     return slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+// A local folder (often a link) that holds the folder being walked: entering it
+// would walk the same files again and again.
+bool LeadsBackUp(const std::string& Folder, const std::string& Walked)
+{
+    namespace fs = std::filesystem;
+    std::error_code e1, e2;
+    const fs::path target = fs::canonical(Folder, e1), here = fs::canonical(Walked, e2);
+    if (e1 || e2)
+        return false;
+    const auto mismatch = std::mismatch(target.begin(), target.end(), here.begin(), here.end());
+    return mismatch.first == target.end();
 }
 
 } // namespace
@@ -94,7 +110,13 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         }
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
     QPointer<THostView> self(this);
+    const std::string sourceFolder = Source.GetFolder();
     for (const std::string& path : folders) {
+        if (LeadsBackUp(path, sourceFolder)) {
+            AddLog("Skipped the folder " + path + ": it holds the folder it is in (a link to a parent).",
+                   engine::TLogType::Error);
+            continue;
+        }
         const std::string serverName = UploadServerName(path, conversions);
         auto item = NewTransferItem();
         item->DestFolder = RemoteFolderPath(Target);
@@ -106,7 +128,8 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         item->DestView = this;
         if (!AddToQueue(std::move(item)))
             continue;
-        const std::string sourceFolder = Source.GetFolder();
+        // The paths were taken above, so each folder is entered from wherever the
+        // last walk ended; the source goes back to its folder once, at the end.
         if (!Source.ChangeFolderAndWait(sourceFolder + LocalNamePart(path) + Source.Seperator()) || !self) {
             if (self)
                 AddLog("Cannot read the local folder " + path + "; its contents are not sent.", engine::TLogType::Error);
@@ -116,8 +139,9 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         QueueUploadFolder(Source, Target + serverName + FSeperator, Decider);
         if (!self)
             return;
-        Source.ChangeFolderAndWait(sourceFolder);
     }
+    if (Source.GetFolder() != sourceFolder)
+        Source.ChangeFolderAndWait(sourceFolder);
 }
 
 void THostView::QueueUploadFiles(TCustomView& Source, const std::string& Target, TTransferDecider& Decider)

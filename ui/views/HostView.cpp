@@ -221,6 +221,11 @@ void THostView::Disconnect()
 void THostView::Stop()
 {
     FBusy = false;
+    // Action downloads: none is started any more, and the running one counts as
+    // failed now (an aborted download may never report its end).
+    FActionRequests.clear();
+    if (FActionCurrent)
+        ActionDownloadEnded(false);
     if (BuildingList) {
         BuildingList = false;
         return;

@@ -90,11 +90,20 @@ void TLocalView::CreateListView(QWidget* Parent)
     list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     list->setSortingEnabled(true);
     list->horizontalHeader()->setStretchLastSection(true);
+    // Files drag out to file managers and the host pane, and drop in from them.
+    list->setDragDropMode(QAbstractItemView::DragDrop);
+    list->setDefaultDropAction(Qt::CopyAction);
+    // After a move out of the list the view removes rows, which this model refuses;
+    // the folder's watcher shows what really went.
+    list->setDragDropOverwriteMode(false);
     FRows = new TFolderRowsModel(this);
     FRows->SizeText = [this](qint64 Size) {
         return QString::fromStdString(HostSizeText(Size, Options().ShowSizeInBytes));
     };
     FRows->RenameRow = [this](int Row, const QString& NewName) { return ListViewEdited(Row, NewName); };
+    FRows->DropFiles = [this](const QStringList& Paths, const QString& Folder, bool Move) {
+        return PasteInto(Paths, Folder, Move);
+    };
     NewFileModel();
     list->setModel(FRows);
     list->sortByColumn(0, Qt::AscendingOrder);
@@ -322,18 +331,21 @@ void TLocalView::PasteFromClipboard()
     const TClipboardFiles files = ReadClipboardFiles(QGuiApplication::clipboard()->mimeData());
     if (files.Paths.isEmpty() || FListed.empty())
         return;
-    QWidget* parent = FListView;
-    const TPasteResult result =
-        PasteFiles(files.Paths, QString::fromStdString(FListed), files.Cut,
-                   [parent](const QFileInfo& Existing, const QFileInfo& Incoming) {
-                       return AskOverwrite(Existing, Incoming, parent);
-                   });
     // Cut files are gone from where they were: the clipboard no longer names them.
-    if (files.Cut && result.Errors.isEmpty() && !result.Cancelled && result.Skipped == 0)
+    if (PasteInto(files.Paths, QString::fromStdString(FListed), files.Cut) && files.Cut)
         QGuiApplication::clipboard()->clear();
+}
+
+bool TLocalView::PasteInto(const QStringList& Paths, const QString& Folder, bool Move)
+{
+    QWidget* parent = FListView;
+    const TPasteResult result = PasteFiles(Paths, Folder, Move, [parent](const QFileInfo& Existing, const QFileInfo& Incoming) {
+        return AskOverwrite(Existing, Incoming, parent);
+    });
     if (!result.Errors.isEmpty())
         platform::ShowErrorMessage("Some items could not be pasted:\n" +
                                    result.Errors.join(QLatin1Char('\n')).toStdString());
+    return result.Errors.isEmpty() && !result.Cancelled && result.Skipped == 0;
 }
 
 bool TLocalView::IsEditing() const

@@ -77,6 +77,8 @@ private:
     bool ListViewEdited(TPaneItem Item, const QString& NewName);
     QStringList SelectedPaths() const;
     void ClipboardFiles(bool Cut);
+    // Copies or moves Paths into Folder, asking before replacing; true when all went.
+    bool PasteInto(const QStringList& Paths, const QString& Folder, bool Move);
 
     QFileSystemModel* FFiles = nullptr;
     TFolderRowsModel* FRows = nullptr;

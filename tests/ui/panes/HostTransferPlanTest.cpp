@@ -137,4 +137,31 @@ TEST_F(HostTransferPlan, DownloadConvertsOnlyTheFileNameAndChecksTheNameWritten)
                            {mine.string() + "/", "cd.txt"}, {mine.string() + "/More_Stuff/", "xy.txt"}}));
 }
 
+TEST_F(HostTransferPlan, FoldersAreWalkedExceptForAnAutomationClient)
+{
+    fs::create_directories(root / "out" / "inner");
+    std::ofstream(root / "out" / "top.txt") << "1";
+    std::ofstream(root / "out" / "inner" / "deep.txt") << "2";
+    // A link back up would make the walk endless; it is left out.
+    fs::create_directory_symlink("..", root / "out" / "inner" / "up");
+    for (bool automation : {true, false}) {
+        SCOPED_TRACE(automation);
+        ASSERT_TRUE(local->ChangeFolderAndWait((root / "out").string()));
+        Select(*local, {"top.txt", "inner"});
+        host->AutomationMode = automation;
+        ASSERT_TRUE(host->CopyFrom(local));
+        std::vector<std::string> queued;
+        for (engine::TTransferItem* item : Queued()) {
+            queued.push_back(item->DestFolder + item->GetDestName() + (item->IsFolder ? "/" : ""));
+            delete item; // leaves the queue: the next round starts empty
+        }
+        const std::vector<std::string> expected =
+            automation ? std::vector<std::string>{"/pub/top.txt"}
+                       : std::vector<std::string>{"/pub/top.txt", "/pub/inner/", "/pub/inner/deep.txt"};
+        EXPECT_EQ(queued, expected);
+        // The local pane is back in the folder the upload began in.
+        EXPECT_EQ(local->GetFolder(), (root / "out").string() + "/");
+    }
+}
+
 } // namespace

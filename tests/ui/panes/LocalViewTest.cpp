@@ -331,6 +331,37 @@ TEST_F(LocalViewTest, PasteAsksBeforeReplacingAndMovesCutFiles)
     EXPECT_TRUE(ReadClipboardFiles(QGuiApplication::clipboard()->mimeData()).Paths.isEmpty());
 }
 
+TEST_F(LocalViewTest, DroppedFilesGoIntoTheFolderUnderThem)
+{
+    const QString outside = Temp.path() + "/outside";
+    WriteFile(outside + "/dropped.txt", "from a file manager");
+    WriteFile(outside + "/moved.txt", "moved");
+    Show(Root);
+    QAbstractItemModel* model = Pane->ListView()->model();
+    std::unique_ptr<QMimeData> copy(LocalFilesMimeData({outside + "/dropped.txt"}, false));
+    const QModelIndex sub = model->index(Pane->FindItem("sub"), 0);
+    const QModelIndex file = model->index(Pane->FindItem("a.txt"), 0);
+    EXPECT_TRUE(model->flags(sub) & Qt::ItemIsDropEnabled);
+    EXPECT_FALSE(model->flags(file) & Qt::ItemIsDropEnabled);
+    // Onto a folder row: into that folder.
+    model->dropMimeData(copy.get(), Qt::CopyAction, -1, -1, sub);
+    EXPECT_EQ(ReadFile(Root + "/sub/dropped.txt"), "from a file manager");
+    EXPECT_TRUE(QFile::exists(outside + "/dropped.txt"));
+    // Onto the list between rows: into the shown folder; a move takes the file away.
+    std::unique_ptr<QMimeData> move(LocalFilesMimeData({outside + "/moved.txt"}, false));
+    model->dropMimeData(move.get(), Qt::MoveAction, 0, 0, {});
+    EXPECT_EQ(ReadFile(Root + "/moved.txt"), "moved");
+    EXPECT_FALSE(QFile::exists(outside + "/moved.txt"));
+    // A drop of what is not a local file is refused.
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/x")});
+    EXPECT_FALSE(model->canDropMimeData(&web, Qt::CopyAction, -1, -1, {}));
+    // Rows drag out as file addresses.
+    std::unique_ptr<QMimeData> dragged(model->mimeData({file}));
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(dragged->urls(), QList<QUrl>{QUrl::fromLocalFile(Root + "/a.txt")});
+}
+
 TEST(LocalPaste, EdgeCasesNeverLoseAFile)
 {
     QTemporaryDir temp;

@@ -258,6 +258,52 @@ TEST_P(PaneTransfers, OpenAndViewFetchIntoThePrivateFolder)
     EXPECT_EQ(reason, TTransferReason::DownloadNow);
 }
 
+TEST_P(PaneTransfers, StopAndFailuresEndABatchOfActionDownloads)
+{
+    WriteBytes(server->root() / "up" / "first.bin", 4'000'000, 8);
+    WriteBytes(server->root() / "up" / "second.bin", 10, 9);
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
+    std::vector<std::string> files;
+    host->OnTransferred = [&](THostView*, const std::vector<std::string>& Files, TTransferReason) { files = Files; };
+    host->ListView()->clearSelection();
+    for (int r = 0; r < host->RowCount(); ++r)
+        host->SelectItem(r);
+    fs::remove(ActionDownloadFolder().Path() + "second.bin"); // from an earlier test of this run
+    ASSERT_TRUE(host->DownloadSelected(localPane, TTransferReason::View));
+    host->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->ActionDownloading(); }, 20000));
+    // The first may have arrived before the abort; the second was never asked for.
+    EXPECT_LE(files.size(), 1u);
+    EXPECT_FALSE(fs::exists(ActionDownloadFolder().Path() + "second.bin"));
+    bool askedSecond = false;
+    for (int i = 0; i < host->LogEntries().Count(); ++i)
+        askedSecond |= host->LogEntries().Strings(i).find("RETR") == 0 &&
+                       host->LogEntries().Strings(i).find("second.bin") != std::string::npos;
+    EXPECT_FALSE(askedSecond);
+    // A file gone from the server ends its batch too, with nothing handed on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->Connection().Busy(); }, 20000));
+    fs::remove(server->root() / "up" / "second.bin");
+    host->ListView()->clearSelection();
+    for (int r = 0; r < host->RowCount(); ++r)
+        if (host->GetItemName(r) == "second.bin")
+            host->SelectItem(r);
+    files.clear();
+    ASSERT_TRUE(host->DownloadSelected(localPane, TTransferReason::View));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->ActionDownloading(); }, 20000));
+    EXPECT_TRUE(files.empty());
+    EXPECT_FALSE(fs::exists(ActionDownloadFolder().Path() + "second.bin"));
+    WriteBytes(server->root() / "up" / "second.bin", 10, 9);
+    for (int r = 0; r < host->RowCount(); ++r)
+        host->SelectItem(r);
+
+    // Once the abort has settled, the pane takes the next batch.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->Connection().Busy(); }, 20000));
+    ASSERT_TRUE(host->DownloadSelected(localPane, TTransferReason::View));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->ActionDownloading(); }, 20000));
+    EXPECT_EQ(files.size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, PaneTransfers,
                          ::testing::Values(Mode{ServerKind::Pyftpdlib, true}, Mode{ServerKind::Pyftpdlib, false},
                                            Mode{ServerKind::Vsftpd, true}, Mode{ServerKind::Vsftpd, false}),
