@@ -1,0 +1,21 @@
+# The main window and the main program's start and end.
+set(OSTRAND_MAINWINDOW_TESTS ${CMAKE_CURRENT_LIST_DIR}/mainwindow)
+ostrand_add_test(ui_main_window_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowTabsTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow Qt6::Test
+  LABELS ui)
+
+ostrand_add_test(ui_main_window_server_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowServerTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)
+
+ostrand_add_test(ui_main_program_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainProgramProcessTest.cpp
+          ${OSTRAND_MAINWINDOW_TESTS}/ProcessTestMain.cpp
+  LIBS Qt6::Core Qt6::DBus Qt6::Test
+  LABELS ui)
+target_include_directories(ui_main_program_test PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(ui_main_program_test ostrand)

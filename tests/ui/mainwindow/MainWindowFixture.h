@@ -1,0 +1,80 @@
+#pragma once
+// A main window in a temporary home: its own settings file (no site manager at
+// the first activation, no password prompt), site list, layout file and log file,
+// and every modal answered by the message seam.
+#include "engine/EngineSettings.h"
+#include "platform/MessageDialogs.h"
+#include "ui/app/MainWindow.h"
+#include "ui/views/HostView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("OSTRAND_WRITABLE_DIR", home.path().toLocal8Bit());
+        qunsetenv("OSTRAND_REGISTRY_FILE");
+        engine::ConnectRetryCount = 1;
+        engine::ConnectRetryDelay = 0;
+        engine::SocketTimeOut = 10000;
+        QFile ini(home.filePath(QStringLiteral("o.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nLogToFile=1\nLogFile=" + home.filePath(QStringLiteral("tabs.log")).toUtf8()
+                  + "\nNotifyTransfers=0\n[Connection]\nShowManager=0\nPromptForPass=0\nUsePASVMode=1\n"
+                    "[Advanced]\nConfirmOverwrites=0\n");
+        ini.close();
+        messages = std::make_unique<platform::ScriptedMessages>();
+        ui::TMainWindowStart start;
+        start.SettingsFile = home.filePath(QStringLiteral("o.ini")).toStdString();
+        start.SitesFile = home.filePath(QStringLiteral("Sites.ini")).toStdString();
+        window = std::make_unique<ui::TfrmMain>(start);
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(1100, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(0); // the first activation's posted work
+    }
+    void TearDown() override
+    {
+        window.reset();
+        messages.reset();
+        qunsetenv("OSTRAND_WRITABLE_DIR");
+    }
+
+    QTabWidget* HostTabs() const { return window->findChild<QTabWidget*>(QStringLiteral("pgctrlHost")); }
+    QTabWidget* LocalTabs() const { return window->findChild<QTabWidget*>(QStringLiteral("pgctrlLocal")); }
+    template <class T = QWidget>
+    T* Find(const char* Name) const
+    {
+        return window->findChild<T*>(QLatin1String(Name));
+    }
+    ui::THostView* HostPane(int Index) const { return window->HostViewOfTab(Index); }
+    QString RegistryText() const
+    {
+        QFile f(home.filePath(QStringLiteral("registry.ini")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString SaveScreenshot(const QString& Name) const
+    {
+        const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow");
+        QDir().mkpath(dir);
+        const QString file = dir + QLatin1Char('/') + Name + QStringLiteral(".png");
+        window->grab().save(file);
+        return file;
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<platform::ScriptedMessages> messages;
+    std::unique_ptr<ui::TfrmMain> window;
+};

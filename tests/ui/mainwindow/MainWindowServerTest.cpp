@@ -1,0 +1,352 @@
+// The main window against pyftpdlib on loopback: Connect through the site manager,
+// the listing, the commands a selection enables, the remote folder tree while any
+// tab is logged in, and the quit question while a pane's connection is open.
+#include "MainWindowFixture.h"
+
+#include "tests/support/FtpServerFixture.h"
+#include "ui/app/MainAutomationTarget.h"
+#include "ui/app/MainWindowRules.h"
+#include "ui/dialogs/SiteManagerDialog.h"
+#include "ui/dialogs/URLDialog.h"
+#include "ui/model/SiteList.h"
+#include "ui/views/LocalView.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+using namespace ui;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+
+namespace {
+
+class MainWindowServer : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        std::ofstream(server->root() / "a.txt") << "abc";
+        std::ofstream(server->root() / "b.bin") << std::string(70000, 'x');
+        MainWindowTest::SetUp();
+        // The site manager is filled in and confirmed; boxes take the scripted answers.
+        previous = platform::SetMessageAnswerer([this](const platform::MessageRequest& r) -> int {
+            asked.push_back(r);
+            if (auto* dialog = qobject_cast<TfrmURL*>(r.dialog)) {
+                dialog->cmboURL->setEditText(url);
+                dialog->accept();
+                return dialog->result() == QDialog::Accepted ? platform::mrOk : platform::mrCancel;
+            }
+            if (auto* manager = qobject_cast<TfrmManager*>(r.dialog)) {
+                manager->cbAnonymous->setChecked(false);
+                manager->editHost->setText(QString::fromStdString(server->host()));
+                manager->editPort->setText(QString::number(server->port()));
+                manager->editUser->setText(QString::fromStdString(server->user()));
+                manager->editPassword->setText(QString::fromStdString(server->password()));
+                return platform::mrOk;
+            }
+            if (answers.empty())
+                return platform::mrNo;
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        if (server)
+            platform::SetMessageAnswerer(previous);
+        MainWindowTest::TearDown();
+    }
+
+    // Connect pressed; true once the pane is logged in and shows the server's folder.
+    bool ConnectAndList()
+    {
+        QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+        Find<QAbstractButton>("btnConnect")->click();
+        THostView* pane = window->FCurrentHostView;
+        return QTest::qWaitFor(
+            [&] {
+                bool loggedIn = false;
+                for (const auto& s : states)
+                    loggedIn |= s.at(1).toInt() == usLoggedIn;
+                return loggedIn && !pane->Busy() && !pane->BuildingList && pane->RowCount() == 2;
+            },
+            20000);
+    }
+
+    std::unique_ptr<RealFtpServer> server;
+    platform::MessageAnswerer previous;
+    std::vector<platform::MessageRequest> asked;
+    std::vector<int> answers;
+    QString url; // what the URL dialog is given
+};
+
+TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    THostView* pane = window->FCurrentHostView;
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString(server->host() + " - Wendrow"));
+    EXPECT_TRUE(Find("cmboHostTree")->isEnabled());
+    EXPECT_TRUE(Find("btnDisconnect")->isEnabled());
+    EXPECT_TRUE(Find("btnHostRefresh")->isEnabled());
+    EXPECT_FALSE(Find("btnHostRename")->isEnabled());
+
+    // One file selected: rename and delete are offered.
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "a.txt")
+        ++row;
+    pane->SelectItem(row);
+    EXPECT_TRUE(Find("btnHostRename")->isEnabled());
+    EXPECT_TRUE(Find("btnHostDelete")->isEnabled());
+    SaveScreenshot(QStringLiteral("main-window-connected"));
+
+    // A second tab that never logged in reports a disconnect: the tree stays
+    // enabled while the first tab is logged in.
+    window->NewHostView();
+    THostView* idle = window->FCurrentHostView;
+    idle->OnUpdateState(idle, usDisconnected, 0);
+    EXPECT_TRUE(Find("cmboHostTree")->isEnabled());
+    EXPECT_EQ(window->FCurrentHostView, pane);
+
+    // Quitting with the pane's connection open asks first; No keeps the window.
+    answers = {platform::mrNo};
+    window->close();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().text, QuitQuestion(1));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(pane->Connected());
+
+    // Yes closes the connection and the window, and stores the recent site.
+    answers = {platform::mrYes};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    // The log-outs run on the connections' threads.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ActiveConnectionCount() == 0; }, 5000));
+    EXPECT_TRUE(RegistryText().contains(QString::fromStdString("Site=" + server->host())))
+        << RegistryText().toStdString();
+}
+
+TEST_F(MainWindowServer, ConnectSelectDownloadUploadAndClose)
+{
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    window->OpenLocalFolder(downloads.toStdString(), true);
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    THostView* pane = window->FCurrentHostView;
+    auto* download = Find<QAbstractButton>("btnDownload");
+    EXPECT_FALSE(download->isEnabled()); // nothing selected
+
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "b.bin")
+        ++row;
+    ASSERT_LT(row, pane->RowCount());
+    pane->SelectItem(row);
+    ASSERT_TRUE(download->isEnabled());
+    download->click();
+
+    const std::filesystem::path arrived = std::filesystem::path(downloads.toStdString()) / "b.bin";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code ec;
+            return std::filesystem::file_size(arrived, ec) == 70000 && !ec;
+        },
+        20000))
+        << server->log();
+    std::ifstream in(arrived, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string(70000, 'x'));
+
+    // And back: a local file selected, Upload, the server has it.
+    std::ofstream(std::filesystem::path(downloads.toStdString()) / "up.txt") << "uploaded";
+    auto* local = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    ASSERT_NE(local, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return local->FindItem("up.txt") >= 0; }, 5000));
+    auto* upload = Find<QAbstractButton>("btnUpload");
+    local->SelectItem(local->FindItem("up.txt"));
+    ASSERT_TRUE(upload->isEnabled());
+    upload->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::ifstream f(server->root() / "up.txt");
+            std::string text;
+            std::getline(f, text);
+            return text == "uploaded";
+        },
+        20000))
+        << server->log();
+
+    answers = {platform::mrYes, platform::mrYes};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowServer, CloseWithoutQuestionCutsTheConnection)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    window->CloseWithoutQuestion();
+    EXPECT_FALSE(window->isVisible());
+    for (const auto& r : asked)
+        EXPECT_NE(r.text, QuitQuestion(1));
+    // The log-outs run on the connections' threads.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ActiveConnectionCount() == 0; }, 5000));
+    EXPECT_TRUE(RegistryText().contains(QStringLiteral("State=")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowServer, AutomationClientDrivesTheCurrentHostTab)
+{
+    TMainAutomationTarget target(*window);
+    target.Hide();
+    EXPECT_FALSE(window->isVisible());
+    target.Show();
+    EXPECT_TRUE(window->isVisible());
+
+    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+    target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
+    THostView* pane = window->FCurrentHostView;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pane->Connected() && !pane->Busy() && !pane->BuildingList && target.ItemCount() == 2; }, 20000))
+        << server->log();
+    std::vector<std::string> names{target.ItemName(0), target.ItemName(1)};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.bin"}));
+    const int32_t big = target.ItemName(0) == "b.bin" ? 0 : 1;
+    EXPECT_EQ(target.ItemSize(big), 70000);
+    EXPECT_FALSE(target.ItemIsFolder(big));
+    target.SelectItem(big, true);
+    EXPECT_TRUE(target.ItemIsSelected(big));
+    EXPECT_FALSE(target.ItemIsSelected(1 - big));
+    EXPECT_THROW(target.ItemName(2), std::out_of_range);
+    EXPECT_THROW(target.SelectItem(-1, true), std::out_of_range);
+
+    // A second ConnectTo while connected opens a new tab and leaves the first connected.
+    target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
+    EXPECT_EQ(HostTabs()->count(), 2);
+    EXPECT_TRUE(pane->Connected());
+    answers = {platform::mrYes};
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowServer, ReconnectConnectsToARecentSiteWithoutADialog)
+{
+    // A stored site, and the same name at the head of the recent sites.
+    {
+        TSiteList sites(home.filePath(QStringLiteral("Sites.ini")).toStdString());
+        TSiteEntry site;
+        site.Host = server->host();
+        site.Port = std::to_string(server->port());
+        site.User = server->user();
+        site.Password = server->password();
+        site.Firewall = false;
+        ASSERT_EQ(sites.SaveSite("Loopback", site), TSiteList::SaveResult::Saved);
+    }
+    window->FRecentSites.AddRecentSite("Loopback");
+    window->FRecentSites.AddRecentSite("Gone"); // deleted from the site list since
+    const std::size_t dialogsBefore = asked.size();
+
+    window->mnuLastConnect(0); // "Gone": no host, nothing happens
+    EXPECT_FALSE(window->FCurrentHostView->Connected());
+    EXPECT_EQ(HostTabs()->count(), 1);
+
+    window->mnuLastConnect(1);
+    THostView* pane = window->FCurrentHostView;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Connected() && !pane->Busy() && pane->RowCount() == 2; }, 20000))
+        << server->log();
+    EXPECT_EQ(asked.size(), dialogsBefore); // no site manager, no password prompt
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Loopback - Wendrow"));
+    EXPECT_EQ(window->FRecentSites.Slot(0), "Loopback");
+    EXPECT_EQ(window->FRecentSites.Slot(1), "Gone");
+    answers = {platform::mrYes};
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowServer, ConnectToUrlQueuesNamedFilesOrConnectsAPane)
+{
+    const QString base = QStringLiteral("ftp://%1:%2@%3:%4/")
+                             .arg(QString::fromStdString(server->user()), QString::fromStdString(server->password()),
+                                  QString::fromStdString(server->host()))
+                             .arg(server->port());
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    const auto previousChooser = TfrmMain::ChooseDestinationFolder;
+    TfrmMain::ChooseDestinationFolder = [&](QWidget*, const QString&) { return downloads; };
+
+    // Two names with an empty one between them: two downloads, and no pane connects.
+    url = base + QStringLiteral("a.txt;;b.bin");
+    Find<QAction>("mnuConnectURL")->trigger();
+    namespace fs = std::filesystem;
+    const fs::path dl = downloads.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code a, b;
+            return fs::file_size(dl / "a.txt", a) == 3 && !a && fs::file_size(dl / "b.bin", b) == 70000 && !b;
+        },
+        20000))
+        << server->log();
+    EXPECT_FALSE(window->FCurrentHostView->Connected());
+
+    // No file part: the current pane connects to the folder.
+    url = base;
+    Find<QAction>("mnuConnectURL")->trigger();
+    THostView* pane = window->FCurrentHostView;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Connected() && !pane->Busy() && pane->RowCount() == 2; }, 20000))
+        << server->log();
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString(server->host() + " - Wendrow"));
+    TfrmMain::ChooseDestinationFolder = previousChooser;
+    answers = {platform::mrYes};
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowServer, CompareFoldersSelectsWhatDiffersOnBothSides)
+{
+    const QString local = home.filePath(QStringLiteral("cmp"));
+    ASSERT_TRUE(QDir().mkpath(local));
+    std::ofstream(std::filesystem::path(local.toStdString()) / "a.txt") << "ten bytes!"; // bigger than the host's
+    std::ofstream(std::filesystem::path(local.toStdString()) / "only-here.txt") << "1";
+    window->OpenLocalFolder(local.toStdString(), true);
+    auto* localPane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("only-here.txt") >= 0; }, 5000));
+    auto* compare = Find<QAction>("mnuCompareFolders");
+    EXPECT_FALSE(compare->isEnabled());
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    EXPECT_TRUE(compare->isEnabled());
+
+    answers = {platform::mrOk}; // the options as offered: sizes count, dates are ignored
+    compare->trigger();
+    auto selectedNames = [](TCustomView* pane) {
+        std::vector<std::string> names;
+        for (TPaneItem item : pane->SelectedItems())
+            names.push_back(pane->GetItemName(item));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(selectedNames(localPane), (std::vector<std::string>{"a.txt", "only-here.txt"}));
+    EXPECT_EQ(selectedNames(window->FCurrentHostView), (std::vector<std::string>{"b.bin"}));
+    EXPECT_TRUE(Find("btnDownload")->isEnabled());
+    answers = {platform::mrYes};
+}
+
+} // namespace

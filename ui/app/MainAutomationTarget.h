@@ -1,0 +1,70 @@
+#pragma once
+// What an automation client drives: the main window's current host tab, its
+// chooser values and its visibility. The events of the current host tab (log-in,
+// disconnect, log lines) go out through the service.
+#include "ui/automation/AutomationTarget.h"
+
+#include <QObject>
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class TAutomationService;
+class TfrmMain;
+class THostView;
+
+class TMainAutomationTarget : public QObject, public TAutomationTarget {
+    Q_OBJECT
+public:
+    explicit TMainAutomationTarget(TfrmMain& Window);
+
+    // Events of the window go to this service (none: nothing is sent).
+    void SetService(TAutomationService* Service) { FService = Service; }
+
+    void ConnectTo(const std::string& Host, int32_t Port, const std::string& UserName, const std::string& Password,
+                   const std::string& Account, const std::string& Folder) override;
+    void Disconnect() override;
+    void Abort() override;
+    void RefreshFolder() override;
+    void CreateFolder(const std::string& FolderName) override;
+    void SelectItem(int32_t Index, bool Selected) override;
+    bool ItemIsSelected(int32_t Index) override;
+    bool ItemIsFolder(int32_t Index) override;
+    std::string ItemName(int32_t Index) override;
+    int64_t ItemSize(int32_t Index) override;
+    double ItemDate(int32_t Index) override;
+    void DeleteSelectedItems(bool Confirm) override;
+    void RenameItem(int32_t Index, const std::string& NewName) override;
+    std::string GetMask() override;
+    void SetMask(const std::string& Value) override;
+    std::string GetCurrentFolder() override;
+    void SetCurrentFolder(const std::string& Value) override;
+    void Upload(const std::string& LocalFileName, const std::string& DestFileName) override;
+    void Download(const std::string& DestinationFolder) override;
+    int32_t ItemCount() override;
+    int32_t GetDialogAction() override { return FDialogAction; }
+    void SetDialogAction(int32_t Value) override { FDialogAction = Value; }
+    std::string GetSaveAsFileName() override { return FSaveAsFileName; }
+    void SetSaveAsFileName(const std::string& Value) override { FSaveAsFileName = Value; }
+    void Show() override;
+    void Hide() override;
+    void ClearSaveList() override { FSaveList.clear(); }
+    void AddToSaveList(const std::string& FileName) override { FSaveList.push_back(FileName); }
+    void ConnectToURL(const std::string& URL) override;
+
+    const std::vector<std::string>& SaveList() const { return FSaveList; }
+
+private:
+    THostView& Pane() const;
+    int32_t CheckedIndex(int32_t Index) const;
+
+    TfrmMain& FWindow;
+    TAutomationService* FService = nullptr;
+    int32_t FDialogAction = 0;
+    std::string FSaveAsFileName;
+    std::vector<std::string> FSaveList;
+};
+
+} // namespace ui

@@ -1,0 +1,1565 @@
+#include "ui/app/MainWindow.h"
+
+#include "controls/Animate.h"
+#include "controls/TreeCombo.h"
+#include "engine/DebugLog.h"
+#include "engine/FTPComponent.h"
+#include "engine/TransferQueue.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageDialogs.h"
+#include "platform/SoundPlayer.h"
+#include "platform/UserRegistry.h"
+#include "ui/app/CommandLineSwitches.h"
+#include "ui/app/MainWindowRules.h"
+#include "ui/app/WindowPlacement.h"
+#include "ui/commands/ConnectionCommands.h"
+#include "ui/commands/PaneCommands.h"
+#include "ui/commands/UrlCommands.h"
+#include "ui/dialogs/URLDialog.h"
+#include "ui/dialogs/MaskDialog.h"
+#include "ui/dialogs/OptionsDialog.h"
+#include "ui/dialogs/PasswordDialog.h"
+#include "ui/dialogs/SiteReconnect.h"
+#include "ui/model/SiteList.h"
+#include "ui/services/About.h"
+#include "ui/services/LogFileAppend.h"
+#include "ui/services/MainServiceRules.h"
+#include "ui/services/ViewerLauncher.h"
+#include "ui/views/HostView.h"
+#include "ui/views/LocalView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QDockWidget>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+const char* const Title = "Wendrow";
+const char* const MainKey = "Windows\\Main";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A theme icon, or its symbolic form, which is all some themes carry.
+QIcon ThemeIcon(const QString& Name)
+{
+    QIcon icon = QIcon::fromTheme(Name);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(Name + QStringLiteral("-symbolic"));
+    return icon;
+}
+
+// The page a pane lives on: the list, the pane's status bar and, while the pane
+// is busy, the shared busy panel.
+QWidget* NewTabPage(const char* Name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(Name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return page;
+}
+
+std::string IncludeTrailing(const std::string& Path)
+{
+    return !Path.empty() && Path.back() == '/' ? Path : Path + '/';
+}
+
+int SelectedCount(QAbstractItemView* List)
+{
+    return List && List->selectionModel() ? int(List->selectionModel()->selectedRows().size()) : 0;
+}
+
+// The mask dialog's view of a pane.
+class TPaneMask final : public TMaskPane {
+public:
+    explicit TPaneMask(TCustomView& Pane) : FPane(Pane) {}
+    bool IsLocal() const override { return !qobject_cast<THostView*>(&FPane); }
+    QString GetMask() const override { return Q(FPane.GetMask()); }
+    void SetMask(const QString& Mask) override { FPane.SetMask(Mask.toStdString()); }
+
+private:
+    TCustomView& FPane;
+};
+
+// What the URL dialog asks of the window: no browser of its own here (web pages
+// open in the desktop's browser), HTTP downloads into the default queue.
+class TUrlDialogHost final : public TURLDialogHost {
+public:
+    explicit TUrlDialogHost(TfrmMain& Window) : FWindow(Window) {}
+    bool HasBrowser() const override { return false; }
+    bool BrowserBusy() const override { return false; }
+    void StopBrowser() override {}
+    void NavigateBrowser(const QString& Url) override { QDesktopServices::openUrl(QUrl(Url)); }
+    QString CurrentLocalFolder() const override
+    {
+        return FWindow.FCurrentLocalView ? Q(FWindow.FCurrentLocalView->GetFolder()) : QDir::currentPath();
+    }
+    bool QueueHttpDownload(const THttpDownload& Download) override
+    {
+        auto item = std::make_unique<engine::TTransferItem>();
+        item->IsHTTP = true;
+        if (!item->SetURL(Download.URL.toStdString()))
+            return false;
+        item->DestFolder = Download.DestFolder.toStdString();
+        item->SetDestName(Download.DestName.toStdString());
+        return engine::DefaultQueue()->Add(item) >= 0;
+    }
+    void ShowTransferWindow() override {}
+    void HideMainWindow() override { FWindow.hide(); }
+
+private:
+    TfrmMain& FWindow;
+};
+
+} // namespace
+
+std::function<QString(QWidget* Parent, const QString& Start)> TfrmMain::ChooseDestinationFolder =
+    [](QWidget* Parent, const QString& Start) {
+        return QFileDialog::getExistingDirectory(Parent, QStringLiteral("Select Destination Folder"), Start);
+    };
+
+std::function<TCustomView*(QWidget* Page)> TfrmMain::LocalPaneFactory = [](QWidget* Page) -> TCustomView* {
+    return new TLocalView(Page);
+};
+
+TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
+    : QMainWindow(Parent), FSettingsFile(Start.SettingsFile), FSitesFile(Start.SitesFile),
+      AutomationMode(Start.AutomationMode), FArguments(Start.Arguments)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setAccessibleName(QStringLiteral("Main window"));
+    QApplication::setApplicationName(QStringLiteral("ostrand"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ostrand"), ThemeIcon(QStringLiteral("network-server"))));
+
+    ReadOptions(FOptions, FSettingsFile, TOptionsStart{AutomationMode, Start.Arguments});
+    engine::SetTransferWindows(this);
+
+    CreateActions();
+    if (!AutomationMode)
+        CreateMenus();
+    CreateToolBar();
+    pnlMain = new QSplitter(Qt::Horizontal, this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setChildrenCollapsible(false);
+    pnlMain->addWidget(CreateLocalSide());
+    pnlMain->addWidget(CreateCenterBar());
+    pnlMain->addWidget(CreateHostSide());
+    // Neither side gets narrower than its tool bar.
+    for (QWidget* side : {pnlLocal, pnlHost})
+        if (QWidget* tools = side->findChild<QWidget*>(side == pnlLocal ? QStringLiteral("pnlLocalTools")
+                                                                         : QStringLiteral("pnlHostTools")))
+            side->setMinimumWidth(tools->sizeHint().width());
+    pnlMain->setStretchFactor(0, 1);
+    pnlMain->setStretchFactor(2, 1);
+    setCentralWidget(pnlMain);
+    CreateLogDock();
+    statusBar()->setObjectName(QStringLiteral("barStatus"));
+    barStatusPanel0 = new QLabel(statusBar());
+    barStatusPanel0->setObjectName(QStringLiteral("barStatusPanel0"));
+    barStatusPanel0->setAccessibleName(QStringLiteral("Status"));
+    statusBar()->addWidget(barStatusPanel0, 1);
+
+    NewLocalView();
+    NewHostView();
+
+    if (!AutomationMode) {
+        platform::UserRegistry registry;
+        FRecentSites.Load(registry);
+        const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
+        mnuLargeToolbar->setChecked(ReadToolbarHeight(registry, metrics) >= metrics.LargeHeight);
+        FLocalViewStyle = ReadViewStyle(registry, "LocalViewStyle");
+        FHostViewStyle = ReadViewStyle(registry, "HostViewStyle");
+        if (mnuLastConnectMenu)
+            mnuLastConnectMenu->menuAction()->setEnabled(FRecentSites.Any());
+    }
+    SetCaption("Disconnected");
+    ApplyToolbarLayout(mnuLargeToolbar->isChecked());
+    ApplyPlacement();
+
+    if (AutomationMode) {
+        btnMaximizeHostClick();
+        pnlToolBar->hide();
+        btnHostNew->hide();
+        btnHostClose->hide();
+    }
+}
+
+TfrmMain::~TfrmMain()
+{
+    // Panes go first, while the window still answers their queues; then the
+    // queues that remain, then the windows' stand-in comes back.
+    for (QTabWidget* tabs : {pgctrlHost, pgctrlLocal})
+        while (tabs && tabs->count() > 0) {
+            QWidget* page = tabs->widget(0);
+            tabs->removeTab(0);
+            delete page;
+        }
+    engine::FreeDefaultQueue();
+    engine::SetTransferWindows(nullptr);
+}
+
+// ---------------------------------------------------------------- building
+
+void TfrmMain::CreateActions()
+{
+    auto make = [this](QAction*& action, const char* Name, const QString& Text, const QString& Icon) {
+        action = new QAction(ThemeIcon(Icon), Text, this);
+        action->setObjectName(QLatin1String(Name));
+    };
+    make(mnuConnect, "mnuConnect", QStringLiteral("&Connect..."), QStringLiteral("network-transmit-receive"));
+    make(mnuStop, "mnuStop", QStringLiteral("&Stop"), QStringLiteral("process-stop"));
+    make(mnuDisconnect, "mnuDisconnect", QStringLiteral("&Disconnect"), QStringLiteral("network-offline"));
+    make(mnuConnectURL, "mnuConnectURL", QStringLiteral("Connect to &URL..."), QStringLiteral("go-jump"));
+    make(mnuMaximizeHost, "mnuMaximizeHost", QStringLiteral("&Maximize Host View"),
+         QStringLiteral("view-fullscreen"));
+    make(mnuOptions, "mnuOptions", QStringLiteral("General &Preferences..."), QStringLiteral("preferences-system"));
+    make(mnuExit, "mnuExit", QStringLiteral("E&xit"), QStringLiteral("application-exit"));
+    make(mnuHostRefresh, "mnuHostRefresh", QStringLiteral("&Refresh"), QStringLiteral("view-refresh"));
+    make(mnuHostNewFolder, "mnuHostNewFolder", QStringLiteral("&New Folder"), QStringLiteral("folder-new"));
+    make(mnuHostDelete, "mnuHostDelete", QStringLiteral("&Delete"), QStringLiteral("edit-delete"));
+    make(mnuHostRename, "mnuHostRename", QStringLiteral("Rena&me"), QStringLiteral("document-edit"));
+    make(mnuHostMask, "mnuHostMask", QStringLiteral("File &Mask..."), QStringLiteral("edit-find"));
+    make(mnuHostEditNotePad, "mnuHostEditNotePad", QStringLiteral("&Edit with..."), QStringLiteral("text-editor"));
+    make(mnuHostProperties, "mnuHostProperties", QStringLiteral("P&roperties"), QStringLiteral("document-properties"));
+    make(mnuCompareFolders, "mnuCompareFolders", QStringLiteral("Compare &Folders..."), QStringLiteral("edit-find"));
+    make(mnuStartDownload, "mnuStartDownload", QStringLiteral("Do&wnload"), QStringLiteral("go-previous"));
+    make(mnuLocalDelete, "mnuLocalDelete", QStringLiteral("&Delete"), QStringLiteral("edit-delete"));
+    make(mnuLocalRename, "mnuLocalRename", QStringLiteral("Rena&me"), QStringLiteral("document-edit"));
+    make(mnuLocalEditNotePad, "mnuLocalEditNotePad", QStringLiteral("&Edit with..."), QStringLiteral("text-editor"));
+    make(mnuLocalProperties, "mnuLocalProperties", QStringLiteral("P&roperties"),
+         QStringLiteral("document-properties"));
+    make(mnuLocalRefresh, "mnuLocalRefresh", QStringLiteral("&Refresh"), QStringLiteral("view-refresh"));
+    make(mnuLocalMask, "mnuLocalMask", QStringLiteral("File &Mask..."), QStringLiteral("edit-find"));
+    connect(mnuLocalMask, &QAction::triggered, this, [this] { btnMaskClick(true); });
+    connect(mnuHostMask, &QAction::triggered, this, [this] { btnMaskClick(false); });
+    make(mnuShowLog, "mnuShowLog", QStringLiteral("Show &Log"), QString());
+    make(mnuLargeToolbar, "mnuLargeToolbar", QStringLiteral("&Large Toolbar Buttons"), QString());
+    mnuLargeToolbar->setCheckable(true);
+    connect(mnuLargeToolbar, &QAction::toggled, this, [this](bool Large) { ApplyToolbarLayout(Large); });
+
+    mnuConnect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuExit->setShortcut(QKeySequence::Quit);
+    mnuHostRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+    mnuMaximizeHost->setCheckable(true);
+    connect(mnuConnect, &QAction::triggered, this, [this] { btnConnectClick(); });
+    connect(mnuConnectURL, &QAction::triggered, this, [this] { btnConnectURLClick(); });
+    connect(mnuStop, &QAction::triggered, this, [this] { btnStopClick(); });
+    connect(mnuDisconnect, &QAction::triggered, this, [this] { btnDisconnectClick(); });
+    connect(mnuMaximizeHost, &QAction::triggered, this, [this] { btnMaximizeHostClick(); });
+    connect(mnuOptions, &QAction::triggered, this, [this] { mnuOptionsClick(); });
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuStartDownload, &QAction::triggered, this, [this] { btnDownloadClick(); });
+    connect(mnuHostRefresh, &QAction::triggered, this, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->Refresh();
+    });
+    connect(mnuHostProperties, &QAction::triggered, this, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->ShowProperties();
+    });
+    connect(mnuLocalRefresh, &QAction::triggered, this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->Refresh();
+    });
+    // Built elsewhere; shown disabled until they have a home here.
+    connect(mnuCompareFolders, &QAction::triggered, this, [this] { mnuCompareFoldersClick(); });
+    for (QAction* later : {mnuHostEditNotePad, mnuLocalProperties})
+        later->setEnabled(false);
+}
+
+void TfrmMain::CreateMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->addAction(mnuConnect);
+    file->addAction(mnuConnectURL);
+    mnuLastConnectMenu = file->addMenu(QStringLiteral("&Reconnect"));
+    mnuLastConnectMenu->setObjectName(QStringLiteral("mnuLastConnect"));
+    auto* reconnect = new TReconnectMenu(mnuLastConnectMenu, mnuLastConnectMenu->menuAction(), this);
+    reconnect->OnChosen = [this](int slot) { mnuLastConnect(slot); };
+    connect(mnuLastConnectMenu, &QMenu::aboutToShow, reconnect, [this, reconnect] { reconnect->Update(FRecentSites); });
+    file->addAction(mnuDisconnect);
+    file->addAction(mnuStop);
+    file->addSeparator();
+    file->addAction(mnuExit);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    edit->addAction(mnuCompareFolders);
+    edit->addSeparator();
+    QAction* selectAll = edit->addAction(QString(), QKeySequence::SelectAll, this, [this] {
+        if (TCustomView* pane = FocusedPane())
+            pane->SelectAll();
+    });
+    selectAll->setObjectName(QStringLiteral("mnuSelectAll"));
+    QAction* invert = edit->addAction(QString(), this, [this] {
+        if (TCustomView* pane = FocusedPane())
+            pane->InvertSelection();
+    });
+    invert->setObjectName(QStringLiteral("mnuInvertSelect"));
+    edit->addSeparator();
+    edit->addAction(mnuStartDownload);
+    QAction* startUpload = edit->addAction(QString(), this, [this] { btnUploadClick(); });
+    startUpload->setObjectName(QStringLiteral("mnuStartUpload"));
+
+    QMenu* local = menuBar()->addMenu(QStringLiteral("&Local"));
+    local->setObjectName(QStringLiteral("mnuLocal"));
+    for (QAction* a : {mnuLocalEditNotePad, mnuLocalRefresh})
+        local->addAction(a);
+    local->addAction(QString(), this, [this] { btnLocalNewFolder->click(); })
+        ->setObjectName(QStringLiteral("mnuLocalNewFolder"));
+    for (QAction* a : {mnuLocalRename, mnuLocalDelete, mnuLocalMask})
+        local->addAction(a);
+    local->addSeparator();
+    local->addAction(QString(), this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->CutToClipboard();
+    })->setObjectName(QStringLiteral("mnuLocalCut"));
+    local->addAction(QString(), this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->CopyToClipboard();
+    })->setObjectName(QStringLiteral("mnuLocalCopy"));
+    local->addAction(QString(), this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->PasteFromClipboard();
+    })->setObjectName(QStringLiteral("mnuLocalPaste"));
+    local->addSeparator();
+    local->addAction(mnuLocalProperties);
+
+    QMenu* host = menuBar()->addMenu(QStringLiteral("&Host"));
+    host->setObjectName(QStringLiteral("mnuHost"));
+    for (QAction* a : {mnuHostEditNotePad, mnuHostRefresh, mnuHostNewFolder, mnuHostRename, mnuHostDelete,
+                       mnuHostMask, mnuHostProperties})
+        host->addAction(a);
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("mnuView"));
+    options->addAction(mnuMaximizeHost);
+    options->addAction(mnuShowLog);
+    options->addAction(mnuLargeToolbar);
+    options->addSeparator();
+    options->addAction(mnuOptions);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* debug = help->addAction(QString());
+    debug->setObjectName(QStringLiteral("mnuDebugMode"));
+    debug->setCheckable(true);
+    debug->setChecked(DebugMode.load());
+    connect(debug, &QAction::triggered, this, [debug] { debug->setChecked(ToggleDebugMode()); });
+    help->addSeparator();
+    help->addAction(QString(), this, [this] { ShowAboutBox(this); })->setObjectName(QStringLiteral("mnuAbout"));
+
+    // The captions every menu item carries.
+    for (const TMenuCaption& caption : MenuCaptions())
+        if (QAction* action = findChild<QAction*>(QLatin1String(caption.Item)))
+            action->setText(QString::fromUtf8(caption.Caption));
+    if (QMenu* reconnect = findChild<QMenu*>(QStringLiteral("mnuLastConnect")))
+        reconnect->setTitle(QStringLiteral("&Reconnect"));
+}
+
+TCustomView* TfrmMain::FocusedPane() const
+{
+    if (FCurrentLocalList && FCurrentLocalList->hasFocus())
+        return FCurrentLocalView;
+    if (FCurrentHostList && FCurrentHostList->hasFocus())
+        return FCurrentHostView;
+    return nullptr;
+}
+
+void TfrmMain::CreateToolBar()
+{
+    pnlToolBar = addToolBar(QStringLiteral("Toolbar"));
+    pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
+    pnlToolBar->setMovable(false);
+    struct Button {
+        QAction* Action;
+        const char* Name;
+        const char* Hint;
+    };
+    const Button buttons[] = {
+        {mnuConnect, "btnConnect", "Connect"},
+        {mnuStop, "btnStop", "Stop"},
+        {mnuDisconnect, "btnDisconnect", "Disconnect"},
+        {mnuConnectURL, "btnConnectURL", "Connect to URL"},
+        {nullptr, nullptr, nullptr},
+        {mnuMaximizeHost, "btnMaximizeHost", "Maximize Host View"},
+        {mnuOptions, "btnPreferences", "General Preferences"},
+    };
+    for (const Button& b : buttons) {
+        if (!b.Action) {
+            pnlToolBar->addSeparator();
+            continue;
+        }
+        pnlToolBar->addAction(b.Action);
+        QWidget* button = pnlToolBar->widgetForAction(b.Action);
+        button->setObjectName(QLatin1String(b.Name));
+        button->setToolTip(QLatin1String(b.Hint));
+        button->setAccessibleName(QLatin1String(b.Hint));
+    }
+    // Short captions under the icons; the hints keep the long forms.
+    mnuConnect->setIconText(QStringLiteral("Connect"));
+    mnuConnectURL->setIconText(QStringLiteral("URL"));
+    mnuMaximizeHost->setIconText(QStringLiteral("Maximize"));
+    mnuOptions->setIconText(QStringLiteral("Preferences"));
+
+    auto* spacer = new QWidget(pnlToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    pnlToolBar->addWidget(spacer);
+    aviActivity = new controls::TAnimate(pnlToolBar);
+    aviActivity->setObjectName(QStringLiteral("aviActivity"));
+    aviActivity->setAccessibleName(QStringLiteral("Activity"));
+    try {
+        aviActivity->SetFileName(Q((platform::ProgramDir() / "Activity.ftp").string()));
+        aviActivity->SetStartFrame(10);
+        aviActivity->SetOpen(true);
+    } catch (...) {
+        // No clip: the animation stays empty.
+    }
+    aviActivity->setFixedSize(aviActivity->Open() ? aviActivity->sizeHint() : QSize(48, 32));
+    pnlToolBar->addWidget(aviActivity);
+}
+
+QToolButton* TfrmMain::PaneButton(QWidget* Bar, const char* Name, const QString& Hint, const QString& IconName)
+{
+    auto* button = new QToolButton(Bar);
+    button->setObjectName(QLatin1String(Name));
+    button->setIcon(ThemeIcon(IconName));
+    button->setToolTip(Hint);
+    button->setAccessibleName(Hint);
+    button->setAutoRaise(true);
+    Bar->layout()->addWidget(button);
+    return button;
+}
+
+QWidget* TfrmMain::CreateLocalSide()
+{
+    pnlLocal = new QWidget(this);
+    pnlLocal->setObjectName(QStringLiteral("pnlLocal"));
+    auto* layout = new QVBoxLayout(pnlLocal);
+    layout->setContentsMargins(4, 4, 0, 0);
+    auto* bar = new QWidget(pnlLocal);
+    bar->setObjectName(QStringLiteral("pnlLocalTools"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(1);
+    btnLocalUp = PaneButton(bar, "btnLocalUp", QStringLiteral("Up One Level"), QStringLiteral("go-up"));
+    btnLocalNew = PaneButton(bar, "btnLocalNew", QStringLiteral("New View"), QStringLiteral("tab-new"));
+    btnLocalClose = PaneButton(bar, "btnLocalClose", QStringLiteral("Close View"), QStringLiteral("window-close"));
+    btnLocalRefresh = PaneButton(bar, "btnLocalRefresh", QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
+    btnLocalNewFolder =
+        PaneButton(bar, "btnLocalNewFolder", QStringLiteral("New Folder"), QStringLiteral("folder-new"));
+    btnLocalRename = PaneButton(bar, "btnLocalRename", QStringLiteral("Rename"), QStringLiteral("document-edit"));
+    btnLocalDelete = PaneButton(bar, "btnLocalDelete", QStringLiteral("Delete"), QStringLiteral("edit-delete"));
+    btnLocalEdit = PaneButton(bar, "btnLocalEdit", QStringLiteral("Edit with..."), QStringLiteral("text-editor"));
+    btnLocalMask = PaneButton(bar, "btnLocalMask", QStringLiteral("File Mask"), QStringLiteral("edit-find"));
+    btnLocalMask->setPopupMode(QToolButton::MenuButtonPopup);
+    btnLocalMask->setMenu(NewMaskMenu(true));
+    connect(btnLocalMask, &QToolButton::clicked, this, [this] { btnMaskClick(true); });
+    barLayout->addStretch(1);
+    layout->addWidget(bar);
+    cmboLocalTree = new QComboBox(pnlLocal);
+    cmboLocalTree->setObjectName(QStringLiteral("cmboLocalTree"));
+    cmboLocalTree->setAccessibleName(QStringLiteral("Local folder"));
+    cmboLocalTree->setEditable(true);
+    cmboLocalTree->setInsertPolicy(QComboBox::NoInsert);
+    cmboLocalTree->lineEdit()->setAccessibleName(QStringLiteral("Local folder"));
+    layout->addWidget(cmboLocalTree);
+    connect(cmboLocalTree, &QComboBox::activated, this, [this](int Index) {
+        if (FCurrentLocalView && Index >= 0)
+            FCurrentLocalView->ChangeFolder(cmboLocalTree->itemData(Index).toString().toStdString());
+    });
+    connect(cmboLocalTree->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString typed = cmboLocalTree->lineEdit()->text().trimmed();
+        if (FCurrentLocalView && !typed.isEmpty())
+            FCurrentLocalView->ChangeFolder(typed.toStdString());
+    });
+    pgctrlLocal = new QTabWidget(pnlLocal);
+    pgctrlLocal->setObjectName(QStringLiteral("pgctrlLocal"));
+    pgctrlLocal->setAccessibleName(QStringLiteral("Local folders"));
+    pgctrlLocal->setDocumentMode(true);
+    layout->addWidget(pgctrlLocal, 1);
+
+    connect(btnLocalNew, &QToolButton::clicked, this, [this] { NewLocalView(); });
+    connect(btnLocalClose, &QToolButton::clicked, this, [this] { btnLocalCloseClick(); });
+    connect(btnLocalUp, &QToolButton::clicked, this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->UpLevel();
+    });
+    connect(btnLocalRefresh, &QToolButton::clicked, mnuLocalRefresh, &QAction::trigger);
+    connect(btnLocalNewFolder, &QToolButton::clicked, this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->CreateFolder("", true);
+    });
+    connect(btnLocalRename, &QToolButton::clicked, this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->RenameSelected();
+    });
+    connect(btnLocalDelete, &QToolButton::clicked, this, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->DeleteSelected(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+    });
+    connect(btnLocalEdit, &QToolButton::clicked, this, [this] { btnLocalEditClick(); });
+    connect(mnuLocalEditNotePad, &QAction::triggered, this, [this] { btnLocalEditClick(); });
+    connect(mnuLocalDelete, &QAction::triggered, btnLocalDelete, &QToolButton::click);
+    connect(mnuLocalRename, &QAction::triggered, btnLocalRename, &QToolButton::click);
+    connect(pgctrlLocal, &QTabWidget::currentChanged, this, [this] { pgctrlLocalChange(); });
+    return pnlLocal;
+}
+
+QWidget* TfrmMain::CreateCenterBar()
+{
+    pnlCenter = new QWidget(this);
+    pnlCenter->setObjectName(QStringLiteral("pnlCenter"));
+    auto* layout = new QVBoxLayout(pnlCenter);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->addStretch(1);
+    auto arrow = [this, layout](QToolButton*& button, const char* Name, const QString& Hint, const QString& Icon) {
+        button = new QToolButton(pnlCenter);
+        button->setObjectName(QLatin1String(Name));
+        button->setIcon(ThemeIcon(Icon));
+        button->setIconSize(QSize(24, 24));
+        button->setToolTip(Hint);
+        button->setAccessibleName(Hint);
+        button->setEnabled(false);
+        layout->addWidget(button);
+    };
+    arrow(btnDownload, "btnDownload", QStringLiteral("Download"), QStringLiteral("go-previous"));
+    arrow(btnUpload, "btnUpload", QStringLiteral("Upload"), QStringLiteral("go-next"));
+    layout->addStretch(1);
+    pnlCenter->setFixedWidth(pnlCenter->sizeHint().width());
+    connect(btnDownload, &QToolButton::clicked, this, [this] { btnDownloadClick(); });
+    connect(btnUpload, &QToolButton::clicked, this, [this] { btnUploadClick(); });
+    return pnlCenter;
+}
+
+QWidget* TfrmMain::CreateHostSide()
+{
+    pnlHost = new QWidget(this);
+    pnlHost->setObjectName(QStringLiteral("pnlHost"));
+    auto* layout = new QVBoxLayout(pnlHost);
+    layout->setContentsMargins(0, 4, 4, 0);
+    auto* bar = new QWidget(pnlHost);
+    bar->setObjectName(QStringLiteral("pnlHostTools"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(1);
+    btnHostUp = PaneButton(bar, "btnHostUp", QStringLiteral("Up One Level"), QStringLiteral("go-up"));
+    btnHostNew = PaneButton(bar, "btnHostNew", QStringLiteral("New View"), QStringLiteral("tab-new"));
+    btnHostClose = PaneButton(bar, "btnHostClose", QStringLiteral("Close View"), QStringLiteral("window-close"));
+    btnHostRefresh = PaneButton(bar, "btnHostRefresh", QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
+    btnHostNewFolder = PaneButton(bar, "btnHostNewFolder", QStringLiteral("New Folder"), QStringLiteral("folder-new"));
+    btnHostRename = PaneButton(bar, "btnHostRename", QStringLiteral("Rename"), QStringLiteral("document-edit"));
+    btnHostDelete = PaneButton(bar, "btnHostDelete", QStringLiteral("Delete"), QStringLiteral("edit-delete"));
+    btnHostEdit = PaneButton(bar, "btnHostEdit", QStringLiteral("Edit with..."), QStringLiteral("text-editor"));
+    btnHostMask = PaneButton(bar, "btnHostMask", QStringLiteral("File Mask"), QStringLiteral("edit-find"));
+    btnHostChDir = PaneButton(bar, "btnHostChDir", QStringLiteral("Change Folder"), QStringLiteral("folder-open"));
+    btnHostView = PaneButton(bar, "btnHostView", QStringLiteral("Views"), QStringLiteral("view-list"));
+    barLayout->addStretch(1);
+    layout->addWidget(bar);
+    cmboHostTree = new controls::TTreeCombo(pnlHost);
+    cmboHostTree->setObjectName(QStringLiteral("cmboHostTree"));
+    cmboHostTree->setAccessibleName(QStringLiteral("Remote folder"));
+    cmboHostTree->setEnabled(false);
+    cmboHostTree->OnChange = [this](QObject*) {
+        if (FCurrentHostView)
+            FCurrentHostView->TreeComboChange();
+    };
+    layout->addWidget(cmboHostTree);
+    pgctrlHost = new QTabWidget(pnlHost);
+    pgctrlHost->setObjectName(QStringLiteral("pgctrlHost"));
+    pgctrlHost->setAccessibleName(QStringLiteral("Remote hosts"));
+    pgctrlHost->setDocumentMode(true);
+    layout->addWidget(pgctrlHost, 1);
+
+    // The busy panel moves into the current host tab and shows instead of the list.
+    pnlAVI = new QWidget(this);
+    pnlAVI->setObjectName(QStringLiteral("pnlAVI"));
+    pnlAVI->setAccessibleName(QStringLiteral("Busy"));
+    auto* aviLayout = new QVBoxLayout(pnlAVI);
+    aviHost = new controls::TAnimate(pnlAVI);
+    aviHost->setObjectName(QStringLiteral("aviHost"));
+    try {
+        aviHost->SetCommonAVI(controls::aviCopyFiles);
+    } catch (...) {
+    }
+    auto* busy = new QProgressBar(pnlAVI);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setAccessibleName(QStringLiteral("Working"));
+    aviLayout->addStretch(1);
+    aviLayout->addWidget(aviHost, 0, Qt::AlignHCenter);
+    aviLayout->addWidget(busy);
+    aviLayout->addStretch(1);
+    pnlAVI->hide();
+
+    // Commands with no pane operation of their own yet stay disabled.
+    for (QToolButton* later : {btnHostEdit, btnHostChDir, btnHostView})
+        later->setEnabled(false);
+    btnHostMask->setPopupMode(QToolButton::MenuButtonPopup);
+    btnHostMask->setMenu(NewMaskMenu(false));
+    connect(btnHostMask, &QToolButton::clicked, this, [this] { btnMaskClick(false); });
+
+    connect(btnHostNew, &QToolButton::clicked, this, [this] { btnHostNewClick(); });
+    connect(btnHostClose, &QToolButton::clicked, this, [this] { btnHostCloseClick(); });
+    connect(btnHostUp, &QToolButton::clicked, this, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->UpLevel();
+    });
+    connect(btnHostRefresh, &QToolButton::clicked, mnuHostRefresh, &QAction::trigger);
+    connect(pgctrlHost, &QTabWidget::currentChanged, this, [this] { pgctrlHostChange(); });
+    return pnlHost;
+}
+
+void TfrmMain::CreateLogDock()
+{
+    // The log of the current host tab; the transfer manager takes it in later.
+    auto* dock = new QDockWidget(QStringLiteral("Log"), this);
+    dock->setObjectName(QStringLiteral("dockLog"));
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    lbLog = new QListWidget(dock);
+    lbLog->setObjectName(QStringLiteral("lbLog"));
+    lbLog->setAccessibleName(QStringLiteral("Log"));
+    lbLog->setProperty("Tag", 0);
+    lbLog->setUniformItemSizes(true);
+    lbLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    lbLog->setFont(mono);
+    dock->setWidget(lbLog);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    resizeDocks({dock}, {140}, Qt::Vertical);
+    mnuShowLog->setCheckable(true);
+    mnuShowLog->setChecked(true);
+    connect(mnuShowLog, &QAction::toggled, dock, &QDockWidget::setVisible);
+    connect(dock, &QDockWidget::visibilityChanged, mnuShowLog, [this, dock] {
+        if (!isMinimized())
+            mnuShowLog->setChecked(dock->isVisible());
+    });
+}
+
+void TfrmMain::ApplyToolbarLayout(bool Large)
+{
+    pnlToolBar->setToolButtonStyle(Large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    pnlToolBar->setIconSize(Large ? QSize(32, 32) : QSize(22, 22));
+}
+
+void TfrmMain::ApplyPlacement()
+{
+    if (AutomationMode) {
+        resize(600, 400);
+        return;
+    }
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                          : QRect(0, 0, 1024, 768);
+    platform::UserRegistry registry;
+    const TWindowPlacement placement = ReadWindowPlacement(registry, screen.width(), screen.height());
+    setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
+    if (placement.State == TWindowState::Maximised)
+        setWindowState(Qt::WindowMaximized);
+    else if (placement.State == TWindowState::Minimised)
+        setWindowState(Qt::WindowMinimized);
+}
+
+// ---------------------------------------------------------------- tabs
+
+bool TfrmMain::NewHostView()
+{
+    QWidget* page = NewTabPage("tbshtHost");
+    auto* pane = new THostView(page);
+    pane->SetOptions(&FOptions);
+    if (engine::TFTPComponent* connection = pane->Connection().Component())
+        connection->Passive = FOptions.UsePASVMode;
+    if (FCurrentHostView)
+        FCurrentHostView->SetTreeCombo(nullptr);
+    InstallHostNotifications(*pane);
+    connect(pane->ListView()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
+        if (pane == FCurrentHostView)
+            HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
+    });
+    lbLog->clear();
+    pane->ListView()->setAccessibleName(QStringLiteral("Remote files"));
+    pane->ListView()->setVisible(true);
+    {
+        platform::UserRegistry registry;
+        pane->LoadColumnWidths(registry);
+    }
+    const QSignalBlocker block(pgctrlHost);
+    const int index = pgctrlHost->addTab(page, QStringLiteral("Disconnected"));
+    pane->SetSiteName("Disconnected"); // numbers the captions of equal names
+    pgctrlHost->setCurrentIndex(index);
+    pgctrlHostChange();
+    SetCaption("Disconnected");
+    HostViewUpdateState(pane, usIdle, 0);
+    return true;
+}
+
+void TfrmMain::InstallHostNotifications(THostView& Pane)
+{
+    QPointer<TfrmMain> self(this);
+    Pane.OnLog = [self](THostView* Sender, const std::string& Text, engine::TLogType Type) {
+        if (self)
+            self->HostViewLog(Sender, Text, Type);
+    };
+    Pane.OnUpdateState = [self](TCustomView* Sender, int State, int NumSelected) {
+        if (self)
+            self->HostViewUpdateState(Sender, State, NumSelected);
+    };
+    Pane.OnPerformDoubleClick = [self](TCustomView* Sender, TPaneItem Item) {
+        if (self)
+            self->HostViewDoubleClick(Sender, Item);
+    };
+    Pane.OnTransfer = [self](TCustomView*, TCustomView*& Destination) {
+        if (self)
+            Destination = self->FCurrentLocalView;
+    };
+    Pane.Hooks.AppendLogToFile = [self](const std::string& SiteName, const TBoundedLog<engine::TLogType>& Log) {
+        // A log without lines adds no block to the file.
+        if (!self || Log.Count() == 0)
+            return;
+        std::vector<std::string> lines;
+        for (int i = 0; i < Log.Count(); ++i)
+            lines.push_back(Log.Strings(i));
+        AppendLogToFile(self->FOptions, SiteName, lines);
+    };
+    Pane.Hooks.ShowStatus = [self](const std::string& Text) {
+        if (self)
+            self->ShowStatus(Text);
+    };
+}
+
+THostView* TfrmMain::HostViewOfTab(int Index) const
+{
+    QWidget* page = pgctrlHost->widget(Index);
+    return page ? page->findChild<THostView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+TCustomView* TfrmMain::LocalViewOfTab(int Index) const
+{
+    QWidget* page = pgctrlLocal->widget(Index);
+    return page ? page->findChild<TCustomView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool TfrmMain::NewLocalView()
+{
+    QWidget* page = NewTabPage("tbshtLocal");
+    TCustomView* pane = LocalPaneFactory ? LocalPaneFactory(page) : nullptr;
+    QString caption;
+    if (pane) {
+        pane->SetOptions(&FOptions);
+        QPointer<TfrmMain> self(this);
+        pane->OnUpdateState = [self](TCustomView* Sender, int State, int NumSelected) {
+            if (self)
+                self->LocalViewUpdateState(Sender, State, NumSelected);
+        };
+        pane->OnPerformDoubleClick = [self](TCustomView* Sender, TPaneItem Item) {
+            if (self)
+                self->LocalViewDoubleClick(Sender, Item);
+        };
+        pane->OnFolderChanged = [self](TCustomView* Sender) {
+            if (self)
+                self->LocalFolderChanged(Sender);
+        };
+        if (pane->ListView() && pane->ListView()->selectionModel())
+            connect(pane->ListView()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
+                if (pane == FCurrentLocalView)
+                    LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
+            });
+        // The page holds the list above the pane's status bar.
+        if (QAbstractItemView* list = pane->ListView()) {
+            if (page->layout()->indexOf(list) < 0)
+                static_cast<QVBoxLayout*>(page->layout())->addWidget(list, 1);
+            list->setAccessibleName(QStringLiteral("Local files"));
+            list->setVisible(true);
+        }
+        if (pane->StatusBar() && page->layout()->indexOf(pane->StatusBar()) < 0)
+            page->layout()->addWidget(pane->StatusBar());
+        const std::string start = FCurrentLocalView ? FCurrentLocalView->GetFolder()
+                                  : FOptions.DefaultDir.empty() ? QDir::currentPath().toStdString()
+                                                                : FOptions.DefaultDir;
+        pane->ChangeFolder(start);
+        caption = Q(pane->GetFolder());
+    } else {
+        auto* none = new QLabel(QStringLiteral("Local folders are not available in this build."), page);
+        none->setAlignment(Qt::AlignCenter);
+        page->layout()->addWidget(none);
+        caption = QStringLiteral("Local");
+    }
+    const int index = pgctrlLocal->addTab(page, caption);
+    pgctrlLocal->setCurrentIndex(index);
+    pgctrlLocalChange();
+    return true;
+}
+
+bool TfrmMain::OpenLocalFolder(const std::string& Path, bool InCurrent)
+{
+    if (InCurrent && FCurrentLocalView) {
+        FCurrentLocalView->ChangeFolder(Path);
+        LocalFolderChanged(FCurrentLocalView);
+        return true;
+    }
+    for (int i = 0; i < pgctrlLocal->count(); ++i) {
+        TCustomView* pane = LocalViewOfTab(i);
+        if (pane && pane->GetFolder() == IncludeTrailing(Path)) {
+            if (InCurrent)
+                pgctrlLocal->setCurrentIndex(i);
+            return true;
+        }
+    }
+    const int before = pgctrlLocal->currentIndex();
+    NewLocalView();
+    if (FCurrentLocalView)
+        FCurrentLocalView->ChangeFolder(Path);
+    pgctrlLocal->setTabText(pgctrlLocal->currentIndex(), Q(Path));
+    if (!InCurrent && before >= 0)
+        pgctrlLocal->setCurrentIndex(before);
+    return false;
+}
+
+void TfrmMain::pgctrlHostChange()
+{
+    THostView* pane = HostViewOfTab(pgctrlHost->currentIndex());
+    if (pane == FCurrentHostView && pane && pane->TreeCombo() == cmboHostTree)
+        return;
+    if (FCurrentHostView && FCurrentHostView != pane)
+        FCurrentHostView->SetTreeCombo(nullptr);
+    FCurrentHostView = pane;
+    FCurrentHostList = pane ? pane->ListView() : nullptr;
+    if (!pane)
+        return;
+    SetCaption(pgctrlHost->tabText(pgctrlHost->currentIndex()).toStdString());
+    pane->SetTreeCombo(cmboHostTree);
+    // The log list shows this pane's kept lines.
+    lbLog->setUpdatesEnabled(false);
+    lbLog->clear();
+    for (int i = 0; i < pane->LogEntries().Count(); ++i)
+        HostViewLog(pane, pane->LogEntries().Strings(i), pane->LogEntries().Type(i));
+    lbLog->setUpdatesEnabled(true);
+    HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
+}
+
+void TfrmMain::pgctrlLocalChange()
+{
+    TCustomView* pane = LocalViewOfTab(pgctrlLocal->currentIndex());
+    FCurrentLocalView = pane;
+    FCurrentLocalList = pane ? pane->ListView() : nullptr;
+    btnLocalClose->setEnabled(pgctrlLocal->count() >= 2);
+    FillLocalTree();
+    LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
+}
+
+void TfrmMain::RemoveHostTab(int Index)
+{
+    QWidget* page = pgctrlHost->widget(Index);
+    THostView* pane = HostViewOfTab(Index);
+    if (pnlAVI->parentWidget() == page) {
+        pnlAVI->hide();
+        pnlAVI->setParent(this);
+    }
+    const bool wasCurrent = pane == FCurrentHostView;
+    {
+        const QSignalBlocker block(pgctrlHost);
+        pgctrlHost->removeTab(Index);
+    }
+    if (pane) {
+        if (pane->LogEntries().Count() > 0) {
+            std::vector<std::string> lines;
+            for (int i = 0; i < pane->LogEntries().Count(); ++i)
+                lines.push_back(pane->LogEntries().Strings(i));
+            AppendLogToFile(FOptions, pane->SiteName(), lines);
+        }
+        pane->SetTreeCombo(nullptr);
+        // The pane may be on the stack (its own notification, or a wait inside
+        // it): the handlers stay, they ignore a pane without a tab, and the page
+        // with its pane, connection and queue goes on the next turn of the loop.
+        pane->DoUpdates = false;
+    }
+    if (wasCurrent) {
+        FCurrentHostView = nullptr;
+        FCurrentHostList = nullptr;
+    }
+    page->hide();
+    page->deleteLater();
+    UpdateTreeEnabled();
+    const int next = std::max(0, Index - 1);
+    pgctrlHost->setCurrentIndex(std::min(next, pgctrlHost->count() - 1));
+    pgctrlHostChange();
+}
+
+void TfrmMain::btnHostCloseClick()
+{
+    if (pgctrlHost->count() < 2)
+        return;
+    RemoveHostTab(pgctrlHost->currentIndex());
+}
+
+void TfrmMain::btnLocalCloseClick()
+{
+    if (pgctrlLocal->count() < 2)
+        return;
+    const int index = pgctrlLocal->currentIndex();
+    QWidget* page = pgctrlLocal->widget(index);
+    {
+        const QSignalBlocker block(pgctrlLocal);
+        pgctrlLocal->removeTab(index);
+    }
+    FCurrentLocalView = nullptr;
+    FCurrentLocalList = nullptr;
+    page->hide();
+    page->deleteLater();
+    pgctrlLocal->setCurrentIndex(index == 0 ? pgctrlLocal->count() - 1 : index - 1);
+    pgctrlLocalChange();
+}
+
+// ---------------------------------------------------------------- notifications
+
+void TfrmMain::HostViewLog(THostView* Sender, const std::string& Text, engine::TLogType LogType)
+{
+    if ((Sender && Sender != FCurrentHostView) || Text.empty())
+        return;
+    if (AutomationMode && Text != "\r\n")
+        ShowStatus(Text);
+    for (const std::string& line : SplitLogText(Text)) {
+        auto* item = new QListWidgetItem(Q(line));
+        item->setData(Qt::UserRole, int(LogType));
+        if (LogType == engine::TLogType::Error)
+            item->setForeground(QColor(0xc0, 0x1c, 0x28));
+        lbLog->addItem(item);
+        emit logLineAdded(item->text(), int(LogType));
+    }
+    if (lbLog->property("Tag").toInt() == 0)
+        lbLog->scrollToBottom();
+    if (LogType == engine::TLogType::Error && FCurrentHostView)
+        HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
+}
+
+void TfrmMain::PlayStateSound(int State)
+{
+    const std::string key = StateSoundKey(State);
+    if (key.empty())
+        return;
+    for (int i = 0; i < SoundEventCount; ++i)
+        if (key == SoundKeys[i] && i < int(FOptions.Sounds.size()) && !FOptions.Sounds[i].empty())
+            platform::PlaySoundFile(FOptions.Sounds[i]);
+}
+
+void TfrmMain::UpdateTreeEnabled()
+{
+    // Enabled while any host pane of a tab is logged in.
+    bool any = false;
+    for (int i = 0; i < pgctrlHost->count(); ++i)
+        if (THostView* pane = HostViewOfTab(i))
+            any |= pane->Connection().LoggedIn();
+    cmboHostTree->setEnabled(any);
+}
+
+void TfrmMain::HostViewUpdateState(TCustomView* Sender, int State, int NumSelected)
+{
+    auto* pane = qobject_cast<THostView*>(Sender);
+    // A pane whose tab was closed reports nothing any more.
+    if (pane && pgctrlHost->indexOf(pane->Owner()) < 0)
+        return;
+    PlayStateSound(State);
+    switch (State) {
+    case usBusy:
+        if (pane)
+            pane->Animating = true;
+        break;
+    case usIdle:
+        if (pane)
+            pane->Animating = false;
+        break;
+    case usLoggedIn:
+        UpdateTreeEnabled();
+        cmboHostTree->setEnabled(true);
+        break;
+    case usDisconnected:
+        if (pane)
+            pane->Animating = false;
+        UpdateTreeEnabled();
+        if (pane == FCurrentHostView) {
+            SetCaption("Disconnected");
+            btnHostCloseClick();
+        } else if (pane) {
+            RemoveHostTab(pgctrlHost->indexOf(pane->Owner()));
+        }
+        break;
+    case usFileDone:
+        emit hostStateReported(Sender, State, NumSelected);
+        return;
+    case usAllTransfersDone:
+        if (FOptions.NotifyTransfers)
+            platform::MessageDlg("Transfers Completed", platform::TMsgDlgType::mtInformation, platform::mbOK, Title);
+        if (FExitWhenDone)
+            QTimer::singleShot(0, this, [this] { close(); });
+        break;
+    default:
+        break;
+    }
+    if (FCurrentHostView && (Sender == FCurrentHostView || !Sender))
+        RefreshHostCommands(*FCurrentHostView, NumSelected);
+    emit hostStateReported(Sender, State, NumSelected);
+}
+
+void TfrmMain::MoveBusyPanel()
+{
+    if (!FCurrentHostView)
+        return;
+    QWidget* page = FCurrentHostView->Owner();
+    if (pnlAVI->parentWidget() != page) {
+        pnlAVI->setParent(page);
+        static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, pnlAVI, 1);
+    }
+    const bool animating = FCurrentHostView->Animating;
+    pnlAVI->setVisible(animating);
+    if (FCurrentHostList)
+        FCurrentHostList->setVisible(!animating);
+    try {
+        if (animating && aviHost->Open())
+            aviHost->SetActive(true);
+        else if (aviHost->Active())
+            aviHost->SetActive(false);
+    } catch (...) {
+    }
+}
+
+void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
+{
+    MoveBusyPanel();
+    try {
+        if (aviActivity->Active())
+            aviActivity->SetActive(false);
+    } catch (...) {
+    }
+    const bool connected = Pane.Connected();
+    const bool animating = Pane.Animating;
+    const bool busy = animating || Pane.TransfersOnViewConnection() || Pane.Busy();
+    if (FCurrentHostList)
+        FCurrentHostList->setCursor(busy ? Qt::BusyCursor : Qt::ArrowCursor);
+    const THostCommands c = EnableHostCommands(connected, animating, busy, NumSelected);
+    mnuStop->setEnabled(c.Stop);
+    mnuDisconnect->setEnabled(c.Disconnect);
+    btnDownload->setEnabled(c.Download && FCurrentLocalView);
+    mnuStartDownload->setEnabled(c.Download && FCurrentLocalView);
+    btnHostDelete->setEnabled(c.Delete);
+    mnuHostDelete->setEnabled(c.Delete);
+    btnHostRename->setEnabled(c.Rename);
+    mnuHostRename->setEnabled(c.Rename);
+    btnHostNewFolder->setEnabled(c.NewFolder);
+    mnuHostNewFolder->setEnabled(c.NewFolder);
+    btnHostRefresh->setEnabled(c.Refresh);
+    mnuHostRefresh->setEnabled(c.Refresh);
+    mnuHostProperties->setEnabled(c.Properties);
+    mnuCompareFolders->setEnabled(c.CompareFolders && FCurrentLocalView);
+    btnHostMask->setEnabled(c.Mask);
+    mnuHostMask->setEnabled(c.Mask);
+    btnHostUp->setEnabled(connected && !busy && Pane.GetFolder().size() > 1);
+    btnHostClose->setEnabled(pgctrlHost->count() >= 2);
+    btnUpload->setEnabled(FCurrentLocalView && connected && SelectedCount(FCurrentLocalList) > 0);
+}
+
+void TfrmMain::LocalViewUpdateState(TCustomView* Sender, int, int NumSelected)
+{
+    if (Sender != FCurrentLocalView)
+        return;
+    const bool hostConnected = FCurrentHostView && FCurrentHostView->Connected();
+    const TLocalCommands c = EnableLocalCommands(Sender ? NumSelected : 0, hostConnected);
+    btnLocalDelete->setEnabled(Sender && c.Delete);
+    mnuLocalDelete->setEnabled(Sender && c.Delete);
+    btnLocalRename->setEnabled(Sender && c.Rename);
+    mnuLocalRename->setEnabled(Sender && c.Rename);
+    btnUpload->setEnabled(Sender && c.Upload);
+    btnLocalEdit->setEnabled(Sender && c.Edit);
+    mnuLocalEditNotePad->setEnabled(Sender && c.Edit);
+    for (QWidget* w : {static_cast<QWidget*>(btnLocalUp), static_cast<QWidget*>(btnLocalRefresh),
+                       static_cast<QWidget*>(btnLocalNewFolder)})
+        w->setEnabled(Sender != nullptr);
+    mnuLocalRefresh->setEnabled(Sender != nullptr);
+}
+
+void TfrmMain::FillLocalTree()
+{
+    const QSignalBlocker block(cmboLocalTree);
+    cmboLocalTree->clear();
+    if (!FCurrentLocalView)
+        return;
+    const QString folder = QDir::cleanPath(Q(FCurrentLocalView->GetFolder()));
+    QStringList chain;
+    for (QDir dir(folder);; ) {
+        chain.prepend(dir.absolutePath());
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    const QIcon icon = ThemeIcon(QStringLiteral("folder"));
+    for (int i = 0; i < chain.size(); ++i)
+        cmboLocalTree->addItem(icon, QString(i, QLatin1Char(' ')) + chain[i], chain[i]);
+    cmboLocalTree->setCurrentIndex(int(chain.size()) - 1);
+    cmboLocalTree->setEditText(folder);
+}
+
+void TfrmMain::LocalFolderChanged(TCustomView* Sender)
+{
+    if (Sender != FCurrentLocalView || !Sender)
+        return;
+    FillLocalTree();
+    const int index = pgctrlLocal->indexOf(Sender->Owner());
+    if (index >= 0)
+        pgctrlLocal->setTabText(index, Q(Sender->GetFolder()));
+    btnLocalUp->setEnabled(Sender->GetFolder() != "/");
+}
+
+void TfrmMain::HostViewDoubleClick(TCustomView* Sender, int)
+{
+    if (Sender != FCurrentHostView || !FCurrentHostView)
+        return;
+    switch (FOptions.HostDblClk) {
+    case 0:
+        FCurrentHostView->ShowProperties();
+        break;
+    case 2:
+        btnDownloadClick();
+        break;
+    default:
+        // View and Open download for viewing first, which the host pane does not offer yet.
+        break;
+    }
+}
+
+void TfrmMain::LocalViewDoubleClick(TCustomView* Sender, int Item)
+{
+    if (Sender != FCurrentLocalView || !Sender)
+        return;
+    switch (FOptions.LocalDblClk) {
+    case 0:
+        Sender->ShowProperties();
+        break;
+    case 1:
+        OpenInViewer(FOptions, Q(Sender->GetItemPath(Item)));
+        break;
+    case 2:
+        if (FCurrentHostView && FCurrentHostView->Connected())
+            btnUploadClick();
+        break;
+    case 3:
+        Sender->OpenItem(Item);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TfrmMain::btnLocalEditClick()
+{
+    if (!FCurrentLocalView || !RequireViewer(FOptions))
+        return;
+    QStringList paths;
+    for (TPaneItem item : FCurrentLocalView->SelectedItems())
+        paths << Q(FCurrentLocalView->GetItemPath(item));
+    EditWithViewer(FOptions, paths);
+}
+
+QString TfrmMain::AskPassword() { return AskSessionPassword(this); }
+
+void TfrmMain::SetCaption(const std::string& SiteName) { setWindowTitle(Q(SiteName + " - " + Title)); }
+
+void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent)
+{
+    if (!FCurrentHostView || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())
+        NewHostView();
+    THostView* pane = FCurrentHostView;
+    pane->SetSiteName(Site.SiteName.empty() ? Site.Host : Site.SiteName);
+    SetCaption(pane->SiteName());
+    if (!Site.LocalFolders[0].empty())
+        OpenLocalFolder(Site.LocalFolders[0], true);
+    for (int i = 1; i < 3; ++i)
+        if (!Site.LocalFolders[i].empty())
+            OpenLocalFolder(Site.LocalFolders[i], false);
+    lbLog->clear();
+    pane->UseFirewall = Site.UseFirewall;
+    pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, "", Site.HostFolder, "");
+    if (AddToRecent) {
+        FRecentSites.AddRecentSite(pane->SiteName());
+        if (mnuLastConnectMenu)
+            mnuLastConnectMenu->menuAction()->setEnabled(true);
+    }
+}
+
+void TfrmMain::btnConnectClick()
+{
+    const TSiteChoice choice =
+        ChooseSiteToConnect(FOptions, FSitesFile, this, [this] { return AskPassword(); });
+    if (!choice.ManagerAccepted)
+        return;
+    if (!choice.Site) {
+        // The password stayed empty: a pane in use still gets its new tab.
+        if (FCurrentHostView && (FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy()))
+            NewHostView();
+        return;
+    }
+    ConnectToSite(*choice.Site, true);
+}
+
+void TfrmMain::btnConnectURLClick()
+{
+    TUrlDialogHost host(*this);
+    QPointer<TfrmURL> dialog = new TfrmURL(FOptions, host, AutomationMode, QString(), this);
+    const int result = platform::ExecDialog(*dialog);
+    if (!dialog)
+        return;
+    const std::unique_ptr<TfrmURL> owned(dialog.data());
+    if (result != platform::mrOk) {
+        if (AutomationMode && OnAutomationCancel)
+            OnAutomationCancel();
+        return;
+    }
+    if (dialog->Outcome() != TURLOutcome::FtpConnect)
+        return; // the dialog opened the page or queued the HTTP download itself
+    const TURLModel& url = dialog->Model();
+    QString destination = FCurrentLocalView ? Q(FCurrentLocalView->GetFolder()) : QDir::currentPath();
+    if (UrlQueuesDownloads(url)) {
+        if (ChooseDestinationFolder) {
+            const QString chosen = ChooseDestinationFolder(this, destination);
+            if (!chosen.isEmpty())
+                destination = chosen;
+        }
+        for (std::unique_ptr<engine::TTransferItem>& item : PlanUrlDownloads(url, destination.toStdString()))
+            engine::DefaultQueue()->Add(item);
+        return;
+    }
+    if (!FCurrentHostView || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())
+        NewHostView();
+    THostView* pane = FCurrentHostView;
+    const std::string hostName = url.Host().toStdString();
+    pane->SetSiteName(hostName);
+    SetCaption(hostName);
+    const std::optional<std::string> password =
+        ConnectPassword(url.Password().toStdString(), FOptions, [this] { return AskPassword(); });
+    if (!password)
+        return;
+    lbLog->clear();
+    pane->Connect(hostName, url.Port(), url.UserName().toStdString(), *password, "", url.Folder().toStdString(),
+                  url.FileName().toStdString());
+}
+
+QMenu* TfrmMain::NewMaskMenu(bool Local)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(Local ? QStringLiteral("PopMaskLocal") : QStringLiteral("PopMaskHost"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, Local] {
+        menu->clear();
+        auto apply = [this, Local](const QString& Mask) {
+            if (TCustomView* pane = Local ? FCurrentLocalView : static_cast<TCustomView*>(FCurrentHostView))
+                pane->SetMask(Mask.toStdString());
+        };
+        for (const QString& caption : MaskPresetCaptions())
+            menu->addAction(caption, this, [apply, caption] { apply(MaskFromMenuCaption(caption)); });
+        if (FRecentMasks.SeparatorVisible())
+            menu->addSeparator();
+        for (int i = 0; i < FRecentMasks.Count(); ++i) {
+            const QString mask = FRecentMasks.Mask(i);
+            menu->addAction(FRecentMasks.Caption(i), this, [apply, mask] { apply(mask); });
+        }
+    });
+    return menu;
+}
+
+void TfrmMain::btnMaskClick(bool Local)
+{
+    TCustomView* pane = Local ? FCurrentLocalView : static_cast<TCustomView*>(FCurrentHostView);
+    if (!pane)
+        return;
+    TPaneMask view(*pane);
+    QPointer<TfrmMask> dialog = new TfrmMask(view, this);
+    platform::ExecDialog(*dialog);
+    if (!dialog)
+        return;
+    // Whatever the answer, the mask the dialog showed is remembered.
+    FRecentMasks.Record(dialog->cmboMask->currentText().trimmed());
+    delete dialog;
+}
+
+void TfrmMain::mnuCompareFoldersClick()
+{
+    if (!FCurrentLocalView || !FCurrentHostView)
+        return;
+    const std::optional<TCompareResult> marks =
+        RunCompareFolders(CompareRowsOf(*FCurrentLocalView), CompareRowsOf(*FCurrentHostView), this);
+    if (!marks || !FCurrentLocalView || !FCurrentHostView)
+        return;
+    SelectMarkedRows(*FCurrentLocalView, marks->Local);
+    SelectMarkedRows(*FCurrentHostView, marks->Host);
+    LocalViewUpdateState(FCurrentLocalView, usRefresh, SelectedCount(FCurrentLocalList));
+    HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
+}
+
+void TfrmMain::mnuLastConnect(int Slot)
+{
+    const std::string name = FRecentSites.Slot(Slot);
+    const TSiteList sites(FSitesFile);
+    if (std::optional<TSiteConnection> site =
+            PrepareRecentConnection(sites, name, FOptions, [this] { return AskPassword(); }))
+        ConnectToSite(*site, true);
+}
+
+void TfrmMain::btnDisconnectClick()
+{
+    if (!FCurrentHostView)
+        return;
+    if (FOptions.PromptDisconnects && FCurrentHostView->Connected()
+        && platform::MessageDlg("Are you sure you want to disconnect?", platform::TMsgDlgType::mtConfirmation,
+                                platform::mbYesNo)
+               != platform::mrYes)
+        return;
+    FCurrentHostView->Disconnect();
+}
+
+void TfrmMain::btnStopClick()
+{
+    if (FCurrentHostView)
+        FCurrentHostView->Stop();
+}
+
+void TfrmMain::btnDownloadClick()
+{
+    if (FCurrentHostView && FCurrentLocalView)
+        FCurrentHostView->TransferTo(FCurrentLocalView);
+}
+
+void TfrmMain::btnUploadClick()
+{
+    if (FCurrentHostView && FCurrentLocalView)
+        FCurrentLocalView->TransferTo(FCurrentHostView);
+}
+
+void TfrmMain::btnHostNewClick()
+{
+    THostView* old = FCurrentHostView;
+    if (!old || !old->Connected()) {
+        NewHostView();
+        btnConnectClick();
+        return;
+    }
+    const THostConnection& c = old->Connection();
+    const std::string host = c.Host, user = c.UserName, password = c.Password, account = c.Account;
+    const int port = c.Port;
+    const std::string folder = old->GetFolder(), site = old->SiteName();
+    NewHostView();
+    FCurrentHostView->SetSiteName(site);
+    SetCaption(site);
+    lbLog->clear();
+    FCurrentHostView->Connect(host, port, user, password, account, folder, "");
+}
+
+void TfrmMain::btnMaximizeHostClick()
+{
+    const bool maximised = !pnlLocal->isHidden() || AutomationMode;
+    pnlLocal->setVisible(!maximised);
+    pnlCenter->setVisible(!maximised);
+    mnuMaximizeHost->setChecked(maximised);
+}
+
+void TfrmMain::mnuOptionsClick()
+{
+    TfrmOptions dialog(FOptions, FSettingsFile, nullptr, this);
+    platform::ExecDialog(dialog);
+}
+
+// ---------------------------------------------------------------- start and end
+
+void TfrmMain::showEvent(QShowEvent* Event)
+{
+    QMainWindow::showEvent(Event);
+    if (!Event->spontaneous() && !pnlLocal->isHidden())
+        pnlMain->setSizes({(width() - pnlCenter->width()) / 2, pnlCenter->width(), (width() - pnlCenter->width()) / 2});
+}
+
+void TfrmMain::changeEvent(QEvent* Event)
+{
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmMain::FormActivate()
+{
+    // A window left beyond the right or bottom edge of its screen comes back to the middle.
+    if (QScreen* screen = this->screen(); screen && !isMaximized()) {
+        const QRect area = screen->availableGeometry();
+        if (x() > area.right() || y() > area.bottom())
+            move(area.center() - rect().center());
+    }
+    if (AutomationMode) {
+        FActivated = true;
+        return;
+    }
+    if (!FActivated) {
+        FActivated = true;
+        // The first activation acts on the command line: connect to the host it
+        // names, else open the site manager when the settings ask for it. Posted,
+        // so the window finishes showing before a dialog opens.
+        QTimer::singleShot(0, this, [this] {
+            const TSecondPass pass = ReadSecondPass(
+                FArguments, qEnvironmentVariableIsSet("OSTRAND_PASSWORD")
+                                 ? std::optional<std::string>(qEnvironmentVariable("OSTRAND_PASSWORD").toStdString())
+                                 : std::nullopt);
+            FExitWhenDone = pass.ExitWhenDone;
+            if (!pass.Host.empty()) {
+                TSiteConnection site;
+                site.Host = pass.Host;
+                site.SiteName = pass.Host;
+                site.Port = pass.Port;
+                site.User = pass.UserName;
+                site.HostFolder = pass.HostFolder;
+                site.UseFirewall = false;
+                if (pass.LocalFolder)
+                    site.LocalFolders[0] = *pass.LocalFolder;
+                std::string stored = pass.Password;
+                if (!pass.PasswordGiven && pass.UserName == "anonymous")
+                    stored = FOptions.EMail;
+                site.Password = ConnectPassword(stored, FOptions, [this] { return AskPassword(); }).value_or("");
+                ConnectToSite(site, false);
+            } else if (FOptions.ShowManager) {
+                btnConnectClick();
+            }
+        });
+    }
+    if (FCurrentHostView)
+        HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
+}
+
+int TfrmMain::ActiveConnectionCount() const { return CountActiveConnections(); }
+
+bool TfrmMain::FormCloseQuery()
+{
+    if (AutomationMode)
+        return false;
+    const int active = ActiveConnectionCount();
+    if (active == 0)
+        return true;
+    if (!FClosingWithoutQuestion
+        && platform::MessageDlg(QuitQuestion(active), platform::TMsgDlgType::mtConfirmation, platform::mbYesNo)
+               != platform::mrYes)
+        return false;
+    AbortAllConnections([] { QCoreApplication::processEvents(); });
+    return true;
+}
+
+void TfrmMain::FormClose()
+{
+    if (FLayoutSaved)
+        return;
+    FLayoutSaved = true;
+    SaveOptions(FOptions, FSettingsFile); // reports a failure itself
+    if (FCurrentHostView)
+        FCurrentHostView->SetTreeCombo(nullptr);
+    if (AutomationMode)
+        return;
+    platform::UserRegistry registry;
+    SaveLayout(registry);
+    if (!registry.Flush())
+        platform::ShowErrorMessage("Unable to write to " + platform::UserRegistry::DefaultStoreFile().string() + ": "
+                                   + registry.LastError());
+}
+
+void TfrmMain::SaveLayout(platform::UserRegistry& Registry)
+{
+    FRecentSites.Save(Registry);
+    TWindowPlacement placement;
+    placement.State = isMaximized()   ? TWindowState::Maximised
+                      : isMinimized() ? TWindowState::Minimised
+                                      : TWindowState::Normal;
+    const QRect normal = placement.State == TWindowState::Normal ? geometry() : normalGeometry();
+    placement.Left = normal.x();
+    placement.Top = normal.y();
+    placement.Width = normal.width();
+    placement.Height = normal.height();
+    WriteWindowPlacement(Registry, placement);
+    const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
+    Registry.WriteInteger("Options", "ToolBarMin",
+                          mnuLargeToolbar->isChecked() ? metrics.LargeHeight : metrics.SmallHeight);
+    Registry.WriteInteger(MainKey, "LocalViewStyle", FLocalViewStyle);
+    Registry.WriteInteger(MainKey, "HostViewStyle", FHostViewStyle);
+    if (FCurrentHostView)
+        FCurrentHostView->SaveColumnWidths(Registry);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* Event)
+{
+    if (AutomationMode) {
+        // The chooser is cancelled, never closed: the client ends the process.
+        Event->ignore();
+        hide();
+        if (OnAutomationCancel)
+            OnAutomationCancel();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        Event->ignore();
+        return;
+    }
+    FormClose();
+    Event->accept();
+}
+
+void TfrmMain::CloseWithoutQuestion()
+{
+    FClosingWithoutQuestion = true;
+    close();
+}
+
+// ---------------------------------------------------------------- queues' windows
+
+engine::TTransferOptions TfrmMain::Options() const
+{
+    engine::TTransferOptions o;
+    o.TransferMode = FOptions.TransferMode;
+    o.FileTypes = FOptions.FileTypes;
+    o.UsePASVMode = FOptions.UsePASVMode;
+    o.FirewallEnabled = FOptions.FirewallEnabled;
+    o.FirewallType = FOptions.FirewallType;
+    o.FirewallHost = FOptions.FirewallHost;
+    o.FirewallPort = FOptions.FirewallPort;
+    o.FirewallUser = FOptions.FirewallUser;
+    o.FirewallPassword = FOptions.FirewallPassword;
+    return o;
+}
+
+engine::TFTPComponent* TfrmMain::NewConnection() { return new engine::TFTPComponent(nullptr); }
+
+void TfrmMain::SetApplicationTitle(const std::string&) {}
+
+void TfrmMain::ShowStatus(const std::string& Text) { barStatusPanel0->setText(Q(Text)); }
+
+void TfrmMain::ShowMessage(const std::string& Text)
+{
+    platform::MessageDlg(Text, platform::TMsgDlgType::mtInformation, platform::mbOK, Title);
+}
+
+} // namespace ui

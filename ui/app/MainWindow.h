@@ -1,0 +1,229 @@
+#pragma once
+// TfrmMain: the program's one main window. Local folders in tabs on the left,
+// remote hosts in tabs on the right, the Download and Upload buttons between
+// them, the log of the current host tab below. It owns the settings record, the
+// recent sites and every pane, answers the panes' notifications, enables the
+// commands by the panes' state, and closes the connections and saves the layout
+// when it closes. The rules it follows live in MainWindowRules and WindowPlacement;
+// the commands it shares with other roads live in ui/commands.
+#include "engine/FTPEvents.h"
+#include "engine/TransferLinks.h"
+#include "ui/Options.h"
+#include "ui/model/SiteRecentList.h"
+#include "ui/services/MaskMenu.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAbstractItemView;
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace controls {
+class TAnimate;
+class TTreeCombo;
+}
+namespace platform {
+class UserRegistry;
+}
+
+namespace ui {
+
+class TCustomView;
+class THostView;
+struct TSiteConnection;
+
+// What the window is started with.
+struct TMainWindowStart {
+    std::filesystem::path SettingsFile;  // "/i" or the default
+    std::filesystem::path SitesFile;     // "/n" or the default
+    std::vector<std::string> Arguments;  // the command line, without the program
+    bool AutomationMode = false;         // a chooser for an automation client: no layout read or written
+};
+
+class TfrmMain : public QMainWindow, public engine::TTransferWindows {
+    Q_OBJECT
+public:
+    explicit TfrmMain(TMainWindowStart Start, QWidget* Parent = nullptr);
+    ~TfrmMain() override;
+
+    // The settings record; its lists stay until the window is destroyed.
+    TOptions FOptions;
+    const std::filesystem::path FSettingsFile;
+    const std::filesystem::path FSitesFile;
+    const bool AutomationMode;
+    bool FActivated = false;
+    bool FExitWhenDone = false;
+    TRecentSites FRecentSites;
+
+    // In automation mode a close request cancels the chooser instead; the client hears of it here.
+    std::function<void()> OnAutomationCancel;
+
+    // Makes the pane of a local tab (the tab page is its owner). Tests may swap it.
+    static std::function<TCustomView*(QWidget* Page)> LocalPaneFactory;
+
+    // Current panes.
+    THostView* FCurrentHostView = nullptr;
+    QAbstractItemView* FCurrentHostList = nullptr;
+    TCustomView* FCurrentLocalView = nullptr;
+    QAbstractItemView* FCurrentLocalList = nullptr;
+
+    // Tabs and panes.
+    bool NewHostView();
+    bool NewLocalView();
+    bool OpenLocalFolder(const std::string& Path, bool InCurrent);
+    THostView* HostViewOfTab(int Index) const;
+    TCustomView* LocalViewOfTab(int Index) const;
+    void pgctrlHostChange();
+    void pgctrlLocalChange();
+    void btnHostCloseClick();
+    void btnLocalCloseClick();
+
+    // Pane notifications.
+    void HostViewLog(THostView* Sender, const std::string& Text, engine::TLogType LogType);
+    void HostViewUpdateState(TCustomView* Sender, int State, int NumSelected);
+    void LocalViewUpdateState(TCustomView* Sender, int State, int NumSelected);
+    void LocalFolderChanged(TCustomView* Sender);
+    // A double click on a file (folders open in the pane), by the double-click settings.
+    void HostViewDoubleClick(TCustomView* Sender, int Item);
+    void LocalViewDoubleClick(TCustomView* Sender, int Item);
+
+    // Commands.
+    void btnConnectClick();
+    void btnConnectURLClick();
+    // "Select Destination Folder" of Connect to URL: the folder chosen, or empty
+    // when cancelled. Tests replace it.
+    static std::function<QString(QWidget* Parent, const QString& Start)> ChooseDestinationFolder;
+    void btnDisconnectClick();
+    void btnStopClick();
+    void btnDownloadClick();
+    void btnUploadClick();
+    void btnHostNewClick();
+    void btnMaximizeHostClick();
+    void btnLocalEditClick();
+    void mnuCompareFoldersClick();
+    // File Mask of a side's current pane: the mask dialog, and the mask it showed
+    // joins the recent masks of the side buttons' menus.
+    void btnMaskClick(bool Local);
+    void mnuOptionsClick();
+    void mnuLastConnect(int Slot);
+    // Connects the current host pane (a new tab when it is in use) to a site.
+    void ConnectToSite(const TSiteConnection& Site, bool AddToRecent);
+
+    // Closing: the quit question when connections are active.
+    int ActiveConnectionCount() const;
+    // Closes as a "Yes" to the quit question would (signals, end of the session).
+    void CloseWithoutQuestion();
+    // What the log list shows, for the transfer manager and tests.
+    QListWidget* LogList() const { return lbLog; }
+
+    // engine::TTransferWindows: the queues' windows. The progress and manager
+    // windows come later; until then their calls do nothing here.
+    engine::TTransferOptions Options() const override;
+    engine::TFTPComponent* NewConnection() override;
+    void EnsureProgressWindow() override {}
+    void AttachList(engine::TTransferItems*) override {}
+    void DetachList(engine::TTransferItems*) override {}
+    void ListFinished(engine::TTransferItems*) override {}
+    bool AutoTransfer() const override { return true; }
+    void QueueCreated(engine::TTransferItems*) override {}
+    void QueueDestroyed(engine::TTransferItems*) override {}
+    void QueueCaptionChanged(engine::TTransferItems*) override {}
+    void SetApplicationTitle(const std::string& Title) override;
+    void ShowStatus(const std::string& Text) override;
+    void ShowMessage(const std::string& Text) override;
+
+signals:
+    // The end of every state handling of a host pane, and every line the log list takes.
+    void hostStateReported(QObject* Sender, int State, int NumSelected);
+    void logLineAdded(const QString& Line, int LogType);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    QWidget* CreateLocalSide();
+    QWidget* CreateCenterBar();
+    QWidget* CreateHostSide();
+    void CreateLogDock();
+    QToolButton* PaneButton(QWidget* Bar, const char* Name, const QString& Hint, const QString& IconName);
+    void ApplyPlacement();
+    // The pane whose list has the keyboard focus, the local one first.
+    TCustomView* FocusedPane() const;
+    // Large buttons show their captions under the icons; small ones only icons with tooltips.
+    void ApplyToolbarLayout(bool Large);
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormClose();
+    void SaveLayout(platform::UserRegistry& Registry);
+    void InstallHostNotifications(THostView& Pane);
+    void DetachHostPane(THostView& Pane);
+    void RemoveHostTab(int Index);
+    void MoveBusyPanel();
+    void RefreshHostCommands(THostView& Pane, int NumSelected);
+    void UpdateTreeEnabled();
+    // The local folder drop-down: the current local folder and the folders above it.
+    void FillLocalTree();
+    // The presets and recent masks under a mask button; choosing one sets that side's mask.
+    QMenu* NewMaskMenu(bool Local);
+    void SetCaption(const std::string& SiteName);
+    void PlayStateSound(int State);
+    QString AskPassword();
+
+    // Toolbar and menu actions; the toolbar buttons and menu items share them.
+    QAction *mnuConnect = nullptr, *mnuStop = nullptr, *mnuDisconnect = nullptr, *mnuConnectURL = nullptr,
+            *mnuMaximizeHost = nullptr, *mnuOptions = nullptr, *mnuExit = nullptr, *mnuHostRefresh = nullptr,
+            *mnuHostNewFolder = nullptr, *mnuHostDelete = nullptr, *mnuHostRename = nullptr,
+            *mnuHostMask = nullptr, *mnuHostEditNotePad = nullptr, *mnuHostProperties = nullptr,
+            *mnuCompareFolders = nullptr, *mnuStartDownload = nullptr, *mnuLocalDelete = nullptr,
+            *mnuLocalRename = nullptr, *mnuLocalEditNotePad = nullptr, *mnuLocalProperties = nullptr,
+            *mnuLocalRefresh = nullptr, *mnuLocalMask = nullptr, *mnuShowLog = nullptr, *mnuLargeToolbar = nullptr;
+    QMenu* mnuLastConnectMenu = nullptr;
+    QToolBar* pnlToolBar = nullptr;
+    controls::TAnimate* aviActivity = nullptr;
+    QSplitter* pnlMain = nullptr;
+    QWidget* pnlLocal = nullptr;
+    QWidget* pnlCenter = nullptr;
+    QWidget* pnlHost = nullptr;
+    QTabWidget* pgctrlLocal = nullptr;
+    QComboBox* cmboLocalTree = nullptr;
+    QTabWidget* pgctrlHost = nullptr;
+    controls::TTreeCombo* cmboHostTree = nullptr;
+    QWidget* pnlAVI = nullptr;
+    controls::TAnimate* aviHost = nullptr;
+    QToolButton *btnHostUp = nullptr, *btnHostChDir = nullptr, *btnHostNew = nullptr, *btnHostClose = nullptr,
+                *btnHostRefresh = nullptr, *btnHostNewFolder = nullptr, *btnHostRename = nullptr,
+                *btnHostDelete = nullptr, *btnHostMask = nullptr, *btnHostEdit = nullptr, *btnHostView = nullptr;
+    TRecentMasks FRecentMasks;
+    QToolButton *btnLocalMask = nullptr;
+    QToolButton *btnLocalUp = nullptr, *btnLocalNew = nullptr, *btnLocalClose = nullptr,
+                *btnLocalRefresh = nullptr, *btnLocalNewFolder = nullptr, *btnLocalRename = nullptr,
+                *btnLocalDelete = nullptr, *btnLocalEdit = nullptr;
+    QToolButton *btnDownload = nullptr, *btnUpload = nullptr;
+    QListWidget* lbLog = nullptr;
+    QLabel* barStatusPanel0 = nullptr;
+    const std::vector<std::string> FArguments;
+    int FLocalViewStyle = 0; // 0 large icons .. 3 details, kept for the next start
+    int FHostViewStyle = 0;
+    bool FClosingWithoutQuestion = false;
+    bool FLayoutSaved = false;
+};
+
+} // namespace ui

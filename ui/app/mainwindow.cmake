@@ -1,0 +1,20 @@
+# The main window, its commands, and the program's start and end.
+add_library(ostrand_ui_mainwindow STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.h
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h
+  ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Application.h
+  ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.h
+  ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.cpp
+  ${PROJECT_SOURCE_DIR}/ui/commands/PaneCommands.h
+  ${PROJECT_SOURCE_DIR}/ui/commands/PaneCommands.cpp
+  ${PROJECT_SOURCE_DIR}/ui/commands/UrlCommands.h
+  ${PROJECT_SOURCE_DIR}/ui/commands/UrlCommands.cpp)
+set_target_properties(ostrand_ui_mainwindow PROPERTIES AUTOMOC ON)
+target_include_directories(ostrand_ui_mainwindow PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(ostrand_ui_mainwindow
+  PUBLIC ostrand_ui_views ostrand_ui_sites_dialogs ostrand_ui_services ostrand_ui_about ostrand_ui_startup ostrand_ui_usage
+         ostrand_ui_automation ostrand_platform_instance ostrand_platform_dialogs ostrand_platform_sound
+         ostrand_controls_widgets ostrand_engine Qt6::Widgets)
