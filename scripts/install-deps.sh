@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib vsftpd lftp curl
+  python3 python3-pyftpdlib python3-dbus python3-gi vsftpd lftp curl
   jlha-utils libgif-dev ffmpeg
   libcanberra-dev libicu-dev
   libx11-dev xvfb xdotool dbus dbus-x11 xauth

@@ -4,3 +4,12 @@ ostrand_add_test(ui_automation_test
   LIBS ostrand_ui_automation Qt6::Test
   LABELS ui)
 target_include_directories(ui_automation_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# End to end: the program started by the session bus, driven by a real client
+# (python3-dbus) against pyftpdlib, on a session bus of the test's own.
+add_test(NAME ui_automation_end_to_end
+  COMMAND sh -c "d=$(mktemp -d) && XDG_DATA_HOME=\"$d\" dbus-run-session -- /usr/bin/python3 \"$0\" \"$1\" \"$2\"; rc=$?; rm -rf \"$d\"; exit $rc"
+          ${CMAKE_CURRENT_LIST_DIR}/automation/automation_e2e.py $<TARGET_FILE:ostrand>
+          ${PROJECT_SOURCE_DIR}/tests/support/pyftpd_server.py)
+set_tests_properties(ui_automation_end_to_end PROPERTIES LABELS "ui;network;dbus" TIMEOUT 300 DISABLED TRUE
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

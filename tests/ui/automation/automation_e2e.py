@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""The automation service end to end: the program started by the session bus,
+driven by a real bus client against pyftpdlib.
+
+    automation_e2e.py OSTRAND_BINARY PYFTPD_SERVER_SCRIPT
+
+Run inside its own session bus whose XDG_DATA_HOME is a test folder (the ctest
+command does that). Prints one line per check and "N passed, N failed" last.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import dbus
+import dbus.mainloop.glib
+from gi.repository import GLib
+
+NAME = "org.teluran.Ostrand"
+PATH = "/org/teluran/Ostrand"
+LONG = 120
+
+results = {"passed": 0, "failed": 0}
+
+
+def check(what, ok, detail=""):
+    results["passed" if ok else "failed"] += 1
+    print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail and not ok else ""), flush=True)
+
+
+def run_loop_until(condition, seconds):
+    loop = GLib.MainLoop()
+    deadline = time.monotonic() + seconds
+
+    def tick():
+        if condition() or time.monotonic() > deadline:
+            loop.quit()
+            return False
+        return True
+
+    GLib.timeout_add(50, tick)
+    loop.run()
+    return condition()
+
+
+def start_ftp_server(script, root):
+    port_file = os.path.join(root, "..", "port")
+    proc = subprocess.Popen(["/usr/bin/python3", script, "--root", root, "--user", "tester",
+                             "--password", "s3cret pw", "--port-file", port_file])
+    for _ in range(200):
+        if os.path.exists(port_file):
+            with open(port_file) as f:
+                return proc, int(f.read())
+        time.sleep(0.05)
+    raise RuntimeError("the FTP server did not start")
+
+
+def pid_of(bus, name):
+    return int(bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "GetConnectionUnixProcessID", "s", [name]))
+
+
+def pid_alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+
+
+def main(binary, ftpd_script):
+    work = tempfile.mkdtemp(prefix="ostrand-automation-")
+    root = os.path.join(work, "root")
+    os.makedirs(os.path.join(root, "sub"))
+    with open(os.path.join(root, "hello.txt"), "wb") as f:
+        f.write(b"hello over the bus\n")
+    big = bytes(range(256)) * 4096  # 1 MiB
+    with open(os.path.join(root, "big.bin"), "wb") as f:
+        f.write(big)
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    upload_src = os.path.join(work, "to send.txt")
+    with open(upload_src, "wb") as f:
+        f.write(b"uploaded through the bus\n")
+
+    # The program writes its settings and layout into the test folder.
+    os.environ["OSTRAND_WRITABLE_DIR"] = os.path.join(work, "config")
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+
+    reg = subprocess.run([binary, "-REGSERVER"], timeout=60)
+    service_file = os.path.join(os.environ["XDG_DATA_HOME"], "dbus-1", "services", NAME + ".service")
+    check("-REGSERVER writes the activation file", reg.returncode == 0 and os.path.exists(service_file))
+    ftpd, port = start_ftp_server(ftpd_script, root)
+    try:
+        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+        bus = dbus.SessionBus(private=True)
+        bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "ReloadConfig", "", [])
+        obj = bus.get_object(NAME, PATH)  # starts the program and binds to its unique name
+        server_name = obj.bus_name
+        server_pid = pid_of(bus, server_name)
+        lifetime = dbus.Interface(obj, NAME + ".Lifetime")
+        ostrand = dbus.Interface(obj, NAME)
+        lifetime.Create()
+        check("Create binds this client", True)
+
+        events = []
+        for signal in ["OnConnected", "OnDisconnected", "OnLoggedIn", "OnLog", "OnCantLogin", "OnItemCompleted",
+                       "OnAllItemsCompleted", "OnProgress", "OnCancel", "OnAccept"]:
+            obj.connect_to_signal(signal, lambda *args, s=signal: events.append((s, [a for a in args])),
+                                  dbus_interface=NAME + ".Events")
+        lifetime.Advise()
+        try:
+            lifetime.Advise()
+            check("a second Advise is refused", False)
+        except dbus.DBusException as e:
+            check("a second Advise is refused", "AdviseLimit" in e.get_dbus_name(), e.get_dbus_name())
+
+        ostrand.ConnectTo("127.0.0.1", port, "tester", "s3cret pw", "", "/", timeout=LONG)
+        names = []
+
+        def listed():
+            try:
+                count = int(ostrand.ItemCount())
+                names[:] = [str(ostrand.ItemName(i)) for i in range(count)]
+            except dbus.DBusException:
+                return False
+            return "hello.txt" in names and "big.bin" in names
+
+        run_loop_until(listed, 30)
+        kinds = [e[0] for e in events]
+        check("ConnectTo gives OnConnected and OnLoggedIn", "OnConnected" in kinds and "OnLoggedIn" in kinds, kinds)
+        logs = [str(e[1][0]) for e in events if e[0] == "OnLog"]
+        check("OnLog lines arrive", len(logs) > 0)
+        check("no OnLog line holds the password", not any("s3cret" in line for line in logs))
+        check("the items are the server's folder", sorted(n for n in names if n not in ("..",)) ==
+              sorted(["big.bin", "hello.txt", "sub"]), names)
+        index = {n: i for i, n in enumerate(names)}
+        check("ItemIsFolder and ItemSize match", bool(ostrand.ItemIsFolder(index["sub"]))
+              and not bool(ostrand.ItemIsFolder(index["big.bin"]))
+              and int(ostrand.ItemSize(index["big.bin"])) == len(big))
+        try:
+            ostrand.ItemName(len(names))
+            check("an index out of range is an error", False)
+        except dbus.DBusException as e:
+            check("an index out of range is an error", e.get_dbus_name() == NAME + ".Error.Unexpected",
+                  e.get_dbus_name())
+
+        # Another peer of the same user is refused.
+        other = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+        try:
+            other.call_blocking(server_name, PATH, NAME, "ItemCount", "", [])
+            check("another peer's call is refused", False)
+        except dbus.DBusException as e:
+            check("another peer's call is refused",
+                  e.get_dbus_name() == "org.freedesktop.DBus.Error.AccessDenied", e.get_dbus_name())
+
+        # Download the selection into a folder.
+        ostrand.SelectItem(index["big.bin"], True)
+        check("SelectItem selects", bool(ostrand.ItemIsSelected(index["big.bin"])))
+        events.clear()
+        ostrand.Download(downloads, timeout=LONG)
+        run_loop_until(lambda: any(e[0] == "OnAllItemsCompleted" for e in events), 60)
+        kinds = [e[0] for e in events]
+        done = [e[1] for e in events if e[0] == "OnItemCompleted"]
+        check("Download fires OnProgress, OnItemCompleted(true) and OnAllItemsCompleted",
+              "OnProgress" in kinds and done and bool(done[-1][1]) and "OnAllItemsCompleted" in kinds, kinds)
+        path = os.path.join(downloads, "big.bin")
+        check("the downloaded bytes arrive", os.path.exists(path) and open(path, "rb").read() == big)
+
+        # Upload, with and without a destination name.
+        for dest, expect in (("", "to send.txt"), ("renamed.txt", "renamed.txt")):
+            events.clear()
+            ostrand.Upload(upload_src, dest, timeout=LONG)
+            run_loop_until(lambda: any(e[0] == "OnAllItemsCompleted" for e in events), 60)
+            target = os.path.join(root, expect)
+            check(f"Upload{' with DestFileName' if dest else ''} sends the file",
+                  os.path.exists(target) and open(target, "rb").read() == open(upload_src, "rb").read(),
+                  os.listdir(root))
+        try:
+            ostrand.Upload(os.path.join(work, "missing.txt"), "", timeout=LONG)
+            check("Upload of a file that cannot be opened is an error", False)
+        except dbus.DBusException as e:
+            check("Upload of a file that cannot be opened is an error",
+                  e.get_dbus_name() == NAME + ".Error.Unexpected", e.get_dbus_name())
+
+        # A second client gets a process of its own.
+        second = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+        second_obj = second.get_object(NAME, PATH)
+        dbus.Interface(second_obj, NAME + ".Lifetime").Create()
+        second_pid = pid_of(second, second_obj.bus_name)
+        check("a second client gets a new process", second_pid != server_pid, (second_pid, server_pid))
+        second.close()
+        run_loop_until(lambda: not pid_alive(second_pid), 20)
+        check("a client's exit ends its process", not pid_alive(second_pid))
+
+        bus.close()
+        run_loop_until(lambda: not pid_alive(server_pid), 20)
+        check("the first client's exit ends its process", not pid_alive(server_pid))
+    finally:
+        ftpd.kill()
+        ftpd.wait()
+        unreg = subprocess.run([binary, "-UNREGSERVER"], timeout=60)
+        check("-UNREGSERVER removes the activation file", unreg.returncode == 0 and not os.path.exists(service_file))
+        subprocess.run(["rm", "-rf", work])
+    print(f"{results['passed']} passed, {results['failed']} failed")
+    return 0 if results["failed"] == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
