@@ -1,5 +1,8 @@
 #include "ui/views/FolderRowsModel.h"
 
+#include "ui/dnd/DataObject.h"
+#include "ui/dnd/DnDFormats.h"
+
 #include "ui/views/LocalFileOps.h"
 
 #include <QFileSystemModel>
@@ -159,7 +162,20 @@ Qt::ItemFlags TFolderRowsModel::flags(const QModelIndex& Index) const
     return f;
 }
 
-QStringList TFolderRowsModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+// Local files, and remote items of this program's own lists (a virtual file the
+// host pane downloads into the folder it is dropped on).
+QStringList TFolderRowsModel::mimeTypes() const { return {MimeUriList, MimeVirtualFile}; }
+
+namespace {
+
+// Remote items dragged out of this program's own host list, or null.
+TDataObject* RemoteItemsOf(const QMimeData* Data)
+{
+    TDataObject* own = TDataObject::Own(Data);
+    return own && own->HasDropWindow() && own->hasFormat(MimeVirtualFile) ? own : nullptr;
+}
+
+} // namespace
 
 Qt::DropActions TFolderRowsModel::supportedDropActions() const
 {
@@ -181,8 +197,11 @@ QString TFolderRowsModel::DropFolder(const QModelIndex& Parent) const
 bool TFolderRowsModel::canDropMimeData(const QMimeData* Data, Qt::DropAction Action, int, int,
                                        const QModelIndex& Parent) const
 {
-    return DropFiles && (Action == Qt::CopyAction || Action == Qt::MoveAction) &&
-           !ReadClipboardFiles(Data).Paths.isEmpty() && !DropFolder(Parent).isEmpty();
+    if (Action != Qt::CopyAction && Action != Qt::MoveAction)
+        return false;
+    if (RemoteItemsOf(Data))
+        return !DropFolder(Parent).isEmpty();
+    return DropFiles && !ReadClipboardFiles(Data).Paths.isEmpty() && !DropFolder(Parent).isEmpty();
 }
 
 bool TFolderRowsModel::dropMimeData(const QMimeData* Data, Qt::DropAction Action, int Row, int Column,
@@ -192,6 +211,11 @@ bool TFolderRowsModel::dropMimeData(const QMimeData* Data, Qt::DropAction Action
         return false;
     // Dropped between rows means the shown folder, not the row's.
     const QModelIndex onto = Row < 0 ? Parent : QModelIndex();
+    if (TDataObject* remote = RemoteItemsOf(Data)) {
+        // The host pane that started the drag downloads its items into this folder.
+        remote->DroppedInto(DropFolder(onto), Action == Qt::MoveAction ? OleEffectMove : OleEffectCopy);
+        return false;
+    }
     DropFiles(ReadClipboardFiles(Data).Paths, DropFolder(onto), Action == Qt::MoveAction);
     // The files moved themselves: the view must not remove any row.
     return false;

@@ -11,6 +11,8 @@
 #include "ui/transfer/PrivateTempFolder.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
+#include "ui/dnd/DataObject.h"
+#include "ui/dnd/Clipboard.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,6 +196,31 @@ TEST_P(PaneTransfers, DownloadResumesAPartialFile)
         rest |= host->LogEntries().Strings(i).rfind("REST 80000", 0) == 0;
     EXPECT_TRUE(rest);
     host->SetOptions(nullptr);
+}
+
+TEST_P(PaneTransfers, RemoteItemsDroppedOnTheLocalPaneAreDownloadedThere)
+{
+    WriteBytes(server->root() / "up" / "dropped.bin", 150000, 3);
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    fs::create_directories(local / "in");
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
+    // The window names the current local pane as the partner of host transfers.
+    host->OnTransfer = [this](TCustomView*, TCustomView*& Dest) { Dest = localPane; };
+    SelectIn(*host, "dropped.bin");
+    // The same data object a drag out of the host list carries.
+    host->CopyToClipboard();
+    TDataObject* items = CurrentClipboardObject();
+    ASSERT_NE(items, nullptr);
+    QAbstractItemModel* rows = localPane->ListView()->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("in") >= 0; }, 5000));
+    const QModelIndex inFolder = rows->index(localPane->FindItem("in"), 0);
+    ASSERT_TRUE(rows->canDropMimeData(items, Qt::CopyAction, -1, -1, inFolder));
+    rows->dropMimeData(items, Qt::CopyAction, -1, -1, inFolder);  // dropped onto the folder row "in"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(local / "in" / "dropped.bin"); }, 20000)) << server->log();
+    ASSERT_TRUE(WaitQueue());
+    EXPECT_EQ(Failed(), 0) << server->log();
+    std::ifstream a(server->root() / "up" / "dropped.bin", std::ios::binary), b(local / "in" / "dropped.bin", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(a), {}) == std::string(std::istreambuf_iterator<char>(b), {}));
 }
 
 TEST_P(PaneTransfers, OpenAndViewFetchIntoThePrivateFolder)
