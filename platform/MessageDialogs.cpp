@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -143,6 +144,40 @@ int ExecDialog(QDialog& dialog)
     request.buttons = 0;
     request.dialog = &dialog;
     return ask(request);
+}
+
+namespace {
+
+QString chooseFile(QFileDialog& dialog)
+{
+    if (ExecDialog(dialog) != mrOk)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+QString ChooseExistingFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    QFileDialog dialog(parent, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chooseFile(dialog);
+}
+
+QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& start, const QString& filter)
+{
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chooseFile(dialog);
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter)
+{
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return chooseFile(dialog);
 }
 
 ScriptedMessages::ScriptedMessages(std::vector<int> answers) : answers_(std::move(answers))

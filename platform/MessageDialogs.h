@@ -8,6 +8,8 @@
 #include <vector>
 
 class QDialog;
+class QString;
+class QWidget;
 
 namespace platform {
 
@@ -70,6 +72,13 @@ void ShowMessage(const std::string& text);
 void ShowErrorMessage(const std::string& text);
 // Runs a modal dialog and gives its result (mrOk, mrCancel, ...).
 int ExecDialog(QDialog& dialog);
+
+// The file choosers, through the same road: a test sees a dialog request whose
+// dialog is the QFileDialog (it may select a file in it and answer mrOk). The
+// chosen path, or an empty text when cancelled.
+QString ChooseExistingFolder(QWidget* parent, const QString& title, const QString& start);
+QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& start, const QString& filter);
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 
 // For tests: while alive, answers each question with the next scripted answer and
 // records it. When the script runs out, the safest button answers: Cancel, else

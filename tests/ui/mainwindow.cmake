@@ -19,3 +19,9 @@ ostrand_add_test(ui_main_program_test
   LABELS ui)
 target_include_directories(ui_main_program_test PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(ui_main_program_test ostrand)
+
+ostrand_add_test(ui_main_window_http_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowHttpTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow Qt6::Test
+  LABELS ui network)

@@ -141,7 +141,7 @@ private:
 
 std::function<QString(QWidget* Parent, const QString& Start)> TfrmMain::ChooseDestinationFolder =
     [](QWidget* Parent, const QString& Start) {
-        return QFileDialog::getExistingDirectory(Parent, QStringLiteral("Select Destination Folder"), Start);
+        return platform::ChooseExistingFolder(Parent, QStringLiteral("Select Destination Folder"), Start);
     };
 
 std::function<TCustomView*(QWidget* Page)> TfrmMain::LocalPaneFactory = [](QWidget* Page) -> TCustomView* {

@@ -57,7 +57,7 @@ void PlayWithDesktopPlayer(const QString& file)
 
 QString Chosen(QWidget* parent, const QString& title, const QString& start, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, start, filter);
+    return platform::ChooseOpenFile(parent, title, start, filter);
 }
 
 } // namespace
@@ -178,14 +178,14 @@ QWidget* TfrmOptions::makeGeneralPage()
     form->addRow(QStringLiteral("EMail Address:"), text(page, "editEMail", &TOptions::EMail, 256, 45));
     QLineEdit* logFile = text(page, "editLogFile", &TOptions::LogFile, 512, 47);
     form->addRow(QStringLiteral("Log Filename:"), browseRow(logFile, "btnBrowseLogFile", [this, logFile] {
-        const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Select Log File"), logFile->text(),
+        const QString chosen = platform::ChooseSaveFile(this, QStringLiteral("Select Log File"), logFile->text(),
                                                             QStringLiteral("Log Files (*.log);;All Files (*)"));
         if (!chosen.isEmpty())
             logFile->setText(chosen);
     }));
     QLineEdit* folder = text(page, "editDefaultLocalFolder", &TOptions::DefaultDir, 512, 48);
     form->addRow(QStringLiteral("Default Folder:"), browseRow(folder, "btnBrowseFolder", [this, folder] {
-        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select a folder"), folder->text());
+        const QString chosen = platform::ChooseExistingFolder(this, QStringLiteral("Select a folder"), folder->text());
         if (!chosen.isEmpty())
             folder->setText(chosen);
     }));

@@ -67,7 +67,7 @@ TfrmManager::TfrmManager(TOptions& options, const std::filesystem::path& siteLis
     UseWindowHelpBook();
     InstallContextHelpKey(this);
     ChooseFolder = [](QWidget* p, const QString& start) {
-        return QFileDialog::getExistingDirectory(p, QStringLiteral("Select a folder"), start);
+        return platform::ChooseExistingFolder(p, QStringLiteral("Select a folder"), start);
     };
 
     pgctrlMain = new QTabWidget(this);

@@ -1,5 +1,7 @@
 #include "ui/dialogs/URLDialog.h"
 
+#include "platform/MessageDialogs.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,7 +40,7 @@ QLineEdit* PartField(QWidget* parent, const char* name, int maxLength)
 
 QString SaveFileByDialog(QWidget* parent, const QString& folder, const QString& name)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), folder + name, QStringLiteral("All Files (*)"));
+    return platform::ChooseSaveFile(parent, QStringLiteral("Save As"), folder + name, QStringLiteral("All Files (*)"));
 }
 
 } // namespace
