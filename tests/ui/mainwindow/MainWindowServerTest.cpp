@@ -14,6 +14,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QDockWidget>
+#include <QListWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -347,6 +350,71 @@ TEST_F(MainWindowServer, CompareFoldersSelectsWhatDiffersOnBothSides)
     EXPECT_EQ(selectedNames(window->FCurrentHostView), (std::vector<std::string>{"b.bin"}));
     EXPECT_TRUE(Find("btnDownload")->isEnabled());
     answers = {platform::mrYes};
+}
+
+} // namespace
+
+namespace {
+
+// A download queued through Connect to URL runs in the default queue: the docked
+// manager lists it, the progress window follows it, the "all done" report reaches
+// the window's state handling, and closing writes where the manager sat.
+TEST_F(MainWindowServer, QueuedDownloadShowsInTheManagerAndTheProgressWindow)
+{
+    auto* dock = Find<QDockWidget>("dockManager");
+    ASSERT_NE(dock, nullptr);
+    auto* manager = dock->findChild<QWidget*>(QStringLiteral("frmTransferMngr"));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->findChild<QListWidget*>(QStringLiteral("lbLog")), window->LogList());
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(Find<QAction>("mnuShowTransferManager")->isChecked());
+
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    const auto previousChooser = TfrmMain::ChooseDestinationFolder;
+    TfrmMain::ChooseDestinationFolder = [&](QWidget*, const QString&) { return downloads; };
+    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+    url = QStringLiteral("ftp://%1:%2@%3:%4/b.bin")
+              .arg(QString::fromStdString(server->user()), QString::fromStdString(server->password()),
+                   QString::fromStdString(server->host()))
+              .arg(server->port());
+    Find<QAction>("mnuConnectURL")->trigger();
+    TfrmMain::ChooseDestinationFolder = previousChooser;
+
+    auto allDone = [&] {
+        for (const auto& s : states)
+            if (s.at(1).toInt() == usAllTransfersDone)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allDone, 20000)) << server->log();
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(downloads.toStdString()) / "b.bin", ec), 70000u);
+    // The finished item is in the manager's transferred list, and the progress
+    // window that followed it exists.
+    auto rows = [&](const char* List) {
+        auto* view = manager->findChild<QAbstractItemView*>(QLatin1String(List));
+        return view && view->model() ? view->model()->rowCount() : -1;
+    };
+    EXPECT_EQ(rows("lvTransferPending"), 0);
+    EXPECT_EQ(rows("lvTransferCompleted"), 1);
+    bool progressMade = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        progressMade |= top->objectName() == QStringLiteral("frmTransfer");
+    EXPECT_TRUE(progressMade);
+    EXPECT_TRUE(window->AllTransfersSucceeded());
+    if (auto* pages = manager->findChild<QTabWidget*>(QStringLiteral("MainPageControl")))
+        pages->setCurrentIndex(1);
+    manager->findChild<QAbstractButton*>(QStringLiteral("btnPending"))->click(); // "Transferred files"
+    SaveScreenshot(QStringLiteral("main-window-manager-docked"));
+
+    // The Show Manager command hides the dock; the closed window remembers it.
+    Find<QAction>("mnuShowTransferManager")->trigger();
+    EXPECT_FALSE(dock->isVisible());
+    window->CloseWithoutQuestion();
+    const QString stored = RegistryText();
+    EXPECT_TRUE(stored.contains(QStringLiteral("LogHeight="))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("LogVisible=0"))) << stored.toStdString();
 }
 
 } // namespace
