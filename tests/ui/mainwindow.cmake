@@ -19,3 +19,11 @@ ostrand_add_test(ui_main_program_test
   LABELS ui)
 target_include_directories(ui_main_program_test PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(ui_main_program_test ostrand)
+
+ostrand_add_test(ui_command_line_transfers_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/CommandLineTransfersTest.cpp
+          ${OSTRAND_MAINWINDOW_TESTS}/ProcessTestMain.cpp
+  LIBS Qt6::Core Qt6::Test ostrand_test_support
+  LABELS ui network)
+target_include_directories(ui_command_line_transfers_test PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(ui_command_line_transfers_test ostrand)
