@@ -409,6 +409,47 @@ TCustomView* TfrmMain::FocusedPane() const
     return nullptr;
 }
 
+std::optional<TPreviewTarget> TfrmMain::PreviewTarget() const
+{
+    auto singleFile = [](const TCustomView* Pane) -> std::optional<TPaneItem> {
+        if (!Pane)
+            return std::nullopt;
+        const std::vector<TPaneItem> selected = Pane->SelectedItems();
+        if (selected.size() != 1 || Pane->IsFolder(selected.front()))
+            return std::nullopt;
+        return selected.front();
+    };
+    const TCustomView* pane = FocusedPane();
+    if (!pane)
+        pane = singleFile(FCurrentHostView) ? static_cast<const TCustomView*>(FCurrentHostView) : FCurrentLocalView;
+    const std::optional<TPaneItem> item = singleFile(pane);
+    if (!item)
+        return std::nullopt;
+    TPreviewTarget target;
+    if (pane == FCurrentHostView) {
+        THostConnection& connection = FCurrentHostView->Connection();
+        if (!connection.Connected())
+            return std::nullopt;
+        target.OnHost = true;
+        target.Host = connection.Host;
+        target.Port = connection.Port;
+        target.UserName = connection.UserName;
+        target.Password = connection.Password;
+        target.Account = connection.Account;
+        target.Folder = FCurrentHostView->GetFolder();
+        target.Name = FCurrentHostView->GetItemName(*item);
+        target.Size = FCurrentHostView->GetItemSize(*item);
+        const engine::TFTPComponent* component = connection.Component();
+        target.Passive = component ? component->Passive.load() : FOptions.UsePASVMode;
+        return target;
+    }
+    target.LocalPath = pane->GetItemPath(*item);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(target.LocalPath, ec))
+        return std::nullopt;
+    return target;
+}
+
 void TfrmMain::CreateToolBar()
 {
     pnlToolBar = addToolBar(QStringLiteral("Toolbar"));

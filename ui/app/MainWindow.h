@@ -17,7 +17,9 @@
 #include <QPointer>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,17 @@ class TfrmTransferMngr;
 class TTransferWindowsLink;
 class THostView;
 struct TSiteConnection;
+
+// The file the Viewer previews: a host file with what fetching it needs, or a
+// local file's path.
+struct TPreviewTarget {
+    bool OnHost = false;
+    std::string Host, UserName, Password, Account, Folder, Name;
+    int Port = 21;
+    std::int64_t Size = 0;
+    bool Passive = true;
+    std::string LocalPath;
+};
 
 // What the window is started with.
 struct TMainWindowStart {
@@ -145,6 +158,9 @@ public:
     // The windows' callbacks; an automation client adds its events here.
     TTransferWindowsHost& TransferHost() { return FTransferHost; }
     void ShowTransferWindow();
+    // The selected file of the focused list (else the host list's, else the
+    // local list's); none when no single file is selected there.
+    std::optional<TPreviewTarget> PreviewTarget() const;
     // What every queue's "all done" report left: true while none ended with a
     // failed or cancelled item (the exit code of a "/x" run).
     bool AllTransfersSucceeded() const { return !FTransferFailed; }
@@ -177,6 +193,8 @@ private:
     void TransfersDone(engine::TTransferItems* Queue);
     // A state of the transfer windows, handled as the current host pane's.
     void ReportTransferState(int State);
+    // Hands the Viewer what PreviewTarget finds.
+    void SetPreviewSelection();
     void AppendManagerLog(const std::string& Line, engine::TLogType Type);
     void HideProgressWindow();
     void SaveManagerLayout(platform::UserRegistry& Registry);

@@ -45,6 +45,7 @@ void TfrmMain::CreateTransferWindows()
     FManager = new TfrmTransferMngr(FTransferHost, dockManager);
     FManager->setObjectName(QStringLiteral("frmTransferMngr"));
     dockManager->setWidget(FManager);
+    FManager->OnViewerShown = [this] { SetPreviewSelection(); };
     lbLog = FManager->LogList();
     lbLog->setAccessibleName(QStringLiteral("Log"));
     lbLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -95,6 +96,31 @@ void TfrmMain::TransfersDone(engine::TTransferItems* Queue)
 {
     if (Queue && (Queue->GetStateCount(engine::isFailed) > 0 || Queue->GetStateCount(engine::isCancelled) > 0))
         FTransferFailed = true;
+}
+
+void TfrmMain::SetPreviewSelection()
+{
+    // The password travels in the request only.
+    std::optional<TRemoteFile> hostFile;
+    std::optional<std::string> localPath;
+    if (const std::optional<TPreviewTarget> target = PreviewTarget()) {
+        if (target->OnHost) {
+            TRemoteFile file;
+            file.Host = target->Host;
+            file.Port = target->Port;
+            file.UserName = target->UserName;
+            file.Password = target->Password;
+            file.Account = target->Account;
+            file.Folder = target->Folder;
+            file.Name = target->Name;
+            file.Size = target->Size;
+            file.Passive = target->Passive;
+            hostFile = std::move(file);
+        } else {
+            localPath = target->LocalPath;
+        }
+    }
+    FManager->SetPreviewSelection(std::move(hostFile), std::move(localPath));
 }
 
 void TfrmMain::AppendManagerLog(const std::string& Line, engine::TLogType Type) { FManager->AppendLog(Line, Type); }

@@ -9,6 +9,7 @@
 #include "ui/dialogs/SiteManagerDialog.h"
 #include "ui/dialogs/URLDialog.h"
 #include "ui/model/SiteList.h"
+#include "ui/transfer/ViewerPage.h"
 #include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
@@ -415,6 +416,39 @@ TEST_F(MainWindowServer, QueuedDownloadShowsInTheManagerAndTheProgressWindow)
     const QString stored = RegistryText();
     EXPECT_TRUE(stored.contains(QStringLiteral("LogHeight="))) << stored.toStdString();
     EXPECT_TRUE(stored.contains(QStringLiteral("LogVisible=0"))) << stored.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The Viewer page previews the host list's selected file, fetched with the
+// pane's log-in; the address it shows never carries the password.
+TEST_F(MainWindowServer, ViewerPreviewsTheSelectedHostFile)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    THostView* pane = window->FCurrentHostView;
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "a.txt")
+        ++row;
+    ASSERT_LT(row, pane->RowCount());
+    pane->SelectItem(row);
+
+    const auto target = window->PreviewTarget();
+    ASSERT_TRUE(target && target->OnHost);
+    EXPECT_EQ(target->Name, "a.txt");
+    auto* pages = Find<QTabWidget>("MainPageControl");
+    auto* viewer = Find<TViewerPage>("Viewer");
+    ASSERT_TRUE(pages && viewer);
+    // The program's start page sits beside the program, not beside this test.
+    viewer->SetWelcomePage(QStringLiteral(OSTRAND_BINARY_DIR "/ui/welcome.html"));
+    pages->setCurrentIndex(2);
+    ASSERT_TRUE(viewer->WaitUntilIdle(20000));
+    EXPECT_EQ(viewer->Shown(), TViewerPage::TShown::Text)
+        << int(viewer->Shown()) << " " << viewer->toPlainText().toStdString() << server->log();
+    EXPECT_TRUE(viewer->ShownAddress().endsWith(QStringLiteral("/a.txt"))) << viewer->ShownAddress().toStdString();
+    EXPECT_FALSE(viewer->ShownAddress().contains(QString::fromStdString(server->password())));
+    answers = {platform::mrYes};
 }
 
 } // namespace
