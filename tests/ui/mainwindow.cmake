@@ -25,3 +25,10 @@ ostrand_add_test(ui_main_window_http_test
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui network)
+ostrand_add_test(ui_command_line_transfers_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/CommandLineTransfersTest.cpp
+          ${OSTRAND_MAINWINDOW_TESTS}/ProcessTestMain.cpp
+  LIBS Qt6::Core Qt6::Test ostrand_test_support
+  LABELS ui network)
+target_include_directories(ui_command_line_transfers_test PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(ui_command_line_transfers_test ostrand)

@@ -151,8 +151,9 @@ int RunMainProgram(int argc, char** argv)
     // For an automation client the window stays hidden until it asks to see it;
     // the process ends when its client goes.
     std::unique_ptr<TAutomationService> service;
+    TMainAutomationTarget* target = nullptr;
     if (automation) {
-        auto* target = new TMainAutomationTarget(window);
+        target = new TMainAutomationTarget(window);
         service = std::make_unique<TAutomationService>(*target, QDBusConnection::sessionBus());
         target->SetService(service.get());
         if (!service->Register()) {
@@ -164,8 +165,12 @@ int RunMainProgram(int argc, char** argv)
         window.show();
     }
     const int result = app.exec();
-    if (service)
-        service.reset();
+    if (target)
+        target->SetService(nullptr);
+    service.reset();
+    // "/x": the run failed when any transfer did not end done.
+    if (result == 0 && window.FExitWhenDone && !window.AllTransfersSucceeded())
+        return 2;
     return result;
 }
 

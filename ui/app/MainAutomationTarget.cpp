@@ -3,9 +3,20 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/automation/AutomationService.h"
+#include "engine/TransferItem.h"
+#include "engine/TransferQueue.h"
+#include "ui/session/PaneTransferQueue.h"
+#include "ui/transfer/FileTimes.h"
+#include "ui/transfer/TransferOptions.h"
+#include "ui/transfer/TransferPlanning.h"
 #include "ui/views/HostView.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace ui {
@@ -40,6 +51,24 @@ TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window
         if (FService)
             FService->FireOnLog(Line.toStdString());
     });
+    // The progress window reports the queues' items.
+    TTransferWindowsHost& host = Window.TransferHost();
+    QPointer<TMainAutomationTarget> self(this);
+    host.OnProgress = [self](const std::string& LocalPath, std::int64_t BytesCopied, std::int64_t Size,
+                             int CompletedCount, int ItemCount, std::int64_t BytesDone, std::int64_t BytesTotal) {
+        auto count = [](std::int64_t v) { return static_cast<uint64_t>(std::max<std::int64_t>(v, 0)); };
+        if (self && self->FService)
+            self->FService->FireOnProgress(LocalPath, count(BytesCopied), count(Size), count(CompletedCount),
+                                           count(ItemCount), count(BytesDone), count(BytesTotal));
+    };
+    host.OnItemCompleted = [self](const std::string& LocalPath, bool Done) {
+        if (self && self->FService)
+            self->FService->FireOnItemCompleted(LocalPath, Done);
+    };
+    host.OnAllItemsCompleted = [self] {
+        if (self && self->FService)
+            self->FService->FireOnAllItemsCompleted();
+    };
 }
 
 THostView& TMainAutomationTarget::Pane() const
@@ -95,19 +124,69 @@ std::string TMainAutomationTarget::GetCurrentFolder() { return Pane().GetFolder(
 void TMainAutomationTarget::SetCurrentFolder(const std::string& Value) { Pane().ChangeFolderAndWait(Value); }
 int32_t TMainAutomationTarget::ItemCount() { return Pane().RowCount(); }
 
-void TMainAutomationTarget::Upload(const std::string&, const std::string&)
+void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::string& DestFileName)
 {
-    throw std::runtime_error("Upload is not available in this version");
+    THostView& pane = Pane();
+    // The file is read here once: one that cannot be opened is the client's error,
+    // never a call that succeeds while nothing is sent.
+    struct stat info {};
+    if (::stat(LocalFileName.c_str(), &info) != 0)
+        throw std::runtime_error("Cannot open " + LocalFileName + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        throw std::runtime_error("Cannot open " + LocalFileName + ": not a file");
+    if (!std::ifstream(LocalFileName, std::ios::binary))
+        throw std::runtime_error("Cannot open " + LocalFileName + ": " + std::strerror(errno));
+
+    const THostConnection& connection = pane.Connection();
+    auto item = std::make_unique<engine::TTransferItem>();
+    item->Host = connection.Host;
+    item->Port = connection.Port;
+    item->UserName = connection.UserName;
+    item->Password = connection.Password;
+    item->Account = connection.Account;
+    item->UseFirewall = pane.UseFirewall;
+    const size_t slash = LocalFileName.find_last_of('/');
+    item->SourceFolder = slash == std::string::npos ? std::string() : LocalFileName.substr(0, slash + 1);
+    item->SourceName = slash == std::string::npos ? LocalFileName : LocalFileName.substr(slash + 1);
+    item->DestFolder = pane.GetFolder();
+    item->SetDestName(!DestFileName.empty()
+                          ? DestFileName
+                          : UploadServerName(LocalFileName, ConversionOptionsFrom(pane.Options())));
+    item->Size = static_cast<std::int64_t>(info.st_size);
+    item->Date = DateTimeFromUnix(info.st_mtime);
+    item->StartPos = 0;
+    item->Direction = engine::tdUpload;
+    item->SourceView = nullptr;
+    item->DestView = &pane;
+
+    engine::TTransferItems* queue = EngineQueueOf(pane.GetTransferItems());
+    if (!queue)
+        throw std::runtime_error("No transfer queue for the current host view");
+    // A duplicate of a waiting item is refused and freed; the waiting one still runs.
+    queue->Add(item);
+    engine::TransferWindows().EnsureProgressWindow();
+    queue->ProcessNext();
 }
 
-void TMainAutomationTarget::Download(const std::string&)
+void TMainAutomationTarget::Download(const std::string& DestinationFolder)
 {
-    throw std::runtime_error("Download is not available in this version");
+    THostView& pane = Pane();
+    TCustomView* local = FWindow.FCurrentLocalView;
+    if (!local)
+        throw std::runtime_error("No local view");
+    // Stored only: the local pane is not listed again.
+    local->TCustomView::SetFolder(DestinationFolder);
+    pane.TransferTo(local);
 }
 
-void TMainAutomationTarget::ConnectToURL(const std::string&)
+void TMainAutomationTarget::ConnectToURL(const std::string& URL)
 {
-    throw std::runtime_error("ConnectToURL is not available in this version");
+    FWindow.AutomationURL = QString::fromStdString(URL);
+    struct TClear {
+        TfrmMain& Window;
+        ~TClear() { Window.AutomationURL.clear(); }
+    } clear{FWindow};
+    FWindow.btnConnectURLClick();
 }
 
 void TMainAutomationTarget::Show()

@@ -5,6 +5,7 @@
 #include "ui/automation/AutomationTarget.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "controls/TreeCombo.h"
 #include "engine/DebugLog.h"
 #include "engine/FTPComponent.h"
+#include "engine/TransferItem.h"
 #include "engine/TransferQueue.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageDialogs.h"
@@ -27,6 +28,7 @@
 #include "ui/services/ViewerLauncher.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
+#include "ui/transferwindows/TransferWindowsLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +160,6 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ostrand"), ThemeIcon(QStringLiteral("network-server"))));
 
     ReadOptions(FOptions, FSettingsFile, TOptionsStart{AutomationMode, Start.Arguments});
-    engine::SetTransferWindows(this);
 
     CreateActions();
     if (!AutomationMode)
@@ -178,7 +179,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     pnlMain->setStretchFactor(0, 1);
     pnlMain->setStretchFactor(2, 1);
     setCentralWidget(pnlMain);
-    CreateLogDock();
+    CreateTransferWindows();
     statusBar()->setObjectName(QStringLiteral("barStatus"));
     barStatusPanel0 = new QLabel(statusBar());
     barStatusPanel0->setObjectName(QStringLiteral("barStatusPanel0"));
@@ -222,6 +223,7 @@ TfrmMain::~TfrmMain()
         }
     engine::FreeDefaultQueue();
     engine::SetTransferWindows(nullptr);
+    FLink.reset();
 }
 
 // ---------------------------------------------------------------- building
@@ -258,7 +260,20 @@ void TfrmMain::CreateActions()
     make(mnuLocalMask, "mnuLocalMask", QStringLiteral("File &Mask..."), QStringLiteral("edit-find"));
     connect(mnuLocalMask, &QAction::triggered, this, [this] { btnMaskClick(true); });
     connect(mnuHostMask, &QAction::triggered, this, [this] { btnMaskClick(false); });
-    make(mnuShowLog, "mnuShowLog", QStringLiteral("Show &Log"), QString());
+    make(mnuShowTransferManager, "mnuShowTransferManager", QStringLiteral("Show M&anager"),
+         QStringLiteral("view-list-details"));
+    mnuShowTransferManager->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    make(mnuShowTransferInfo, "mnuShowTransferInfo", QStringLiteral("Show &Transfer Window"), QString());
+    mnuShowTransferInfo->setShortcut(QKeySequence(Qt::Key_F12));
+    mnuShowTransferInfo->setEnabled(false);
+    connect(mnuShowTransferInfo, &QAction::triggered, this, [this] { ShowTransferWindow(); });
+    make(mnuDisconnectTransfer, "mnuDisconnectTransfer", QStringLiteral("Disconnect Transfer Connection"),
+         QString());
+    mnuDisconnectTransfer->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+X")));
+    mnuDisconnectTransfer->setEnabled(false);
+    connect(mnuDisconnectTransfer, &QAction::triggered, this, [] {
+        engine::TransferQueues().CloseConnections();
+    });
     make(mnuLargeToolbar, "mnuLargeToolbar", QStringLiteral("&Large Toolbar Buttons"), QString());
     mnuLargeToolbar->setCheckable(true);
     connect(mnuLargeToolbar, &QAction::toggled, this, [this](bool Large) { ApplyToolbarLayout(Large); });
@@ -361,7 +376,8 @@ void TfrmMain::CreateMenus()
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuView"));
     options->addAction(mnuMaximizeHost);
-    options->addAction(mnuShowLog);
+    options->addAction(mnuShowTransferManager);
+    options->addAction(mnuShowTransferInfo);
     options->addAction(mnuLargeToolbar);
     options->addSeparator();
     options->addAction(mnuOptions);
@@ -393,6 +409,47 @@ TCustomView* TfrmMain::FocusedPane() const
     return nullptr;
 }
 
+std::optional<TPreviewTarget> TfrmMain::PreviewTarget() const
+{
+    auto singleFile = [](const TCustomView* Pane) -> std::optional<TPaneItem> {
+        if (!Pane)
+            return std::nullopt;
+        const std::vector<TPaneItem> selected = Pane->SelectedItems();
+        if (selected.size() != 1 || Pane->IsFolder(selected.front()))
+            return std::nullopt;
+        return selected.front();
+    };
+    const TCustomView* pane = FocusedPane();
+    if (!pane)
+        pane = singleFile(FCurrentHostView) ? static_cast<const TCustomView*>(FCurrentHostView) : FCurrentLocalView;
+    const std::optional<TPaneItem> item = singleFile(pane);
+    if (!item)
+        return std::nullopt;
+    TPreviewTarget target;
+    if (pane == FCurrentHostView) {
+        THostConnection& connection = FCurrentHostView->Connection();
+        if (!connection.Connected())
+            return std::nullopt;
+        target.OnHost = true;
+        target.Host = connection.Host;
+        target.Port = connection.Port;
+        target.UserName = connection.UserName;
+        target.Password = connection.Password;
+        target.Account = connection.Account;
+        target.Folder = FCurrentHostView->GetFolder();
+        target.Name = FCurrentHostView->GetItemName(*item);
+        target.Size = FCurrentHostView->GetItemSize(*item);
+        const engine::TFTPComponent* component = connection.Component();
+        target.Passive = component ? component->Passive.load() : FOptions.UsePASVMode;
+        return target;
+    }
+    target.LocalPath = pane->GetItemPath(*item);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(target.LocalPath, ec))
+        return std::nullopt;
+    return target;
+}
+
 void TfrmMain::CreateToolBar()
 {
     pnlToolBar = addToolBar(QStringLiteral("Toolbar"));
@@ -410,6 +467,7 @@ void TfrmMain::CreateToolBar()
         {mnuConnectURL, "btnConnectURL", "Connect to URL"},
         {nullptr, nullptr, nullptr},
         {mnuMaximizeHost, "btnMaximizeHost", "Maximize Host View"},
+        {mnuShowTransferManager, "btnTransferMng", "Show Manager"},
         {mnuOptions, "btnPreferences", "General Preferences"},
     };
     for (const Button& b : buttons) {
@@ -427,6 +485,7 @@ void TfrmMain::CreateToolBar()
     mnuConnect->setIconText(QStringLiteral("Connect"));
     mnuConnectURL->setIconText(QStringLiteral("URL"));
     mnuMaximizeHost->setIconText(QStringLiteral("Maximize"));
+    mnuShowTransferManager->setIconText(QStringLiteral("Manager"));
     mnuOptions->setIconText(QStringLiteral("Preferences"));
 
     auto* spacer = new QWidget(pnlToolBar);
@@ -635,32 +694,6 @@ QWidget* TfrmMain::CreateHostSide()
     connect(btnHostRefresh, &QToolButton::clicked, mnuHostRefresh, &QAction::trigger);
     connect(pgctrlHost, &QTabWidget::currentChanged, this, [this] { pgctrlHostChange(); });
     return pnlHost;
-}
-
-void TfrmMain::CreateLogDock()
-{
-    // The log of the current host tab; the transfer manager takes it in later.
-    auto* dock = new QDockWidget(QStringLiteral("Log"), this);
-    dock->setObjectName(QStringLiteral("dockLog"));
-    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-    lbLog = new QListWidget(dock);
-    lbLog->setObjectName(QStringLiteral("lbLog"));
-    lbLog->setAccessibleName(QStringLiteral("Log"));
-    lbLog->setProperty("Tag", 0);
-    lbLog->setUniformItemSizes(true);
-    lbLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    lbLog->setFont(mono);
-    dock->setWidget(lbLog);
-    addDockWidget(Qt::BottomDockWidgetArea, dock);
-    resizeDocks({dock}, {140}, Qt::Vertical);
-    mnuShowLog->setCheckable(true);
-    mnuShowLog->setChecked(true);
-    connect(mnuShowLog, &QAction::toggled, dock, &QDockWidget::setVisible);
-    connect(dock, &QDockWidget::visibilityChanged, mnuShowLog, [this, dock] {
-        if (!isMinimized())
-            mnuShowLog->setChecked(dock->isVisible());
-    });
 }
 
 void TfrmMain::ApplyToolbarLayout(bool Large)
@@ -945,15 +978,9 @@ void TfrmMain::HostViewLog(THostView* Sender, const std::string& Text, engine::T
     if (AutomationMode && Text != "\r\n")
         ShowStatus(Text);
     for (const std::string& line : SplitLogText(Text)) {
-        auto* item = new QListWidgetItem(Q(line));
-        item->setData(Qt::UserRole, int(LogType));
-        if (LogType == engine::TLogType::Error)
-            item->setForeground(QColor(0xc0, 0x1c, 0x28));
-        lbLog->addItem(item);
-        emit logLineAdded(item->text(), int(LogType));
+        AppendManagerLog(line, LogType);
+        emit logLineAdded(Q(line), int(LogType));
     }
-    if (lbLog->property("Tag").toInt() == 0)
-        lbLog->scrollToBottom();
     if (LogType == engine::TLogType::Error && FCurrentHostView)
         HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
 }
@@ -1015,8 +1042,10 @@ void TfrmMain::HostViewUpdateState(TCustomView* Sender, int State, int NumSelect
     case usAllTransfersDone:
         if (FOptions.NotifyTransfers)
             platform::MessageDlg("Transfers Completed", platform::TMsgDlgType::mtInformation, platform::mbOK, Title);
+        // "/x": the window closes as a "Yes" to the quit question would, once
+        // the report is back in the event loop.
         if (FExitWhenDone)
-            QTimer::singleShot(0, this, [this] { close(); });
+            QTimer::singleShot(0, this, [this] { CloseWithoutQuestion(); });
         break;
     default:
         break;
@@ -1024,6 +1053,11 @@ void TfrmMain::HostViewUpdateState(TCustomView* Sender, int State, int NumSelect
     if (FCurrentHostView && (Sender == FCurrentHostView || !Sender))
         RefreshHostCommands(*FCurrentHostView, NumSelected);
     emit hostStateReported(Sender, State, NumSelected);
+}
+
+void TfrmMain::ReportTransferState(int State)
+{
+    HostViewUpdateState(FCurrentHostView, State, SelectedCount(FCurrentHostList));
 }
 
 void TfrmMain::MoveBusyPanel()
@@ -1189,7 +1223,7 @@ QString TfrmMain::AskPassword() { return AskSessionPassword(this); }
 
 void TfrmMain::SetCaption(const std::string& SiteName) { setWindowTitle(Q(SiteName + " - " + Title)); }
 
-void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent)
+void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect)
 {
     if (!FCurrentHostView || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())
         NewHostView();
@@ -1203,7 +1237,7 @@ void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent)
             OpenLocalFolder(Site.LocalFolders[i], false);
     lbLog->clear();
     pane->UseFirewall = Site.UseFirewall;
-    pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, "", Site.HostFolder, "");
+    pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, "", Site.HostFolder, FilesToSelect);
     if (AddToRecent) {
         FRecentSites.AddRecentSite(pane->SiteName());
         if (mnuLastConnectMenu)
@@ -1229,7 +1263,7 @@ void TfrmMain::btnConnectClick()
 void TfrmMain::btnConnectURLClick()
 {
     TUrlDialogHost host(*this);
-    QPointer<TfrmURL> dialog = new TfrmURL(FOptions, host, AutomationMode, QString(), this);
+    QPointer<TfrmURL> dialog = new TfrmURL(FOptions, host, AutomationMode, AutomationURL, this);
     const int result = platform::ExecDialog(*dialog);
     if (!dialog)
         return;
@@ -1424,34 +1458,88 @@ void TfrmMain::FormActivate()
         // The first activation acts on the command line: connect to the host it
         // names, else open the site manager when the settings ask for it. Posted,
         // so the window finishes showing before a dialog opens.
-        QTimer::singleShot(0, this, [this] {
-            const TSecondPass pass = ReadSecondPass(
-                FArguments, qEnvironmentVariableIsSet("OSTRAND_PASSWORD")
-                                 ? std::optional<std::string>(qEnvironmentVariable("OSTRAND_PASSWORD").toStdString())
-                                 : std::nullopt);
-            FExitWhenDone = pass.ExitWhenDone;
-            if (!pass.Host.empty()) {
-                TSiteConnection site;
-                site.Host = pass.Host;
-                site.SiteName = pass.Host;
-                site.Port = pass.Port;
-                site.User = pass.UserName;
-                site.HostFolder = pass.HostFolder;
-                site.UseFirewall = false;
-                if (pass.LocalFolder)
-                    site.LocalFolders[0] = *pass.LocalFolder;
-                std::string stored = pass.Password;
-                if (!pass.PasswordGiven && pass.UserName == "anonymous")
-                    stored = FOptions.EMail;
-                site.Password = ConnectPassword(stored, FOptions, [this] { return AskPassword(); }).value_or("");
-                ConnectToSite(site, false);
-            } else if (FOptions.ShowManager) {
-                btnConnectClick();
-            }
-        });
+        QTimer::singleShot(0, this, [this] { RunSecondPass(); });
     }
     if (FCurrentHostView)
         HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
+}
+
+void TfrmMain::RunSecondPass()
+{
+    const TSecondPass pass =
+        ReadSecondPass(FArguments, qEnvironmentVariableIsSet("OSTRAND_PASSWORD")
+                                       ? std::optional<std::string>(qEnvironmentVariable("OSTRAND_PASSWORD").toStdString())
+                                       : std::nullopt);
+    FExitWhenDone = pass.ExitWhenDone;
+    if (pass.Host.empty()) {
+        if (FOptions.ShowManager)
+            btnConnectClick();
+        return;
+    }
+    std::string password = pass.Password;
+    if (!pass.PasswordGiven && pass.UserName == "anonymous")
+        password = FOptions.EMail;
+    password = ConnectPassword(password, FOptions, [this] { return AskPassword(); }).value_or("");
+
+    // Named files go to the general queue; names with wildcards are selected by
+    // the pane after its first listing instead.
+    const std::string localFolder =
+        pass.LocalFolder ? *pass.LocalFolder
+                         : (FCurrentLocalView ? FCurrentLocalView->GetFolder() : QDir::currentPath().toStdString());
+    auto newItem = [&] {
+        auto item = std::make_unique<engine::TTransferItem>();
+        item->Host = pass.Host;
+        item->Port = pass.Port;
+        item->UserName = pass.UserName;
+        item->Password = password;
+        item->Account = pass.Account;
+        return item;
+    };
+    bool downloadsQueued = false, anyQueued = false;
+    if (!HasWildcards(pass.Receive))
+        for (const TPlannedDownload& d : PlanDownloads(pass, localFolder)) {
+            auto item = newItem();
+            item->SourceFolder = d.SourceFolder;
+            item->SourceName = d.SourceName;
+            item->DestFolder = d.DestFolder;
+            // Size and date are not known before the transfer: no date is set on
+            // the file rather than a made-up one.
+            item->Size = 0;
+            item->Date = 0;
+            item->Direction = engine::tdDownload;
+            downloadsQueued = true;
+            anyQueued |= engine::DefaultQueue()->Add(item) >= 0;
+        }
+    for (const TPlannedUpload& u : PlanUploads(pass, localFolder)) {
+        auto item = newItem();
+        item->SourceFolder = u.SourceFolder;
+        item->SourceName = u.SourceName;
+        item->DestFolder = u.DestFolder;
+        item->Size = u.Size;
+        item->Date = u.Date;
+        item->Direction = engine::tdUpload;
+        anyQueued |= engine::DefaultQueue()->Add(item) >= 0;
+    }
+    if (anyQueued) {
+        FLink->EnsureProgressWindow();
+        engine::DefaultQueue()->ProcessNext();
+    }
+    if (downloadsQueued)
+        return;
+    TSiteConnection site;
+    site.Host = pass.Host;
+    site.SiteName = pass.Host;
+    site.Port = pass.Port;
+    site.User = pass.UserName;
+    site.Password = password;
+    site.HostFolder = pass.HostFolder;
+    site.UseFirewall = false;
+    if (pass.LocalFolder)
+        site.LocalFolders[0] = *pass.LocalFolder;
+    std::string select;
+    for (const std::string& name : pass.Receive)
+        select += (select.empty() ? "" : ";") + name;
+    ConnectToSite(site, false, select);
 }
 
 int TfrmMain::ActiveConnectionCount() const { return CountActiveConnections(); }
@@ -1476,6 +1564,7 @@ void TfrmMain::FormClose()
     if (FLayoutSaved)
         return;
     FLayoutSaved = true;
+    HideProgressWindow();
     SaveOptions(FOptions, FSettingsFile); // reports a failure itself
     if (FCurrentHostView)
         FCurrentHostView->SetTreeCombo(nullptr);
@@ -1508,6 +1597,7 @@ void TfrmMain::SaveLayout(platform::UserRegistry& Registry)
     Registry.WriteInteger(MainKey, "HostViewStyle", FHostViewStyle);
     if (FCurrentHostView)
         FCurrentHostView->SaveColumnWidths(Registry);
+    SaveManagerLayout(Registry);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event)

@@ -11,18 +11,23 @@
 #include "ui/Options.h"
 #include "ui/model/SiteRecentList.h"
 #include "ui/services/MaskMenu.h"
+#include "ui/transferwindows/TransferWindowsHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QAbstractItemView;
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -42,8 +47,21 @@ class UserRegistry;
 namespace ui {
 
 class TCustomView;
+class TfrmTransferMngr;
+class TTransferWindowsLink;
 class THostView;
 struct TSiteConnection;
+
+// The file the Viewer previews: a host file with what fetching it needs, or a
+// local file's path.
+struct TPreviewTarget {
+    bool OnHost = false;
+    std::string Host, UserName, Password, Account, Folder, Name;
+    int Port = 21;
+    std::int64_t Size = 0;
+    bool Passive = true;
+    std::string LocalPath;
+};
 
 // What the window is started with.
 struct TMainWindowStart {
@@ -53,7 +71,7 @@ struct TMainWindowStart {
     bool AutomationMode = false;         // a chooser for an automation client: no layout read or written
 };
 
-class TfrmMain : public QMainWindow, public engine::TTransferWindows {
+class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(TMainWindowStart Start, QWidget* Parent = nullptr);
@@ -103,6 +121,8 @@ public:
     // Commands.
     void btnConnectClick();
     void btnConnectURLClick();
+    // The URL an automation client's Connect to URL fills into the dialog; empty otherwise.
+    QString AutomationURL;
     // "Select Destination Folder" of Connect to URL: the folder chosen, or empty
     // when cancelled. Tests replace it.
     static std::function<QString(QWidget* Parent, const QString& Start)> ChooseDestinationFolder;
@@ -120,7 +140,8 @@ public:
     void mnuOptionsClick();
     void mnuLastConnect(int Slot);
     // Connects the current host pane (a new tab when it is in use) to a site.
-    void ConnectToSite(const TSiteConnection& Site, bool AddToRecent);
+    // FilesToSelect: masks (";" between them) selected and downloaded after the first listing.
+    void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "");
 
     // Closing: the quit question when connections are active.
     int ActiveConnectionCount() const;
@@ -129,21 +150,27 @@ public:
     // What the log list shows, for the transfer manager and tests.
     QListWidget* LogList() const { return lbLog; }
 
-    // engine::TTransferWindows: the queues' windows. The progress and manager
-    // windows come later; until then their calls do nothing here.
-    engine::TTransferOptions Options() const override;
-    engine::TFTPComponent* NewConnection() override;
-    void EnsureProgressWindow() override {}
-    void AttachList(engine::TTransferItems*) override {}
-    void DetachList(engine::TTransferItems*) override {}
-    void ListFinished(engine::TTransferItems*) override {}
-    bool AutoTransfer() const override { return true; }
-    void QueueCreated(engine::TTransferItems*) override {}
-    void QueueDestroyed(engine::TTransferItems*) override {}
-    void QueueCaptionChanged(engine::TTransferItems*) override {}
-    void SetApplicationTitle(const std::string& Title) override;
-    void ShowStatus(const std::string& Text) override;
-    void ShowMessage(const std::string& Text) override;
+    // The transfer windows: the manager docked in this window, the progress
+    // window made on first need, and the link the queues talk to.
+    TfrmTransferMngr* TransferManager() const { return FManager; }
+    QDockWidget* TransferManagerDock() const { return dockManager; }
+    TTransferWindowsLink& TransferLink() const { return *FLink; }
+    // The windows' callbacks; an automation client adds its events here.
+    TTransferWindowsHost& TransferHost() { return FTransferHost; }
+    void ShowTransferWindow();
+    // The selected file of the focused list (else the host list's, else the
+    // local list's); none when no single file is selected there.
+    std::optional<TPreviewTarget> PreviewTarget() const;
+    // What every queue's "all done" report left: true while none ended with a
+    // failed or cancelled item (the exit code of a "/x" run).
+    bool AllTransfersSucceeded() const { return !FTransferFailed; }
+
+    // What the queues are given: the transfer settings and new connections.
+    engine::TTransferOptions Options() const;
+    engine::TFTPComponent* NewConnection();
+    void SetApplicationTitle(const std::string& Title);
+    void ShowStatus(const std::string& Text);
+    void ShowMessage(const std::string& Text);
 
 signals:
     // The end of every state handling of a host pane, and every line the log list takes.
@@ -162,7 +189,15 @@ private:
     QWidget* CreateLocalSide();
     QWidget* CreateCenterBar();
     QWidget* CreateHostSide();
-    void CreateLogDock();
+    void CreateTransferWindows();
+    void TransfersDone(engine::TTransferItems* Queue);
+    // A state of the transfer windows, handled as the current host pane's.
+    void ReportTransferState(int State);
+    // Hands the Viewer what PreviewTarget finds.
+    void SetPreviewSelection();
+    void AppendManagerLog(const std::string& Line, engine::TLogType Type);
+    void HideProgressWindow();
+    void SaveManagerLayout(platform::UserRegistry& Registry);
     QToolButton* PaneButton(QWidget* Bar, const char* Name, const QString& Hint, const QString& IconName);
     void ApplyPlacement();
     // The pane whose list has the keyboard focus, the local one first.
@@ -170,6 +205,8 @@ private:
     // Large buttons show their captions under the icons; small ones only icons with tooltips.
     void ApplyToolbarLayout(bool Large);
     void FormActivate();
+    // The command line's host, transfers and "/x", on the first activation.
+    void RunSecondPass();
     bool FormCloseQuery();
     void FormClose();
     void SaveLayout(platform::UserRegistry& Registry);
@@ -194,7 +231,8 @@ private:
             *mnuHostMask = nullptr, *mnuHostEditNotePad = nullptr, *mnuHostProperties = nullptr,
             *mnuCompareFolders = nullptr, *mnuStartDownload = nullptr, *mnuLocalDelete = nullptr,
             *mnuLocalRename = nullptr, *mnuLocalEditNotePad = nullptr, *mnuLocalProperties = nullptr,
-            *mnuLocalRefresh = nullptr, *mnuLocalMask = nullptr, *mnuShowLog = nullptr, *mnuLargeToolbar = nullptr;
+            *mnuLocalRefresh = nullptr, *mnuLocalMask = nullptr, *mnuShowTransferManager = nullptr,
+            *mnuShowTransferInfo = nullptr, *mnuDisconnectTransfer = nullptr, *mnuLargeToolbar = nullptr;
     QMenu* mnuLastConnectMenu = nullptr;
     QToolBar* pnlToolBar = nullptr;
     controls::TAnimate* aviActivity = nullptr;
@@ -224,6 +262,11 @@ private:
     int FHostViewStyle = 0;
     bool FClosingWithoutQuestion = false;
     bool FLayoutSaved = false;
+    bool FTransferFailed = false;
+    TTransferWindowsHost FTransferHost;
+    TfrmTransferMngr* FManager = nullptr;
+    QDockWidget* dockManager = nullptr;
+    std::unique_ptr<TTransferWindowsLink> FLink;
 };
 
 } // namespace ui

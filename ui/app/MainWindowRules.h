@@ -2,25 +2,12 @@
 // Rules of the main window that need no widget: which commands a pane's state
 // enables, how a log text becomes list lines, the logged-in count behind the
 // remote folder tree, which sound a state plays, which files preview.
+#include "ui/model/PaneState.h" // the state codes the panes report
+
 #include <string>
 #include <vector>
 
 namespace ui {
-
-// Pane state codes reported to the main window.
-enum TUpdateState : int {
-    usRefresh = 0,
-    usTcpConnected = 36,
-    usError = 66,
-    usBusy = 128,
-    usIdle = 129,
-    usLoggedIn = 130,
-    usDisconnected = 131,
-    usCantLogin = 132,
-    usFileDone = 133,
-    usAllTransfersDone = 134,
-    usAborted = 136,
-};
 
 // Commands of the remote side, enabled from: Connected, Animating, Busy (animating,
 // or the connection runs the queue's transfers, or a command runs) and the

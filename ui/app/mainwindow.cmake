@@ -2,6 +2,7 @@
 add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowTransfers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Application.h
@@ -15,6 +16,6 @@ add_library(ostrand_ui_mainwindow STATIC
 set_target_properties(ostrand_ui_mainwindow PROPERTIES AUTOMOC ON)
 target_include_directories(ostrand_ui_mainwindow PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_mainwindow
-  PUBLIC ostrand_ui_views ostrand_ui_sites_dialogs ostrand_ui_services ostrand_ui_about ostrand_ui_startup ostrand_ui_usage
+  PUBLIC ostrand_ui_views ostrand_ui_transfer_windows ostrand_ui_sites_dialogs ostrand_ui_services ostrand_ui_about ostrand_ui_startup ostrand_ui_usage
          ostrand_ui_automation ostrand_platform_instance ostrand_platform_dialogs ostrand_platform_sound
          ostrand_controls_widgets ostrand_engine Qt6::Widgets)

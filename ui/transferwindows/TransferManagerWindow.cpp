@@ -148,6 +148,7 @@ void TfrmTransferMngr::BuildLayout()
     outer->setContentsMargins(0, 0, 0, 0);
     MainPageControl = new QTabWidget(this);
     MainPageControl->setObjectName(QStringLiteral("MainPageControl"));
+    MainPageControl->setAccessibleName(QStringLiteral("Transfer manager pages"));
     MainPageControl->setDocumentMode(true);
     outer->addWidget(MainPageControl);
 

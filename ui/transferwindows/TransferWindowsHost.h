@@ -3,6 +3,7 @@
 // one may stay empty (tests fill only those they watch). The main window fills
 // them once, when it makes the windows.
 #include "engine/FTPEvents.h"
+#include "ui/model/PaneState.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,10 +15,9 @@ class TTransferItems;
 
 namespace ui {
 
-// States reported to the main window's state handler.
+// States reported to the main window's state handler: usNone, and the panes'
+// codes usFileDone and usAllTransfersDone.
 constexpr int usNone = 0;
-constexpr int usFileDone = 133;
-constexpr int usAllTransfersDone = 134;
 
 struct TTransferWindowsHost {
     // Settings read when they matter.

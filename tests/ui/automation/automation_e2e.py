@@ -96,6 +96,9 @@ def main(binary, ftpd_script):
     try:
         dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
         bus = dbus.SessionBus(private=True)
+        # Closing this connection below must end the program, not this client:
+        # libdbus exits a process whose bus connection closes unless told not to.
+        bus.set_exit_on_disconnect(False)
         bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                           "ReloadConfig", "", [])
         obj = bus.get_object(NAME, PATH)  # starts the program and binds to its unique name

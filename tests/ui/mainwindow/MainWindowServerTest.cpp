@@ -9,11 +9,15 @@
 #include "ui/dialogs/SiteManagerDialog.h"
 #include "ui/dialogs/URLDialog.h"
 #include "ui/model/SiteList.h"
+#include "ui/transfer/ViewerPage.h"
 #include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QDockWidget>
+#include <QListWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -346,6 +350,104 @@ TEST_F(MainWindowServer, CompareFoldersSelectsWhatDiffersOnBothSides)
     EXPECT_EQ(selectedNames(localPane), (std::vector<std::string>{"a.txt", "only-here.txt"}));
     EXPECT_EQ(selectedNames(window->FCurrentHostView), (std::vector<std::string>{"b.bin"}));
     EXPECT_TRUE(Find("btnDownload")->isEnabled());
+    answers = {platform::mrYes};
+}
+
+} // namespace
+
+namespace {
+
+// A download queued through Connect to URL runs in the default queue: the docked
+// manager lists it, the progress window follows it, the "all done" report reaches
+// the window's state handling, and closing writes where the manager sat.
+TEST_F(MainWindowServer, QueuedDownloadShowsInTheManagerAndTheProgressWindow)
+{
+    auto* dock = Find<QDockWidget>("dockManager");
+    ASSERT_NE(dock, nullptr);
+    auto* manager = dock->findChild<QWidget*>(QStringLiteral("frmTransferMngr"));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->findChild<QListWidget*>(QStringLiteral("lbLog")), window->LogList());
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(Find<QAction>("mnuShowTransferManager")->isChecked());
+
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    const auto previousChooser = TfrmMain::ChooseDestinationFolder;
+    TfrmMain::ChooseDestinationFolder = [&](QWidget*, const QString&) { return downloads; };
+    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+    url = QStringLiteral("ftp://%1:%2@%3:%4/b.bin")
+              .arg(QString::fromStdString(server->user()), QString::fromStdString(server->password()),
+                   QString::fromStdString(server->host()))
+              .arg(server->port());
+    Find<QAction>("mnuConnectURL")->trigger();
+    TfrmMain::ChooseDestinationFolder = previousChooser;
+
+    auto allDone = [&] {
+        for (const auto& s : states)
+            if (s.at(1).toInt() == usAllTransfersDone)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allDone, 20000)) << server->log();
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(downloads.toStdString()) / "b.bin", ec), 70000u);
+    // The finished item is in the manager's transferred list, and the progress
+    // window that followed it exists.
+    auto rows = [&](const char* List) {
+        auto* view = manager->findChild<QAbstractItemView*>(QLatin1String(List));
+        return view && view->model() ? view->model()->rowCount() : -1;
+    };
+    EXPECT_EQ(rows("lvTransferPending"), 0);
+    EXPECT_EQ(rows("lvTransferCompleted"), 1);
+    bool progressMade = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        progressMade |= top->objectName() == QStringLiteral("frmTransfer");
+    EXPECT_TRUE(progressMade);
+    EXPECT_TRUE(window->AllTransfersSucceeded());
+    if (auto* pages = manager->findChild<QTabWidget*>(QStringLiteral("MainPageControl")))
+        pages->setCurrentIndex(1);
+    manager->findChild<QAbstractButton*>(QStringLiteral("btnPending"))->click(); // "Transferred files"
+    SaveScreenshot(QStringLiteral("main-window-manager-docked"));
+
+    // The Show Manager command hides the dock; the closed window remembers it.
+    Find<QAction>("mnuShowTransferManager")->trigger();
+    EXPECT_FALSE(dock->isVisible());
+    window->CloseWithoutQuestion();
+    const QString stored = RegistryText();
+    EXPECT_TRUE(stored.contains(QStringLiteral("LogHeight="))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("LogVisible=0"))) << stored.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The Viewer page previews the host list's selected file, fetched with the
+// pane's log-in; the address it shows never carries the password.
+TEST_F(MainWindowServer, ViewerPreviewsTheSelectedHostFile)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    THostView* pane = window->FCurrentHostView;
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "a.txt")
+        ++row;
+    ASSERT_LT(row, pane->RowCount());
+    pane->SelectItem(row);
+
+    const auto target = window->PreviewTarget();
+    ASSERT_TRUE(target && target->OnHost);
+    EXPECT_EQ(target->Name, "a.txt");
+    auto* pages = Find<QTabWidget>("MainPageControl");
+    auto* viewer = Find<TViewerPage>("Viewer");
+    ASSERT_TRUE(pages && viewer);
+    // The program's start page sits beside the program, not beside this test.
+    viewer->SetWelcomePage(QStringLiteral(OSTRAND_BINARY_DIR "/ui/welcome.html"));
+    pages->setCurrentIndex(2);
+    ASSERT_TRUE(viewer->WaitUntilIdle(20000));
+    EXPECT_EQ(viewer->Shown(), TViewerPage::TShown::Text)
+        << int(viewer->Shown()) << " " << viewer->toPlainText().toStdString() << server->log();
+    EXPECT_TRUE(viewer->ShownAddress().endsWith(QStringLiteral("/a.txt"))) << viewer->ShownAddress().toStdString();
+    EXPECT_FALSE(viewer->ShownAddress().contains(QString::fromStdString(server->password())));
     answers = {platform::mrYes};
 }
 

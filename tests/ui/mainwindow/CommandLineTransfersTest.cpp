@@ -1,0 +1,161 @@
+// Transfers named on the command line, driven from outside: the program is
+// started against pyftpdlib with "-r" or "-s" and "-x", and ends by itself once
+// its transfers have ended, with 0 when every one ended done and 2 otherwise.
+#include "tests/support/FtpServerFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+
+const QString Program = QStringLiteral(OSTRAND_BINARY_DIR "/ui/ostrand");
+
+std::string Bytes(const fs::path& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Pattern(size_t Size)
+{
+    std::string s(Size, '\0');
+    for (size_t i = 0; i < Size; ++i)
+        s[i] = char((i * 7 + i / 251) & 0xff);
+    return s;
+}
+
+class CommandLineTransfers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(home.isValid());
+        server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        fs::create_directories(server->root() / "sub");
+        std::ofstream(server->root() / "big.bin", std::ios::binary) << big;
+        std::ofstream(server->root() / "sub" / "b.txt") << "in a subfolder\n";
+        std::ofstream(server->root() / "empty.txt");
+        QDir(home.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(home.path()).mkpath(QStringLiteral("local"));
+        QFile ini(Path("o.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        // Binary transfers: every file, text ones too, arrives byte for byte.
+        ini.write("[General]\nNotifyTransfers=0\n[Connection]\nShowManager=0\nPromptForPass=0\nUsePASVMode=1\n"
+                  "TransferMode=2\n"
+                  "[Advanced]\nConfirmOverwrites=0\n");
+    }
+
+    QString Path(const char* Name) const { return home.filePath(QLatin1String(Name)); }
+    fs::path Local() const { return fs::path(Path("local").toStdString()); }
+
+    // Runs the program to its end: its exit code, or -1 when it did not end in time.
+    int Run(const QStringList& Arguments, const QString& EnvPassword = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("run"));
+        env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), Path("data"));
+        env.remove(QStringLiteral("OSTRAND_PASSWORD"));
+        if (!EnvPassword.isEmpty())
+            env.insert(QStringLiteral("OSTRAND_PASSWORD"), EnvPassword);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        const QStringList common{QStringLiteral("-i"), Path("o.ini"), QStringLiteral("-n"), Path("Sites.ini"),
+                                 QStringLiteral("-c"),
+                                 QStringLiteral("127.0.0.1:%1").arg(server->port()), QStringLiteral("-u"),
+                                 QString::fromStdString(server->user()), QStringLiteral("-h"), QStringLiteral("/"),
+                                 QStringLiteral("-l"), Path("local"), QStringLiteral("-x")};
+        p.start(Program, common + Arguments);
+        if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return -1;
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+
+    QStringList Password(const std::string& Text) const
+    {
+        return {QStringLiteral("-p"), QString::fromStdString(Text)};
+    }
+
+    const std::string big = Pattern(300 * 1024 + 17);
+    QTemporaryDir home;
+    std::unique_ptr<RealFtpServer> server;
+};
+
+TEST_F(CommandLineTransfers, NamedDownloadsArriveIntactAndTheRunEndsWithZero)
+{
+    // A 0-byte file among them: its progress never divides by its size.
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"),
+                                                             QStringLiteral("big.bin;sub/b.txt;empty.txt")}),
+              0)
+        << server->log();
+    EXPECT_EQ(Bytes(Local() / "big.bin"), big);
+    EXPECT_EQ(Bytes(Local() / "b.txt"), "in a subfolder\n");
+    ASSERT_TRUE(fs::exists(Local() / "empty.txt"));
+    EXPECT_EQ(fs::file_size(Local() / "empty.txt"), 0u);
+    // No date was known for these items: the files keep the time they were written.
+    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(Local() / "big.bin");
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::hours>(age).count(), 1);
+}
+
+TEST_F(CommandLineTransfers, WildcardNamesAreSelectedAfterTheListingAndDownloaded)
+{
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("*.bin")}), 0)
+        << server->log();
+    EXPECT_EQ(Bytes(Local() / "big.bin"), big);
+    EXPECT_FALSE(fs::exists(Local() / "empty.txt"));
+}
+
+TEST_F(CommandLineTransfers, NamedUploadsArriveIntact)
+{
+    std::ofstream(Local() / "up.bin", std::ios::binary) << big;
+    std::ofstream(Local() / "note.txt") << "sent from the command line\n";
+    // One path with its folder, one taken from the local folder, one that does not exist (left out).
+    const QString paths = Path("local") + QStringLiteral("/up.bin;note.txt;missing.txt");
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-s"), paths}), 0) << server->log();
+    EXPECT_EQ(Bytes(server->root() / "up.bin"), big);
+    EXPECT_EQ(Bytes(server->root() / "note.txt"), "sent from the command line\n");
+    EXPECT_FALSE(fs::exists(server->root() / "missing.txt"));
+}
+
+TEST_F(CommandLineTransfers, PasswordDecidesTheExitCode)
+{
+    struct Case {
+        const char* Name;
+        bool OnCommandLine;
+        bool Right;
+        int ExitCode;
+    };
+    for (const Case& c : {Case{"wrong password", true, false, 2}, Case{"password from the environment", false, true, 0}}) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(Local() / "big.bin");
+        const std::string password = c.Right ? server->password() : "not-" + server->password();
+        const QStringList arguments = (c.OnCommandLine ? Password(password) : QStringList{})
+                                      + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin")};
+        EXPECT_EQ(Run(arguments, c.OnCommandLine ? QString() : QString::fromStdString(password)), c.ExitCode)
+            << server->log();
+        EXPECT_EQ(fs::exists(Local() / "big.bin") && Bytes(Local() / "big.bin") == big, c.Right);
+    }
+}
+
+} // namespace

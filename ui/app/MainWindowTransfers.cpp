@@ -1,0 +1,144 @@
+// The transfer windows of the main window: the docked manager (whose Log page
+// is the host panes' log), the progress window and the link the queues use.
+#include "ui/app/MainWindow.h"
+
+#include "controls/Animate.h"
+#include "engine/TransferItem.h"
+#include "engine/TransferQueue.h"
+#include "platform/UserRegistry.h"
+#include "ui/transferwindows/TransferLogList.h"
+#include "ui/transferwindows/TransferManagerWindow.h"
+#include "ui/transferwindows/TransferProgressWindow.h"
+#include "ui/transferwindows/TransferWindowsLink.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDockWidget>
+
+namespace ui {
+
+void TfrmMain::CreateTransferWindows()
+{
+    FTransferHost.PreserveTimeStamp = [this] { return FOptions.PreserveTimeStamp; };
+    FTransferHost.PinTransferWindow = [this] { return FOptions.PinTransferWindow; };
+    FTransferHost.HostViewLog = [this](const std::string& Text, engine::TLogType Type) {
+        HostViewLog(nullptr, Text, Type);
+    };
+    FTransferHost.UpdateState = [this](int State) { ReportTransferState(State); };
+    FTransferHost.ShowStatus = [this](const std::string& Text) { ShowStatus(Text); };
+    FTransferHost.SetApplicationTitle = [this](const std::string& Title) { SetApplicationTitle(Title); };
+    FTransferHost.SetActivity = [this](bool Running) {
+        // Without its clip the animation stays still.
+        if (aviActivity && aviActivity->Open())
+            aviActivity->SetActive(Running);
+    };
+    FTransferHost.EnableDisconnectTransfer = [this](bool On) { mnuDisconnectTransfer->setEnabled(On); };
+    FTransferHost.EnableShowTransferInfo = [this](bool On) { mnuShowTransferInfo->setEnabled(On); };
+    FTransferHost.ShowTransferWindow = [this] { ShowTransferWindow(); };
+    FTransferHost.TransfersDone = [this](engine::TTransferItems* Queue) { TransfersDone(Queue); };
+
+    // The manager docks at the top or bottom; its Log page holds the current host pane's log.
+    dockManager = new QDockWidget(QStringLiteral("Transfer Manager"), this);
+    dockManager->setObjectName(QStringLiteral("dockManager"));
+    dockManager->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    dockManager->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    FManager = new TfrmTransferMngr(FTransferHost, dockManager);
+    FManager->setObjectName(QStringLiteral("frmTransferMngr"));
+    dockManager->setWidget(FManager);
+    FManager->OnViewerShown = [this] { SetPreviewSelection(); };
+    lbLog = FManager->LogList();
+    lbLog->setAccessibleName(QStringLiteral("Log"));
+    lbLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    TManagerPlacement placement;
+    if (!AutomationMode) {
+        platform::UserRegistry registry;
+        placement = ReadManagerPlacement(registry, 140, 2000);
+        FManager->LoadColumnWidths(registry);
+    } else {
+        placement.LogHeight = 140;
+    }
+    addDockWidget(placement.DockedAtTop ? Qt::TopDockWidgetArea : Qt::BottomDockWidgetArea, dockManager);
+    FManager->SetDockedAtTop(placement.DockedAtTop);
+    if (placement.LogHeight > 0)
+        resizeDocks({dockManager}, {placement.LogHeight}, Qt::Vertical);
+    dockManager->setVisible(placement.Visible);
+    connect(dockManager, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea Area) {
+        FManager->SetDockedAtTop(Area == Qt::TopDockWidgetArea);
+    });
+
+    // The Show Manager button and menu item follow the dock's visibility.
+    mnuShowTransferManager->setCheckable(true);
+    mnuShowTransferManager->setChecked(placement.Visible);
+    connect(mnuShowTransferManager, &QAction::toggled, dockManager, &QDockWidget::setVisible);
+    connect(dockManager, &QDockWidget::visibilityChanged, mnuShowTransferManager, [this] {
+        if (!isMinimized())
+            mnuShowTransferManager->setChecked(dockManager->isVisible());
+    });
+
+    FLink = std::make_unique<TTransferWindowsLink>(FTransferHost, FManager);
+    FLink->OptionsSource = [this] { return Options(); };
+    FLink->ConnectionSource = [this] { return NewConnection(); };
+    FLink->MessageSink = [this](const std::string& Text) { ShowMessage(Text); };
+    engine::SetTransferWindows(FLink.get());
+}
+
+void TfrmMain::ShowTransferWindow()
+{
+    FLink->EnsureProgressWindow();
+    if (TfrmTransfer* progress = FLink->ProgressWindow()) {
+        progress->show();
+        progress->raise();
+    }
+}
+
+void TfrmMain::TransfersDone(engine::TTransferItems* Queue)
+{
+    if (Queue && (Queue->GetStateCount(engine::isFailed) > 0 || Queue->GetStateCount(engine::isCancelled) > 0))
+        FTransferFailed = true;
+}
+
+void TfrmMain::SetPreviewSelection()
+{
+    // The password travels in the request only.
+    std::optional<TRemoteFile> hostFile;
+    std::optional<std::string> localPath;
+    if (const std::optional<TPreviewTarget> target = PreviewTarget()) {
+        if (target->OnHost) {
+            TRemoteFile file;
+            file.Host = target->Host;
+            file.Port = target->Port;
+            file.UserName = target->UserName;
+            file.Password = target->Password;
+            file.Account = target->Account;
+            file.Folder = target->Folder;
+            file.Name = target->Name;
+            file.Size = target->Size;
+            file.Passive = target->Passive;
+            hostFile = std::move(file);
+        } else {
+            localPath = target->LocalPath;
+        }
+    }
+    FManager->SetPreviewSelection(std::move(hostFile), std::move(localPath));
+}
+
+void TfrmMain::AppendManagerLog(const std::string& Line, engine::TLogType Type) { FManager->AppendLog(Line, Type); }
+
+void TfrmMain::HideProgressWindow()
+{
+    if (TfrmTransfer* progress = FLink->ProgressWindow())
+        progress->hide();
+}
+
+void TfrmMain::SaveManagerLayout(platform::UserRegistry& Registry)
+{
+    TManagerPlacement placement;
+    placement.LogHeight = dockManager->height();
+    placement.DockedAtTop = dockWidgetArea(dockManager) == Qt::TopDockWidgetArea;
+    placement.Visible = dockManager->isVisible() || (isMinimized() && mnuShowTransferManager->isChecked());
+    WriteManagerPlacement(Registry, placement);
+    FManager->SaveColumnWidths(Registry);
+}
+
+} // namespace ui
