@@ -25,6 +25,7 @@ ostrand_add_test(ui_main_window_http_test
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui network)
+
 ostrand_add_test(ui_command_line_transfers_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/CommandLineTransfersTest.cpp
           ${OSTRAND_MAINWINDOW_TESTS}/ProcessTestMain.cpp
