@@ -158,6 +158,7 @@ public:
     // The windows' callbacks; an automation client adds its events here.
     TTransferWindowsHost& TransferHost() { return FTransferHost; }
     void ShowTransferWindow();
+    void mnuDisconnectTransferClick();
     // The selected file of the focused list (else the host list's, else the
     // local list's); none when no single file is selected there.
     std::optional<TPreviewTarget> PreviewTarget() const;

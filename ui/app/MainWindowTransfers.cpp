@@ -11,6 +11,7 @@
 #include "ui/transferwindows/TransferProgressWindow.h"
 #include "ui/transferwindows/TransferWindowsLink.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDockWidget>
@@ -96,6 +97,16 @@ void TfrmMain::TransfersDone(engine::TTransferItems* Queue)
 {
     if (Queue && (Queue->GetStateCount(engine::isFailed) > 0 || Queue->GetStateCount(engine::isCancelled) > 0))
         FTransferFailed = true;
+}
+
+void TfrmMain::mnuDisconnectTransferClick()
+{
+    // The running item is cancelled first, then every queue lets its connection go.
+    if (TfrmTransfer* progress = FLink->ProgressWindow())
+        if (auto* cancel = progress->findChild<QAbstractButton*>(QStringLiteral("btnCancel")))
+            cancel->click();
+    engine::TransferQueues().CloseConnections();
+    mnuDisconnectTransfer->setEnabled(false);
 }
 
 void TfrmMain::SetPreviewSelection()
