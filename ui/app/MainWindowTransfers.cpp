@@ -99,6 +99,17 @@ void TfrmMain::TransfersDone(engine::TTransferItems* Queue)
         FTransferFailed = true;
 }
 
+bool TfrmMain::AllTransfersSucceeded() const
+{
+    if (FTransferFailed)
+        return false;
+    const engine::TTransferItemsList& queues = engine::TransferQueues();
+    for (engine::TTransferState state : {engine::isPending, engine::isBusy, engine::isCancelled, engine::isFailed})
+        if (queues.CountInState(state) > 0)
+            return false;
+    return true;
+}
+
 void TfrmMain::mnuDisconnectTransferClick()
 {
     // The running item is cancelled first, then every queue lets its connection go.
