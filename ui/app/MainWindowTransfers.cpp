@@ -95,8 +95,11 @@ void TfrmMain::ShowTransferWindow()
 
 void TfrmMain::TransfersDone(engine::TTransferItems* Queue)
 {
+    // Delivered once no item of the queue runs any more (the progress window
+    // re-checks on a timer meanwhile): the host commands are enabled afresh.
     if (Queue && (Queue->GetStateCount(engine::isFailed) > 0 || Queue->GetStateCount(engine::isCancelled) > 0))
         FTransferFailed = true;
+    ReportTransferState(usRefresh);
 }
 
 bool TfrmMain::AllTransfersSucceeded() const
