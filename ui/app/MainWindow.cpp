@@ -213,17 +213,28 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
 
 TfrmMain::~TfrmMain()
 {
-    // Panes go first, while the window still answers their queues; then the
-    // queues that remain, then the windows' stand-in comes back.
+    // Panes go first, then the queues that remain, then the link and the
+    // manager. What the transfer windows report meanwhile no longer reaches
+    // this window (no box, no state handling while it is being taken apart).
+    FTransferHost = TTransferWindowsHost{};
     for (QTabWidget* tabs : {pgctrlHost, pgctrlLocal})
         while (tabs && tabs->count() > 0) {
             QWidget* page = tabs->widget(0);
             tabs->removeTab(0);
             delete page;
         }
+    FCurrentHostView = nullptr;
+    FCurrentHostList = nullptr;
+    FCurrentLocalView = nullptr;
+    FCurrentLocalList = nullptr;
     engine::FreeDefaultQueue();
     engine::SetTransferWindows(nullptr);
     FLink.reset();
+    // The manager holds the callbacks record, which goes with this window's members.
+    lbLog = nullptr;
+    FManager = nullptr;
+    delete dockManager;
+    dockManager = nullptr;
 }
 
 // ---------------------------------------------------------------- building
@@ -267,13 +278,11 @@ void TfrmMain::CreateActions()
     mnuShowTransferInfo->setShortcut(QKeySequence(Qt::Key_F12));
     mnuShowTransferInfo->setEnabled(false);
     connect(mnuShowTransferInfo, &QAction::triggered, this, [this] { ShowTransferWindow(); });
-    make(mnuDisconnectTransfer, "mnuDisconnectTransfer", QStringLiteral("Disconnect Transfer Connection"),
+    make(mnuDisconnectTransfer, "mnuDisconnectTransfer", QStringLiteral("Disconnect &Transfer Connection"),
          QString());
     mnuDisconnectTransfer->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+X")));
     mnuDisconnectTransfer->setEnabled(false);
-    connect(mnuDisconnectTransfer, &QAction::triggered, this, [] {
-        engine::TransferQueues().CloseConnections();
-    });
+    connect(mnuDisconnectTransfer, &QAction::triggered, this, [this] { mnuDisconnectTransferClick(); });
     make(mnuLargeToolbar, "mnuLargeToolbar", QStringLiteral("&Large Toolbar Buttons"), QString());
     mnuLargeToolbar->setCheckable(true);
     connect(mnuLargeToolbar, &QAction::toggled, this, [this](bool Large) { ApplyToolbarLayout(Large); });
@@ -321,6 +330,7 @@ void TfrmMain::CreateMenus()
     connect(mnuLastConnectMenu, &QMenu::aboutToShow, reconnect, [this, reconnect] { reconnect->Update(FRecentSites); });
     file->addAction(mnuDisconnect);
     file->addAction(mnuStop);
+    file->addAction(mnuDisconnectTransfer);
     file->addSeparator();
     file->addAction(mnuExit);
 

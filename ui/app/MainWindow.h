@@ -1,7 +1,8 @@
 #pragma once
 // TfrmMain: the program's one main window. Local folders in tabs on the left,
 // remote hosts in tabs on the right, the Download and Upload buttons between
-// them, the log of the current host tab below. It owns the settings record, the
+// them, the transfer manager docked above or below (its Log page holds the log of
+// the current host tab), and the progress window on demand. It owns the settings record, the
 // recent sites and every pane, answers the panes' notifications, enables the
 // commands by the panes' state, and closes the connections and saves the layout
 // when it closes. The rules it follows live in MainWindowRules and WindowPlacement;
@@ -158,12 +159,13 @@ public:
     // The windows' callbacks; an automation client adds its events here.
     TTransferWindowsHost& TransferHost() { return FTransferHost; }
     void ShowTransferWindow();
+    void mnuDisconnectTransferClick();
     // The selected file of the focused list (else the host list's, else the
     // local list's); none when no single file is selected there.
     std::optional<TPreviewTarget> PreviewTarget() const;
-    // What every queue's "all done" report left: true while none ended with a
-    // failed or cancelled item (the exit code of a "/x" run).
-    bool AllTransfersSucceeded() const { return !FTransferFailed; }
+    // True while no queue reported a failed or cancelled item and none holds an
+    // item that has not ended done (the exit code of a "/x" run).
+    bool AllTransfersSucceeded() const;
 
     // What the queues are given: the transfer settings and new connections.
     engine::TTransferOptions Options() const;

@@ -11,6 +11,7 @@
 #include "ui/transferwindows/TransferProgressWindow.h"
 #include "ui/transferwindows/TransferWindowsLink.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDockWidget>
@@ -94,8 +95,32 @@ void TfrmMain::ShowTransferWindow()
 
 void TfrmMain::TransfersDone(engine::TTransferItems* Queue)
 {
+    // Delivered once no item of the queue runs any more (the progress window
+    // re-checks on a timer meanwhile): the host commands are enabled afresh.
     if (Queue && (Queue->GetStateCount(engine::isFailed) > 0 || Queue->GetStateCount(engine::isCancelled) > 0))
         FTransferFailed = true;
+    ReportTransferState(usRefresh);
+}
+
+bool TfrmMain::AllTransfersSucceeded() const
+{
+    if (FTransferFailed)
+        return false;
+    const engine::TTransferItemsList& queues = engine::TransferQueues();
+    for (engine::TTransferState state : {engine::isPending, engine::isBusy, engine::isCancelled, engine::isFailed})
+        if (queues.CountInState(state) > 0)
+            return false;
+    return true;
+}
+
+void TfrmMain::mnuDisconnectTransferClick()
+{
+    // The running item is cancelled first, then every queue lets its connection go.
+    if (TfrmTransfer* progress = FLink->ProgressWindow())
+        if (auto* cancel = progress->findChild<QAbstractButton*>(QStringLiteral("btnCancel")))
+            cancel->click();
+    engine::TransferQueues().CloseConnections();
+    mnuDisconnectTransfer->setEnabled(false);
 }
 
 void TfrmMain::SetPreviewSelection()

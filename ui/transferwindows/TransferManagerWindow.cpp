@@ -140,7 +140,14 @@ TfrmTransferMngr::TfrmTransferMngr(TTransferWindowsHost& Host, QWidget* Parent) 
     SetDockedAtTop(true);
 }
 
-TfrmTransferMngr::~TfrmTransferMngr() { StopViewer(); }
+TfrmTransferMngr::~TfrmTransferMngr()
+{
+    StopViewer();
+    // The fetcher lets go of the viewer page in its destructor: it goes while the
+    // page is still there (children go in the order they were made, pages first).
+    delete Fetcher_;
+    Fetcher_ = nullptr;
+}
 
 void TfrmTransferMngr::BuildLayout()
 {

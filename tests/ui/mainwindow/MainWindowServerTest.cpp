@@ -47,6 +47,9 @@ protected:
         previous = platform::SetMessageAnswerer([this](const platform::MessageRequest& r) -> int {
             asked.push_back(r);
             if (auto* dialog = qobject_cast<TfrmURL*>(r.dialog)) {
+                shownURL = window->AutomationURL;
+                if (cancelURL)
+                    return platform::mrCancel;
                 dialog->cmboURL->setEditText(url);
                 dialog->accept();
                 return dialog->result() == QDialog::Accepted ? platform::mrOk : platform::mrCancel;
@@ -94,6 +97,8 @@ protected:
     std::vector<platform::MessageRequest> asked;
     std::vector<int> answers;
     QString url; // what the URL dialog is given
+    QString shownURL; // the client's URL the dialog was made with
+    bool cancelURL = false;
 };
 
 TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
@@ -236,6 +241,13 @@ TEST_F(MainWindowServer, AutomationClientDrivesTheCurrentHostTab)
     EXPECT_FALSE(target.ItemIsSelected(1 - big));
     EXPECT_THROW(target.ItemName(2), std::out_of_range);
     EXPECT_THROW(target.SelectItem(-1, true), std::out_of_range);
+
+    // Connect to URL from a client: the dialog opens with the client's URL, which
+    // is forgotten once the command returns.
+    cancelURL = true;
+    target.ConnectToURL("ftp://127.0.0.1/pub/x.txt");
+    EXPECT_EQ(shownURL, QStringLiteral("ftp://127.0.0.1/pub/x.txt"));
+    EXPECT_TRUE(window->AutomationURL.isEmpty());
 
     // A second ConnectTo while connected opens a new tab and leaves the first connected.
     target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
