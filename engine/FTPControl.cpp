@@ -204,6 +204,7 @@ bool TFTPThread::ConnectToHost(const std::string& host, const std::string& portT
 {
     CurrentFolder.clear();
     BinaryType = false;  // a session starts in ASCII mode
+    AsciiType = true;
     CloseControlSocket();
     uint32_t address = 0;
     if (!platform::ParseDottedAddress(host, address) && !platform::LookupHostAddress(Ctx, host, address)) {

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -194,8 +195,10 @@ bool TFTPThread::DoSetType()
     const char* argument = type >= 0 && type <= 4 ? TransferTypeArguments[type] : "I";
     SendCommand(std::string("TYPE ") + argument);
     const bool ok = WaitReturnCode() == 2;
-    if (ok)
+    if (ok) {
         BinaryType = argument[0] == 'I' || argument[0] == 'L';
+        AsciiType = argument[0] == 'A';
+    }
     return ok;
 }
 
@@ -258,8 +261,11 @@ bool TFTPThread::TransferFile(const std::string& command, const std::string& loc
             return false;
         }
     }
-    TFileTransferStream stream(file);
-    return TransferData(command + " " + remoteName, download, resumePos, stream, &file, knownSize);
+    // In ASCII mode the data connection carries CR LF line ends; local text files end
+    // their lines with LF alone.
+    std::unique_ptr<TFileTransferStream> stream = AsciiType ? std::make_unique<TAsciiFileTransferStream>(file)
+                                                            : std::make_unique<TFileTransferStream>(file);
+    return TransferData(command + " " + remoteName, download, resumePos, *stream, &file, knownSize);
 }
 
 void TFTPThread::ReadFinalReplyAfterError()

@@ -226,6 +226,7 @@ void TFTPThread::ProbeResume()
         // they resume binary transfers; every transfer sets its own type anyway.
         SendCommand("TYPE I");
         BinaryType = WaitReturnCode() == 2;
+        AsciiType = !BinaryType;
         SendCommand("REST 1");
         canResume = WaitReturnCode() == 3;
         Component->CanResume.store(canResume);

@@ -203,6 +203,7 @@ private:
     bool HasContentLength = false;
     bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
     bool BinaryType = false;        // the last type the server accepted moves bytes unchanged
+    bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
     bool HoldReplyClock = false;    // one time-out covers every reply read until cleared
     std::unique_ptr<TRemoteListing> ParsedList;
     std::mt19937 Random{std::random_device{}()};

@@ -5,6 +5,61 @@
 
 namespace engine {
 
+void TAsciiFileTransferStream::Write(const char* buffer, int64_t count)
+{
+    FBuffer.clear();
+    FBuffer.reserve(static_cast<size_t>(count) + 1);
+    int64_t i = 0;
+    if (FPendingCR && count > 0) {
+        FPendingCR = false;
+        if (buffer[0] != '\n')
+            FBuffer += '\r';
+    }
+    for (; i < count; ++i) {
+        const char c = buffer[i];
+        if (c == '\r') {
+            if (i + 1 == count) {
+                FPendingCR = true;  // decided by the next block
+                continue;
+            }
+            if (buffer[i + 1] == '\n')
+                continue;
+        }
+        FBuffer += c;
+    }
+    if (!FBuffer.empty())
+        TFileTransferStream::Write(FBuffer.data(), static_cast<int64_t>(FBuffer.size()));
+}
+
+void TAsciiFileTransferStream::Finish()
+{
+    if (FPendingCR) {
+        FPendingCR = false;
+        TFileTransferStream::Write("\r", 1);
+    }
+    TFileTransferStream::Finish();
+}
+
+int64_t TAsciiFileTransferStream::Read(char* buffer, int64_t count)
+{
+    // Every byte read may grow into two. The transfer loop reads whole blocks; a
+    // buffer too small for that is filled without conversion rather than overrun.
+    if (count < 2)
+        return TFileTransferStream::Read(buffer, count);
+    const int64_t want = count / 2;
+    FBuffer.resize(static_cast<size_t>(want));
+    const int64_t n = TFileTransferStream::Read(FBuffer.data(), want);
+    int64_t out = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const char c = FBuffer[static_cast<size_t>(i)];
+        if (c == '\n' && !FLastReadCR)
+            buffer[out++] = '\r';
+        buffer[out++] = c;
+        FLastReadCR = c == '\r';
+    }
+    return out;
+}
+
 int64_t TMemoryTransferStream::Read(char* buffer, int64_t count)
 {
     size_t n = std::min(static_cast<size_t>(count), Data.size() - ReadPos);

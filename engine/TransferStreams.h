@@ -40,6 +40,22 @@ private:
     TSafeFileStream& File;
 };
 
+// A local text file sent or received in ASCII mode: CR LF on the data connection
+// becomes LF in the file, and LF in the file goes out as CR LF. A CR not followed
+// by LF is kept; a line already ending in CR LF is not given a second CR.
+class TAsciiFileTransferStream : public TFileTransferStream {
+public:
+    using TFileTransferStream::TFileTransferStream;
+    int64_t Read(char* buffer, int64_t count) override;
+    void Write(const char* buffer, int64_t count) override;
+    void Finish() override;
+
+private:
+    bool FPendingCR = false;  // received data ended in CR: it depends on what follows
+    bool FLastReadCR = false;
+    std::string FBuffer;
+};
+
 class TMemoryTransferStream : public TTransferStream {
 public:
     int64_t Read(char* buffer, int64_t count) override;

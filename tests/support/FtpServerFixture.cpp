@@ -300,6 +300,9 @@ void RealFtpServer::startVsftpd()
                                "pasv_enable=YES\n"
                                "port_enable=YES\n"
                                "connect_from_port_20=NO\n"
+                               // ASCII mode as RFC 959 has it (vsftpd leaves it off by default).
+                               "ascii_upload_enable=YES\n"
+                               "ascii_download_enable=YES\n"
                                "xferlog_enable=NO\n"
                                "dual_log_enable=NO\n"
                                "max_per_ip=0\n"

@@ -8,12 +8,18 @@
 #include "engine/ReplyReader.h"
 #include "engine/ServerTypes.h"
 #include "engine/TextNumbers.h"
+#include "engine/TransferStreams.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace engine;
 
@@ -309,4 +315,71 @@ TEST(CommandQueue, FirstInFirstOutClearAndTerminate)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     q.Terminate();
     consumer.join();
+}
+
+namespace {
+
+std::string TempPath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (std::string("ostrand-ascii-") + std::to_string(::getpid()) + name))
+        .string();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(AsciiTransferStream, ReceivedLineEndsBecomeLocalAtEverySplit)
+{
+    struct Case {
+        std::string wire, file;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\r\n\r\n", "a\rb\n\n"},  // a lone CR stays
+        {"x\r", "x\r"},                // a CR at the very end stays
+        {"\r\r\n", "\r\n"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    const std::string path = TempPath("down");
+    for (const Case& c : cases) {
+        // Cut the data at every point, as two blocks from the data connection.
+        for (size_t cut = 0; cut <= c.wire.size(); ++cut) {
+            std::remove(path.c_str());  // the stream makes its file at the first write
+            TSafeFileStream file(path, fmCreate, true);
+            engine::TAsciiFileTransferStream stream(file);
+            stream.Write(c.wire.data(), static_cast<int64_t>(cut));
+            stream.Write(c.wire.data() + cut, static_cast<int64_t>(c.wire.size() - cut));
+            stream.Finish();
+            EXPECT_EQ(ReadAll(path), c.file) << "cut at " << cut;
+        }
+    }
+    std::remove(path.c_str());
+}
+
+TEST(AsciiTransferStream, SentLinesEndInCrLfOnce)
+{
+    const std::string path = TempPath("up");
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb", "a\r\nb"},  // already CR LF: no second CR
+        {"\n\n", "\r\n\r\n"},
+        {"", ""},
+    };
+    for (const auto& [local, wire] : cases) {
+        std::ofstream(path, std::ios::binary) << local;
+        TSafeFileStream file(path, fmOpenRead, true);
+        engine::TAsciiFileTransferStream stream(file);
+        std::string sent;
+        char block[3];  // small blocks: a CR and its LF fall into different reads
+        for (int64_t n; (n = stream.Read(block, sizeof block)) > 0;)
+            sent.append(block, static_cast<size_t>(n));
+        EXPECT_EQ(sent, wire);
+    }
+    std::remove(path.c_str());
 }

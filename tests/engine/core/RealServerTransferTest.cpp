@@ -144,6 +144,22 @@ TEST_P(RealTransfer, TheLocalTypeCarriesItsByteSizeAndMovesBytesUnchanged)
     EXPECT_EQ(readFile(server->root() / "local-type-up.bin") == data, true);
 }
 
+TEST_P(RealTransfer, AsciiModeKeepsLocalLineEndsBothWays)
+{
+    // Both servers store the file with LF line ends and send CR LF in ASCII mode.
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    writeFile(server->root() / "notes.txt", text);
+    c->Download("", "notes.txt", (local / "notes.txt").string(), 1, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("TYPE A", TLogType::Command));
+    EXPECT_EQ(readFile(local / "notes.txt") == text, true);
+    c->Upload((local / "notes.txt").string(), "", "notes-up.txt", 1, 0);
+    ASSERT_TRUE(run(2)) << r->LogText();
+    EXPECT_EQ(readFile(server->root() / "notes-up.txt") == text, true);
+}
+
 TEST_P(RealTransfer, ResumesBothWays)
 {
     const std::string data = randomBytes(300000, 7);
