@@ -127,6 +127,15 @@ bool TAutomationService::Register()
         FLastError = QStringLiteral("Cannot own the name ") + ServiceName + ": " + FBus.lastError().message();
         return false;
     }
+    // Nothing reports a lost bus connection: look now and then. Without its bus no
+    // client can reach this process any more.
+    FBusCheck = new QTimer(this);
+    FBusCheck->setInterval(1000);
+    connect(FBusCheck, &QTimer::timeout, this, [this] {
+        if (!FBus.isConnected())
+            ClientGone();
+    });
+    FBusCheck->start();
     return true;
 }
 
@@ -286,6 +295,8 @@ void TAutomationService::ClientGone()
         return;
     FGone = true;
     FSink.clear();
+    if (FBusCheck)
+        FBusCheck->stop();
     if (OnClientGone)
         OnClientGone();
 }

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QDBusServiceWatcher;
+class QTimer;
 
 namespace ui {
 
@@ -38,7 +39,8 @@ public:
     bool Register();
     QString LastError() const { return FLastError; }
 
-    // The client left (its connection closed, or it called Release).
+    // The client left (its connection closed, or it called Release), or the bus
+    // itself went away.
     std::function<void()> OnClientGone;
 
     QString Client() const { return FClient; }
@@ -77,6 +79,7 @@ private:
     QString FClient;  // unique name of the bound client
     QString FSink;    // unique name of the event receiver
     QDBusServiceWatcher* FWatcher = nullptr;
+    QTimer* FBusCheck = nullptr;  // the bus itself may go (the session ended)
     QString FLastError;
     bool FGone = false;
 };

@@ -204,7 +204,7 @@ TEST_F(AutomationServiceTest, EventsGoToTheOneSinkOnly)
     ASSERT_EQ(call(*client, serverUnique(), lifetime, "Advise").type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(call(*client, serverUnique(), lifetime, "Advise").errorName(), ui::TAutomationService::AdviseLimitError);
     service->FireOnLog("PASS xxxxx");
-    QTRY_COMPARE(atClient.seen.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.seen.size() == 1; }, 5000));
     EXPECT_EQ(atClient.seen.value(0), "PASS xxxxx");
     QTest::qWait(100);
     EXPECT_TRUE(atOther.seen.isEmpty());
@@ -218,8 +218,9 @@ TEST_F(AutomationServiceTest, EventsGoToTheOneSinkOnly)
 TEST_F(AutomationServiceTest, TheClientLeavingOrReleasingEndsTheService)
 {
     ASSERT_EQ(create(*client, ui::TAutomationService::ServiceName).type(), QDBusMessage::ReplyMessage);
+    client.reset();  // the last reference: the connection really closes
     QDBusConnection::disconnectFromBus(clientName);
-    QTRY_COMPARE(gone, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 5000));
 }
 
 TEST_F(AutomationServiceTest, Release)
@@ -229,7 +230,7 @@ TEST_F(AutomationServiceTest, Release)
               "org.freedesktop.DBus.Error.AccessDenied");
     EXPECT_EQ(call(*client, serverUnique(), ui::TAutomationService::LifetimeInterface, "Release").type(),
               QDBusMessage::ReplyMessage);
-    QTRY_COMPARE(gone, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 5000));
 }
 
 TEST_F(AutomationServiceTest, IntrospectionListsEveryMemberAndSignal)
@@ -267,6 +268,27 @@ TEST(StartMode, WordsAndActivationFile)
     EXPECT_FALSE(std::filesystem::exists(ui::ActivationFilePath()));
     EXPECT_TRUE(ui::RemoveActivationFile(error));  // already gone: no error
     qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(AutomationServiceBus, LosingTheBusEndsTheService)
+{
+    // A bus of its own that the test then stops, as when the session ends.
+    const QByteArray sessionAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    auto ownBus = std::make_unique<testsupport::PrivateSessionBus>();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress);
+    ASSERT_TRUE(ownBus->Running());
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(ownBus->Address()), "lost-bus");
+        ASSERT_TRUE(bus.isConnected());
+        FakeTarget target;
+        ui::TAutomationService service(target, bus);
+        int gone = 0;
+        service.OnClientGone = [&] { ++gone; };
+        ASSERT_TRUE(service.Register());
+        ownBus.reset();  // the bus daemon ends
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 10000));
+    }
+    QDBusConnection::disconnectFromBus("lost-bus");
 }
 
 } // namespace

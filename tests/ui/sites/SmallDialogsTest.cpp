@@ -35,7 +35,7 @@ TEST(MaskDialog, PresetGivesItsPatternAndOKSetsTheTrimmedMask)
     SaveShot(dlg, "mask");
 
     emit dlg.cmboMask->activated(3);
-    QTRY_COMPARE(dlg.cmboMask->currentText(), QStringLiteral("*.*"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.cmboMask->currentText() == QStringLiteral("*.*"); }, 5000));
     dlg.cmboMask->setEditText(QStringLiteral("  *.c;*.h  "));
     dlg.accept();
     EXPECT_EQ(pane.mask, "*.c;*.h");
