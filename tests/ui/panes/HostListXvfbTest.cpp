@@ -12,6 +12,7 @@
 #include "ui/model/RemoteListModel.h"
 #include "ui/views/HostListView.h"
 #include "ui/views/HostView.h"
+#include "ui/views/LocalView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,9 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const NeedsLocalPane =
-    "needs the local pane and the host pane's transfers (CopyFrom/TransferTo), which come with the local-pane "
-    "branch: then the partner below becomes a real local pane and the bytes are compared";
 
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -177,7 +175,36 @@ TEST_F(HostListXvfb, FilesOnTheXClipboardPasteAsAnUpload)
               (std::vector<std::string>{"upload " + folder.toStdString() + ": up load.txt to " + pane->GetFolder()}));
 }
 
-TEST_F(HostListXvfb, FilesOnTheXClipboardPasteAsAnUploadOfTheBytes) { GTEST_SKIP() << NeedsLocalPane; }
+TEST_F(HostListXvfb, FilesOnTheXClipboardPasteAsAnUploadOfTheBytes)
+{
+    const QString xclip = QStandardPaths::findExecutable("xclip");
+    if (xclip.isEmpty())
+        GTEST_SKIP() << "needs xclip (scripts/install-deps.sh)";
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString folder = QDir(local.path()).canonicalPath() + "/";
+    std::ofstream((folder + "up load.txt").toStdString()) << "upload me";
+    // The real local pane is the partner of the host pane's uploads.
+    auto* localPane = new TLocalView(partnerPage.get());
+    pane->OnTransfer = [localPane](TCustomView*, TCustomView*& dest) { dest = localPane; };
+
+    clipboardOwner.start(xclip, {"-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i"});
+    ASSERT_TRUE(clipboardOwner.waitForStarted(5000));
+    clipboardOwner.write(QUrl::fromLocalFile(folder + "up load.txt").toEncoded() + "\r\n");
+    clipboardOwner.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DnDCanPaste(pane->HostList()); }, 10000)) << "nothing to paste";
+    pane->PasteFromClipboard();
+    const fs::path sent = server->root() / "pub" / "up load.txt";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(sent, ec) == 9 && !ec;
+        },
+        20000))
+        << server->log();
+    std::ifstream in(sent, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "upload me");
+}
 
 } // namespace
 
