@@ -14,23 +14,12 @@ TfrmConfirm::TfrmConfirm(QWidget* Parent) : TPromptDialog(Parent)
 {
     setObjectName(QStringLiteral("frmConfirm"));
     FEscapeResult = 7;
-    lblPrompt = new QLabel(this);
-    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
-    lblPrompt->setWordWrap(true);
-    lblPrompt->setMinimumWidth(360);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(18);
-    top->addWidget(MakeWarningIcon("imgIcon"), 0, Qt::AlignTop);
-    top->addWidget(lblPrompt, 1);
+    QHBoxLayout* top = MakePromptRow(lblPrompt);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnYes = AddButton(buttons, "btnYes", 6);
     btnNo = AddButton(buttons, "btnNo", 7);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(14, 16, 14, 12);
-    root->addLayout(top);
-    root->addSpacing(8);
-    root->addLayout(buttons);
+    LayOut(top, buttons);
     resize(413, 113);
 }
 

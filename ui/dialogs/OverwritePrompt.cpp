@@ -74,11 +74,7 @@ TfrmOverwrite::TfrmOverwrite(QWidget* Parent) : TPromptDialog(Parent)
     setTabOrder(btnNoToAll, btnForceRecover);
     setTabOrder(btnForceRecover, btnYes);
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(14, 16, 14, 12);
-    root->addLayout(top);
-    root->addSpacing(8);
-    root->addLayout(buttons);
+    LayOut(top, buttons);
     resize(496, 228);
 }
 

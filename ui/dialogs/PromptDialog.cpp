@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -31,6 +32,28 @@ QLabel* TPromptDialog::MakeWarningIcon(const char* Name)
     icon->setFixedSize(32, 32);
     icon->setAlignment(Qt::AlignTop);
     return icon;
+}
+
+QHBoxLayout* TPromptDialog::MakePromptRow(QLabel*& Prompt)
+{
+    Prompt = new QLabel(this);
+    Prompt->setObjectName(QStringLiteral("lblPrompt"));
+    Prompt->setWordWrap(true);
+    Prompt->setMinimumWidth(360);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(18);
+    row->addWidget(MakeWarningIcon("imgIcon"), 0, Qt::AlignTop);
+    row->addWidget(Prompt, 1);
+    return row;
+}
+
+void TPromptDialog::LayOut(QHBoxLayout* PromptRow, QHBoxLayout* Buttons)
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(14, 16, 14, 12);
+    root->addLayout(PromptRow);
+    root->addSpacing(8);
+    root->addLayout(Buttons);
 }
 
 void TPromptDialog::keyPressEvent(QKeyEvent* Event)

@@ -21,6 +21,10 @@ protected:
     QPushButton* AddButton(QHBoxLayout* Row, const char* Name, int Result);
     // The fixed warning picture at the left of the prompt.
     QLabel* MakeWarningIcon(const char* Name);
+    // The wrapping prompt text ("lblPrompt") beside the warning picture ("imgIcon").
+    QHBoxLayout* MakePromptRow(QLabel*& Prompt);
+    // The prompt row above the button row, in the prompts' margins.
+    void LayOut(QHBoxLayout* PromptRow, QHBoxLayout* Buttons);
     void keyPressEvent(QKeyEvent* Event) override;
     void reject() override; // the close box
 
