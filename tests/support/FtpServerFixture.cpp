@@ -1,4 +1,5 @@
 #include "FtpServerFixture.h"
+#include "tests/support/ServerProcess.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -90,31 +91,6 @@ int runQuiet(const std::vector<std::string>& argv, const std::string& input = {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const fs::path& logFile)
-{
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (pid == 0) {
-        setpgid(0, 0);  // its own group, so stopping it also stops its session children
-        int devnull = open("/dev/null", O_RDONLY);
-        int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(devnull, 0);
-        if (log >= 0) {
-            dup2(log, 1);
-            dup2(log, 2);
-        }
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    setpgid(pid, pid);
-    return pid;
-}
-
 bool acceptsConnections(uint16_t port)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -145,12 +121,6 @@ uint16_t pickFreePort()
     }
     close(fd);
     return ntohs(addr.sin_port);
-}
-
-bool processAlive(pid_t pid)
-{
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == 0;
 }
 
 std::string randomPassword()
@@ -249,20 +219,13 @@ void RealFtpServer::startPyftpdlib()
     user_ = "tester";
     password_ = randomPassword();
     fs::path portFile = workDir_ / "port";
-    pid_ = spawn({kPythonPath, sourceDir() + "/tests/support/pyftpd_server.py", "--root", root_.string(), "--user",
+    pid_ = SpawnServer({kPythonPath, sourceDir() + "/tests/support/pyftpd_server.py", "--root", root_.string(), "--user",
                   user_, "--password", password_, "--port-file", portFile.string(), "--log", logFile_.string()},
                  logFile_);
-    auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(portFile);
-        int port = 0;
-        if (in >> port && port > 0) {
-            port_ = static_cast<uint16_t>(port);
-            return;
-        }
-        if (!processAlive(pid_))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<int> ports = WaitForPorts(portFile, pid_, 1, kStartTimeout);
+    if (!ports.empty()) {
+        port_ = static_cast<uint16_t>(ports[0]);
+        return;
     }
     std::string log = this->log();
     stop();
@@ -309,9 +272,9 @@ void RealFtpServer::startVsftpd()
                                "max_clients=0\n"
                                "secure_chroot_dir=/var/run/vsftpd/empty\n"
                                "ftpd_banner=vsftpd test server ready.\n";
-        pid_ = spawn({kVsftpdPath, conf.string()}, logFile_);
+        pid_ = SpawnServer({kVsftpdPath, conf.string()}, logFile_);
         auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-        while (std::chrono::steady_clock::now() < deadline && processAlive(pid_)) {
+        while (std::chrono::steady_clock::now() < deadline && ProcessAlive(pid_)) {
             if (acceptsConnections(port_))
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -331,23 +294,8 @@ std::string RealFtpServer::log() const
 
 void RealFtpServer::stop()
 {
-    if (pid_ > 0) {
-        killpg(pid_, SIGTERM);
-        kill(pid_, SIGTERM);
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                killpg(pid_, SIGKILL);
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        killpg(pid_, SIGKILL);  // session children left behind by the listener
-        pid_ = -1;
-    }
+    StopServer(pid_);
+    pid_ = -1;
 }
 
 RealFtpServer::~RealFtpServer()

@@ -11,6 +11,6 @@ target_include_directories(ui_transfer_windows_test PRIVATE ${PROJECT_SOURCE_DIR
 ostrand_add_test(ui_transfer_windows_real_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/RealServerWindowsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
-  LIBS ostrand_ui_transfer_windows Qt6::Test
+  LIBS ostrand_ui_transfer_windows ostrand_test_support Qt6::Test
   LABELS ui network)
 target_include_directories(ui_transfer_windows_real_test PRIVATE ${PROJECT_SOURCE_DIR})

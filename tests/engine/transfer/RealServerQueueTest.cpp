@@ -1,6 +1,7 @@
 // Queues against real peers on loopback: pyftpdlib (which counts the control
 // connections it accepts) and Python's http.server, every byte checked.
 #include "TransferTestSupport.h"
+#include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -58,25 +59,16 @@ public:
                                          "--connections", (work / "connections").string(), "--port-file",
                                          portFile.string(), "--log", (work / "server.log").string(),
                                          "--max-cons-per-ip", std::to_string(maxConnectionsPerAddress)};
-        pid = fork();
-        if (pid == 0) {
-            std::vector<char*> args;
-            for (auto& a : argv)
-                args.push_back(a.data());
-            args.push_back(nullptr);
-            execv(Python, args.data());
-            _exit(127);
+        pid = testsupport::SpawnServer(argv, work / "server.out");
+        const std::vector<int> ports = testsupport::WaitForPorts(portFile, pid, 2, std::chrono::seconds(10));
+        if (ports.size() == 2) {
+            ftpPort = ports[0];
+            httpPort = ports[1];
         }
-        for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
-            usleep(20000);
-        std::ifstream(portFile) >> ftpPort >> httpPort;
     }
     ~QueueServers()
     {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+        testsupport::StopServer(pid);
         std::error_code ec;
         fs::remove_all(work, ec);
     }

@@ -2,6 +2,9 @@
 // pyftpdlib on 127.0.0.1 in a fresh folder (throttled_ftpd.py), optionally sending
 // files no faster than a given rate, with an HTTP server on the same folder; stopped
 // when destroyed.
+#include "tests/support/ServerProcess.h"
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -34,25 +37,16 @@ public:
         std::vector<std::string> argv = {Python, script, "--root", root().string(), "--user", user, "--password",
                                          password, "--port-file", portFile.string(), "--send-limit",
                                          std::to_string(SendLimit)};
-        pid = fork();
-        if (pid == 0) {
-            std::vector<char*> args;
-            for (auto& a : argv)
-                args.push_back(a.data());
-            args.push_back(nullptr);
-            execv(Python, args.data());
-            _exit(127);
+        pid = testsupport::SpawnServer(argv, work / "server.out");
+        const std::vector<int> ports = testsupport::WaitForPorts(portFile, pid, 2, std::chrono::seconds(10));
+        if (ports.size() == 2) {
+            port = ports[0];
+            httpPort = ports[1];
         }
-        for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
-            usleep(20000);
-        std::ifstream(portFile) >> port >> httpPort;
     }
     ~ThrottledServer()
     {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+        testsupport::StopServer(pid);
         std::error_code ec;
         std::filesystem::remove_all(work, ec);
     }
