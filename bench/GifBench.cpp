@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/GIFComposer.h"
-#include "controls/GIFDecoder.h"
+#include "controls/gif/GIFComposer.h"
+#include "controls/gif/GIFDecoder.h"
 
 namespace {
 

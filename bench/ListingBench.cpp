@@ -16,8 +16,8 @@
 #include <iostream>
 #include <string>
 
-#include "engine/ListingDate.h"
-#include "engine/ListingParsers.h"
+#include "engine/parsers/ListingDate.h"
+#include "engine/parsers/ListingParsers.h"
 
 namespace {
 

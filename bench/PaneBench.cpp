@@ -5,7 +5,7 @@
 //
 // The last line is: entries=N shown_ms=X sort_ms=Y peak_rss_mb=Z
 // (sort_ms is the slowest of the four column sorts; each is printed before it).
-#include "engine/ListingParsers.h"
+#include "engine/parsers/ListingParsers.h"
 #include "ui/model/IconTheme.h"
 #include "ui/views/HostView.h"
 

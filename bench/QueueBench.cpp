@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/FTPComponent.h"
-#include "engine/TransferQueue.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/transfer/TransferQueue.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 //
 // --resume continues from the size already at the destination; --timeout sets the
 // engine's time-out for this run. Exits non-zero on failure.
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -4,9 +4,9 @@
 // clock. Prints figures; passes or fails on nothing.
 //
 //   transfer_windows_bench [SIZE_MB]   (default 1024)
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
-#include "engine/TransferQueue.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/transfer/TransferQueue.h"
 #include "tests/ui/transferwindows/ThrottledServer.h"
 #include "ui/transferwindows/TransferManagerWindow.h"
 #include "ui/transferwindows/TransferProgressWindow.h"

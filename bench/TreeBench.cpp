@@ -7,10 +7,10 @@
 //
 // The contents of LOCAL_TREE go into REMOTE_FOLDER (which must exist), and come
 // back into LOCAL_COPY (made when missing).
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
-#include "engine/TransferQueue.h"
-#include "platform/MessageDialogs.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/transfer/TransferQueue.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/model/IconTheme.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"

@@ -5,13 +5,13 @@
 #include <climits>
 #include <cstdint>
 
-#include "engine/DebugLog.h"
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
-#include "engine/FTPUtils.h"
-#include "platform/AppPaths.h"
-#include "platform/IniFile.h"
-#include "platform/MessageDialogs.h"
+#include "engine/files/DebugLog.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/files/FTPUtils.h"
+#include "platform/config/AppPaths.h"
+#include "platform/config/IniFile.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/ApplicationHints.h"
 
 namespace ui {

@@ -7,7 +7,7 @@
 // the record (engine settings, every connection's passive flag, tool tips) to their
 // owners after each of them.
 //
-// The settings file is an INI file (platform/IniFile.h). Its default place is
+// The settings file is an INI file (platform/config/IniFile.h). Its default place is
 // DefaultSettingsFile(): "<program>.ini" in platform::WritableDir(), that is next to
 // the program when its folder is writable, else in ~/.config/ostrand; "/i" names
 // any other file. Texts are UTF-8.

@@ -1,7 +1,7 @@
 # The panes: widget-free models and rules (ui/model), the host connection as the
 # panes see it (ui/session), the pane widgets (ui/views) and the transfer prompts
 # (ui/dialogs).
-include(${PROJECT_SOURCE_DIR}/platform/sound.cmake)
+include(${PROJECT_SOURCE_DIR}/platform/sound/sound.cmake)
 
 add_library(ostrand_ui_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/model/IconTheme.cpp

@@ -32,8 +32,8 @@ ostrand_add_test(gif_image_test
 option(OSTRAND_FUZZ "Build fuzz targets (clang only)" OFF)
 if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_executable(gif_fuzz ${CMAKE_CURRENT_LIST_DIR}/gif/GIFFuzz.cpp
-                          ${PROJECT_SOURCE_DIR}/controls/GIFDecoder.cpp
-                          ${PROJECT_SOURCE_DIR}/controls/GIFComposer.cpp)
+                          ${PROJECT_SOURCE_DIR}/controls/gif/GIFDecoder.cpp
+                          ${PROJECT_SOURCE_DIR}/controls/gif/GIFComposer.cpp)
   target_include_directories(gif_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(gif_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(gif_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -29,7 +29,7 @@ target_compile_definitions(controls_screens PRIVATE OSTRAND_SOURCE_DIR="${PROJEC
 # -DOSTRAND_FUZZ=ON (scripts/fuzz.sh builds and runs it); the reader is
 # compiled into it, so that it is instrumented too.
 if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(avi_fuzz ${OSTRAND_CONTROLS_TESTS}/AviClipFuzz.cpp ${PROJECT_SOURCE_DIR}/controls/AviClip.cpp)
+  add_executable(avi_fuzz ${OSTRAND_CONTROLS_TESTS}/AviClipFuzz.cpp ${PROJECT_SOURCE_DIR}/controls/widgets/AviClip.cpp)
   target_include_directories(avi_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(avi_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(avi_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -31,8 +31,8 @@ ostrand_add_test(engine_real_transfer_test
 if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_executable(engine_reply_fuzz
     ${CMAKE_CURRENT_LIST_DIR}/core/ReplyFuzz.cpp
-    ${PROJECT_SOURCE_DIR}/engine/ReplyParsing.cpp
-    ${PROJECT_SOURCE_DIR}/engine/ReplyReader.cpp)
+    ${PROJECT_SOURCE_DIR}/engine/core/ReplyParsing.cpp
+    ${PROJECT_SOURCE_DIR}/engine/core/ReplyReader.cpp)
   target_include_directories(engine_reply_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(engine_reply_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(engine_reply_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

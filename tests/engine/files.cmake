@@ -1,9 +1,8 @@
-# The diagnostic log, the format routine, the shared utilities and the safe file stream.
+# The diagnostic log, the shared utilities and the safe file stream.
 ostrand_add_test(engine_files_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/files/FormatTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/files/DebugLogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/files/FTPUtilsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/files/SafeFileStreamTest.cpp
-  LIBS ostrand_engine_files ostrand_platform_format
+  LIBS ostrand_engine_files
   LABELS sanitize)

@@ -1,9 +1,9 @@
 #include "ui/app/Application.h"
 
-#include "engine/DebugLog.h"
-#include "platform/AppPaths.h"
-#include "platform/QuitSignals.h"
-#include "platform/SingleInstance.h"
+#include "engine/files/DebugLog.h"
+#include "platform/config/AppPaths.h"
+#include "platform/instance/QuitSignals.h"
+#include "platform/instance/SingleInstance.h"
 #include "ui/Options.h"
 #include "ui/app/CommandLineSwitches.h"
 #include "ui/app/MainAutomationTarget.h"

@@ -7,8 +7,8 @@
 // commands by the panes' state, and closes the connections and saves the layout
 // when it closes. The rules it follows live in MainWindowRules and WindowPlacement;
 // the commands it shares with other roads live in ui/commands.
-#include "engine/FTPEvents.h"
-#include "engine/TransferLinks.h"
+#include "engine/core/FTPEvents.h"
+#include "engine/transfer/TransferLinks.h"
 #include "ui/Options.h"
 #include "ui/model/SiteRecentList.h"
 #include "ui/services/MaskMenu.h"

@@ -2,10 +2,10 @@
 // is the host panes' log), the progress window and the link the queues use.
 #include "ui/app/MainWindow.h"
 
-#include "controls/Animate.h"
-#include "engine/TransferItem.h"
-#include "engine/TransferQueue.h"
-#include "platform/UserRegistry.h"
+#include "controls/widgets/Animate.h"
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferQueue.h"
+#include "platform/config/UserRegistry.h"
 #include "ui/transferwindows/TransferLogList.h"
 #include "ui/transferwindows/TransferManagerWindow.h"
 #include "ui/transferwindows/TransferProgressWindow.h"

@@ -2,7 +2,7 @@
 // Where the main window opens, and the layout values read beside it, from the
 // per-user registry key "Windows\Main" (and "Options"). Missing or non-numeric
 // values read as their defaults; out-of-range values are clamped.
-#include "platform/UserRegistry.h"
+#include "platform/config/UserRegistry.h"
 
 namespace ui {
 

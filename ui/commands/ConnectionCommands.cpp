@@ -1,8 +1,8 @@
 #include "ui/commands/ConnectionCommands.h"
 
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
-#include "platform/MessageDialogs.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/Options.h"
 #include "ui/dialogs/SiteManagerDialog.h"
 

@@ -2,7 +2,7 @@
 // Connect to URL after the dialog chose FTP: a file part of plain names (cut at
 // ";", empty names skipped) is queued as downloads into a local folder and no pane
 // connects; a file part with wildcards is selected after a pane connects instead.
-#include "engine/TransferItem.h"
+#include "engine/transfer/TransferItem.h"
 #include "ui/model/URLModel.h"
 
 #include <memory>

@@ -25,7 +25,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/SiteDialogHelp.h"
 
 namespace ui {

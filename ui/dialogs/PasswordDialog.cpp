@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 
 namespace ui {
 

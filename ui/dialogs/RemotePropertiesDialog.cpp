@@ -1,6 +1,6 @@
 #include "ui/dialogs/RemotePropertiesDialog.h"
 
-#include "engine/RemoteEntry.h"
+#include "engine/parsers/RemoteEntry.h"
 #include "ui/model/PromptTexts.h"
 #include "ui/model/RemoteListModel.h"
 

@@ -4,8 +4,8 @@
 #include <QShortcut>
 #include <QWidget>
 
-#include "controls/HelpSystem.h"
-#include "platform/AppPaths.h"
+#include "controls/widgets/HelpSystem.h"
+#include "platform/config/AppPaths.h"
 
 namespace ui {
 

@@ -17,8 +17,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "engine/FTPUtils.h"
-#include "platform/MessageDialogs.h"
+#include "engine/files/FTPUtils.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/Options.h"
 #include "ui/dialogs/SiteDialogHelp.h"
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/URLDialog.h"
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

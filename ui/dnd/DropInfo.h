@@ -9,7 +9,7 @@
 
 #include <QStringList>
 
-#include "engine/RemoteEntry.h"
+#include "engine/parsers/RemoteEntry.h"
 #include "ui/dnd/DropEffects.h"
 #include "ui/dnd/SourceId.h"
 

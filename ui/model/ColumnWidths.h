@@ -1,7 +1,7 @@
 #pragma once
 // List column widths kept in the per-user registry, one integer per column named
 // by a format such as "HostCol%d" in a section such as "Windows\Main\Column Widths".
-#include "platform/UserRegistry.h"
+#include "platform/config/UserRegistry.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/IniFile.h"
+#include "platform/config/IniFile.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 // servers whose names are case-sensitive ("/Pub/" and "/pub/" are two folders) and
 // without regard to case on "\" servers. The same class keeps the set of known
 // folders of the folder tree (entries without listings).
-#include "engine/FTPEvents.h"
+#include "engine/core/FTPEvents.h"
 
 #include <map>
 #include <memory>

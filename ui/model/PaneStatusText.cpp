@@ -1,7 +1,7 @@
 #include "ui/model/PaneStatusText.h"
 
-#include "engine/FTPUtils.h"
-#include "platform/Format.h"
+#include "engine/files/FTPUtils.h"
+#include "platform/format/Format.h"
 
 #include <algorithm>
 #include <cctype>

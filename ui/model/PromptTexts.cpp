@@ -1,6 +1,6 @@
 #include "ui/model/PromptTexts.h"
 
-#include "engine/RemoteEntry.h"
+#include "engine/parsers/RemoteEntry.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 #include "ui/model/RemoteListModel.h"
 
-#include "engine/FTPUtils.h"
+#include "engine/files/FTPUtils.h"
 #include "ui/model/RemoteSortOrder.h"
 #include "ui/model/SortKeys.h"
 

@@ -3,8 +3,8 @@
 // A row is only an index into the listing the folder cache holds; texts, icons and
 // types are made when the view asks for them, so a folder of 100,000 entries costs
 // one model reset and a vector of indexes.
-#include "engine/FTPEvents.h"
-#include "engine/RemoteEntry.h"
+#include "engine/core/FTPEvents.h"
+#include "engine/parsers/RemoteEntry.h"
 
 #include <QAbstractTableModel>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "ui/model/SiteConnection.h"
 
-#include "platform/IniFile.h"
+#include "platform/config/IniFile.h"
 
 namespace ui {
 

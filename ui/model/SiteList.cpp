@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/FTPUtils.h"
-#include "platform/AppPaths.h"
+#include "engine/files/FTPUtils.h"
+#include "platform/config/AppPaths.h"
 #include "ui/model/SiteCommaText.h"
 
 namespace ui {

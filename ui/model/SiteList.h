@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/IniFile.h"
+#include "platform/config/IniFile.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #include "ui/model/SiteRecentList.h"
 
-#include "platform/UserRegistry.h"
+#include "platform/config/UserRegistry.h"
 
 namespace ui {
 

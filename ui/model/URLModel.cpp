@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <string>
 
-#include "engine/FTPUtils.h"
+#include "engine/files/FTPUtils.h"
 
 namespace ui {
 

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "controls/GIFImage.h"
-#include "controls/HelpSystem.h"
-#include "platform/AppPaths.h"
-#include "platform/MessageDialogs.h"
+#include "controls/gif/GIFImage.h"
+#include "controls/widgets/HelpSystem.h"
+#include "platform/config/AppPaths.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/services/UrlOpener.h"
 
 namespace ui {

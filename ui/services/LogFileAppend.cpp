@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/Options.h"
 
 namespace ui {

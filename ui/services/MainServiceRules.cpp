@@ -1,6 +1,6 @@
 #include "ui/services/MainServiceRules.h"
 
-#include "engine/DebugLog.h"
+#include "engine/files/DebugLog.h"
 
 namespace ui {
 

@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "engine/DebugLog.h"
-#include "platform/MessageDialogs.h"
+#include "engine/files/DebugLog.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/Options.h"
 #include "ui/services/UrlOpener.h"
 

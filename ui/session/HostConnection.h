@@ -2,8 +2,8 @@
 // One host connection as a host pane uses it: the operations it queues and the
 // events it reports, all on the user-interface thread. TFTPHostConnection puts it
 // over the engine's connection component; tests give a scripted stand-in.
-#include "engine/FTPEvents.h"
-#include "engine/FTPTypes.h"
+#include "engine/core/FTPEvents.h"
+#include "engine/core/FTPTypes.h"
 
 #include <cstdint>
 #include <functional>

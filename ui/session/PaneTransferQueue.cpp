@@ -1,6 +1,6 @@
 #include "ui/session/PaneTransferQueue.h"
 
-#include "engine/FTPComponent.h"
+#include "engine/core/FTPComponent.h"
 
 namespace ui {
 

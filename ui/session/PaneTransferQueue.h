@@ -2,7 +2,7 @@
 // A host pane's transfer queue as the pane sees it: the engine's queue behind the
 // small interface the pane calls. The adapter lives as long as the queue (it is the
 // queue's child), and the queue forgets the pane when the pane goes before it.
-#include "engine/TransferQueue.h"
+#include "engine/transfer/TransferQueue.h"
 #include "ui/session/PaneQueue.h"
 
 #include <QObject>

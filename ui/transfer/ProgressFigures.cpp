@@ -1,6 +1,6 @@
 #include "ui/transfer/ProgressFigures.h"
 
-#include "platform/Format.h"
+#include "platform/format/Format.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "ui/transfer/TransferWindowRules.h"
 
-#include "platform/Format.h"
+#include "platform/format/Format.h"
 #include "ui/transfer/ProgressFigures.h"
 
 #include <algorithm>

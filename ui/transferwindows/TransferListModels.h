@@ -4,8 +4,8 @@
 // its item and the texts last worked out for it, so showing a row never touches an
 // item; actions look the item up in the shown queue first, so a row whose item has
 // gone changes nothing.
-#include "engine/FTPComponent.h"
-#include "engine/TransferQueue.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/transfer/TransferQueue.h"
 #include "ui/transfer/TransferWindowRules.h"
 
 #include <QAbstractTableModel>

@@ -3,7 +3,7 @@
 // its kind (commands green, replies blue, information black, errors red) with a
 // small mark of the kind at the left. A double click toggles the scroll lock:
 // while it is on, new lines do not scroll the list to its end.
-#include "engine/FTPTypes.h"
+#include "engine/core/FTPTypes.h"
 
 #include <QListWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/transferwindows/TransferManagerWindow.h"
 
-#include "platform/AppPaths.h"
-#include "platform/UserRegistry.h"
+#include "platform/config/AppPaths.h"
+#include "platform/config/UserRegistry.h"
 #include "ui/transfer/ViewerPage.h"
 #include "ui/transferwindows/TransferIcons.h"
 #include "ui/transferwindows/TransferLogList.h"

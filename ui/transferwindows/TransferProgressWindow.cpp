@@ -1,8 +1,8 @@
 #include "ui/transferwindows/TransferProgressWindow.h"
 
-#include "controls/Animate.h"
-#include "engine/DebugLog.h"
-#include "engine/FTPComponent.h"
+#include "controls/widgets/Animate.h"
+#include "engine/files/DebugLog.h"
+#include "engine/core/FTPComponent.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/transfer/ProgressFigures.h"
 #include "ui/transfer/TransferWindowRules.h"

@@ -5,8 +5,8 @@
 // a protocol log of the transfers, and handles every event of its queues: it keeps
 // the manager's lists in step, dates finished downloads when asked to, and tells
 // the main window when a file or a whole queue is done.
-#include "engine/FTPComponent.h"
-#include "engine/TransferQueue.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/transfer/TransferQueue.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 // What the transfer windows need from the main window, as plain callbacks: every
 // one may stay empty (tests fill only those they watch). The main window fills
 // them once, when it makes the windows.
-#include "engine/FTPEvents.h"
+#include "engine/core/FTPEvents.h"
 #include "ui/model/PaneState.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ui/transferwindows/TransferWindowsLink.h"
 
-#include "engine/FTPComponent.h"
-#include "platform/MessageDialogs.h"
+#include "engine/core/FTPComponent.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/transferwindows/TransferManagerWindow.h"
 #include "ui/transferwindows/TransferProgressWindow.h"
 

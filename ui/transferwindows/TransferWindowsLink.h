@@ -3,7 +3,7 @@
 // the progress window (made on first need) and the manager, and the rest to the
 // main window's callbacks. The main window makes one, after the manager, and
 // hands it to engine::SetTransferWindows.
-#include "engine/TransferLinks.h"
+#include "engine/transfer/TransferLinks.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
 
 #include <functional>

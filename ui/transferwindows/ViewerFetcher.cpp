@@ -1,6 +1,6 @@
 #include "ui/transferwindows/ViewerFetcher.h"
 
-#include "engine/FTPComponent.h"
+#include "engine/core/FTPComponent.h"
 #include "ui/transfer/PrivateTempFolder.h"
 #include "ui/transfer/ViewerPage.h"
 

@@ -4,7 +4,7 @@
 // time limit, and a stop that takes effect at once. The log-in details of a
 // request are held in memory only, for as long as the request runs; the page
 // itself only ever sees the address without its password.
-#include "engine/FTPComponent.h"
+#include "engine/core/FTPComponent.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // byte totals of the folder and of the selection, the status bar, and turns the
 // keys and double clicks of the list into pane operations. Rows are given as row
 // numbers of the list's model (-1: none).
-#include "engine/TransferLinks.h"
+#include "engine/transfer/TransferLinks.h"
 #include "ui/Options.h"
 #include "ui/views/PaneStatusBar.h"
 

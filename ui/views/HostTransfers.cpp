@@ -3,9 +3,9 @@
 // walked, each file checked against what is already at its target.
 #include "ui/views/HostView.h"
 
-#include "engine/FTPComponent.h"
-#include "engine/TransferItem.h"
-#include "engine/TransferQueue.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferQueue.h"
 #include "ui/model/PaneState.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"

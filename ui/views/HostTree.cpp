@@ -1,7 +1,7 @@
 // The host pane's folder tree in the shared drop-down, its tab caption and the
 // addresses of its rows.
-#include "controls/ImageListEx.h"
-#include "controls/TreeCombo.h"
+#include "controls/widgets/ImageListEx.h"
+#include "controls/widgets/TreeCombo.h"
 #include "ui/model/FolderTree.h"
 #include "ui/model/ItemUrl.h"
 #include "ui/model/RemoteListModel.h"

@@ -2,9 +2,9 @@
 
 #include "ui/session/PaneTransferQueue.h"
 
-#include "engine/DebugLog.h"
-#include "engine/FTPUtils.h"
-#include "platform/MessageDialogs.h"
+#include "engine/files/DebugLog.h"
+#include "engine/files/FTPUtils.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/RemotePropertiesDialog.h"
 #include "ui/model/ColumnWidths.h"
 #include "ui/model/PaneState.h"

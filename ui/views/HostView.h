@@ -3,8 +3,8 @@
 // the folders it has listed (a listed folder is shown again without asking the
 // server), works out the server's path style, keeps the connection's log, and
 // reports its state to the main window through OnUpdateState.
-#include "engine/TransferLinks.h"
-#include "platform/UserRegistry.h"
+#include "engine/transfer/TransferLinks.h"
+#include "platform/config/UserRegistry.h"
 #include "ui/dnd/DragDropInfo.h"
 #include "ui/model/FolderCache.h"
 #include "ui/model/RemotePathStyle.h"
@@ -14,8 +14,8 @@
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/CustomView.h"
 
-#include "controls/ImageListEx.h"
-#include "controls/TreeCombo.h"
+#include "controls/widgets/ImageListEx.h"
+#include "controls/widgets/TreeCombo.h"
 
 #include <QPointer>
 

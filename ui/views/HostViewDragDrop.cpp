@@ -4,7 +4,7 @@
 // drag loop has returned).
 #include "ui/views/HostView.h"
 
-#include "engine/FTPUtils.h"
+#include "engine/files/FTPUtils.h"
 #include "ui/dnd/DirectSave.h"
 #include "ui/dnd/DragUrls.h"
 #include "ui/model/PaneStatusText.h"

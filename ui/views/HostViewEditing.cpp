@@ -2,8 +2,8 @@
 // permissions and the recursive delete.
 #include "ui/views/HostView.h"
 
-#include "engine/FTPUtils.h"
-#include "platform/MessageDialogs.h"
+#include "engine/files/FTPUtils.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/DeleteConfirmPrompt.h"
 #include "ui/dnd/RecursiveDelete.h"
 #include "ui/model/ItemUrl.h"

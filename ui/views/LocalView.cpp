@@ -1,7 +1,7 @@
 #include "ui/views/LocalView.h"
 
-#include "platform/Format.h"
-#include "platform/MessageDialogs.h"
+#include "platform/format/Format.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/OverwritePrompt.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"

@@ -1,6 +1,6 @@
 #include "ui/views/ShellItemMenu.h"
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/transfer/OpenGuard.h"
 

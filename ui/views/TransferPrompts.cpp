@@ -1,6 +1,6 @@
 #include "ui/views/TransferPrompts.h"
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/OverwritePrompt.h"
 #include "ui/dialogs/RestartPrompt.h"
 

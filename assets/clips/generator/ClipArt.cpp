@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "controls/AviWriter.h"
+#include "controls/widgets/AviWriter.h"
 
 namespace clipgen {
 

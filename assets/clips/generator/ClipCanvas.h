@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/AviClip.h"
+#include "controls/widgets/AviClip.h"
 
 namespace clipgen {
 

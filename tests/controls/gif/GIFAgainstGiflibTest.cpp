@@ -12,8 +12,8 @@
 
 #include "GIFReference.h"
 #include "GIFTestFiles.h"
-#include "controls/GIFComposer.h"
-#include "controls/GIFDecoder.h"
+#include "controls/gif/GIFComposer.h"
+#include "controls/gif/GIFDecoder.h"
 
 using namespace giftest;
 

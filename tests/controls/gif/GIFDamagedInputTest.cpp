@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GIFTestFiles.h"
-#include "controls/GIFComposer.h"
-#include "controls/GIFDecoder.h"
+#include "controls/gif/GIFComposer.h"
+#include "controls/gif/GIFDecoder.h"
 
 using namespace giftest;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GIFTestFiles.h"
-#include "controls/GIFDecoder.h"
+#include "controls/gif/GIFDecoder.h"
 
 using namespace giftest;
 

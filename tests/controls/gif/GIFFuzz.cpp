@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "controls/GIFComposer.h"
-#include "controls/GIFDecoder.h"
+#include "controls/gif/GIFComposer.h"
+#include "controls/gif/GIFDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGIFDecoder decoder;

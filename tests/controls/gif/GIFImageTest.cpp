@@ -9,7 +9,7 @@
 
 #include "EventPump.h"
 #include "GIFTestFiles.h"
-#include "controls/GIFImage.h"
+#include "controls/gif/GIFImage.h"
 
 using namespace giftest;
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "EventPump.h"
-#include "controls/TimerEx.h"
+#include "controls/gif/TimerEx.h"
 
 TEST(TTimerEx, NewTimerHasItsDefaultsAndAWindowButDoesNotTick) {
   TTimerEx timer;

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <fstream>
 
-#include "controls/Animate.h"
-#include "controls/AviWriter.h"
+#include "controls/widgets/Animate.h"
+#include "controls/widgets/AviWriter.h"
 
 using namespace controls;
 

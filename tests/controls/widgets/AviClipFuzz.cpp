@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "controls/AviClip.h"
+#include "controls/widgets/AviClip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     controls::AviClip clip;

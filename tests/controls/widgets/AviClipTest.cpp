@@ -8,8 +8,8 @@
 #include <random>
 
 #include "ClipArt.h"
-#include "controls/AviClip.h"
-#include "controls/AviWriter.h"
+#include "controls/widgets/AviClip.h"
+#include "controls/widgets/AviWriter.h"
 
 using controls::AviClip;
 using controls::AviRgb;

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "controls/Animate.h"
-#include "controls/ExplorerButton.h"
-#include "controls/HelpButton.h"
-#include "controls/ImageListEx.h"
-#include "controls/Spacers.h"
-#include "controls/TreeCombo.h"
+#include "controls/widgets/Animate.h"
+#include "controls/widgets/ExplorerButton.h"
+#include "controls/widgets/HelpButton.h"
+#include "controls/widgets/ImageListEx.h"
+#include "controls/widgets/Spacers.h"
+#include "controls/widgets/TreeCombo.h"
 
 using namespace controls;
 

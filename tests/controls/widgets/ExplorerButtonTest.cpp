@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "controls/ExplorerButton.h"
-#include "controls/ImageListEx.h"
+#include "controls/widgets/ExplorerButton.h"
+#include "controls/widgets/ImageListEx.h"
 
 using namespace controls;
 

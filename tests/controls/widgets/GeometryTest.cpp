@@ -2,8 +2,8 @@
 // toolbar button's layout and marks, accelerator stripping.
 #include <gtest/gtest.h>
 
-#include "controls/ExplorerButtonLayout.h"
-#include "controls/ViewComboGeometry.h"
+#include "controls/widgets/ExplorerButtonLayout.h"
+#include "controls/widgets/ViewComboGeometry.h"
 
 using namespace controls;
 

@@ -12,10 +12,10 @@
 #include <QTest>
 #include <QTextStream>
 
-#include "controls/ExplorerButton.h"
-#include "controls/HelpButton.h"
-#include "controls/HelpButtonGeometry.h"
-#include "controls/HelpSystem.h"
+#include "controls/widgets/ExplorerButton.h"
+#include "controls/widgets/HelpButton.h"
+#include "controls/widgets/HelpButtonGeometry.h"
+#include "controls/widgets/HelpSystem.h"
 
 using namespace controls;
 

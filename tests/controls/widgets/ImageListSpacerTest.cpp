@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 
-#include "controls/ImageListEx.h"
-#include "controls/Spacers.h"
+#include "controls/widgets/ImageListEx.h"
+#include "controls/widgets/Spacers.h"
 
 using namespace controls;
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QTest>
 
-#include "controls/ImageListEx.h"
-#include "controls/TreeCombo.h"
+#include "controls/widgets/ImageListEx.h"
+#include "controls/widgets/TreeCombo.h"
 
 using namespace controls;
 

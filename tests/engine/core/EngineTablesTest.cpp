@@ -1,14 +1,14 @@
 // Pure parts of the engine as tables: reply lines, folder replies, server types,
 // firewall dialogues, mode digits, command names and the command queue.
-#include "engine/CommandQueue.h"
-#include "engine/FTPComponent.h"
-#include "engine/FTPTypes.h"
-#include "engine/FirewallDialogues.h"
-#include "engine/ReplyParsing.h"
-#include "engine/ReplyReader.h"
-#include "engine/ServerTypes.h"
-#include "engine/TextNumbers.h"
-#include "engine/TransferStreams.h"
+#include "engine/core/CommandQueue.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/core/FTPTypes.h"
+#include "engine/core/FirewallDialogues.h"
+#include "engine/core/ReplyParsing.h"
+#include "engine/core/ReplyReader.h"
+#include "engine/core/ServerTypes.h"
+#include "engine/core/TextNumbers.h"
+#include "engine/core/TransferStreams.h"
 
 #include <gtest/gtest.h>
 

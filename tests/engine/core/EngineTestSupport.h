@@ -2,8 +2,8 @@
 // Helpers for tests that drive a TFTPComponent: a QCoreApplication on the test's
 // main thread, a recorder of every event the component delivers, and bounded
 // waits that pump the event queue.
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 // short, split, redirected, missing and empty responses.
 #include "EngineTestSupport.h"
 
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
 #include "tests/support/ScriptedFtpServer.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Log-in, detection and logout against real FTP servers on loopback.
 #include "EngineTestSupport.h"
 
-#include "engine/DebugLog.h"
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
+#include "engine/files/DebugLog.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
 #include "tests/support/FtpServerFixture.h"
 
 #include <QObject>

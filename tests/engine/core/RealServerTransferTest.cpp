@@ -2,8 +2,8 @@
 // mode: every byte checked.
 #include "EngineTestSupport.h"
 
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
 #include "tests/support/FtpServerFixture.h"
 
 #include <gtest/gtest.h>

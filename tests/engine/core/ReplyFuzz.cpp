@@ -2,8 +2,8 @@
 // reads them, and each line through the reply parsers. The first byte sets the size
 // of the pieces the bytes arrive in, so line ends straddle reads as over a network.
 // Built only with clang and OSTRAND_FUZZ=ON (see tests/engine/core.cmake).
-#include "engine/ReplyParsing.h"
-#include "engine/ReplyReader.h"
+#include "engine/core/ReplyParsing.h"
+#include "engine/core/ReplyReader.h"
 
 #include <algorithm>
 #include <cstddef>

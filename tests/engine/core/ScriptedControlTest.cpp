@@ -2,10 +2,10 @@
 // aborts, destruction while blocked, keep-alive and the diagnostic log.
 #include "EngineTestSupport.h"
 
-#include "engine/DebugLog.h"
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
-#include "platform/MessageTarget.h"
+#include "engine/files/DebugLog.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "platform/net/MessageTarget.h"
 #include "tests/support/ScriptedFtpServer.h"
 
 #include <gtest/gtest.h>

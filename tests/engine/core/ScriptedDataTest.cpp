@@ -3,8 +3,8 @@
 // stalls and resets mid-transfer, failed local reads, X-commands, injection.
 #include "EngineTestSupport.h"
 
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
 #include "tests/support/ScriptedFtpServer.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // is reported as one and ends within the time-out (plus one wait for the final reply).
 #include "EngineTestSupport.h"
 
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
 #include "tests/support/ScriptedFtpServer.h"
 
 #include <gtest/gtest.h>

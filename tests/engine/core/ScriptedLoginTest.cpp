@@ -1,10 +1,10 @@
 // Log-in, detection, firewall dialogues, failures and logout against the scripted peer.
 #include "EngineTestSupport.h"
 
-#include "engine/DebugLog.h"
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
-#include "platform/NameLookup.h"
+#include "engine/files/DebugLog.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "platform/net/NameLookup.h"
 #include "tests/support/ScriptedFtpServer.h"
 
 #include <QObject>

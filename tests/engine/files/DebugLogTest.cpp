@@ -1,4 +1,4 @@
-#include "engine/DebugLog.h"
+#include "engine/files/DebugLog.h"
 
 #include <gtest/gtest.h>
 

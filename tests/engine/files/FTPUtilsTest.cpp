@@ -1,11 +1,11 @@
-#include "engine/FTPUtils.h"
+#include "engine/files/FTPUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Format.h"
+#include "platform/format/Format.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "engine/SafeFileStream.h"
+#include "engine/files/SafeFileStream.h"
 
 #include <gtest/gtest.h>
 

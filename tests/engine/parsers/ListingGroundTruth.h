@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ListingParsers.h"
+#include "engine/parsers/ListingParsers.h"
 
 namespace listingtest {
 

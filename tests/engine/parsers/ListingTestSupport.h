@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ListingDate.h"
-#include "engine/ListingParsers.h"
+#include "engine/parsers/ListingDate.h"
+#include "engine/parsers/ListingParsers.h"
 
 namespace listingtest {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ListingText.h"
+#include "engine/parsers/ListingText.h"
 #include "tests/engine/parsers/ListingTestSupport.h"
 
 namespace {

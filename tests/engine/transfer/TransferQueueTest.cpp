@@ -3,7 +3,7 @@
 // stand-ins for the windows and the host pane.
 #include "TransferTestSupport.h"
 
-#include "engine/DebugLog.h"
+#include "engine/files/DebugLog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // and counting the connections it hands out), a host pane with its own connection,
 // and connections whose engine thread is stopped so that nothing reaches the
 // network: the test delivers their events through the real message path.
-#include "engine/FTPComponent.h"
-#include "engine/FTPThread.h"
-#include "engine/TransferQueue.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/core/FTPThread.h"
+#include "engine/transfer/TransferQueue.h"
 #include "tests/engine/core/EngineTestSupport.h"
 
 #include <QCoreApplication>

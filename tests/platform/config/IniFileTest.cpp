@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "platform/config/IniFile.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

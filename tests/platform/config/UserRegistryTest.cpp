@@ -1,4 +1,4 @@
-#include "platform/UserRegistry.h"
+#include "platform/config/UserRegistry.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

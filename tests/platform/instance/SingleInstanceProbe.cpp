@@ -4,8 +4,8 @@
 //               prints "activated" for each, and ends on SIGTERM ("quit 15").
 //   another   - a copy runs; it asked it to come forward and ends with code 1.
 //   skipped   - no check was possible; ends with code 4.
-#include "platform/QuitSignals.h"
-#include "platform/SingleInstance.h"
+#include "platform/instance/QuitSignals.h"
+#include "platform/instance/SingleInstance.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 // The cancellable waits: abort, termination and time-out reach a wait in
 // progress, on real loopback sockets.
-#include "platform/BlockingSocket.h"
-#include "platform/NameLookup.h"
-#include "platform/WinsockErrors.h"
+#include "platform/net/BlockingSocket.h"
+#include "platform/net/NameLookup.h"
+#include "platform/net/WinsockErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Posting to the message target from other threads, dropping on destruction,
 // timers; the auto-reset event and the string list.
-#include "platform/AutoResetEvent.h"
-#include "platform/MessageTarget.h"
-#include "platform/StringList.h"
+#include "platform/net/AutoResetEvent.h"
+#include "platform/net/MessageTarget.h"
+#include "platform/net/StringList.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/WinsockErrors.h"
+#include "platform/net/WinsockErrors.h"
 
 #include <gtest/gtest.h>
 

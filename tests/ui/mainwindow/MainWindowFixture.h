@@ -2,8 +2,8 @@
 // A main window in a temporary home: its own settings file (no site manager at
 // the first activation, no password prompt), site list, layout file and log file,
 // and every modal answered by the message seam.
-#include "engine/EngineSettings.h"
-#include "platform/MessageDialogs.h"
+#include "engine/core/EngineSettings.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/app/MainWindow.h"
 #include "ui/views/HostView.h"
 

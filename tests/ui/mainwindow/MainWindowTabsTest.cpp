@@ -3,8 +3,8 @@
 // the pane's feet), the caption, and the names tools find widgets by.
 #include "MainWindowFixture.h"
 
-#include "platform/SoundPlayer.h"
-#include "platform/UserRegistry.h"
+#include "platform/sound/SoundPlayer.h"
+#include "platform/config/UserRegistry.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/dialogs/MaskDialog.h"
 #include "ui/services/ViewerLauncher.h"

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
-#include "engine/FTPUtils.h"
-#include "platform/AppPaths.h"
-#include "platform/MessageDialogs.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/files/FTPUtils.h"
+#include "platform/config/AppPaths.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/platform/config/TempFolder.h"
 #include "ui/ApplicationHints.h"
 

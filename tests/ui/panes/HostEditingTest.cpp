@@ -4,7 +4,7 @@
 #include "FakeHostConnection.h"
 #include "FakeLocalPane.h"
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/dnd/Clipboard.h"
 #include "ui/dnd/DataObject.h"
 #include "ui/dnd/DnDFormats.h"

@@ -8,7 +8,7 @@
 #include "tests/support/FtpServerFixture.h"
 #include "tests/ui/dnd/XvfbServer.h"
 
-#include "engine/EngineSettings.h"
+#include "engine/core/EngineSettings.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/views/HostListView.h"
 #include "ui/views/HostView.h"

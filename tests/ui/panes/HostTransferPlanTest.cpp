@@ -4,9 +4,9 @@
 // existing-file check on the name really written.
 #include "FakeHostConnection.h"
 
-#include "engine/TransferItem.h"
-#include "engine/TransferQueue.h"
-#include "platform/MessageDialogs.h"
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferQueue.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/engine/transfer/TransferTestSupport.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"

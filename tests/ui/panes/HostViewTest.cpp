@@ -3,9 +3,9 @@
 #include "FakeHostConnection.h"
 #include "Screenshots.h"
 
-#include "controls/TreeCombo.h"
-#include "platform/Format.h"
-#include "platform/MessageDialogs.h"
+#include "controls/widgets/TreeCombo.h"
+#include "platform/format/Format.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/model/PaneState.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/views/HostListView.h"

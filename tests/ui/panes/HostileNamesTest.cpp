@@ -1,8 +1,8 @@
 // Names a server lists that would reach outside the chosen folder: a download of
 // the whole selection writes only inside the target folder, and folders whose
 // names are not usable local names are neither entered nor made.
-#include "engine/EngineSettings.h"
-#include "engine/TransferQueue.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/transfer/TransferQueue.h"
 #include "tests/support/ScriptedFtpServer.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"

@@ -2,7 +2,7 @@
 // trash, the clipboard, renames and the item menu.
 #include "Screenshots.h"
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/views/LocalFileOps.h"
 #include "ui/views/LocalView.h"

@@ -1,13 +1,13 @@
 // Status texts, the key map, item URLs, tab captions, prompt texts and sounds.
-#include "platform/Format.h"
-#include "platform/SoundPlayer.h"
+#include "platform/format/Format.h"
+#include "platform/sound/SoundPlayer.h"
 #include "ui/model/ItemUrl.h"
 #include "ui/model/PaneKeyMap.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/PromptTexts.h"
 #include "ui/model/TabCaptions.h"
 
-#include "engine/FTPUtils.h"
+#include "engine/files/FTPUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Host pane transfers against real servers on loopback: a local tree uploaded
 // through the local pane and downloaded back, compared byte for byte, in passive
 // and active mode; a download resumed from a partial file.
-#include "engine/EngineSettings.h"
-#include "engine/FTPComponent.h"
-#include "engine/TransferQueue.h"
-#include "platform/MessageDialogs.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/transfer/TransferQueue.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/transfer/OpenGuard.h"

@@ -1,5 +1,5 @@
 // The transfer prompts and the properties dialog, driven offscreen.
-#include "engine/RemoteEntry.h"
+#include "engine/parsers/RemoteEntry.h"
 #include "ui/dialogs/DeleteConfirmPrompt.h"
 #include "ui/dialogs/OverwritePrompt.h"
 #include "ui/dialogs/RemotePropertiesDialog.h"

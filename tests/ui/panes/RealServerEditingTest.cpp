@@ -1,8 +1,8 @@
 // The host pane's commands against pyftpdlib on loopback: a recursive delete of a
 // real tree that holds links (to a folder outside it, to a sibling folder, to its
 // parent), a rename, a permission change and a new folder.
-#include "engine/EngineSettings.h"
-#include "platform/MessageDialogs.h"
+#include "engine/core/EngineSettings.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/views/HostView.h"
 

@@ -1,6 +1,6 @@
 // The host pane against real FTP servers on loopback: connect into a folder, the
 // rows equal the server's folder, a refused change of folder shows the old one.
-#include "engine/EngineSettings.h"
+#include "engine/core/EngineSettings.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/model/PaneState.h"
 #include "ui/views/HostView.h"

@@ -1,5 +1,5 @@
 // The host list model: row texts, link kinds and the sort order.
-#include "platform/Format.h"
+#include "platform/format/Format.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/model/RemoteSortOrder.h"
 

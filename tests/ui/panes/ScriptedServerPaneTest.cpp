@@ -1,6 +1,6 @@
 // The host pane against the scripted server for the server families no real peer
 // here speaks: a VMS and an MVS server, end to end through the engine.
-#include "engine/EngineSettings.h"
+#include "engine/core/EngineSettings.h"
 #include "tests/support/ScriptedFtpServer.h"
 #include "ui/model/PaneState.h"
 #include "ui/views/HostView.h"

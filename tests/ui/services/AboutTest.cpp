@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/GIFImage.h"
-#include "controls/HelpSystem.h"
+#include "controls/gif/GIFImage.h"
+#include "controls/widgets/HelpSystem.h"
 #include "ui/services/UrlOpener.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/Options.h"
 
 namespace {

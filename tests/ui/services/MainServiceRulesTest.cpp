@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/DebugLog.h"
+#include "engine/files/DebugLog.h"
 
 namespace {
 

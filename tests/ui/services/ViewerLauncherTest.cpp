@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/Options.h"
 #include "ui/services/UrlOpener.h"
 

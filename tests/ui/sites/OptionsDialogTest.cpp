@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/platform/config/TempFolder.h"
 #include "tests/ui/sites/DialogShots.h"
 

@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "controls/HelpSystem.h"
-#include "platform/MessageDialogs.h"
+#include "controls/widgets/HelpSystem.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/platform/config/TempFolder.h"
 #include "ui/Options.h"
 #include "ui/dialogs/CompareOptionsDialog.h"

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/FTPUtils.h"
-#include "platform/UserRegistry.h"
+#include "engine/files/FTPUtils.h"
+#include "platform/config/UserRegistry.h"
 #include "tests/platform/config/TempFolder.h"
 #include "ui/model/SiteCommaText.h"
 #include "ui/model/SiteRecentList.h"

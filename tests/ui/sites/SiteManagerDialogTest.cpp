@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/platform/config/TempFolder.h"
 #include "tests/ui/sites/DialogShots.h"
 #include "ui/Options.h"

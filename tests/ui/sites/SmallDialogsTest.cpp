@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/MessageDialogs.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/ui/sites/DialogShots.h"
 #include "ui/dialogs/CompareOptionsDialog.h"
 #include "ui/dialogs/MaskDialog.h"

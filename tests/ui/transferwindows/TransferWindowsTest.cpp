@@ -2,7 +2,7 @@
 // whose connections never reach the network.
 #include "TransferWindowsFixture.h"
 
-#include "platform/UserRegistry.h"
+#include "platform/config/UserRegistry.h"
 #include "ui/transferwindows/TransferLogList.h"
 
 #include <QDir>

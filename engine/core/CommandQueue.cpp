@@ -1,0 +1,81 @@
+#include "engine/core/CommandQueue.h"
+
+namespace engine {
+
+void TCommandQueue::Add(std::unique_ptr<TCommandItem> item)
+{
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Items.push_back(std::move(item));
+    }
+    Event.Set();
+}
+
+void TCommandQueue::Add(TFTPCommand command, std::vector<std::string> params, std::string host)
+{
+    auto item = std::make_unique<TCommandItem>();
+    item->Command = command;
+    item->Params = std::move(params);
+    item->Host = std::move(host);
+    Add(std::move(item));
+}
+
+void TCommandQueue::Clear()
+{
+    ClearAnd({});
+}
+
+void TCommandQueue::ClearAnd(const std::function<void()>& action)
+{
+    std::deque<std::unique_ptr<TCommandItem>> dropped;
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        dropped.swap(Items);
+        if (action)
+            action();
+    }
+    while (!dropped.empty())
+        dropped.pop_back();  // last to first
+}
+
+bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken)
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            if (FTerminated)
+                return false;
+            if (!Items.empty()) {
+                item = std::move(Items.front());
+                Items.pop_front();
+                if (onTaken)
+                    onTaken(*item);
+                return true;
+            }
+        }
+        Event.Wait();
+    }
+}
+
+void TCommandQueue::Terminate()
+{
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        FTerminated = true;
+    }
+    Event.Set();
+}
+
+bool TCommandQueue::Terminated() const
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    return FTerminated;
+}
+
+size_t TCommandQueue::Count() const
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    return Items.size();
+}
+
+} // namespace engine

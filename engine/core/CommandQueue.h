@@ -1,0 +1,58 @@
+#pragma once
+// The queue between a connection's user-interface side (the only producer) and
+// its engine thread (the only consumer): first in, first out, under one lock,
+// with an auto-reset event that wakes the consumer.
+#include "engine/core/FTPTypes.h"
+#include "platform/net/AutoResetEvent.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct TCommandItem {
+    TFTPCommand Command = TFTPCommand::None;
+    // Set while the engine runs the same command a second time, so the inner run
+    // leaves completing and freeing the item to the outer one.
+    bool Keep = false;
+    // The command's text parameters; empty when it has none.
+    std::vector<std::string> Params;
+    // The connection's host name when the command was queued, for the engine's
+    // diagnostic lines (the engine never reads the component's own text fields).
+    std::string Host;
+
+    bool HasParam(size_t index) const { return index < Params.size(); }
+    std::string Param(size_t index) const { return index < Params.size() ? Params[index] : std::string(); }
+};
+
+class TCommandQueue {
+public:
+    TCommandQueue() = default;
+    TCommandQueue(const TCommandQueue&) = delete;
+    TCommandQueue& operator=(const TCommandQueue&) = delete;
+
+    void Add(std::unique_ptr<TCommandItem> item);
+    void Add(TFTPCommand command, std::vector<std::string> params, std::string host = {});
+    // Frees every queued item; the command being run is not in the queue.
+    void Clear();
+    // Clear, then run action under the same lock (so nothing is taken in between).
+    void ClearAnd(const std::function<void()>& action);
+    // Waits for the next item; false once Terminate has been called. onTaken runs
+    // under the lock when an item has been taken.
+    bool WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken = {});
+    void Terminate();
+    bool Terminated() const;
+    size_t Count() const;
+
+private:
+    platform::AutoResetEvent Event;
+    mutable std::mutex Lock;
+    std::deque<std::unique_ptr<TCommandItem>> Items;
+    bool FTerminated = false;
+};
+
+} // namespace engine

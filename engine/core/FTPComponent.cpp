@@ -1,0 +1,323 @@
+#include "engine/core/FTPComponent.h"
+
+#include "engine/files/DebugLog.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPThread.h"
+#include "platform/net/MessageTarget.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace engine {
+
+std::vector<TFTPComponent*> FTPComponents;
+
+std::function<void(const std::string&)> ShowEngineException = [](const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+};
+
+namespace {
+// A URL's password must not reach the diagnostic log: "ftp://user:secret@host/"
+// becomes "ftp://user:<pass>@host/".
+std::string maskUrlPassword(const std::string& url)
+{
+    size_t scheme = url.find("://");
+    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    size_t at = url.find('@', start);
+    size_t slash = url.find('/', start);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at))
+        return url;
+    size_t colon = url.find(':', start);
+    if (colon == std::string::npos || colon > at)
+        return url;
+    return url.substr(0, colon + 1) + "<pass>" + url.substr(at);
+}
+} // namespace
+
+TFTPComponent::TFTPComponent(QObject* Owner) : QObject(Owner), FHasOwner(Owner != nullptr)
+{
+    WriteDebugLog("Adding new FTP Component...");
+    FWindow = new platform::MessageTarget();
+    FWindow->SetMessageHandler([this](unsigned message, intptr_t param, std::unique_ptr<platform::TMessageData> data) {
+        WndProc(message, param, std::move(data));
+    });
+    FWindow->SetTimerHandler([](int timerId) {
+        if (timerId == KeepAliveTimerId)
+            KeepAliveTick();
+    });
+    FThread = std::make_unique<TFTPThread>(this, FWindow, FHasOwner);
+    if (FTPComponents.empty())
+        FWindow->SetTimer(KeepAliveTimerId, KeepAliveInterval);
+    FTPComponents.push_back(this);
+    DebugLog("Added new FTP Component, Count = %d", static_cast<int>(FTPComponents.size()));
+}
+
+TFTPComponent::~TFTPComponent()
+{
+    WriteDebugLog("Destroying FTP Component...");
+    const bool heldTimer = !FTPComponents.empty() && FTPComponents.front() == this;
+    if (heldTimer)
+        FWindow->KillTimer(KeepAliveTimerId);
+    if (FThread) {
+        FThread->Terminate();  // cancels the call in progress and waits for the thread
+        FThread.reset();
+    }
+    platform::DisposeMessageTarget(FWindow);  // drops the events still waiting
+    FWindow = nullptr;
+    FTPComponents.erase(std::remove(FTPComponents.begin(), FTPComponents.end(), this), FTPComponents.end());
+    if (!FTPComponents.empty()) {
+        DebugLog("Destroyed FTP Component, Count = %d", static_cast<int>(FTPComponents.size()));
+        if (heldTimer)
+            FTPComponents.front()->FWindow->SetTimer(KeepAliveTimerId, KeepAliveInterval);
+    } else {
+        WriteDebugLog("Destroyed FTP Component, Count = 0");
+    }
+}
+
+void TFTPComponent::AddCommand(TFTPCommand Command, std::vector<std::string> Params)
+{
+    IdleSeconds = 0;
+    if (!FThread)
+        return;
+    if ((Params.size() == 1 && Params[0].empty()))
+        Params.clear();
+    if (DebugMode.load(std::memory_order_relaxed)) {
+        std::string shown = "<none>";
+        if (!Params.empty()) {
+            platform::TStringList list;
+            for (size_t i = 0; i < Params.size(); ++i) {
+                std::string value = Params[i];
+                if (Command == TFTPCommand::Login && i == 3)
+                    value = "<pass>";
+                else if (Command == TFTPCommand::FirewallLogin && i == 4)
+                    value = "<fwpass>";
+                else if (Command == TFTPCommand::FirewallLogin && i == 8)
+                    value = "<pass>";
+                else if (Command == TFTPCommand::GetHTTP && i == 0)
+                    value = maskUrlPassword(value);
+                list.Add(value);
+            }
+            shown = list.CommaText();
+        }
+        DebugLog("Host %s: Adding Command \"%s\", Parameters = %s", Host, CommandName(Command), shown);
+    }
+    FThread->Queue.Add(Command, std::move(Params), Host);
+}
+
+void TFTPComponent::FirewallLogin()
+{
+    AddCommand(TFTPCommand::FirewallLogin,
+               {FirewallHost, std::to_string(FirewallPort), std::to_string(FirewallType), FirewallUser,
+                FirewallPassword, Host, std::to_string(Port), UserName, Password, Account});
+}
+
+void TFTPComponent::Login()
+{
+    AddCommand(TFTPCommand::Login, {Host, std::to_string(Port), UserName, Password, Account});
+}
+
+void TFTPComponent::Logout()
+{
+    if (!FThread)
+        return;
+    FThread->Queue.Clear();
+    if (Busy()) {
+        Abort();
+        AddCommand(TFTPCommand::Logout, {"Quick"});
+    } else if (LoggedIn.load()) {
+        AddCommand(TFTPCommand::Logout, {});
+    }
+}
+
+void TFTPComponent::GetCurrentFolder()
+{
+    AddCommand(TFTPCommand::GetCurrentFolder, {});
+}
+
+void TFTPComponent::SetCurrentFolder(const std::string& Folder)
+{
+    AddCommand(TFTPCommand::SetCurrentFolder, {Folder});
+}
+
+void TFTPComponent::List(const std::string& Folder, const std::string& Mask)
+{
+    AddCommand(TFTPCommand::List, {Folder, Mask});
+}
+
+void TFTPComponent::Download(const std::string& RemoteFolder, const std::string& RemoteFile,
+                             const std::string& LocalFile, uint8_t TransferType, int64_t Size)
+{
+    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
+    AddCommand(TFTPCommand::Download, {LocalFile, RemoteFile, RemoteFolder, std::to_string(Size)});
+}
+
+void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile,
+                                   const std::string& LocalFile, uint8_t TransferType, int64_t Size,
+                                   int64_t ResumePos)
+{
+    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
+    AddCommand(TFTPCommand::ResumeDownload,
+               {LocalFile, RemoteFile, RemoteFolder, std::to_string(Size), std::to_string(ResumePos)});
+}
+
+void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,
+                           const std::string& RemoteFile, uint8_t TransferType, int64_t ResumePos)
+{
+    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
+    AddCommand(TFTPCommand::ResumeUpload, {LocalFile, RemoteFile, RemoteFolder, std::to_string(ResumePos)});
+}
+
+void TFTPComponent::Abort()
+{
+    if (!FThread)
+        return;
+    DebugLog("Host %s: Abort", Host);
+    FThread->Abort();
+}
+
+void TFTPComponent::Delete(const std::string& Name)
+{
+    AddCommand(TFTPCommand::Delete, {Name});
+}
+
+void TFTPComponent::Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder)
+{
+    AddCommand(TFTPCommand::Rename, {OldName, NewName, Folder});
+}
+
+void TFTPComponent::CreateFolder(const std::string& Name, const std::string& Folder)
+{
+    AddCommand(TFTPCommand::CreateFolder, {Name, Folder});
+}
+
+void TFTPComponent::RemoveFolder(const std::string& Name, const std::string& Folder)
+{
+    AddCommand(TFTPCommand::RemoveFolder, {Name, Folder});
+}
+
+void TFTPComponent::NoOp()
+{
+    AddCommand(TFTPCommand::NoOp, {});
+}
+
+std::string TFTPComponent::AttributesToMode(uint16_t Attr)
+{
+    static const int values[9] = {400, 200, 100, 40, 20, 10, 4, 2, 1};
+    int mode = 0;
+    for (int bit = 2; bit <= 10; ++bit)
+        if (Attr & (1u << bit))
+            mode += values[bit - 2];
+    return std::to_string(mode);
+}
+
+void TFTPComponent::ChangeAttributes(const std::string& Name, uint16_t Attr)
+{
+    AddCommand(TFTPCommand::ChangeAttributes, {AttributesToMode(Attr), Name});
+}
+
+void TFTPComponent::GetHTTP(const std::string& URL, const std::string& LocalFile)
+{
+    AddCommand(TFTPCommand::GetHTTP, {URL, LocalFile});
+}
+
+bool TFTPComponent::Connected() const
+{
+    return FThread && FThread->Connected();
+}
+
+bool TFTPComponent::Busy() const
+{
+    return FThread && FThread->Busy();
+}
+
+void TFTPComponent::KeepAliveTick()
+{
+    if (!KeepAliveEnabled.load())
+        return;
+    const std::vector<TFTPComponent*> components = FTPComponents;
+    for (TFTPComponent* c : components) {
+        c->IdleSeconds += 5;
+        if (c->IdleSeconds >= 55 && c->Connected() && c->LoggedIn.load() && !c->Busy())
+            c->NoOp();
+    }
+}
+
+void TFTPComponent::WndProc(unsigned Message, intptr_t Param, std::unique_ptr<platform::TMessageData> Data)
+{
+    if (Message != platform::WM_FTPEVENT)
+        return;
+    try {
+        DispatchEvent(static_cast<int>(Param), std::move(Data));
+    } catch (const std::exception& e) {
+        ShowEngineException(e.what());
+    } catch (...) {
+        ShowEngineException("Unknown error in an event handler");
+    }
+}
+
+void TFTPComponent::DispatchEvent(int Code, std::unique_ptr<platform::TMessageData> Data)
+{
+    switch (Code) {
+    case FTPEventAbort:
+        OnAbort(this);
+        break;
+    case FTPEventCantLogIn:
+        OnCantLogIn(this);
+        break;
+    case FTPEventCommandCompleted:
+        if (auto* d = dynamic_cast<TCommandCompletedEventData*>(Data.get()))
+            OnCommandCompleted(this, d->Command, d->Success, d->Aborted);
+        break;
+    case FTPEventConnect:
+        OnConnect(this);
+        break;
+    case FTPEventDeleteSuccessful:
+        if (auto* d = dynamic_cast<TDeleteSuccessfulEventData*>(Data.get()))
+            OnDeleteSuccessful(this, d->FileName);
+        break;
+    case FTPEventDisconnect:
+        LoggedIn.store(false);
+        OnDisconnect(this);
+        break;
+    case FTPEventError:
+        if (auto* d = dynamic_cast<TErrorData*>(Data.get()))
+            OnError(this, d->Code, d->Desc);
+        break;
+    case FTPEventFolderReply:
+        if (auto* d = dynamic_cast<TFolderEventData*>(Data.get()))
+            OnFolderReply(this, d->Folder, d->ReplyType, d->Result);
+        break;
+    case FTPEventLog:
+        if (auto* d = dynamic_cast<TLogData*>(Data.get()))
+            OnLog(this, d->Message, d->LogType);
+        break;
+    case FTPEventLoggedIn:
+        LoggedIn.store(true);
+        OnLoggedIn(this);
+        break;
+    case FTPEventProcessList:
+        if (auto* d = dynamic_cast<TProcessListData*>(Data.get()); d && OnProcessList)
+            OnProcessList(this, d->Folder, std::move(d->List));
+        break;
+    case FTPEventProgress:
+        if (auto* d = dynamic_cast<TProgressData*>(Data.get()))
+            OnProgress(this, d->State, d->ShowProgress, d->Position);
+        break;
+    case FTPEventRenameSuccessful:
+        if (auto* d = dynamic_cast<TRenameSuccessfulEventData*>(Data.get()))
+            OnRenameSuccessful(this, d->OldName, d->NewName);
+        break;
+    case FTPEventUpdateFileSize:
+        if (auto* d = dynamic_cast<TUpdateFileSizeEventData*>(Data.get()))
+            OnUpdateFileSize(this, d->FileName, d->NewSize);
+        break;
+    case FTPEventException:
+        ShowEngineException("An unexpected error ended a command on the connection to " + Host);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,133 @@
+#pragma once
+// One connection to an FTP server (or to a web server for one HTTP download).
+// It lives on the user-interface thread and owns one engine thread that does all
+// network input and output in blocking calls. Operations only queue a command and
+// return; results come back as events, delivered on the user-interface thread
+// through the component's message target (a hidden receiver of WM_FTPEVENT).
+#include "engine/core/FTPEvents.h"
+#include "engine/core/FTPTypes.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class MessageTarget;
+}
+
+namespace engine {
+
+class TFTPThread;
+
+class TFTPComponent : public QObject {
+    Q_OBJECT
+public:
+    // A connection with an owner (a host pane) retries connecting, probes whether
+    // the server can resume and says "QUIT" on logout; one without owner does none
+    // of these. The owner also frees the component (Qt parent).
+    explicit TFTPComponent(QObject* Owner = nullptr);
+    ~TFTPComponent() override;
+
+    bool HasOwner() const { return FHasOwner; }
+
+    // Seconds since a command was last queued, as counted by the keep-alive tick.
+    int32_t IdleSeconds = 0;
+
+    // Set by the caller before FirewallLogin.
+    int32_t FirewallType = 0;  // 0 to 4, the firewall dialogue
+    std::string FirewallHost;
+    int32_t FirewallPort = 0;
+    std::string FirewallUser;
+    std::string FirewallPassword;
+
+    // Set by the caller before Login or FirewallLogin.
+    std::string Host;
+    int32_t Port = 0;
+    std::string UserName;
+    std::string Password;
+    std::string Account;
+
+    // Also written by the engine thread (hence atomic).
+    std::atomic<bool> Passive{false};          // data connections with "PASV"
+    std::atomic<bool> PassiveFallback{false};  // "PASV" was refused; active mode is used
+    std::atomic<bool> CanResume{false};        // the result of the resume probe
+    std::atomic<uint8_t> ServerType{0};        // 0: detect at log-in
+    std::atomic<bool> LoggedIn{false};
+
+    THandler<TNotifyEvent> OnAbort;
+    THandler<TNotifyEvent> OnCantLogIn;
+    THandler<TCommandCompletedEvent> OnCommandCompleted;
+    THandler<TNotifyEvent> OnConnect;
+    THandler<TDeleteSuccessfulEvent> OnDeleteSuccessful;
+    THandler<TNotifyEvent> OnDisconnect;
+    THandler<TErrorEvent> OnError;
+    THandler<TFolderReplyEvent> OnFolderReply;
+    THandler<TLogEvent> OnLog;
+    THandler<TNotifyEvent> OnLoggedIn;
+    THandler<TProcessListEvent> OnProcessList;
+    THandler<TProgressEvent> OnProgress;
+    THandler<TRenameSuccessfulEvent> OnRenameSuccessful;
+    THandler<TUpdateFileSizeEvent> OnUpdateFileSize;
+
+    // Operations: each queues its command(s) and returns at once.
+    void FirewallLogin();
+    void Login();
+    void Logout();
+    void GetCurrentFolder();
+    void SetCurrentFolder(const std::string& Folder);
+    void List(const std::string& Folder, const std::string& Mask);
+    void Download(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
+                  uint8_t TransferType, int64_t Size);
+    void ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
+                        uint8_t TransferType, int64_t Size, int64_t ResumePos);
+    void Upload(const std::string& LocalFile, const std::string& RemoteFolder, const std::string& RemoteFile,
+                uint8_t TransferType, int64_t ResumePos);
+    void Abort();
+    void Delete(const std::string& Name);
+    void Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder);
+    void CreateFolder(const std::string& Name, const std::string& Folder);
+    void RemoveFolder(const std::string& Name, const std::string& Folder);
+    void NoOp();
+    void ChangeAttributes(const std::string& Name, uint16_t Attr);
+    void GetHTTP(const std::string& URL, const std::string& LocalFile);
+
+    // True when the control connection is open / a command is running. The answer
+    // may be stale by the time the caller acts on it.
+    bool Connected() const;
+    bool Busy() const;
+
+    TFTPThread* Thread() const { return FThread.get(); }
+    platform::MessageTarget* Window() const { return FWindow; }
+
+    // One keep-alive tick over every connection (the 5000 ms timer calls it).
+    static void KeepAliveTick();
+    static constexpr int KeepAliveTimerId = 1;
+    static constexpr int KeepAliveInterval = 5000;
+
+    // The mode digits of the change-attributes command for the permission bits of Attr.
+    static std::string AttributesToMode(uint16_t Attr);
+
+private:
+    void AddCommand(TFTPCommand Command, std::vector<std::string> Params);
+    void WndProc(unsigned Message, intptr_t Param, std::unique_ptr<platform::TMessageData> Data);
+    void DispatchEvent(int Code, std::unique_ptr<platform::TMessageData> Data);
+
+    bool FHasOwner;
+    platform::MessageTarget* FWindow = nullptr;
+    std::unique_ptr<TFTPThread> FThread;
+};
+
+// Every live connection object, in creation order (user-interface thread only).
+extern std::vector<TFTPComponent*> FTPComponents;
+
+// Called for event 1074 (a command ended with an unexpected error) and for errors
+// raised by event handlers: the application's standard error report. Replaceable;
+// by default it writes the text to standard error.
+extern std::function<void(const std::string& Message)> ShowEngineException;
+
+} // namespace engine

@@ -1,0 +1,669 @@
+// Folder, file and data-connection commands of the engine thread: PWD, CWD, MKD,
+// RMD, LIST (parsed on this thread), RETR, STOR with resume, DELE, RNFR/RNTO, SITE
+// CHMOD and TYPE, over passive or active data connections.
+#include "engine/core/FTPThread.h"
+
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/parsers/ListingParsers.h"
+#include "engine/core/ReplyParsing.h"
+#include "engine/core/ServerTypes.h"
+#include "engine/core/SocketExceptions.h"
+#include "engine/core/TextNumbers.h"
+#include "platform/net/BlockingSocket.h"
+#include "platform/format/Format.h"
+#include "platform/net/WinsockErrors.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+namespace {
+// Transfer type arguments for the values 0 to 4; the local type carries its byte
+// size, which servers require.
+const char* const TransferTypeArguments[5] = {"I", "A", "I", "E", "L 8"};
+
+constexpr int64_t ProgressIntervalMs = 700;
+
+// Clears a string when the scope ends.
+struct ClearOnExit {
+    std::string& s;
+    ~ClearOnExit() { s.clear(); }
+};
+
+std::string dateText(TDateTime date)
+{
+    // Days since 30 December 1899 (25569 days before 1 January 1970).
+    double seconds = std::round((date - 25569.0) * 86400.0);
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
+    return buffer;
+}
+} // namespace
+
+bool TFTPThread::RunWithMVSRetry(bool (TFTPThread::*command)())
+{
+    SkipMVSRetry = false;
+    bool ok = (this->*command)();
+    if (!ok && !SkipMVSRetry && !Ctx.Aborted() && !MVSMode) {
+        // A failure MVS mode may cure: run the same command once more in that mode;
+        // the command still completes once.
+        SetMVSMode(true);
+        CurrentCommand->Keep = true;
+        try {
+            ok = (this->*command)();
+        } catch (...) {
+            CurrentCommand->Keep = false;
+            throw;
+        }
+        CurrentCommand->Keep = false;
+    }
+    return ok;
+}
+
+bool TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
+{
+    SendCommand(command);
+    int reply = WaitReturnCode();
+    bool ok;
+    if (reply == 5 && (LastCode == 500 || LastCode == 502)) {
+        SendCommand("X" + command);
+        ok = WaitReturnCode() == 2;
+    } else {
+        ok = reply == 2;
+    }
+    std::string folder;
+    if (replyType == frPWD) {
+        folder = FolderFromPWDReply(ReplyText);
+        if (ok && CurrentFolder.empty())
+            CurrentFolder = Component->ServerType.load() == stIBMMVS ? NormaliseMVSFolder(folder) : folder;
+    } else {
+        folder = command.size() > 4 ? command.substr(4) : std::string();
+    }
+    NotifyFolderReply(folder, replyType, ok);
+    return ok;
+}
+
+bool TFTPThread::DoGetCurrentFolder()
+{
+    return FolderCommand("PWD", frPWD);
+}
+
+bool TFTPThread::DoSetCurrentFolder()
+{
+    if (!CurrentCommand->HasParam(0)) {
+        NotifyFolderReply("", frCWD, false);
+        return false;
+    }
+    const std::string folder = CurrentCommand->Param(0);
+    bool ok = FolderCommand("CWD " + folder, frCWD);
+    if (ok)
+        CurrentFolder = folder;
+    return ok;
+}
+
+void TFTPThread::ChangeToFolder(const std::string& folder)
+{
+    if (folder == CurrentFolder)
+        return;
+    SendCommand("CWD " + folder);
+    if (WaitReturnCode() == 2)
+        CurrentFolder = folder;
+}
+
+bool TFTPThread::DoFolderChange(uint8_t replyType)
+{
+    const TCommandItem& item = *CurrentCommand;
+    if (!item.HasParam(0)) {
+        NotifyFolderReply("", replyType, false);
+        SkipMVSRetry = true;
+        return false;
+    }
+    std::string name = item.Param(0);
+    const std::string folder = item.Param(1);
+    if (MVSMode && !folder.empty()) {
+        if (name.compare(0, folder.size(), folder) == 0) {
+            name.erase(0, folder.size());
+            while (!name.empty() && name.back() == folder.back())
+                name.pop_back();
+        }
+        ChangeToFolder(folder);
+    }
+    return FolderCommand((replyType == frMKD ? "MKD " : "RMD ") + name, replyType);
+}
+
+bool TFTPThread::DoList()
+{
+    ShowProgress = false;
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = true; }
+    } restore{ShowProgress};
+    TMemoryTransferStream memory;
+    const std::string command = ListCommand(CurrentCommand->Param(1));
+    if (!TransferData(command, true, 0, memory, nullptr)) {
+        NotifyProgress(psEnd, false, 0);
+        return false;
+    }
+    return ParseListing(CurrentCommand->Param(0), memory.Data);
+}
+
+void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date)
+{
+    auto* thread = static_cast<TFTPThread*>(self);
+    if (!thread->ParsedList || !AcceptListingEntry(name, attr, size))
+        return;
+    auto entry = std::make_shared<TRemoteEntry>();
+    entry->Attr = attr;
+    entry->Size = size;
+    entry->Date = date;
+    thread->ParsedList->Add(std::string(name), entry);
+    if (DebugMode.load(std::memory_order_relaxed))
+        thread->Trace("Host %s: Parser Entry. Name = \"%s\", Size = %d, Date = \"%s\"", thread->FHost,
+                      std::string(name), size, dateText(date));
+}
+
+bool TFTPThread::ParseListing(const std::string& folder, const std::string& data)
+{
+    const int type = Component->ServerType.load();
+    TListingContext context;
+    if (!GetListingParser(type, context))
+        return false;
+    if (DebugMode.load(std::memory_order_relaxed))
+        context.LogLine = [](void*, const std::string& message) { WriteDebugLog(message); };
+    ParsedList = std::make_unique<TRemoteListing>();
+    try {
+        ParseListingText(type, data, context, &TFTPThread::ParserEntry, this);
+    } catch (const std::exception&) {
+        // A line the grammar chokes on ends nothing: keep what was parsed.
+    }
+    NotifyProcessList(folder, std::move(ParsedList));
+    ParsedList.reset();
+    return true;
+}
+
+bool TFTPThread::DoSetType()
+{
+    int64_t type = TextToIntDef(CurrentCommand->Param(0), 0);
+    const char* argument = type >= 0 && type <= 4 ? TransferTypeArguments[type] : "I";
+    SendCommand(std::string("TYPE ") + argument);
+    const bool ok = WaitReturnCode() == 2;
+    if (ok) {
+        BinaryType = argument[0] == 'I' || argument[0] == 'L';
+        AsciiType = argument[0] == 'A';
+    }
+    return ok;
+}
+
+bool TFTPThread::DoDownload()
+{
+    const TCommandItem& item = *CurrentCommand;
+    const bool resume = item.Command == TFTPCommand::ResumeDownload;
+    const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
+    int64_t size = TextToIntDef(item.Param(3), 0);
+    int64_t resumePos = resume && item.HasParam(4) && Component->CanResume.load() ? TextToIntDef(item.Param(4), 0) : 0;
+    uint16_t mode = resumePos != 0 ? fmOpenWrite : fmCreate;
+    LocalFile = item.Param(0);
+    ClearOnExit clear{LocalFile};
+    // The size the server gives now; a size passed in may come from an older listing.
+    int64_t knownSize = -1;
+    if (size == 0) {
+        SendCommand("SIZE " + item.Param(1));
+        if (WaitReturnCode() == 2) {
+            size = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), 0);
+            knownSize = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), -1);
+            if (size != 0)
+                NotifyUpdateFileSize(LocalFile, size);
+        }
+    }
+    return TransferFile("RETR", item.Param(0), folder, resumePos, true, mode, item.Param(1), knownSize);
+}
+
+bool TFTPThread::DoUpload()
+{
+    const TCommandItem& item = *CurrentCommand;
+    const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
+    int64_t resumePos = item.HasParam(3) && Component->CanResume.load() ? TextToIntDef(item.Param(3), 0) : 0;
+    return TransferFile("STOR", item.Param(0), folder, resumePos, false, fmOpenRead, item.Param(1));
+}
+
+bool TFTPThread::TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
+                              int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
+                              int64_t knownSize)
+{
+    if (!folder.empty()) {
+        if (remoteName.compare(0, folder.size(), folder) == 0)
+            remoteName.erase(0, folder.size());
+        if (folder != CurrentFolder) {
+            SendCommand("CWD " + folder);
+            if (WaitReturnCode() != 2)
+                return false;
+            CurrentFolder = folder;
+        }
+    }
+    TSafeFileStream file(localFile, mode, true);
+    // A source that cannot be read fails here, before "STOR" could empty the remote
+    // file. The fault is local: running the command again in MVS mode cannot cure it.
+    if (!download) {
+        try {
+            file.Open();
+        } catch (const EStreamError& e) {
+            NotifyLog(e.what(), TLogType::Error);
+            NotifyLog("Unable to complete transfer", TLogType::Info);
+            SkipMVSRetry = true;
+            return false;
+        }
+    }
+    // In ASCII mode the data connection carries CR LF line ends; local text files end
+    // their lines with LF alone.
+    std::unique_ptr<TFileTransferStream> stream = AsciiType ? std::make_unique<TAsciiFileTransferStream>(file)
+                                                            : std::make_unique<TFileTransferStream>(file);
+    return TransferData(command + " " + remoteName, download, resumePos, *stream, &file, knownSize);
+}
+
+void TFTPThread::ReadFinalReplyAfterError()
+{
+    const bool aborted = Ctx.Aborted();
+    Ctx.SetAborted(false);
+    // One time-out for all that is still owed, so a failure ends within the time-out
+    // of the failed wait plus this one.
+    StartTimeOut();
+    HoldReplyClock = true;
+    try {
+        // When the failure came while the transfer command's own answer was awaited,
+        // that answer may still be the preliminary one: the final reply follows it,
+        // and it must be read here, or the next command would take it for its own.
+        if (GetReturnCode(true) == 1) {
+            RepliesNeeded += 1;
+            GetReturnCode(true);
+        }
+    } catch (...) {
+        HoldReplyClock = false;
+        StopTimeOut();
+        Ctx.SetAborted(aborted || Ctx.Aborted());
+        throw;
+    }
+    HoldReplyClock = false;
+    StopTimeOut();
+    Ctx.SetAborted(aborted || Ctx.Aborted());
+}
+
+bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64_t expectedSize)
+{
+    // Data did flow, so the names were right: MVS mode cannot cure a cut transfer.
+    if (DataEndedByReset) {
+        SkipMVSRetry = true;
+        // A reset can cut the data anywhere: no final reply makes the file whole.
+        Ctx.SetLastError(platform::WSAECONNRESET);
+        ReportLastError();
+        NotifyLog("The data connection was reset before the transfer ended", TLogType::Error);
+        return false;
+    }
+    if (expectedSize < 0)
+        return true;
+    // A resumed transfer may announce the whole size or what is left: the local
+    // length is measured against the whole, the bytes received against what is left.
+    const int64_t received = position - startPosition;
+    if (position < expectedSize) {
+        const std::string text = platform::Format("The data connection closed after %.0n of %.0n bytes",
+                                                  static_cast<double>(position), static_cast<double>(expectedSize));
+        if (!BinaryType) {
+            // Line-end conversion in ASCII mode changes the length; only say so.
+            NotifyLog(text, TLogType::Info);
+            return true;
+        }
+        NotifyLog(text, TLogType::Error);
+        SkipMVSRetry = true;
+        Ctx.SetLastError(platform::WSAECONNABORTED);
+        ReportLastError();
+        return false;
+    }
+    if (received > expectedSize)
+        NotifyLog(platform::Format("The server sent %.0n bytes, more than the %.0n it announced",
+                                   static_cast<double>(received), static_cast<double>(expectedSize)),
+                  TLogType::Info);
+    return true;
+}
+
+bool TFTPThread::TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
+                              TSafeFileStream* file, int64_t knownSize)
+{
+    CloseSocket(DataSocket);
+    // Errors are reported once, where they happen; one left over from an earlier
+    // exchange of this command (a first run before the MVS retry) is not this transfer's.
+    Ctx.SetLastError(0);
+    ErrorReported = false;
+    // The mode of this transfer, read once: the user-interface thread may change
+    // the setting while the transfer runs.
+    bool passive = Component->Passive.load();
+    bool opened;
+    if (passive) {
+        opened = OpenPasvDataSocket();
+        if (!opened && !Ctx.Aborted() && LastCode >= 500 && LastCode <= 502) {
+            NotifyLog("Server does not support passive (PASV) mode, using active (PORT) mode instead...",
+                      TLogType::Info);
+            Component->Passive.store(false);
+            Component->PassiveFallback.store(true);
+            passive = false;
+            opened = OpenPortDataSocket();
+        }
+    } else {
+        opened = OpenPortDataSocket();
+    }
+    bool ok = false;
+    // What is owed after an error has been waited for once: not again.
+    bool errorPathRead = false;
+    if (opened && DataSocket >= 0) {
+        try {
+            int64_t offset = 0;
+            if (resumePos > 0 && file) {
+                if (download) {
+                    offset = file->Size();
+                    file->Seek(0, TSeekOrigin::soEnd);
+                } else {
+                    offset = resumePos;
+                    file->Seek(resumePos, TSeekOrigin::soBeginning);
+                }
+            }
+            if (offset > 0) {
+                SendCommand("REST " + std::to_string(offset));
+                if (WaitReturnCode() != 3) {
+                    NotifyLog("Server unable to resume broken downloads", TLogType::Error);
+                    if (download)
+                        file->SetSize(0);
+                    file->Seek(0, TSeekOrigin::soBeginning);
+                }
+            }
+            SendCommand(command);
+            if (WaitReturnCode() == 1) {
+                // The final reply of the transfer is owed from here on.
+                RepliesNeeded += 1;
+                int64_t expectedSize = knownSize;
+                if (!LocalFile.empty()) {
+                    int64_t announced = AnnouncedTransferSize(ReplyText, LocalFile);
+                    if (announced >= 0) {
+                        NotifyUpdateFileSize(LocalFile, announced);
+                        expectedSize = announced;
+                    }
+                }
+                if (passive || AcceptDataSocket()) {
+                    Trace("Host %s: Before TransferSocketData", FHost);
+                    const auto start = std::chrono::steady_clock::now();
+                    const int64_t startPosition = stream.Position();
+                    int64_t position = TransferSocketData(DataSocket, stream, download);
+                    const double seconds =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    ok = WaitReturnCode() == 2;
+                    NotifyLog(platform::Format("Transferred %.0n bytes in %f seconds (%fKB/s)",
+                                               static_cast<double>(position), seconds,
+                                               seconds > 0 ? position / 1024.0 / seconds : 0.0),
+                              TLogType::Info);
+                    if (download && !DownloadWasWhole(startPosition, position, expectedSize))
+                        ok = false;
+                    // An empty remote file still becomes a (empty) local file.
+                    if (ok && download && file && file->IsCreateMode() &&
+                        static_cast<TFileTransferStream&>(stream).Written == 0) {
+                        file->Open();
+                        file->Close();
+                    }
+                } else {
+                    errorPathRead = true;
+                    ReadFinalReplyAfterError();
+                }
+            }
+        } catch (const ESocketException& e) {
+            Trace("Host %s: TransferData.ESocketException", FHost);
+            ok = false;
+            CloseSocket(DataSocket);
+            // A silent control connection has had its time-out, and what is owed is
+            // waited for once: either error ends the command.
+            const bool control = dynamic_cast<const EControlSocketException*>(&e) != nullptr;
+            if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
+                throw;
+            errorPathRead = true;
+            ReadFinalReplyAfterError();
+        } catch (const EStreamError& e) {
+            Trace("Host %s: TransferData.EStreamException", FHost);
+            NotifyLog(e.what(), TLogType::Error);
+            ok = false;
+            CloseSocket(DataSocket);
+            if (!errorPathRead)
+                ReadFinalReplyAfterError();
+        }
+        CloseSocket(DataSocket);
+    }
+    // A data connection that did not connect, come or speak in time is not cured by
+    // running the transfer again in MVS mode: one time-out is enough.
+    if (!ok && !Ctx.Aborted() && Ctx.LastError() == platform::WSAETIMEDOUT)
+        SkipMVSRetry = true;
+    if (!ok && !Ctx.Aborted()) {
+        if (!ErrorReported)
+            ReportLastError();
+        NotifyLog("Unable to complete transfer", TLogType::Info);
+    }
+    return ok;
+}
+
+bool TFTPThread::OpenPasvDataSocket()
+{
+    SendCommand("PASV");
+    if (WaitReturnCode() != 2) {
+        ReportLastError();
+        CloseSocket(DataSocket);
+        return false;
+    }
+    uint32_t announced = 0;
+    uint16_t port = 0;
+    const std::string hostText = HasHostAddress ? platform::AddressToText(HostAddress) : std::string();
+    if (!ParsePasvReply(ReplyText, hostText, announced, port)) {
+        NotifyLog("Illegal response from server", TLogType::Error);
+        return false;
+    }
+    // The data connection goes to the server of the control connection, whatever
+    // address the reply names: a reply cannot send it to another host.
+    uint32_t serverAddress = HostAddress;
+    uint16_t controlPort;
+    if (!platform::PeerAddress(ControlSocket, serverAddress, controlPort))
+        serverAddress = HostAddress;
+    if (announced != serverAddress && DebugMode.load(std::memory_order_relaxed))
+        Trace("Host %s: PASV named %s; connecting to %s", FHost, platform::AddressToText(announced),
+              platform::AddressToText(serverAddress));
+    return OpenSocket(DataSocket, serverAddress, port);
+}
+
+bool TFTPThread::OpenPortDataSocket()
+{
+    DataSocket = platform::CreateTcpSocket(Ctx);
+    if (DataSocket < 0)
+        return !CheckSocketError(true, DataSocket);
+    uint32_t localAddress = 0;
+    uint16_t localPort = 0;
+    if (!platform::LocalAddress(ControlSocket, localAddress, localPort)) {
+        Ctx.SetLastError(platform::WSAENOTCONN);
+        return !CheckSocketError(true, DataSocket);
+    }
+    uint16_t port = 0;
+    if (!platform::ListenOnAnyPort(Ctx, DataSocket, port, localAddress))
+        return !CheckSocketError(true, DataSocket);
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(&localAddress);
+    SendCommand(platform::Format("PORT %d,%d,%d,%d,%d,%d", a[0], a[1], a[2], a[3], port >> 8, port & 0xFF));
+    if (WaitReturnCode() != 2) {
+        CloseSocket(DataSocket);
+        return false;
+    }
+    return true;
+}
+
+bool TFTPThread::AcceptDataSocket()
+{
+    Trace("Host %s: Accepting DataSocket...", FHost);
+    StartTimeOut();
+    // Only the server of the control connection may connect.
+    uint32_t serverAddress = HostAddress;
+    uint16_t controlPort;
+    platform::PeerAddress(ControlSocket, serverAddress, controlPort);
+    // A reply arriving on the control connection while the server has not
+    // connected (it could not, and says so) ends the wait: no use waiting out the
+    // time-out for a connection that will not come. A connection that is already
+    // waiting is taken first. A reply that came in one packet with the preliminary
+    // one has been read already: the control connection stays quiet after it.
+    const bool replyRead = Replies.HasPending();
+    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, ControlSocket, replyRead);
+    if (accepted < 0 && !Ctx.Aborted() && TimedOut())
+        Ctx.SetLastError(platform::WSAETIMEDOUT);
+    StopTimeOut();
+    Trace("Host %s: AcceptDataSocket = %d", FHost, accepted >= 0 ? 1 : 0);
+    CloseSocket(DataSocket);
+    if (accepted < 0) {
+        ReportLastError();
+        return false;
+    }
+    DataSocket = accepted;
+    return true;
+}
+
+int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, bool receive)
+{
+    int64_t position = stream.Position();
+    DataEndedByReset = false;
+    Trace("Host %s: TransferSocketData. StreamPos = %d, Receive = %d", FHost, position, receive ? 1 : 0);
+    NotifyProgress(psStart, ShowProgress, position);
+    StartTimeOut();
+    int64_t lastReport = platform::MonotonicMs();
+    std::vector<char> block(static_cast<size_t>(TransferBlockSize));
+    const bool debug = DebugMode.load(std::memory_order_relaxed);
+    auto progressCheck = [&] {
+        int64_t now = platform::MonotonicMs();
+        if (now - lastReport >= ProgressIntervalMs) {
+            StartTimeOut();
+            lastReport = now;
+            NotifyProgress(psRunning, ShowProgress, position);
+        }
+    };
+    try {
+        if (receive) {
+            while (!stream.Complete()) {
+                int64_t want = TransferBlockSize;
+                if (HasContentLength) {
+                    if (position >= ContentLength)
+                        break;
+                    want = std::min<int64_t>(want, ContentLength - position);
+                }
+                if (debug)
+                    Trace("Host %s: Selecting... (%d bytes)", FHost, position);
+                ssize_t n = platform::WaitAndReceive(Ctx, socket, block.data(), static_cast<size_t>(want));
+                if (n < 0) {
+                    if (!Ctx.Aborted() && !TimedOut() && Ctx.LastError() == platform::WSAECONNRESET) {
+                        DataEndedByReset = true;
+                        break;  // a reset ends the data like a close; the caller decides whether it was whole
+                    }
+                    if (debug)
+                        Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
+                              TimedOut() ? 1 : 0);
+                    DoErrorAborted();
+                }
+                if (debug) {
+                    Trace("Host %s: Selected (%d bytes)", FHost, position);
+                    Trace("Host %s: Received %d bytes", FHost, static_cast<int64_t>(n));
+                }
+                if (n == 0)
+                    break;
+                stream.Write(block.data(), n);
+                position += n;
+                progressCheck();
+            }
+        } else {
+            for (;;) {
+                int64_t n = stream.Read(block.data(), TransferBlockSize);
+                if (n <= 0)
+                    break;
+                int64_t offset = 0;
+                while (offset < n) {
+                    ssize_t sent = platform::WaitAndSend(Ctx, socket, block.data() + offset, static_cast<size_t>(n - offset));
+                    if (sent < 0) {
+                        if (debug)
+                            Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
+                                  TimedOut() ? 1 : 0);
+                        DoErrorAborted();
+                    }
+                    offset += sent;
+                    position += sent;
+                    progressCheck();
+                }
+            }
+        }
+        stream.Finish();
+    } catch (...) {
+        StopTimeOut();
+        CloseSocket(socket);
+        try {
+            stream.Finish();
+        } catch (...) {
+        }
+        NotifyProgress(psEnd, ShowProgress, position);
+        throw;
+    }
+    StopTimeOut();
+    CloseSocket(socket);
+    NotifyProgress(psEnd, ShowProgress, position);
+    return position;
+}
+
+bool TFTPThread::DoDelete()
+{
+    if (!CurrentCommand->HasParam(0))
+        return false;
+    const std::string name = CurrentCommand->Param(0);
+    SendCommand("DELE " + name);
+    if (WaitReturnCode() != 2)
+        return false;
+    NotifyDeleteSuccessful(name);
+    return true;
+}
+
+bool TFTPThread::DoRename()
+{
+    const TCommandItem& item = *CurrentCommand;
+    std::string oldName = item.Param(0);
+    std::string newName = item.Param(1);
+    const std::string folder = item.Param(2);
+    if (MVSMode && !folder.empty()) {
+        if (oldName.compare(0, folder.size(), folder) == 0)
+            oldName.erase(0, folder.size());
+        if (newName.compare(0, folder.size(), folder) == 0)
+            newName.erase(0, folder.size());
+        ChangeToFolder(folder);
+    }
+    SendCommand("RNFR " + oldName);
+    if (WaitReturnCode() != 3)
+        return false;  // the MVS retry may cure it
+    SendCommand("RNTO " + newName);
+    if (WaitReturnCode() != 2) {
+        SkipMVSRetry = true;  // a refused new name is not cured by MVS mode
+        return false;
+    }
+    NotifyRenameSuccessful(item.Param(0), item.Param(1));
+    return true;
+}
+
+bool TFTPThread::DoChangeAttributes()
+{
+    const TCommandItem& item = *CurrentCommand;
+    SendCommand("SITE CHMOD " + item.Param(0) + " " + item.Param(1));
+    if (WaitReturnCode() == 2)
+        return true;
+    if (LastCode >= 500) {
+        SendCommand("CHMOD " + item.Param(0) + " " + item.Param(1));
+        return WaitReturnCode() == 2;
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,267 @@
+// Log-in (with connection attempts, the firewall dialogues, server-type detection
+// and the resume probe), logout and the keep-alive command of the engine thread.
+#include "engine/core/FTPThread.h"
+
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/core/FirewallDialogues.h"
+#include "engine/core/ServerTypes.h"
+#include "engine/core/SocketExceptions.h"
+#include "engine/core/TextNumbers.h"
+#include "platform/format/Format.h"
+#include "platform/net/WinsockErrors.h"
+
+namespace engine {
+
+namespace {
+// Sets a flag for the life of a scope, also when an exception leaves it.
+class FlagScope {
+public:
+    FlagScope(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
+    ~FlagScope() { flag_ = old_; }
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+// The pause between attempts when retries are unlimited and no delay is set, so a
+// refused connection is not hammered.
+constexpr int64_t UnlimitedRetryMinimumPauseMs = 1000;
+} // namespace
+
+bool TFTPThread::DoLoginCommand()
+{
+    const TCommandItem& item = *CurrentCommand;
+    const bool firewall = item.Command == TFTPCommand::FirewallLogin;
+    const int limit = HasOwner ? ConnectRetryCount.load() : 1;
+    int attempt = 1;
+    bool ok = false;
+    bool fatal = false;
+    do {
+        Replies.Clear();
+        NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", item.Param(0), attempt),
+                  TLogType::Info);
+        bool connected = ConnectToHost(item.Param(0), item.Param(1));
+        if (!connected) {
+            int error = Ctx.LastError();
+            fatal = error == platform::WSAHOST_NOT_FOUND || error == platform::WSANO_RECOVERY;
+        }
+        if (connected && !Ctx.Aborted()) {
+            try {
+                if (firewall)
+                    ok = FirewallLogin(static_cast<int>(TextToIntDef(item.Param(2), -1)), item.Param(3), item.Param(4),
+                                       item.Param(5), item.Param(6), item.Param(7), item.Param(8), item.Param(9));
+                else
+                    ok = Login(item.Param(2), item.Param(3), item.Param(4), true);
+            } catch (const EControlSocketException& e) {
+                if (*e.what() && e.Code != platform::WSAENOTSOCK)
+                    NotifyLog(e.what(), TLogType::Error);
+                ok = false;
+            }
+        }
+        ++attempt;
+        const bool another = limit <= 0 || attempt <= limit;
+        if (!ok && !Ctx.Aborted() && !fatal && another) {
+            const int delay = ConnectRetryDelay.load();
+            if (delay > 0) {
+                NotifyLog(platform::Format("%d seconds delay before retrying...", delay), TLogType::Info);
+                for (int step = 0; step < 4 * delay + 1 && !Ctx.Aborted(); ++step)
+                    Ctx.Sleep(250);
+            } else if (limit <= 0) {
+                Ctx.Sleep(UnlimitedRetryMinimumPauseMs);
+            }
+        }
+        if (ok || fatal || Ctx.Aborted() || !another)
+            break;
+    } while (true);
+
+    if (!ok || Ctx.Aborted()) {
+        NotifyDisconnect();
+        NotifyCantLogIn();
+        return false;
+    }
+    if (Component->ServerType.load() == stAutoDetect)
+        DetectServerType();
+    const uint8_t type = Component->ServerType.load();
+    if (type > stNotRelevant)
+        NotifyLog("\r\nServer Type: " + ServerTypeName(type), TLogType::Info);
+    if (HasOwner)
+        ProbeResume();
+    else
+        Component->CanResume.store(true);
+    NotifyLoggedIn();
+    return true;
+}
+
+bool TFTPThread::Login(const std::string& user, const std::string& password, const std::string& account, bool direct)
+{
+    Trace("Host %s: Logging in...", FHost);
+    int reply = 0;
+    if (direct) {
+        // The welcome is owed on every fresh connection, also when no user name is
+        // given (the welcome is then the answer itself).
+        ReplyLines = std::make_unique<std::vector<std::string>>();
+        RepliesNeeded = 1;
+        reply = WaitReturnCode();
+        if (reply != 2) {
+            ReplyLines.reset();
+            throw EControlSocketException("Failed to Connect", 0);
+        }
+        for (const std::string& line : *ReplyLines) {
+            if (Component->ServerType.load() != stAutoDetect)
+                break;
+            if (uint8_t type = ServerTypeFromBannerLine(line))
+                Component->ServerType.store(type);
+        }
+        ReplyLines.reset();
+        NotifyConnect();
+        if (!user.empty()) {
+            SendCommand("USER " + user);
+            reply = WaitReturnCode();
+        }
+    } else {
+        NotifyConnect();
+        reply = WaitReturnCode();
+    }
+    if (reply == 3 && LastCode == 332) {
+        SendCommand("ACCT " + account);
+        reply = WaitReturnCode();
+    }
+    if (reply == 3 && LastCode == 331) {
+        {
+            FlagScope quiet(Quiet, true);
+            SendCommand("PASS " + password);
+        }
+        NotifyLog("PASS xxxxx", TLogType::Command);
+        reply = WaitReturnCode();
+    }
+    if (reply == 3 && LastCode == 332) {
+        SendCommand("ACCT " + account);
+        reply = WaitReturnCode();
+    }
+    if (reply != 2)
+        throw EControlSocketException("Failed to Log in to Host", 0);
+    return true;
+}
+
+bool TFTPThread::FirewallLogin(int firewallType, const std::string& firewallUser, const std::string& firewallPassword,
+                               const std::string& host, const std::string& port, const std::string& user,
+                               const std::string& password, const std::string& account)
+{
+    Trace("Host %s: Logging in to Firewall...", FHost);
+    RepliesNeeded = 1;
+    if (WaitReturnCode() != 2)
+        throw EControlSocketException("Failed to Connect", 0);
+    // A type from an edited settings file may be out of range.
+    if (firewallType < 0 || firewallType >= FirewallTypeCount)
+        throw EControlSocketException("Failed to Log in to Firewall", 0);
+    const TFirewallData& row = FirewallCommands[firewallType];
+    if (row.LoginFirst) {
+        SendCommand("USER " + firewallUser);
+        int reply = WaitReturnCode();
+        if (reply == 3) {
+            {
+                FlagScope quiet(Quiet, true);
+                SendCommand("PASS " + firewallPassword);
+            }
+            NotifyLog("PASS xxxxx", TLogType::Command);
+            reply = WaitReturnCode();
+        }
+        if (reply != 2)
+            throw EControlSocketException("Failed to Log in to Firewall", 0);
+    }
+    const std::string hostArgument = FirewallHostArgument(host, port);
+    if (row.HostCommand) {
+        SendCommand(FirewallHostCommand(firewallType, hostArgument));
+        if (WaitReturnCode() != 2)
+            throw EControlSocketException("Failed to Log in to Firewall", 0);
+    }
+    SendCommand(FirewallUserCommand(firewallType, user, hostArgument));
+    return Login(std::string(), password, account, false);
+}
+
+void TFTPThread::DetectServerType()
+{
+    ReplyLines = std::make_unique<std::vector<std::string>>();
+    try {
+        SendCommand("SYST");
+        if (WaitReturnCode() == 2) {
+            for (const std::string& line : *ReplyLines) {
+                if (Component->ServerType.load() != stAutoDetect)
+                    break;
+                if (uint8_t type = ServerTypeFromSystLine(line))
+                    Component->ServerType.store(type);
+            }
+        }
+        if (Component->ServerType.load() == stAutoDetect) {
+            FlagScope quiet(Quiet, true);
+            SendCommand("HELP");
+            if (WaitReturnCode() == 2) {
+                for (const std::string& line : *ReplyLines) {
+                    if (Component->ServerType.load() != stAutoDetect)
+                        break;
+                    if (uint8_t type = ServerTypeFromHelpLine(line))
+                        Component->ServerType.store(type);
+                }
+            }
+        }
+    } catch (...) {
+        ReplyLines.reset();
+        throw;
+    }
+    ReplyLines.reset();
+    if (Component->ServerType.load() == stAutoDetect)
+        Component->ServerType.store(stUnix);
+    if (Component->ServerType.load() == stIBMMVS)
+        SetMVSMode(true);
+}
+
+void TFTPThread::ProbeResume()
+{
+    bool canResume;
+    {
+        FlagScope quiet(Quiet, true);
+        // A session starts in ASCII mode, where several servers refuse REST although
+        // they resume binary transfers; every transfer sets its own type anyway.
+        SendCommand("TYPE I");
+        BinaryType = WaitReturnCode() == 2;
+        AsciiType = !BinaryType;
+        SendCommand("REST 1");
+        canResume = WaitReturnCode() == 3;
+        Component->CanResume.store(canResume);
+        SendCommand("REST 0");
+        WaitReturnCode();
+    }
+    NotifyLog(canResume ? "\r\nServer can resume broken downloads\r\n" : "\r\nServer unable to resume broken downloads\r\n",
+              TLogType::Info);
+}
+
+bool TFTPThread::DoLogout()
+{
+    const bool quick = QuickLogout.load() || !HasOwner || CurrentCommand->HasParam(0);
+    bool ok = true;
+    if (!quick) {
+        SendCommand("QUIT");
+        ok = WaitReturnCode() == 2;
+    }
+    NotifyDisconnect();
+    return ok;
+}
+
+bool TFTPThread::DoNoOp()
+{
+    FlagScope quiet(Quiet, HidePings.load());
+    std::uniform_int_distribution<int> pick(0, 4);
+    SendCommand(KeepAliveCommands[pick(Random)]);
+    return WaitReturnCode() == 2;
+}
+
+void TFTPThread::SetMVSMode(bool on)
+{
+    MVSMode = on;
+    if (on && !Component->PassiveFallback.load())
+        Component->Passive.store(true);
+}
+
+} // namespace engine

@@ -1,0 +1,550 @@
+#include "engine/transfer/TransferItem.h"
+
+#include "engine/files/DebugLog.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/files/FTPUtils.h"
+#include "engine/core/ServerTypes.h"
+#include "engine/transfer/TransferQueue.h"
+#include "platform/format/Format.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+
+namespace engine {
+
+std::function<uint32_t()> TransferTickSource;
+
+uint32_t TransferTicks()
+{
+    if (TransferTickSource)
+        return TransferTickSource();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<uint32_t>(ms.count());
+}
+
+std::string TransferStateText(TTransferState State, uint8_t Direction)
+{
+    switch (State) {
+    case isPending:
+        return Direction == tdUpload ? "Upload Pending" : "Download Pending";
+    case isDone:
+        return "Done";
+    case isCancelled:
+        return "Cancelled";
+    case isFailed:
+        return "Aborted due to Error";
+    default:
+        return "";
+    }
+}
+
+int32_t PercentOf(int64_t Part, int64_t Whole)
+{
+    int64_t result = -1;
+    if (Whole != 0) {
+        __int128 num = static_cast<__int128>(Part) * 100;
+        __int128 den = Whole;
+        bool negative = (num < 0) != (den < 0);
+        if (num < 0)
+            num = -num;
+        if (den < 0)
+            den = -den;
+        __int128 q = (num + den / 2) / den;  // halves away from zero
+        result = static_cast<int64_t>(std::min<__int128>(q, 1000)) * (negative ? -1 : 1);
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(result, 0, 100));
+}
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string extensionOf(const std::string& name)
+{
+    size_t dot = name.find_last_of(".\\/:");
+    if (dot == std::string::npos || name[dot] != '.')
+        return "";
+    return name.substr(dot);
+}
+
+bool unsafe(const std::string& s)
+{
+    return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+// Now as days since 1899-12-30 in local time, as panes store dates.
+double nowAsDays()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    return static_cast<double>(epoch.msecsTo(QDateTime(now.date(), now.time()))) / 86400000.0;
+}
+
+} // namespace
+
+uint8_t ChooseTransferType(const std::string& SourceName, const TTransferOptions& Options)
+{
+    switch (Options.TransferMode) {
+    case 0: {
+        const std::string ext = lower(extensionOf(SourceName));
+        if (ext.empty())
+            return 2;
+        for (const std::string& type : Options.FileTypes)
+            if (lower(type) == ext)
+                return 1;
+        return 2;
+    }
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return static_cast<uint8_t>(Options.TransferMode);
+    default:
+        return 2;
+    }
+}
+
+TTransferItem::TTransferItem() = default;
+
+TTransferItem::~TTransferItem()
+{
+    FLife.reset();  // handlers still installed on a connection see the item gone
+    if (Owner)
+        Owner->Unlink(this);
+}
+
+void TTransferItem::SetState(TTransferState NewState)
+{
+    if (NewState == FState)
+        return;
+    const TTransferState old = FState;
+    if (Owner) {
+        Owner->CountState(old, -1);
+        if (old == isPending && NewState == isCancelled) {
+            Owner->BytesDone -= StartPos;
+            Owner->BytesLeft -= Size - StartPos;
+        } else if (old == isCancelled && NewState == isPending) {
+            Owner->StartNewRunIfIdle();
+            Owner->BytesDone += StartPos;
+            Owner->BytesLeft += Size - StartPos;
+        }
+    }
+    FState = NewState;
+    if (Owner) {
+        Owner->CountState(NewState, 1);
+        const bool wasActive = old == isPending || old == isBusy;
+        const bool isActive = NewState == isPending || NewState == isBusy;
+        if (wasActive && !isActive)
+            Owner->UnindexItem(this);
+        else if (!wasActive && isActive)
+            Owner->IndexItem(this);
+        if (Owner->OnItemStateChanged)
+            Owner->OnItemStateChanged(Owner, this);
+    }
+}
+
+const std::string& TTransferItem::GetDestName()
+{
+    if (SourceName.empty())
+        SourceName = FDestName;
+    return FDestName;
+}
+
+void TTransferItem::SetDestName(const std::string& Name)
+{
+    FDestName = Name;
+    if (SourceName.empty())
+        SourceName = FDestName;
+}
+
+bool TTransferItem::SetURL(const std::string& Url)
+{
+    URL = Url;
+    std::string user, password, host, folder, name;
+    int port = 21;
+    const bool ok = ParseURL(Url, "", user, password, host, port, folder, name) && !unsafe(Url);
+    FURLRefused = !ok;
+    UserName = user;
+    Password = password;
+    Host = host;
+    Port = port;
+    SourceFolder = folder;
+    SourceName = name;
+    SetDestName(SourceName);
+    return ok;
+}
+
+bool TTransferItem::HasUnsafeText() const
+{
+    if (FURLRefused)
+        return true;
+    for (const std::string* s : {&Host, &UserName, &Password, &Account, &SourceFolder, &DestFolder, &SourceName,
+                                 &FDestName, &URL})
+        if (unsafe(*s))
+            return true;
+    return false;
+}
+
+int TTransferItem::IndexInOwner() const
+{
+    return Owner ? Owner->IndexOf(this) : -1;
+}
+
+uint32_t TTransferItem::ElapsedTicks() const
+{
+    return TransferTicks() - StartTick;
+}
+
+int32_t TTransferItem::PercentDone() const
+{
+    return PercentOf(BytesCopied, Size);
+}
+
+TFTPComponent* TTransferItem::GetConnection() const
+{
+    return Owner ? Owner->Connection() : nullptr;
+}
+
+void TTransferItem::InstallHandlers(TFTPComponent* c)
+{
+    // Every handler holds a weak reference: an event that arrives after the item was
+    // freed is dropped.
+    std::weak_ptr<int> life = FLife;
+    c->OnCantLogIn = [this, life](TFTPComponent* s) {
+        if (!life.expired())
+            ftpCantLogIn(s);
+    };
+    c->OnCommandCompleted = [this, life](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
+        if (!life.expired())
+            ftpCommandCompleted(s, cmd, ok, aborted);
+    };
+    c->OnConnect = [this, life](TFTPComponent* s) {
+        if (!life.expired())
+            ftpConnect(s);
+    };
+    c->OnDisconnect = [this, life](TFTPComponent* s) {
+        if (!life.expired())
+            ftpDisconnect(s);
+    };
+    c->OnError = [this, life](TFTPComponent* s, int32_t code, const std::string& text) {
+        if (!life.expired())
+            ftpError(s, code, text);
+    };
+    c->OnLog = [this, life](TFTPComponent* s, const std::string& text, TLogType type) {
+        if (!life.expired())
+            ftpLog(s, text, type);
+    };
+    c->OnLoggedIn = [this, life](TFTPComponent* s) {
+        if (!life.expired())
+            ftpLoggedIn(s);
+    };
+    c->OnProgress = [this, life](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
+        if (!life.expired())
+            ftpProgress(s, state, show, pos);
+    };
+    c->OnUpdateFileSize = [this, life](TFTPComponent* s, const std::string& name, int64_t size) {
+        if (!life.expired())
+            ftpUpdateFileSize(s, name, size);
+    };
+}
+
+void TTransferItem::Start()
+{
+    DebugLog("Processing Transfer Item. Name = \"%s\"", SourceName);
+    SetState(isBusy);
+    FAbortRequested = false;
+    TFTPComponent* c = GetConnection();
+    if (!Owner || !c) {
+        EndWithoutCompletion("No connection is available for \"" + SourceName + "\".");
+        return;
+    }
+    InstallHandlers(c);
+    StartTick = TransferTicks();
+    BytesCopied = StartPos;
+    std::weak_ptr<int> life = FLife;
+    if (Owner->OnItemStarting)
+        Owner->OnItemStarting(Owner, this);
+    if (life.expired() || GetConnection() != c || FState != isBusy)
+        return;  // a handler took the item or the connection away
+
+    if (IsHTTP) {
+        c->GetHTTP(URL, DestFolder + GetDestName());
+        return;
+    }
+    if (c->LoggedIn.load()) {
+        StartTransfer(c);
+        return;
+    }
+
+    TTransferWindows& windows = TransferWindows();
+    windows.ShowStatus(platform::Format("Logging on to %s...", Host));
+    c->Host = Host;
+    c->Port = Port;
+    c->UserName = UserName;
+    c->Password = Password;
+    c->Account = Account;
+    // A pane's own connection keeps the server type it detected (its listings need
+    // it); the queue's own connections skip the detection.
+    if (!Owner->HoldsPaneConnection())
+        c->ServerType = stNotRelevant;
+    const TTransferOptions options = windows.Options();
+    if (options.FirewallEnabled && UseFirewall) {
+        c->FirewallType = options.FirewallType;
+        c->FirewallHost = options.FirewallHost;
+        c->FirewallPort = options.FirewallPort;
+        c->FirewallUser = options.FirewallUser;
+        c->FirewallPassword = options.FirewallPassword;
+        c->FirewallLogin();
+    } else {
+        c->Login();
+    }
+}
+
+void TTransferItem::StartTransfer(TFTPComponent* c)
+{
+    const uint8_t type = ChooseTransferType(SourceName, TransferWindows().Options());
+    const std::string destName = GetDestName();
+    if (Direction == tdUpload) {
+        if (IsFolder)
+            c->CreateFolder(DestFolder + destName, DestFolder);
+        else
+            c->Upload(SourceFolder + SourceName, DestFolder, DestFolder + destName, type, StartPos);
+        return;
+    }
+    if (IsFolder) {
+        std::error_code ec;
+        const bool created = std::filesystem::create_directory(DestFolder + destName, ec) && !ec;
+        // Completed from the event loop, so a long run of folders never recurses.
+        std::weak_ptr<int> life = FLife;
+        QMetaObject::invokeMethod(
+            Owner,
+            [this, life, created] {
+                if (!life.expired())
+                    ftpCommandCompleted(nullptr, TFTPCommand::CreateFolder, created, false);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    c->ResumeDownload(SourceFolder, SourceFolder + SourceName, DestFolder + destName, type, Size, StartPos);
+}
+
+void TTransferItem::Abort()
+{
+    if (FState != isBusy)
+        return;
+    FAbortRequested = true;
+    if (TFTPComponent* c = GetConnection())
+        c->Abort();
+}
+
+void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Command, bool Success, bool Aborted)
+{
+    DebugLog("TTransferItem.ftpCommandCompleted. FileName = %s, Command = %s, Success = %d, Aborted = %d",
+             SourceName, CommandName(Command), Success ? 1 : 0, Aborted ? 1 : 0);
+    switch (Command) {
+    case TFTPCommand::Logout:
+    case TFTPCommand::Download:
+    case TFTPCommand::Upload:
+    case TFTPCommand::ResumeDownload:
+    case TFTPCommand::ResumeUpload:
+    case TFTPCommand::CreateFolder:
+    case TFTPCommand::RemoveFolder:
+    case TFTPCommand::SetType:
+    case TFTPCommand::GetHTTP:
+        break;
+    default:
+        return;
+    }
+    if (!Owner || FState != isBusy)
+        return;
+    if (Command == TFTPCommand::SetType && Success && !Aborted)
+        return;  // the transfer command follows
+
+    std::weak_ptr<int> life = FLife;
+    TTransferItems* owner = Owner;
+    if (!Success && (Command == TFTPCommand::Upload || Command == TFTPCommand::ResumeUpload) &&
+        GetDestName().find(' ') != std::string::npos) {
+        TransferWindows().ShowMessage(
+            platform::Format("There was a problem uploading \"%s\", which may be due to the fact that the filename "
+                             "contains spaces.",
+                             GetDestName()) +
+            "\r\n\r\nWendrowoffers advanced conversion options available under &Options->General &Preferences.");
+        if (life.expired() || FState != isBusy)
+            return;  // the queue was changed while the message was up
+    }
+    if (Success && DestView && Command != TFTPCommand::Logout && Command != TFTPCommand::SetType)
+        DestView->FileAdded(this, DestFolder, GetDestName(), IsFolder ? 1 : 0, Size, nowAsDays());
+    if (life.expired() || FState != isBusy)
+        return;
+    ftpProgress(Sender, psEnd, true, Size);
+    if (life.expired() || FState != isBusy)
+        return;
+    owner->CompletedCount++;
+    SetState(Aborted ? isCancelled : Success ? isDone : isFailed);
+
+    // A connection the queue no longer runs on is let go of here; it is not touched after.
+    if (Sender && Sender != owner->Connection())
+        owner->LetGo(Sender);
+    if (life.expired())
+        return;
+    if (owner->OnItemFinished)
+        owner->OnItemFinished(owner, this);
+    if (!life.expired())  // a window may have freed the queue meanwhile
+        owner->ProcessNext();
+}
+
+void TTransferItem::ftpProgress(TFTPComponent* Sender, uint8_t State, bool ShowProgress, int64_t Position)
+{
+    if (State == psStart)
+        StartTick = TransferTicks();
+    const int64_t delta = std::max<int64_t>(Position - BytesCopied, 0);
+    BytesCopied = Position;
+    TTransferItems* owner = Owner;
+    if (owner) {
+        owner->BytesDone += delta;
+        owner->BytesLeft -= delta;
+        if (owner->OnItemProgress)
+            owner->OnItemProgress(owner, this);
+        if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->Progress)
+            pane->Progress(Sender, State, ShowProgress, Position);
+    }
+}
+
+void TTransferItem::ftpUpdateFileSize(TFTPComponent*, const std::string& FileName, int64_t NewSize)
+{
+    if (Direction != tdDownload || NewSize == Size || NewSize == Size - StartPos ||
+        FileName != DestFolder + GetDestName())
+        return;
+    if (Owner)
+        Owner->BytesLeft += NewSize - Size;
+    Size = NewSize;
+    if (Owner && Owner->OnItemSizeChanged)
+        Owner->OnItemSizeChanged(Owner, this);
+}
+
+void TTransferItem::ftpCantLogIn(TFTPComponent* Sender)
+{
+    std::weak_ptr<int> life = FLife;
+    TTransferItems* owner = Owner;
+    if (!owner)
+        return;
+    if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->CantLogIn) {
+        auto handler = pane->CantLogIn;
+        handler(Sender);
+        if (life.expired())
+            return;
+    }
+    if (FState != isBusy || Sender != owner->Connection())
+        return;
+    TTransferPane* paneView = owner->HostView;
+    if (Sender && !Sender->HasOwner() && !IsHTTP && paneView && paneView->PaneConnection()) {
+        // The queue's own connection was refused: run on the pane's from now on.
+        paneView->ForceSingleConnection();
+        if (paneView->UseSingleConnection()) {
+            SetState(isPending);
+            owner->ProcessNext();
+            return;
+        }
+    }
+    EndWithoutCompletion(platform::Format("Could not log in to %s; \"%s\" was not transferred.", Host, SourceName));
+}
+
+void TTransferItem::EndWithoutCompletion(const std::string& Reason, TTransferState Outcome, bool Next)
+{
+    TTransferItems* owner = Owner;
+    if (!owner)
+        return;
+    std::weak_ptr<int> life = FLife;
+    ftpLog(owner->Connection(), Reason, TLogType::Error);
+    if (life.expired() || FState != isBusy)
+        return;
+    owner->CompletedCount++;
+    SetState(FAbortRequested ? isCancelled : Outcome);
+    if (owner->OnItemFinished)
+        owner->OnItemFinished(owner, this);
+    if (life.expired() || !Next)
+        return;
+    // From the event loop: the caller may be inside the connection's own dispatch.
+    QPointer<TTransferItems> queue(owner);
+    QMetaObject::invokeMethod(
+        owner,
+        [queue] {
+            if (queue)
+                queue->ProcessNext();
+        },
+        Qt::QueuedConnection);
+}
+
+void TTransferItem::ftpConnect(TFTPComponent* Sender)
+{
+    TTransferItems* owner = Owner;
+    if (!owner)
+        return;
+    if (owner->OnTransferStarted)
+        owner->OnTransferStarted(Sender);
+    if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->Connect) {
+        auto handler = pane->Connect;
+        handler(Sender);
+    }
+}
+
+void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
+{
+    DebugLog("TTransferItem.ftpDisconnect. FileName = %s", SourceName);
+    TTransferItems* owner = Owner;
+    if (!owner)
+        return;
+    if (owner->OnTransferStopped)
+        owner->OnTransferStopped(Sender);
+    if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->Disconnect) {
+        auto handler = pane->Disconnect;
+        handler(Sender);
+    }
+}
+
+void TTransferItem::ftpError(TFTPComponent* Sender, int32_t Code, const std::string& Text)
+{
+    DebugLog("TTransferItem.ftpError. FileName = %s", SourceName);
+    if (Owner && Owner->OnThreadError)
+        Owner->OnThreadError(Sender, Code, Text);
+    else
+        ftpLog(Sender, Text, TLogType::Error);
+}
+
+void TTransferItem::ftpLog(TFTPComponent* Sender, const std::string& Text, TLogType Type)
+{
+    TTransferItems* owner = Owner;
+    if (!owner)
+        return;
+    owner->LogLines.push_back({Text, Type});
+    if (owner->OnLogLine)
+        owner->OnLogLine(Sender, Text, Type);
+    if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->Log) {
+        auto handler = pane->Log;
+        handler(Sender, Text, Type);
+    }
+}
+
+void TTransferItem::ftpLoggedIn(TFTPComponent* Sender)
+{
+    if (!Owner || !Sender || Sender != Owner->Connection() || FState != isBusy)
+        return;
+    std::weak_ptr<int> life = FLife;
+    if (Owner->HoldsPaneConnection() && Owner->HostView)
+        Owner->HostView->QueueLoggedIn(Sender);
+    if (!life.expired() && FState == isBusy && Owner && Sender == Owner->Connection())
+        Start();
+}
+
+} // namespace engine

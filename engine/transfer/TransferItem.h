@@ -1,0 +1,126 @@
+#pragma once
+// One queued transfer: a file or folder to download or upload over FTP, or one
+// HTTP download. A queue (TTransferItems) owns its items and starts one at a time;
+// the running item drives the queue's connection, listens to its events, keeps
+// the byte counts and records how it ended. User-interface thread only.
+#include "engine/core/FTPTypes.h"
+#include "engine/transfer/TransferLinks.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class TFTPComponent;
+class TTransferItems;
+
+enum TTransferState : uint8_t {
+    isPending = 0,    // waiting
+    isBusy = 1,       // being transferred
+    isDone = 2,       // finished successfully
+    isCancelled = 3,  // cancelled by the user
+    isFailed = 4,     // ended with an error
+};
+constexpr int TransferStateCount = 5;
+
+enum TTransferDirection : uint8_t { tdDownload = 0, tdUpload = 1 };
+
+// Text of a state in the transfer lists (a busy item shows its progress instead: "").
+std::string TransferStateText(TTransferState State, uint8_t Direction);
+
+// Millisecond tick count, wrapping at 2^32. Tests may replace the source.
+extern std::function<uint32_t()> TransferTickSource;
+uint32_t TransferTicks();
+
+// 100 * Part / Whole rounded to the nearest integer (halves away from zero), -1 when
+// Whole is 0, then clamped to 0..100.
+int32_t PercentOf(int64_t Part, int64_t Whole);
+
+// The engine's transfer type for a file: TransferMode 0 picks ASCII (1) when the
+// lower-cased extension is in FileTypes (compared without regard to case), image
+// (2) otherwise; 1 to 4 give that type; any other mode gives image.
+uint8_t ChooseTransferType(const std::string& SourceName, const TTransferOptions& Options);
+
+class TTransferItem {
+public:
+    TTransferItem();
+    ~TTransferItem();  // leaves its owner's list
+    TTransferItem(const TTransferItem&) = delete;
+    TTransferItem& operator=(const TTransferItem&) = delete;
+
+    TTransferItems* Owner = nullptr;
+    std::string Host;
+    int32_t Port = 0;
+    std::string UserName;
+    std::string Password;
+    std::string Account;
+    std::string SourceFolder;  // ends in its separator
+    std::string DestFolder;    // ends in its separator
+    std::string SourceName;
+    int64_t Size = 0;
+    double Date = 0;  // days since 1899-12-30; 0 = no time stamp
+    int64_t StartPos = 0;
+    uint8_t Direction = tdDownload;
+    bool IsFolder = false;
+    TTransferDestView* SourceView = nullptr;  // the pane it was queued from
+    TTransferDestView* DestView = nullptr;    // told about the new file after a success
+    uint32_t StartTick = 0;
+    int64_t BytesCopied = 0;
+    bool IsHTTP = false;
+    std::string URL;
+    bool UseFirewall = false;
+
+    TTransferState State() const { return FState; }
+    void SetState(TTransferState NewState);
+
+    // Either access fills an empty SourceName with the destination name.
+    const std::string& GetDestName();
+    void SetDestName(const std::string& Name);
+    const std::string& DestNameAsIs() const { return FDestName; }
+
+    // Stores URL and splits it into log-in data, host, folder and name. False when
+    // the URL cannot be split (or would carry a line break or NUL into a command);
+    // such an item is refused by every queue.
+    bool SetURL(const std::string& Url);
+
+    int IndexInOwner() const;
+    uint32_t ElapsedTicks() const;
+    int32_t PercentDone() const;
+    TFTPComponent* GetConnection() const;
+
+    void Start();
+    void Abort();
+
+    // True when a text that goes into a command or request holds CR, LF or NUL.
+    bool HasUnsafeText() const;
+
+    // The connection's events while the item runs.
+    void ftpCantLogIn(TFTPComponent* Sender);
+    void ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Command, bool Success, bool Aborted);
+    void ftpConnect(TFTPComponent* Sender);
+    void ftpDisconnect(TFTPComponent* Sender);
+    void ftpError(TFTPComponent* Sender, int32_t Code, const std::string& Text);
+    void ftpLog(TFTPComponent* Sender, const std::string& Text, TLogType Type);
+    void ftpLoggedIn(TFTPComponent* Sender);
+    void ftpProgress(TFTPComponent* Sender, uint8_t State, bool ShowProgress, int64_t Position);
+    void ftpUpdateFileSize(TFTPComponent* Sender, const std::string& FileName, int64_t NewSize);
+
+private:
+    friend class TTransferItems;
+    void InstallHandlers(TFTPComponent* Connection);
+    void StartTransfer(TFTPComponent* Connection);
+    // Ends the running item without a transfer completion (log-in refused, connection
+    // gone or closed); with Next the queue then goes on from the event loop.
+    void EndWithoutCompletion(const std::string& Reason, TTransferState Outcome = isFailed, bool Next = true);
+
+    std::string FDestName;
+    TTransferState FState = isPending;
+    bool FURLRefused = false;
+    bool FAbortRequested = false;
+    std::string FIndexKey;                           // key in the owner's duplicate index; "" when not in it
+    std::shared_ptr<int> FLife = std::make_shared<int>(0);  // handlers hold a weak copy
+};
+
+} // namespace engine

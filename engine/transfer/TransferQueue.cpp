@@ -1,0 +1,515 @@
+#include "engine/transfer/TransferQueue.h"
+
+#include "engine/files/DebugLog.h"
+#include "engine/core/FTPComponent.h"
+#include "platform/format/Format.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// Used until the main window installs itself: no windows to report to.
+class TQuietTransferWindows final : public TTransferWindows {
+public:
+    TTransferOptions Options() const override { return {}; }
+    TFTPComponent* NewConnection() override { return new TFTPComponent(nullptr); }
+    void EnsureProgressWindow() override {}
+    void AttachList(TTransferItems*) override {}
+    void DetachList(TTransferItems*) override {}
+    void ListFinished(TTransferItems*) override {}
+    bool AutoTransfer() const override { return true; }
+    void QueueCreated(TTransferItems*) override {}
+    void QueueDestroyed(TTransferItems*) override {}
+    void QueueCaptionChanged(TTransferItems*) override {}
+    void SetApplicationTitle(const std::string&) override {}
+    void ShowStatus(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+TQuietTransferWindows quietWindows;
+TTransferWindows* currentWindows = &quietWindows;
+
+const char* const ApplicationTitle = "Wendrow";
+
+// The fields that never change once an item is queued; the rest of the duplicate
+// comparison is made on the few items that share these.
+std::string duplicateKey(const TTransferItem& item)
+{
+    std::string key;
+    auto add = [&key](const std::string& s) {
+        key += std::to_string(s.size());
+        key += ':';
+        key += s;
+    };
+    add(item.SourceName);
+    add(item.SourceFolder);
+    add(item.DestFolder);
+    add(item.Host);
+    add(item.UserName);
+    key += std::to_string(item.Port);
+    key += item.Direction == tdUpload ? 'u' : 'd';
+    key += item.IsFolder ? 'f' : 'n';
+    return key;
+}
+
+bool sameTransfer(const TTransferItem& a, const TTransferItem& b)
+{
+    return a.SourceName == b.SourceName && a.Size == b.Size && a.Date == b.Date &&
+           a.SourceFolder == b.SourceFolder && a.DestFolder == b.DestFolder && a.Host == b.Host &&
+           a.Port == b.Port && a.UserName == b.UserName && a.Password == b.Password && a.Account == b.Account &&
+           a.StartPos == b.StartPos && a.Direction == b.Direction && a.IsFolder == b.IsFolder;
+}
+
+// A name for a message box: control characters shown as "?".
+std::string printable(std::string s)
+{
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return s;
+}
+
+void silence(TFTPComponent* c)
+{
+    c->OnAbort = nullptr;
+    c->OnCantLogIn = nullptr;
+    c->OnCommandCompleted = nullptr;
+    c->OnConnect = nullptr;
+    c->OnDeleteSuccessful = nullptr;
+    c->OnDisconnect = nullptr;
+    c->OnError = nullptr;
+    c->OnFolderReply = nullptr;
+    c->OnLog = nullptr;
+    c->OnLoggedIn = nullptr;
+    c->OnProcessList = nullptr;
+    c->OnProgress = nullptr;
+    c->OnRenameSuccessful = nullptr;
+    c->OnUpdateFileSize = nullptr;
+}
+
+} // namespace
+
+void SetTransferWindows(TTransferWindows* Windows)
+{
+    currentWindows = Windows ? Windows : &quietWindows;
+}
+
+TTransferWindows& TransferWindows()
+{
+    return *currentWindows;
+}
+
+// ---- TTransferItems ----
+
+TTransferItems::TTransferItems()
+{
+    TransferWindows().QueueCreated(this);
+}
+
+TTransferItems::~TTransferItems()
+{
+    FDestroying = true;
+    TransferWindows().QueueDestroyed(this);
+    Clear();
+    if (OwnerList)
+        OwnerList->Remove(this);
+}
+
+void TTransferItems::SetCaption(const std::string& Text)
+{
+    if (Text == FCaption)
+        return;
+    FCaption = Text;
+    TransferWindows().QueueCaptionChanged(this);
+}
+
+void TTransferItems::Release()
+{
+    if (FStateCount[isBusy] == 0)
+        delete this;
+    else
+        FreeWhenIdle = true;
+}
+
+void TTransferItems::StartNewRunIfIdle()
+{
+    if (FStateCount[isPending] != 0 || FStateCount[isBusy] != 0)
+        return;
+    RunStartTick = TransferTicks();
+    RunStarted = true;
+    BytesDone = 0;
+    BytesLeft = 0;
+    CompletedCount = 0;
+}
+
+int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
+{
+    if (!Item)
+        return -1;
+    DebugLog("Adding Transfer Item. Name = \"%s\"", Item->SourceName);
+    if (Item->DestNameAsIs().empty())
+        Item->SetDestName(Item->SourceName);
+    TTransferWindows& windows = TransferWindows();
+    if (Item->HasUnsafeText()) {
+        const std::string shown = Item->IsHTTP ? Item->URL : Item->SourceName;
+        windows.ShowMessage(platform::Format(
+            "\"%s\" cannot be transferred: its address or name holds a line break or NUL character.",
+            printable(shown)));
+        return -1;
+    }
+    if (IsDuplicate(*Item)) {
+        windows.ShowMessage(platform::Format("\"%s\" is already in the transfer queue", Item->SourceName));
+        return -1;
+    }
+    windows.EnsureProgressWindow();
+
+    TTransferItem* item = Item.release();
+    const int position = static_cast<int>(FItems.size());
+    StartNewRunIfIdle();
+    FItems.push_back(item);
+    item->Owner = this;
+    CountState(item->State(), 1);
+    if (item->State() == isPending || item->State() == isBusy)
+        IndexItem(item);
+    if (item->StartPos > item->Size)
+        item->Size = item->StartPos;
+    BytesDone += item->StartPos;
+    BytesLeft += item->Size - item->StartPos;
+
+    AttachToProgressWindow();
+    if (OnItemAdded)
+        OnItemAdded(this, item);
+    ProcessNext();
+    return position;
+}
+
+void TTransferItems::IndexItem(TTransferItem* Item)
+{
+    if (!Item->FIndexKey.empty())
+        return;
+    Item->FIndexKey = duplicateKey(*Item);
+    FDuplicateIndex.emplace(Item->FIndexKey, Item);
+}
+
+void TTransferItems::UnindexItem(TTransferItem* Item)
+{
+    if (Item->FIndexKey.empty())
+        return;
+    auto [first, last] = FDuplicateIndex.equal_range(Item->FIndexKey);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == Item) {
+            FDuplicateIndex.erase(it);
+            break;
+        }
+    }
+    Item->FIndexKey.clear();
+}
+
+bool TTransferItems::IsDuplicate(const TTransferItem& Item) const
+{
+    auto [first, last] = FDuplicateIndex.equal_range(duplicateKey(Item));
+    for (auto it = first; it != last; ++it) {
+        const TTransferItem* other = it->second;
+        if (other != &Item && (other->State() == isPending || other->State() == isBusy) &&
+            sameTransfer(*other, Item))
+            return true;
+    }
+    return false;
+}
+
+void TTransferItems::Unlink(TTransferItem* Item)
+{
+    auto it = std::find(FItems.begin(), FItems.end(), Item);
+    if (it == FItems.end())
+        return;
+    FItems.erase(it);
+    UnindexItem(Item);
+    CountState(Item->State(), -1);
+    Item->Owner = nullptr;
+}
+
+void TTransferItems::Clear()
+{
+    std::vector<TTransferItem*> items;
+    items.swap(FItems);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        (*it)->Owner = nullptr;
+        delete *it;
+    }
+    FDuplicateIndex.clear();
+    FStateCount.fill(0);
+    SetConnection(nullptr);
+    TransferWindows().SetApplicationTitle(ApplicationTitle);
+}
+
+void TTransferItems::CloseConnection()
+{
+    TFTPComponent* c = Connection();
+    if (!c)
+        return;
+    c->Logout();  // stops a running transfer
+    SetConnection(nullptr);
+    // The running item would never hear of its end from a connection let go of.
+    if (TTransferItem* busy = FirstInState(isBusy))
+        busy->EndWithoutCompletion(
+            platform::Format("The connection was closed; \"%s\" was not finished.", busy->SourceName), isCancelled,
+            false);
+}
+
+TTransferItem* TTransferItems::GetItem(int Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        return nullptr;
+    return FItems[static_cast<size_t>(Index)];
+}
+
+TTransferItem* TTransferItems::FirstInState(TTransferState State) const
+{
+    if (FStateCount[State] == 0)
+        return nullptr;
+    for (TTransferItem* item : FItems)
+        if (item->State() == State)
+            return item;
+    return nullptr;
+}
+
+void TTransferItems::Move(int CurIndex, int NewIndex)
+{
+    const int count = GetCount();
+    if (CurIndex < 0 || CurIndex >= count || NewIndex < 0 || NewIndex >= count || CurIndex == NewIndex)
+        return;
+    TTransferItem* item = FItems[static_cast<size_t>(CurIndex)];
+    FItems.erase(FItems.begin() + CurIndex);
+    FItems.insert(FItems.begin() + NewIndex, item);
+}
+
+int TTransferItems::IndexOf(const TTransferItem* Item) const
+{
+    auto it = std::find(FItems.begin(), FItems.end(), Item);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+uint32_t TTransferItems::ElapsedTicks() const
+{
+    return TransferTicks() - RunStartTick;
+}
+
+int32_t TTransferItems::PercentDone() const
+{
+    return PercentOf(BytesDone, BytesDone + BytesLeft);
+}
+
+const TTransferItems::TPaneHandlers* TTransferItems::PaneHandlersFor(const TFTPComponent* Sender) const
+{
+    if (!FHoldsPaneConnection || !Sender || Sender != FConnection.data())
+        return nullptr;
+    return &FPaneHandlers;
+}
+
+void TTransferItems::SetConnection(TFTPComponent* NewConnection)
+{
+    TFTPComponent* old = FConnection.data();
+    if (NewConnection == old)
+        return;
+    if (old) {
+        QObject::disconnect(old, &QObject::destroyed, this, nullptr);
+        LetGo(old);
+    }
+    FConnection = NewConnection;
+    if (!NewConnection)
+        return;
+    QObject::connect(NewConnection, &QObject::destroyed, this, [this] { ConnectionDestroyed(); });
+    if (HostView && NewConnection == HostView->PaneConnection()) {
+        // Taken once, given back exactly: every item forwards to these.
+        TFTPComponent* c = NewConnection;
+        FPaneHandlers = {c->OnCantLogIn.Get(), c->OnCommandCompleted.Get(), c->OnConnect.Get(),
+                         c->OnDisconnect.Get(), c->OnError.Get(),           c->OnLog.Get(),
+                         c->OnLoggedIn.Get(),   c->OnProgress.Get(),        c->OnUpdateFileSize.Get()};
+        FHoldsPaneConnection = true;
+    }
+}
+
+void TTransferItems::LetGo(TFTPComponent* Old)
+{
+    if (FHoldsPaneConnection && Old == FConnection.data()) {
+        TPaneHandlers saved = std::move(FPaneHandlers);
+        FPaneHandlers = {};
+        FHoldsPaneConnection = false;
+        Old->OnCantLogIn = saved.CantLogIn;
+        Old->OnCommandCompleted = saved.CommandCompleted;
+        Old->OnConnect = saved.Connect;
+        Old->OnDisconnect = saved.Disconnect;
+        Old->OnError = saved.Error;
+        Old->OnLog = saved.Log;
+        Old->OnLoggedIn = saved.LoggedIn;
+        Old->OnProgress = saved.Progress;
+        Old->OnUpdateFileSize = saved.UpdateFileSize;
+        if (HostView)
+            HostView->SetTransfersOnViewConnection(FStateCount[isPending] > 0);
+        return;
+    }
+    if (!Old->HasOwner()) {
+        // Possibly inside this connection's own event dispatch: deleted from the event loop.
+        silence(Old);
+        Old->deleteLater();
+    }
+}
+
+void TTransferItems::ConnectionDestroyed()
+{
+    // The object is half gone: it is not touched here.
+    FConnection = nullptr;
+    FHoldsPaneConnection = false;
+    FPaneHandlers = {};
+    if (FStateCount[isBusy] == 0)
+        return;
+    QMetaObject::invokeMethod(this, [this] { FailBusyItemForLostConnection(); }, Qt::QueuedConnection);
+}
+
+void TTransferItems::FailBusyItemForLostConnection()
+{
+    TTransferItem* item = FirstInState(isBusy);
+    if (item && !item->GetConnection())
+        item->EndWithoutCompletion(
+            platform::Format("The connection was closed; \"%s\" was not transferred.", item->SourceName));
+}
+
+bool TTransferItems::ProcessNext()
+{
+    DebugLog("TTransferItems.ProcessNext. StateCount[isBusy] = %d", FStateCount[isBusy]);
+    TTransferWindows& windows = TransferWindows();
+    windows.SetApplicationTitle(ApplicationTitle);
+    if (FDestroying || FDeletionQueued)
+        return false;
+    if (!windows.AutoTransfer()) {
+        windows.ListFinished(this);
+        return false;
+    }
+    if (FStateCount[isBusy] > 0)
+        return false;
+    const bool single = HostView && HostView->UseSingleConnection();
+    if (single && HostView->Building())
+        return false;
+
+    TTransferItem* item = FirstInState(isPending);
+    if (!item) {
+        if (HostView && (single || FHoldsPaneConnection)) {
+            HostView->SetTransfersOnViewConnection(false);
+            if (FHoldsPaneConnection)
+                SetConnection(nullptr);
+        }
+        if (FreeWhenIdle) {
+            // Possibly inside an item's event: freed once control is back in the event loop.
+            FDeletionQueued = true;
+            deleteLater();
+        }
+        return false;
+    }
+
+    TFTPComponent* current = Connection();
+    TFTPComponent* paneConnection = single ? HostView->PaneConnection() : nullptr;
+    if (item->IsHTTP) {
+        SetConnection(windows.NewConnection());
+    } else if (paneConnection) {
+        SetConnection(paneConnection);
+        HostView->SetTransfersOnViewConnection(true);
+    } else if (!current || current->Host != item->Host || current->Port != item->Port ||
+               current->UserName != item->UserName || current->Password != item->Password ||
+               current->Account != item->Account) {
+        TFTPComponent* c = windows.NewConnection();
+        if (c) {
+            c->Passive = windows.Options().UsePASVMode;
+            c->Host = item->Host;
+            c->Port = item->Port;
+            c->UserName = item->UserName;
+            c->Password = item->Password;
+            c->Account = item->Account;
+        }
+        SetConnection(c);
+    }
+    AttachToProgressWindow();
+    item->Start();
+    return true;
+}
+
+void TTransferItems::AttachToProgressWindow()
+{
+    TransferWindows().AttachList(this);
+}
+
+void TTransferItems::DetachFromProgressWindow()
+{
+    TransferWindows().DetachList(this);
+}
+
+// ---- TTransferItemsList ----
+
+TTransferItemsList::~TTransferItemsList()
+{
+    while (!FQueues.empty()) {
+        FQueues.back()->OwnerList = nullptr;
+        FQueues.pop_back();
+    }
+}
+
+TTransferItems* TTransferItemsList::NewQueue()
+{
+    auto* queue = new TTransferItems();
+    queue->OwnerList = this;
+    FQueues.push_back(queue);
+    return queue;
+}
+
+void TTransferItemsList::Remove(TTransferItems* Queue)
+{
+    Queue->DetachFromProgressWindow();
+    FQueues.erase(std::remove(FQueues.begin(), FQueues.end(), Queue), FQueues.end());
+    if (Queue->OwnerList == this)
+        Queue->OwnerList = nullptr;
+}
+
+int32_t TTransferItemsList::CountInState(TTransferState State) const
+{
+    int32_t total = 0;
+    for (const TTransferItems* queue : FQueues)
+        total += queue->GetStateCount(State);
+    return total;
+}
+
+void TTransferItemsList::CloseConnections()
+{
+    for (size_t i = FQueues.size(); i-- > 0;)
+        if (i < FQueues.size())
+            FQueues[i]->CloseConnection();
+}
+
+TTransferItemsList& TransferQueues()
+{
+    static TTransferItemsList list;
+    return list;
+}
+
+namespace {
+QPointer<TTransferItems> defaultQueue;
+}
+
+TTransferItems* DefaultQueue()
+{
+    if (!defaultQueue) {
+        defaultQueue = TransferQueues().NewQueue();
+        defaultQueue->SetCaption("General");
+    }
+    return defaultQueue.data();
+}
+
+void FreeDefaultQueue()
+{
+    delete defaultQueue.data();
+    defaultQueue = nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,167 @@
+#pragma once
+// Transfer queues: the items of one host pane (or of no pane: the default queue
+// "General"), run one at a time on a connection the queue picks, with per-state
+// counts and the byte totals of the current run. TransferQueues lists every queue.
+// User-interface thread only; the windows are reached through TTransferWindows.
+#include "engine/core/FTPComponent.h"
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferLinks.h"
+#include "engine/core/FTPEvents.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class TTransferItemsList;
+
+// The windows every queue reports to; nullptr puts back a quiet stand-in (no
+// windows, automatic transfer on, plain ownerless connections).
+void SetTransferWindows(TTransferWindows* Windows);
+TTransferWindows& TransferWindows();
+
+struct TQueueLogLine {
+    std::string Text;
+    TLogType Type = TLogType::None;
+};
+
+class TTransferItems : public QObject {
+public:
+    using TConnectionEvent = std::function<void(TFTPComponent* Sender)>;
+    using TItemEvent = std::function<void(TTransferItems* Sender, TTransferItem* Item)>;
+
+    TTransferItems();
+    ~TTransferItems() override;
+
+    TTransferItemsList* OwnerList = nullptr;
+    std::vector<TQueueLogLine> LogLines;
+    bool FreeWhenIdle = false;
+    uint32_t RunStartTick = 0;
+    int64_t BytesDone = 0;
+    int64_t BytesLeft = 0;
+    int32_t CompletedCount = 0;
+    bool RunStarted = false;
+    TTransferPane* HostView = nullptr;  // none for the default queue
+
+    TConnectionEvent OnTransferStarted;
+    TConnectionEvent OnTransferStopped;
+    std::function<void(TFTPComponent* Sender, int32_t Code, const std::string& Text)> OnThreadError;
+    std::function<void(TFTPComponent* Sender, const std::string& Text, TLogType Type)> OnLogLine;
+    TItemEvent OnItemAdded;
+    TItemEvent OnItemStateChanged;
+    TItemEvent OnItemStarting;
+    TItemEvent OnItemFinished;
+    TItemEvent OnItemProgress;
+    // The server stated another size for a running download (the lists show the new one).
+    TItemEvent OnItemSizeChanged;
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& Text);
+    TFTPComponent* Connection() const { return FConnection.data(); }
+
+    // Frees the queue now when nothing runs, else once its running item has finished.
+    // The caller must not use the queue afterwards.
+    void Release();
+    // Takes the item (Item becomes empty) and returns its position; -1 when refused
+    // (a duplicate, or an item that cannot be sent safely): Item stays with the caller.
+    int Add(std::unique_ptr<TTransferItem>& Item);
+    void Clear();
+    void CloseConnection();
+
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    TTransferItem* GetItem(int Index) const;
+    TTransferItem* FirstInState(TTransferState State) const;
+    int32_t GetStateCount(TTransferState State) const { return FStateCount[State]; }
+    void Move(int CurIndex, int NewIndex);
+    int IndexOf(const TTransferItem* Item) const;
+
+    uint32_t ElapsedTicks() const;
+    int32_t PercentDone() const;
+
+    // Another waiting or running item equal in the 13 compared fields (DestName is not
+    // one). Found through an index on the fields that stay fixed once an item is
+    // queued (names, folders, host, port, user, direction, kind).
+    bool IsDuplicate(const TTransferItem& Item) const;
+    void SetConnection(TFTPComponent* NewConnection);
+    bool ProcessNext();
+
+    void AttachToProgressWindow();
+    void DetachFromProgressWindow();
+
+    // The queue runs on its pane's own connection (it holds that connection now).
+    bool HoldsPaneConnection() const { return FHoldsPaneConnection; }
+
+private:
+    friend class TTransferItem;
+
+    // The handlers a pane's connection had when the queue took it: items forward to
+    // them and the queue puts exactly these back.
+    struct TPaneHandlers {
+        std::function<TNotifyEvent> CantLogIn;
+        std::function<TCommandCompletedEvent> CommandCompleted;
+        std::function<TNotifyEvent> Connect;
+        std::function<TNotifyEvent> Disconnect;
+        std::function<TErrorEvent> Error;
+        std::function<TLogEvent> Log;
+        std::function<TNotifyEvent> LoggedIn;
+        std::function<TProgressEvent> Progress;
+        std::function<TUpdateFileSizeEvent> UpdateFileSize;
+    };
+
+    void StartNewRunIfIdle();
+    void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
+    // The item left the queue (freed or taken out).
+    void Unlink(TTransferItem* Item);
+    void IndexItem(TTransferItem* Item);
+    void UnindexItem(TTransferItem* Item);
+    // Lets go of a connection: a pane's gets its handlers back, one of the queue's
+    // own is silenced and deleted once control is back in the event loop.
+    void LetGo(TFTPComponent* Old);
+    void ConnectionDestroyed();
+    void FailBusyItemForLostConnection();
+    // The pane's handlers, when Sender is the pane connection the queue holds.
+    const TPaneHandlers* PaneHandlersFor(const TFTPComponent* Sender) const;
+
+    std::string FCaption;
+    std::vector<TTransferItem*> FItems;
+    QPointer<TFTPComponent> FConnection;
+    bool FHoldsPaneConnection = false;
+    TPaneHandlers FPaneHandlers;
+    std::array<int32_t, TransferStateCount> FStateCount{};
+    std::unordered_multimap<std::string, TTransferItem*> FDuplicateIndex;  // pending and busy items
+    bool FDestroying = false;
+    bool FDeletionQueued = false;
+};
+
+class TTransferItemsList {
+public:
+    TTransferItemsList() = default;
+    ~TTransferItemsList();  // leaves every queue (from the last) without freeing it
+
+    TTransferItems* NewQueue();
+    void Remove(TTransferItems* Queue);
+    int GetCount() const { return static_cast<int>(FQueues.size()); }
+    TTransferItems* GetItem(int Index) const { return FQueues.at(static_cast<size_t>(Index)); }
+    int32_t CountInState(TTransferState State) const;
+    void CloseConnections();
+
+private:
+    std::vector<TTransferItems*> FQueues;
+};
+
+// The one list of queues.
+TTransferItemsList& TransferQueues();
+
+// The queue of transfers that belong to no pane, made on first use with the caption
+// "General"; FreeDefaultQueue frees it at shut-down.
+TTransferItems* DefaultQueue();
+void FreeDefaultQueue();
+
+} // namespace engine

@@ -1,0 +1,528 @@
+#include "platform/config/IniFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <cstdint>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view Blanks = " \t";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(Blanks);
+    return text.substr(first, last - first + 1);
+}
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// A value read back is cut to the limit, without splitting a UTF-8 sequence.
+std::string cutValue(const std::string& value)
+{
+    if (value.size() <= IniFile::MaxValueLength)
+        return value;
+    std::size_t length = IniFile::MaxValueLength;
+    while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80)
+        --length;
+    return value.substr(0, length);
+}
+
+// A value is one line of the file.
+std::string oneLine(std::string_view value)
+{
+    std::string result;
+    result.reserve(value.size());
+    for (char c : value)
+        if (c != '\r' && c != '\n' && c != '\0')
+            result += c;
+    return result;
+}
+
+bool validName(std::string_view name, bool section)
+{
+    name = trim(name);
+    if (name.empty() || name.front() == ';' || name.front() == '[')
+        return false;
+    for (char c : name)
+        if (c == '\r' || c == '\n' || c == '\0' || (section ? c == ']' : c == '='))
+            return false;
+    return true;
+}
+
+std::string errnoText(int error)
+{
+    return std::strerror(error);
+}
+
+// Follows symbolic links so that a linked settings file is replaced at its target
+// and the link itself stays.
+fs::path resolveLinks(const fs::path& path)
+{
+    fs::path current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec)))
+            return current;
+        fs::path target = fs::read_symlink(current, ec);
+        if (ec)
+            return current;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return current;
+}
+
+bool writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool readWholeFile(const fs::path& path, std::string& text, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errnoText(errno);
+        return false;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errnoText(errno);
+            ::close(fd);
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view data, bool ownerOnly, std::string& error)
+{
+    const fs::path target = resolveLinks(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        error = errnoText(EISDIR);
+        return false;
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        error = errnoText(errno);
+        return false;
+    }
+
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path temporary;
+    int fd = -1;
+    // A new plain file gets the usual permissions through umask; otherwise the mode
+    // is set exactly after creation.
+    const mode_t createMode = (ownerOnly || exists) ? 0600 : 0666;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                              std::to_string(counter++));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = errnoText(errno);
+        return false;
+    }
+
+    bool ok = writeAll(fd, data);
+    if (ok && !ownerOnly && exists)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok)
+        ok = ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        error = errnoText(savedErrno);
+        return false;
+    }
+    // Make the rename itself durable.
+    if (int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+IniFile::IniFile(fs::path fileName) : fileName_(std::move(fileName))
+{
+    std::error_code ec;
+    const auto status = fs::status(fileName_, ec);
+    if (ec || status.type() == fs::file_type::not_found) {
+        existed_ = fs::exists(fs::symlink_status(fileName_, ec)); // a dangling link
+        return;
+    }
+    existed_ = true;
+    if (status.type() == fs::file_type::directory) {
+        readFailed_ = true;
+        lastError_ = errnoText(EISDIR);
+        return;
+    }
+    std::string text;
+    if (!readWholeFile(fileName_, text, lastError_)) {
+        readFailed_ = true;
+        return;
+    }
+    parse(text);
+}
+
+IniFile IniFile::FromText(fs::path fileName, std::string_view text)
+{
+    IniFile file;
+    file.fileName_ = std::move(fileName);
+    file.parse(text);
+    return file;
+}
+
+void IniFile::parse(std::string_view text)
+{
+    lines_.clear();
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+        byteOrderMark_ = true;
+        text.remove_prefix(ByteOrderMark.size());
+    }
+    if (const auto firstBreak = text.find('\n'); firstBreak != std::string_view::npos)
+        lineBreak_ = (firstBreak > 0 && text[firstBreak - 1] == '\r') ? "\r\n" : "\n";
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view raw = text.substr(0, end);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        lines_.push_back(parseLine(raw));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+IniFile::Line IniFile::parseLine(std::string_view raw)
+{
+    Line line;
+    line.text = std::string(raw);
+    const std::string_view trimmed = trim(raw);
+    if (trimmed.empty() || trimmed.front() == ';')
+        return line;
+    if (trimmed.front() == '[') {
+        auto name = trimmed.substr(1);
+        name = name.substr(0, name.find(']'));
+        line.kind = LineKind::Section;
+        line.name = std::string(trim(name));
+        return line;
+    }
+    const auto equals = trimmed.find('=');
+    if (equals == std::string_view::npos)
+        return line;
+    const auto name = trim(trimmed.substr(0, equals));
+    if (name.empty())
+        return line;
+    line.kind = LineKind::Key;
+    line.name = std::string(name);
+    line.value = std::string(trim(trimmed.substr(equals + 1)));
+    return line;
+}
+
+std::size_t IniFile::findSection(std::string_view section) const
+{
+    section = trim(section);
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == LineKind::Section && SameName(lines_[i].name, section))
+            return i;
+    return std::string::npos;
+}
+
+std::size_t IniFile::sectionEnd(std::size_t sectionIndex) const
+{
+    std::size_t i = sectionIndex + 1;
+    while (i < lines_.size() && lines_[i].kind != LineKind::Section)
+        ++i;
+    return i;
+}
+
+std::size_t IniFile::findKey(std::size_t sectionIndex, std::string_view key) const
+{
+    key = trim(key);
+    const std::size_t end = sectionEnd(sectionIndex);
+    for (std::size_t i = sectionIndex + 1; i < end; ++i)
+        if (lines_[i].kind == LineKind::Key && SameName(lines_[i].name, key))
+            return i;
+    return std::string::npos;
+}
+
+const IniFile::Line* IniFile::findValue(std::string_view section, std::string_view key) const
+{
+    const std::size_t sectionIndex = findSection(section);
+    if (sectionIndex == std::string::npos)
+        return nullptr;
+    const std::size_t keyIndex = findKey(sectionIndex, key);
+    return keyIndex == std::string::npos ? nullptr : &lines_[keyIndex];
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    const Line* line = findValue(section, key);
+    return line ? cutValue(line->value) : std::string(defaultValue);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
+{
+    const Line* line = findValue(section, key);
+    int value = 0;
+    return (line && ParseInteger(line->value, value)) ? value : defaultValue;
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniFile::SectionExists(std::string_view section) const
+{
+    return findSection(section) != std::string::npos;
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const
+{
+    return findValue(section, key) != nullptr;
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const
+{
+    std::vector<std::string> names;
+    const std::size_t sectionIndex = findSection(section);
+    if (sectionIndex == std::string::npos)
+        return names;
+    const std::size_t end = sectionEnd(sectionIndex);
+    for (std::size_t i = sectionIndex + 1; i < end; ++i) {
+        if (lines_[i].kind != LineKind::Key)
+            continue;
+        bool seen = false;
+        for (const auto& name : names)
+            seen = seen || SameName(name, lines_[i].name);
+        if (!seen)
+            names.push_back(lines_[i].name);
+    }
+    return names;
+}
+
+std::vector<std::string> IniFile::ReadSections() const
+{
+    std::vector<std::string> names;
+    for (const auto& line : lines_) {
+        if (line.kind != LineKind::Section)
+            continue;
+        bool seen = false;
+        for (const auto& name : names)
+            seen = seen || SameName(name, line.name);
+        if (!seen)
+            names.push_back(line.name);
+    }
+    return names;
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!validName(section, true) || !validName(key, false))
+        return false;
+    section = trim(section);
+    key = trim(key);
+    Line keyLine;
+    keyLine.kind = LineKind::Key;
+    keyLine.name = std::string(key);
+    keyLine.value = std::string(trim(oneLine(value)));
+    keyLine.text = keyLine.name + "=" + oneLine(value);
+    modified_ = true;
+
+    std::size_t sectionIndex = findSection(section);
+    if (sectionIndex == std::string::npos) {
+        if (!lines_.empty() && !trim(lines_.back().text).empty())
+            lines_.push_back(Line{});
+        Line header;
+        header.kind = LineKind::Section;
+        header.name = std::string(section);
+        header.text = "[" + header.name + "]";
+        lines_.push_back(std::move(header));
+        lines_.push_back(std::move(keyLine));
+        return true;
+    }
+    if (const std::size_t keyIndex = findKey(sectionIndex, key); keyIndex != std::string::npos) {
+        // The key keeps the spelling it has in the file.
+        keyLine.name = lines_[keyIndex].name;
+        keyLine.text = keyLine.name + "=" + oneLine(value);
+        lines_[keyIndex] = std::move(keyLine);
+        return true;
+    }
+    std::size_t insertAt = sectionIndex + 1;
+    const std::size_t end = sectionEnd(sectionIndex);
+    for (std::size_t i = sectionIndex + 1; i < end; ++i)
+        if (lines_[i].kind == LineKind::Key)
+            insertAt = i + 1;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(keyLine));
+    return true;
+}
+
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, int value)
+{
+    return WriteString(section, key, std::to_string(value));
+}
+
+bool IniFile::WriteBool(std::string_view section, std::string_view key, bool value)
+{
+    return WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::DeleteKey(std::string_view section, std::string_view key)
+{
+    const std::size_t sectionIndex = findSection(section);
+    if (sectionIndex == std::string::npos)
+        return;
+    for (std::size_t i = findKey(sectionIndex, key); i != std::string::npos; i = findKey(sectionIndex, key)) {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+        modified_ = true;
+    }
+}
+
+void IniFile::EraseSection(std::string_view section)
+{
+    for (std::size_t start = findSection(section); start != std::string::npos; start = findSection(section)) {
+        const std::size_t end = sectionEnd(start);
+        const bool wasLast = end == lines_.size();
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(start),
+                     lines_.begin() + static_cast<std::ptrdiff_t>(end));
+        // A section taken off the end leaves no blank separator behind it.
+        while (wasLast && !lines_.empty() && lines_.back().kind == LineKind::Other &&
+               trim(lines_.back().text).empty())
+            lines_.pop_back();
+        modified_ = true;
+    }
+}
+
+std::string IniFile::Text() const
+{
+    std::string text;
+    if (byteOrderMark_)
+        text += ByteOrderMark;
+    for (const auto& line : lines_) {
+        text += line.text;
+        text += lineBreak_;
+    }
+    return text;
+}
+
+bool IniFile::UpdateFile()
+{
+    if (readFailed_) {
+        // Replacing a file we could not read would lose what it holds.
+        if (lastError_.empty())
+            lastError_ = errnoText(EIO);
+        return false;
+    }
+    if (!WriteFileAtomically(fileName_, Text(), ownerOnly_, lastError_))
+        return false;
+    existed_ = true;
+    modified_ = false;
+    lastError_.clear();
+    return true;
+}
+
+bool IniFile::ParseInteger(std::string_view text, int& value)
+{
+    text = trim(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    unsigned base = 10;
+    if (!text.empty() && text.front() == '$') {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return false;
+    unsigned long long magnitude = 0;
+    for (char c : text) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = unsigned(c - 'A' + 10);
+        else
+            return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 0xFFFFFFFFull)
+            return false;
+    }
+    if (base == 16) {
+        // Hexadecimal covers all 32 bits: $FFFFFFFF is -1.
+        auto bits = static_cast<std::uint32_t>(magnitude);
+        if (negative)
+            bits = ~bits + 1u;
+        value = static_cast<std::int32_t>(bits);
+        return true;
+    }
+    const long long signedValue = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (signedValue < INT32_MIN || signedValue > INT32_MAX)
+        return false;
+    value = static_cast<int>(signedValue);
+    return true;
+}
+
+} // namespace platform

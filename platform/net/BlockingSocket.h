@@ -1,0 +1,50 @@
+#pragma once
+// IPv4 TCP sockets whose every wait goes through a BlockingContext, so each call
+// can be cancelled by an abort and ends after the time-out without progress.
+// Failures set the context's LastError to a socket error number (WinsockErrors.h)
+// and return false or -1. Sends never raise SIGPIPE.
+#include "platform/net/BlockingContext.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// A new non-blocking TCP socket, or -1.
+int CreateTcpSocket(BlockingContext& ctx);
+bool SetKeepAlive(BlockingContext& ctx, int fd);
+
+// Connects to address (network byte order) and port; waits through ctx.
+bool ConnectSocket(BlockingContext& ctx, int fd, uint32_t address, uint16_t port);
+
+// Waits until fd is writable, then sends what it can: the byte count (>0), or -1.
+ssize_t WaitAndSend(BlockingContext& ctx, int fd, const char* data, size_t size);
+// Waits until fd is readable, then receives: the byte count, 0 at an orderly close, or -1.
+ssize_t WaitAndReceive(BlockingContext& ctx, int fd, char* buffer, size_t size);
+
+// Binds fd to the local address (network order; 0 for any) and a port the system
+// picks, listens with a backlog of 1, and reports that port.
+bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t localAddress = 0);
+// Waits for a connection on the listening fd and accepts it; a connection from any
+// address other than expectedPeer (network order; 0 accepts any) is closed and the
+// wait goes on. The new socket, or -1.
+// When watchFd (not -1) becomes readable while no connection waits, gives up:
+// -1 with LastError 0 (the peer said something on another connection instead).
+// watchSpoke: the peer has already said something there (read before the call), so
+// only a connection that is waiting now is taken; none gives up the same way.
+int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int watchFd = -1, bool watchSpoke = false);
+
+bool LocalAddress(int fd, uint32_t& address, uint16_t& port);
+bool PeerAddress(int fd, uint32_t& address, uint16_t& port);
+
+// Shuts down the sending side, reads and drops what the peer still has queued,
+// closes the handle and sets fd to -1. Nothing when fd is already -1.
+void CloseSocketGracefully(int& fd);
+
+// "a.b.c.d" (and the other forms inet_aton takes) into a network-order address.
+bool ParseDottedAddress(const std::string& text, uint32_t& address);
+std::string AddressToText(uint32_t address);
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// Host-name lookup that an abort can cancel: getaddrinfo() runs on a helper
+// thread while the caller waits in its BlockingContext. A cancelled lookup is left
+// to finish on its own and its result is dropped.
+#include "platform/net/BlockingContext.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The first IPv4 address of host (network byte order). On failure LastError holds
+// 11001 (not found), 11002, 11003, 11004, or 10004 when cancelled.
+bool LookupHostAddress(BlockingContext& ctx, const std::string& host, uint32_t& address);
+
+} // namespace platform
