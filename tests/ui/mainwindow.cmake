@@ -33,3 +33,10 @@ ostrand_add_test(ui_command_line_transfers_test
   LABELS ui network)
 target_include_directories(ui_command_line_transfers_test PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(ui_command_line_transfers_test ostrand)
+
+# The host list's pop-up menu and the host commands behind it, against a real server.
+ostrand_add_test(ui_host_menu_server_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/HostMenuServerTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)

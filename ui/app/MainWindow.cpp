@@ -180,6 +180,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     pnlMain->setStretchFactor(2, 1);
     setCentralWidget(pnlMain);
     CreateTransferWindows();
+    CreateHostMenu();
     statusBar()->setObjectName(QStringLiteral("barStatus"));
     barStatusPanel0 = new QLabel(statusBar());
     barStatusPanel0->setObjectName(QStringLiteral("barStatusPanel0"));
@@ -313,7 +314,7 @@ void TfrmMain::CreateActions()
     });
     // Built elsewhere; shown disabled until they have a home here.
     connect(mnuCompareFolders, &QAction::triggered, this, [this] { mnuCompareFoldersClick(); });
-    for (QAction* later : {mnuHostEditNotePad, mnuLocalProperties})
+    for (QAction* later : {mnuLocalProperties})
         later->setEnabled(false);
 }
 
@@ -689,7 +690,7 @@ QWidget* TfrmMain::CreateHostSide()
     pnlAVI->hide();
 
     // Commands with no pane operation of their own yet stay disabled.
-    for (QToolButton* later : {btnHostEdit, btnHostChDir, btnHostView})
+    for (QToolButton* later : {btnHostChDir, btnHostView})
         later->setEnabled(false);
     btnHostMask->setPopupMode(QToolButton::MenuButtonPopup);
     btnHostMask->setMenu(NewMaskMenu(false));
@@ -781,6 +782,7 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
         if (self)
             Destination = self->FCurrentLocalView;
     };
+    InstallHostMenuNotifications(Pane);
     Pane.Hooks.AppendLogToFile = [self](const std::string& SiteName, const TBoundedLog<engine::TLogType>& Log) {
         // A log without lines adds no block to the file.
         if (!self || Log.Count() == 0)
@@ -1114,6 +1116,8 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     mnuHostDelete->setEnabled(c.Delete);
     btnHostRename->setEnabled(c.Rename);
     mnuHostRename->setEnabled(c.Rename);
+    btnHostEdit->setEnabled(c.Edit);
+    mnuHostEditNotePad->setEnabled(c.Edit);
     btnHostNewFolder->setEnabled(c.NewFolder);
     mnuHostNewFolder->setEnabled(c.NewFolder);
     btnHostRefresh->setEnabled(c.Refresh);
@@ -1185,11 +1189,16 @@ void TfrmMain::HostViewDoubleClick(TCustomView* Sender, int)
     case 0:
         FCurrentHostView->ShowProperties();
         break;
+    case 1:
+        popHostViewClick();
+        break;
     case 2:
         btnDownloadClick();
         break;
+    case 3:
+        popHostOpenClick();
+        break;
     default:
-        // View and Open download for viewing first, which the host pane does not offer yet.
         break;
     }
 }

@@ -144,6 +144,24 @@ public:
     // FilesToSelect: masks (";" between them) selected and downloaded after the first listing.
     void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "");
 
+    // The host list's pop-up menu and the host commands it shares with the
+    // buttons and the Host menu (MainWindowHostMenu.cpp).
+    void popHostPopup();
+    void popHostOpenClick();
+    void popHostViewClick();
+    void popHostDownloadNowClick();
+    void popHostSendToAnyHostFolderClick();
+    void popHostSendToAnyLocalFolderClick();
+    void popHostSendToClipboardAsNameClick();
+    void popHostLinkPointsToFileClick();
+    void btnHostEditClick();
+    void btnHostRenameClick();
+    void btnHostDeleteClick();
+    void btnHostNewFolderClick();
+    // A host pane's action download ended: open or view what arrived.
+    void HostViewTransferred(THostView* Sender, const std::vector<std::string>& FileNames, int Reason);
+    QMenu* HostPopupMenu() const { return popHost; }
+
     // Closing: the quit question when connections are active.
     int ActiveConnectionCount() const;
     // Closes as a "Yes" to the quit question would (signals, end of the session).
@@ -223,6 +241,10 @@ private:
     // The presets and recent masks under a mask button; choosing one sets that side's mask.
     QMenu* NewMaskMenu(bool Local);
     void SetCaption(const std::string& SiteName);
+    void CreateHostMenu();
+    void InstallHostMenuNotifications(THostView& Pane);
+    // Finds a pop-up item by its object name.
+    QAction* HostPopupItem(const char* Name) const;
     void PlayStateSound(int State);
     QString AskPassword();
 
@@ -236,6 +258,7 @@ private:
             *mnuLocalRefresh = nullptr, *mnuLocalMask = nullptr, *mnuShowTransferManager = nullptr,
             *mnuShowTransferInfo = nullptr, *mnuDisconnectTransfer = nullptr, *mnuLargeToolbar = nullptr;
     QMenu* mnuLastConnectMenu = nullptr;
+    QMenu* popHost = nullptr;
     QToolBar* pnlToolBar = nullptr;
     controls::TAnimate* aviActivity = nullptr;
     QSplitter* pnlMain = nullptr;

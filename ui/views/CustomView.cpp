@@ -1,5 +1,8 @@
 #include "ui/views/CustomView.h"
 
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferQueue.h"
+
 #include "ui/model/PaneKeyMap.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/views/PaneStatusBar.h"
@@ -18,7 +21,22 @@ TCustomView::TCustomView(QWidget* Owner) : QObject(Owner), FOwner(Owner)
     FStatusBar = new TPaneStatusBar(Owner);
 }
 
-TCustomView::~TCustomView() = default;
+TCustomView::~TCustomView()
+{
+    // A running item may outlive the pane it was queued from or into (a released
+    // queue ends its running item first): it must not report to a pane that is gone.
+    engine::TTransferItemsList& queues = engine::TransferQueues();
+    for (int q = 0; q < queues.GetCount(); ++q) {
+        engine::TTransferItems* queue = queues.GetItem(q);
+        for (int i = 0; i < queue->GetCount(); ++i) {
+            engine::TTransferItem* item = queue->GetItem(i);
+            if (item->DestView == this)
+                item->DestView = nullptr;
+            if (item->SourceView == this)
+                item->SourceView = nullptr;
+        }
+    }
+}
 
 const TOptions& TCustomView::Options() const
 {

@@ -186,14 +186,24 @@ void THostView::QueueUploadFiles(TCustomView& Source, const std::string& Target,
 
 bool THostView::TransferTo(TCustomView* Dest)
 {
-    if (!Dest || !FConnection->Connected())
+    return Dest && TransferInto(Dest, Dest->GetFolder());
+}
+
+bool THostView::TransferToFolder(const std::string& Folder)
+{
+    return !Folder.empty() && TransferInto(nullptr, IncludeSeperator(Folder, '/'));
+}
+
+bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder)
+{
+    if (!FConnection->Connected())
         return false;
     QPointer<THostView> self(this);
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     const std::string shown = GetFolder();
     FBuilding = true;
-    QueueDownloadFolder(*Dest, Dest->GetFolder(), decider);
+    QueueDownloadFolder(Dest, Folder, decider);
     if (!self)
         return true;
     FBuilding = false;
@@ -205,7 +215,7 @@ bool THostView::TransferTo(TCustomView* Dest)
     return true;
 }
 
-void THostView::QueueDownloadFolder(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider)
+void THostView::QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider)
 {
     if (SelectedItems().empty())
         return;
@@ -239,7 +249,7 @@ void THostView::QueueDownloadFolder(TCustomView& Dest, const std::string& Target
     }
 }
 
-void THostView::QueueDownloadFiles(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider)
+void THostView::QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider)
 {
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
     const std::string remoteFolder = RemoteFolderPath(GetFolder());
@@ -271,7 +281,7 @@ void THostView::QueueDownloadFiles(TCustomView& Dest, const std::string& Target,
         item->StartPos = plan.StartPos;
         item->Direction = engine::tdDownload;
         item->SourceView = this;
-        item->DestView = &Dest;
+        item->DestView = Dest;
         AddToQueue(std::move(item));
     }
 }

@@ -163,8 +163,12 @@ public:
     // In automation mode an upload sends the files of the source's folder only.
     bool AutomationMode = false;
     bool TransferTo(TCustomView* Dest) override;
+    // The same downloads into a local folder that no pane shows (no pane is told
+    // of the files that arrive).
+    bool TransferToFolder(const std::string& Folder);
     void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
-    void QueueDownloadFolder(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider);
+    // Dest: the pane told of each file that arrives, or none.
+    void QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider);
 
     // Action downloads (Download Now into LocalView's folder; Open and View into the
     // private folder), fetched one after another on the pane's own connection.
@@ -203,7 +207,8 @@ private:
     std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
     // Transfer building (HostTransfers.cpp).
     void QueueUploadFiles(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
-    void QueueDownloadFiles(TCustomView& Dest, const std::string& Target, TTransferDecider& Decider);
+    void QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider);
+    bool TransferInto(TCustomView* Dest, const std::string& Folder);
     std::unique_ptr<engine::TTransferItem> NewTransferItem() const;
     bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
     void StartQueue();

@@ -1,0 +1,359 @@
+// The host list's pop-up menu and the host commands it shares with the pane
+// tool bar and the Host menu: open, view and fetch files through the pane's own
+// connection, Edit with..., rename, delete, new folder, Send To, the clipboard
+// and the kind of a link.
+#include "ui/app/MainWindow.h"
+
+#include "engine/files/FTPUtils.h"
+#include "platform/dialogs/InputQuery.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "ui/app/HostMenuRules.h"
+#include "ui/model/PaneState.h"
+#include "ui/model/RemoteListModel.h"
+#include "ui/services/MainServiceRules.h"
+#include "ui/services/ViewerLauncher.h"
+#include "ui/transfer/TransferPlanning.h"
+#include "ui/views/HostListView.h"
+#include "ui/views/HostView.h"
+#include "ui/views/ShellItemMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+
+namespace ui {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+int SelectedRowCount(const THostView* Pane) { return Pane ? int(Pane->SelectedItems().size()) : 0; }
+
+} // namespace
+
+void TfrmMain::CreateHostMenu()
+{
+    popHost = new QMenu(this);
+    popHost->setObjectName(QStringLiteral("popHost"));
+    auto add = [this](QMenu* Menu, const char* Name, const QString& Caption, auto Handler) {
+        QAction* action = Menu->addAction(Caption, this, Handler);
+        action->setObjectName(QLatin1String(Name));
+        return action;
+    };
+    add(popHost, "popHostOpen", QStringLiteral("&Open"), [this] { popHostOpenClick(); });
+    add(popHost, "popHostView", QStringLiteral("&View"), [this] { popHostViewClick(); });
+    add(popHost, "popHostDownload", QStringLiteral("&Download"), [this] { btnDownloadClick(); });
+    add(popHost, "popHostDownloadNow", QStringLiteral("Download &Now"), [this] { popHostDownloadNowClick(); });
+    popHost->addSeparator();
+    add(popHost, "popHostRename", QStringLiteral("Rena&me"), [this] { btnHostRenameClick(); });
+    add(popHost, "popHostDelete", QStringLiteral("&Delete"), [this] { btnHostDeleteClick(); });
+    QMenu* sendTo = popHost->addMenu(QStringLiteral("&Send To"));
+    sendTo->setObjectName(QStringLiteral("popHostSendTo"));
+    sendTo->menuAction()->setObjectName(QStringLiteral("popHostSendToItem"));
+    add(sendTo, "popHostSendToAnyHostFolder", QStringLiteral("Any &Host Folder... (Move on Host)"),
+        [this] { popHostSendToAnyHostFolderClick(); });
+    add(sendTo, "popHostSendToAnyLocalFolder", QStringLiteral("Any &Local Folder... (Download)"),
+        [this] { popHostSendToAnyLocalFolderClick(); });
+    add(sendTo, "popHostSendToClipboardAsName", QStringLiteral("Clipboard as &Name"),
+        [this] { popHostSendToClipboardAsNameClick(); });
+    popHost->addSeparator();
+    add(popHost, "popHostCut", QStringLiteral("Cu&t"), [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->CutToClipboard();
+    });
+    add(popHost, "popHostCopy", QStringLiteral("&Copy"), [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->CopyToClipboard();
+    });
+    add(popHost, "popHostPaste", QStringLiteral("&Paste"), [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->PasteFromClipboard();
+    });
+    popHost->addSeparator();
+    QMenu* newMenu = popHost->addMenu(QStringLiteral("&New"));
+    newMenu->setObjectName(QStringLiteral("popHostNew"));
+    newMenu->menuAction()->setObjectName(QStringLiteral("popHostNewItem"));
+    add(newMenu, "popHostNewFolder", QStringLiteral("&Folder"), [this] { btnHostNewFolderClick(); });
+    add(popHost, "popHostLinkPointsToFile", QStringLiteral("&Link Points to a File"),
+        [this] { popHostLinkPointsToFileClick(); })
+        ->setCheckable(true);
+    popHost->addSeparator();
+    add(popHost, "popHostProperties", QStringLiteral("P&roperties"), [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->ShowProperties();
+    });
+    connect(popHost, &QMenu::aboutToShow, this, [this] { popHostPopup(); });
+
+    // The tool bar's buttons and the Host menu run the same commands.
+    connect(btnHostEdit, &QToolButton::clicked, this, [this] { btnHostEditClick(); });
+    connect(mnuHostEditNotePad, &QAction::triggered, this, [this] { btnHostEditClick(); });
+    connect(btnHostRename, &QToolButton::clicked, this, [this] { btnHostRenameClick(); });
+    connect(mnuHostRename, &QAction::triggered, this, [this] { btnHostRenameClick(); });
+    connect(btnHostDelete, &QToolButton::clicked, this, [this] { btnHostDeleteClick(); });
+    connect(mnuHostDelete, &QAction::triggered, this, [this] { btnHostDeleteClick(); });
+    connect(btnHostNewFolder, &QToolButton::clicked, this, [this] { btnHostNewFolderClick(); });
+    connect(mnuHostNewFolder, &QAction::triggered, this, [this] { btnHostNewFolderClick(); });
+
+    // The Host menu's clipboard items take the states of their pop-up twins.
+    QMenu* host = findChild<QMenu*>(QStringLiteral("mnuHost"));
+    if (!host)
+        return;
+    host->insertSeparator(mnuHostProperties);
+    for (const char* name : {"Cut", "Copy", "Paste"}) {
+        QAction* twin = HostPopupItem((std::string("popHost") + name).c_str());
+        auto* item = new QAction(twin->text(), host);
+        item->setObjectName(QLatin1String("mnuHost") + QLatin1String(name));
+        connect(item, &QAction::triggered, twin, &QAction::trigger);
+        host->insertAction(mnuHostProperties, item);
+    }
+    host->insertSeparator(mnuHostProperties);
+    connect(host, &QMenu::aboutToShow, this, [this, host] {
+        popHostPopup();
+        for (const char* name : {"Cut", "Copy", "Paste"})
+            if (QAction* item = host->findChild<QAction*>(QLatin1String("mnuHost") + QLatin1String(name)))
+                item->setEnabled(HostPopupItem((std::string("popHost") + name).c_str())->isEnabled());
+    });
+}
+
+QAction* TfrmMain::HostPopupItem(const char* Name) const
+{
+    return popHost ? popHost->findChild<QAction*>(QLatin1String(Name)) : nullptr;
+}
+
+void TfrmMain::InstallHostMenuNotifications(THostView& Pane)
+{
+    QPointer<TfrmMain> self(this);
+    Pane.OnTransferred = [self](THostView* Sender, const std::vector<std::string>& FileNames, TTransferReason Reason) {
+        if (self)
+            self->HostViewTransferred(Sender, FileNames, static_cast<int>(Reason));
+    };
+    QPointer<THostView> pane(&Pane);
+    connect(Pane.ListView(), &QWidget::customContextMenuRequested, this, [this, pane](const QPoint& At) {
+        if (!pane || pane != FCurrentHostView || !pane->ListView())
+            return;
+        popHost->popup(pane->ListView()->viewport()->mapToGlobal(At));
+    });
+}
+
+void TfrmMain::popHostPopup()
+{
+    THostView* pane = FCurrentHostView;
+    THostPopupState state;
+    state.DeleteEnabled = btnHostDelete->isEnabled();
+    state.DownloadEnabled = btnDownload->isEnabled();
+    state.RenameEnabled = btnHostRename->isEnabled();
+    state.NewFolderEnabled = btnHostNewFolder->isEnabled();
+    if (pane && pane->ListView()) {
+        THostListView* list = pane->HostList();
+        const std::vector<TPaneItem> selected = pane->SelectedItems();
+        const TPaneItem focused = pane->FocusedItem();
+        state.ListEnabled = list->isEnabled();
+        state.NumSelected = int(selected.size());
+        state.FirstSelectedIsFolder = !selected.empty() && pane->IsFolder(selected.front());
+        state.ConnectionBusy = pane->Connection().Busy();
+        state.CanCut = DnDCanCut(list);
+        state.CanCopy = DnDCanCopy(list);
+        state.CanPaste = DnDCanPaste(list);
+        state.FocusedIsLink = pane->IsLink(focused);
+        state.FocusedIsFolder = pane->IsFolder(focused);
+    }
+    const THostPopupItems items = EnableHostPopup(state);
+    const std::pair<const char*, bool> enables[] = {
+        {"popHostOpen", items.Open},
+        {"popHostView", items.View},
+        {"popHostDownload", items.Download},
+        {"popHostDownloadNow", items.DownloadNow},
+        {"popHostRename", items.Rename},
+        {"popHostDelete", items.Delete},
+        {"popHostSendToItem", items.SendTo},
+        {"popHostSendToAnyHostFolder", items.AnyHostFolder},
+        {"popHostCut", items.Cut},
+        {"popHostCopy", items.Copy},
+        {"popHostPaste", items.Paste},
+        {"popHostNewItem", items.New},
+        {"popHostNewFolder", items.New},
+        {"popHostProperties", items.Properties},
+    };
+    for (const auto& [name, on] : enables)
+        HostPopupItem(name)->setEnabled(on);
+    QAction* link = HostPopupItem("popHostLinkPointsToFile");
+    link->setVisible(items.LinkVisible);
+    link->setChecked(items.LinkChecked);
+
+    const char* defaultItem = "popHostProperties";
+    switch (HostPopupDefault(FOptions.HostDblClk)) {
+    case THostPopupDefault::View:
+        defaultItem = "popHostView";
+        break;
+    case THostPopupDefault::Download:
+        defaultItem = "popHostDownload";
+        break;
+    case THostPopupDefault::Open:
+        defaultItem = "popHostOpen";
+        break;
+    case THostPopupDefault::Properties:
+        break;
+    }
+    popHost->setDefaultAction(HostPopupItem(defaultItem));
+}
+
+// ---- fetching files to open or look at ------------------------------------
+
+void TfrmMain::popHostOpenClick()
+{
+    if (FCurrentHostView)
+        FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::Open);
+}
+
+void TfrmMain::popHostViewClick()
+{
+    if (FCurrentHostView)
+        FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::View);
+}
+
+void TfrmMain::popHostDownloadNowClick()
+{
+    if (FCurrentHostView && FCurrentLocalView)
+        FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::DownloadNow);
+}
+
+void TfrmMain::btnHostEditClick()
+{
+    // Asked before anything is fetched: without a viewer nothing could show the files.
+    if (!FCurrentHostView || !RequireViewer(FOptions))
+        return;
+    FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::View);
+}
+
+void TfrmMain::HostViewTransferred(THostView*, const std::vector<std::string>& FileNames, int Reason)
+{
+    HostViewUpdateState(FCurrentHostView, usRefresh, SelectedRowCount(FCurrentHostView));
+    const auto reason = static_cast<TTransferReason>(Reason);
+    if (reason == TTransferReason::DownloadNow || FileNames.empty())
+        return;
+    // Copies fetched to be opened or looked at go when the program ends.
+    for (const std::string& file : FileNames)
+        TempFiles().push_back(file);
+    if (reason == TTransferReason::Open) {
+        if (!ShellOpenDefault(FileNames.front(), this))
+            platform::MessageDlg("An error occurred while executing an external program.",
+                                 platform::TMsgDlgType::mtError, platform::mbOK, "Wendrow");
+        return;
+    }
+    QPointer<TfrmMain> self(this);
+    for (const std::string& file : FileNames) {
+        // A failure shows a box, whose loop may take the window with it.
+        if (!self)
+            return;
+        OpenInViewer(FOptions, Q(file));
+    }
+}
+
+// ---- the commands of the tool bar's file buttons --------------------------
+
+void TfrmMain::btnHostRenameClick()
+{
+    if (FCurrentHostView)
+        FCurrentHostView->RenameSelected();
+}
+
+void TfrmMain::btnHostDeleteClick()
+{
+    if (FCurrentHostView)
+        FCurrentHostView->DeleteSelected(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+}
+
+void TfrmMain::btnHostNewFolderClick()
+{
+    QPointer<THostView> pane(FCurrentHostView);
+    if (!pane)
+        return;
+    QString name;
+    if (!platform::InputQuery(this, QStringLiteral("Create New Folder"), QStringLiteral("New folder to create"), name)
+        || !pane || name.isEmpty())
+        return;
+    if (HoldsLineBreak(name.toStdString())) {
+        platform::MessageDlg(LineBreakRefused, platform::TMsgDlgType::mtError, platform::mbOK);
+        return;
+    }
+    pane->CreateFolder(pane->GetFolder() + name.toStdString(), false);
+}
+
+// ---- Send To --------------------------------------------------------------
+
+void TfrmMain::popHostSendToAnyHostFolderClick()
+{
+    QPointer<THostView> pane(FCurrentHostView);
+    if (!pane)
+        return;
+    const std::string folder = pane->GetFolder();
+    QString answer = Q(folder);
+    if (!platform::InputQuery(this, QStringLiteral("Move to Another Folder"), QStringLiteral("Destination folder"),
+                              answer)
+        || !pane)
+        return;
+    if (HoldsLineBreak(answer.toStdString())) {
+        platform::MessageDlg(LineBreakRefused, platform::TMsgDlgType::mtError, platform::mbOK);
+        return;
+    }
+    // The pane may have moved on while the question was open: the items go from where they are listed now.
+    const std::string shown = pane->GetFolder();
+    const std::optional<QString> destination = MoveDestination(Q(shown), answer, QLatin1Char(pane->Seperator()));
+    if (!destination)
+        return;
+    const std::string target = destination->toStdString();
+    const std::vector<TPaneItem> selected = pane->SelectedItems();
+    for (TPaneItem item : selected) {
+        const std::string name = pane->GetItemName(item);
+        pane->Connection().Rename(pane->RemoteFilePath(shown, name), pane->RemoteFilePath(target, name),
+                                  pane->RemoteFolderPath(shown));
+    }
+    if (!selected.empty())
+        pane->Refresh();
+}
+
+void TfrmMain::popHostSendToAnyLocalFolderClick()
+{
+    QPointer<THostView> pane(FCurrentHostView);
+    if (!pane || !ChooseDestinationFolder)
+        return;
+    const QString start = FCurrentLocalView ? Q(FCurrentLocalView->GetFolder()) : QDir::homePath();
+    const QString chosen = ChooseDestinationFolder(this, start);
+    if (!pane || chosen.isEmpty())
+        return;
+    // The downloads are queued like those into a local pane, into a folder no pane shows.
+    pane->TransferToFolder(QDir::cleanPath(chosen).toStdString());
+}
+
+void TfrmMain::popHostSendToClipboardAsNameClick()
+{
+    if (!FCurrentHostView)
+        return;
+    QStringList paths;
+    for (TPaneItem item : FCurrentHostView->SelectedItems())
+        paths << Q(FCurrentHostView->GetItemPath(item));
+    if (!paths.isEmpty())
+        QGuiApplication::clipboard()->setText(ClipboardNamesText(paths));
+}
+
+// ---- links ----------------------------------------------------------------
+
+void TfrmMain::popHostLinkPointsToFileClick()
+{
+    THostView* pane = FCurrentHostView;
+    if (!pane)
+        return;
+    const TPaneItem item = pane->FocusedItem();
+    engine::TRemoteEntry* entry = item >= 0 && pane->IsLink(item) ? pane->Model().Entry(item) : nullptr;
+    if (!entry)
+        return;
+    // The kind is kept in the cached listing; showing the folder again lists the row with it.
+    entry->Attr = static_cast<decltype(entry->Attr)>(ToggleLinkKind(entry->Attr));
+    pane->ChangeFolder(pane->GetFolder());
+}
+
+} // namespace ui
