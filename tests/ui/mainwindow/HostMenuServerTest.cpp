@@ -363,6 +363,17 @@ TEST_F(HostMenuServer, PopUpMenuFollowsTheSelection)
     window->popHostPopup();
     EXPECT_EQ(menu->defaultAction(), Item("popHostView"));
 
+    // The Host menu's clipboard items follow their pop-up twins when it opens.
+    auto* hostMenu = Find<QMenu>("mnuHost");
+    pane->ListView()->clearSelection();
+    emit hostMenu->aboutToShow();
+    for (const char* name : {"Cut", "Copy", "Paste"}) {
+        QAction* item = hostMenu->findChild<QAction*>(QStringLiteral("mnuHost") + QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->isEnabled(), Item((std::string("popHost") + name).c_str())->isEnabled()) << name;
+    }
+    EXPECT_FALSE(hostMenu->findChild<QAction*>(QStringLiteral("mnuHostCopy"))->isEnabled());
+
     // The menu as a right click on a file shows it.
     Select({"a.txt"});
     QAbstractItemView* list = pane->ListView();
