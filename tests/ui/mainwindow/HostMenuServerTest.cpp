@@ -465,7 +465,7 @@ TEST_F(HostMenuServer, ALocalTabClosedWhileADownloadIntoItRuns)
     ASSERT_EQ(LocalTabs()->count(), 2);
     Select({"big.bin"});
     Find<QAbstractButton>("btnDownload")->click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) > 0; }, 20000));
+    ASSERT_FALSE(QueuesIdle()); // queued into the pane, and under way
     window->btnLocalCloseClick();
     ASSERT_EQ(LocalTabs()->count(), 1);
     // The item ends without telling the pane that is gone.
