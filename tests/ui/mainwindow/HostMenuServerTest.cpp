@@ -254,6 +254,21 @@ TEST_F(HostMenuServer, EditWithFetchesForTheViewerOrAsksForOne)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ViewerCalls().empty(); }, 20000)) << server->log();
     EXPECT_EQ(ReadAll(ViewerCalls().front()), binary);
     EXPECT_FALSE(Asked("Please specify a valid viewer"));
+
+    // A name a shell would act on reaches the viewer as one argument, and nothing runs.
+    const std::string odd = "q \"b\";$(touch ran) 'c'.txt";
+    std::ofstream(server->root() / odd) << "odd";
+    pane->Refresh();
+    ASSERT_TRUE(WaitForRows(4)) << server->log();
+    Select({odd.c_str()});
+    edit->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ViewerCalls().size() == 2; }, 20000)) << server->log();
+    QTest::qWait(200); // a second line would come from the same start
+    ASSERT_EQ(ViewerCalls().size(), 2u);
+    const fs::path viewed = ViewerCalls().back();
+    EXPECT_EQ(ReadAll(viewed), "odd");
+    EXPECT_FALSE(fs::exists(viewed.parent_path() / "ran"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "ran"));
 }
 
 TEST_F(HostMenuServer, SendToAnyHostFolderMovesOnTheServer)
