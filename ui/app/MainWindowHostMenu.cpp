@@ -347,7 +347,8 @@ void TfrmMain::popHostLinkPointsToFileClick()
     THostView* pane = FCurrentHostView;
     if (!pane)
         return;
-    const TPaneItem item = pane->FocusedItem();
+    const std::vector<TPaneItem> selected = pane->SelectedItems();
+    const TPaneItem item = selected.size() == 1 ? selected.front() : pane->FocusedItem();
     engine::TRemoteEntry* entry = item >= 0 && pane->IsLink(item) ? pane->Model().Entry(item) : nullptr;
     if (!entry)
         return;
