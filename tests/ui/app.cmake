@@ -11,3 +11,10 @@ ostrand_add_test(ui_usage_window_test
           ${PROJECT_SOURCE_DIR}/tests/controls/widgets/WidgetTestMain.cpp
   LIBS ostrand_ui_usage Qt6::Test
   LABELS ui)
+
+# The view-style buttons' cycle and checks, and the toolbar grip's rule.
+ostrand_add_test(ui_view_style_rules_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/ViewStyleRulesTest.cpp
+  LIBS ostrand_ui_startup
+  LABELS ui)
+target_include_directories(ui_view_style_rules_test PRIVATE ${PROJECT_SOURCE_DIR})
