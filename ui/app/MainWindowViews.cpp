@@ -22,6 +22,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -87,8 +88,6 @@ void TfrmMain::CreateViewControls()
     if (QWidget* bar = pnlLocal->findChild<QWidget*>(QStringLiteral("pnlLocalTools"))) {
         btnLocalView = new QToolButton(bar);
         btnLocalView->setObjectName(QStringLiteral("btnLocalView"));
-        btnLocalView->setIcon(QIcon::fromTheme(QStringLiteral("view-list"),
-                                               QIcon::fromTheme(QStringLiteral("view-list-symbolic"))));
         btnLocalView->setToolTip(QStringLiteral("Views"));
         btnLocalView->setAccessibleName(QStringLiteral("Views"));
         btnLocalView->setAutoRaise(true);
@@ -105,6 +104,8 @@ void TfrmMain::CreateViewControls()
     for (QToolButton* button : {btnLocalView, btnHostView}) {
         if (!button)
             continue;
+        // The style's own picture: the themes carry theirs only as scalable images.
+        button->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setMenu(PopViewStyle);
         button->installEventFilter(watcher);
