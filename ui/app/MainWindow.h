@@ -48,6 +48,7 @@ class UserRegistry;
 namespace ui {
 
 class TCustomView;
+class TToolTipBlocker;
 class TfrmTransferMngr;
 class TTransferWindowsLink;
 class THostView;
@@ -283,7 +284,7 @@ private:
     bool FViewMenuLocal = false; // the button that pops PopViewStyle belongs to the local side
     QMenu* PopLocal = nullptr;
     QWidget* BarMoveTool = nullptr;
-    QObject* FToolbarTips = nullptr;
+    TToolTipBlocker* FToolbarTips = nullptr; // quiet while the toolbar is large
     bool FClosingWithoutQuestion = false;
     bool FLayoutSaved = false;
     bool FTransferFailed = false;

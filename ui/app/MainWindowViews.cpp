@@ -237,20 +237,17 @@ void TfrmMain::ApplyToolbarLayout(bool Large)
     const QSize button = Large ? QSize(metrics.LargeButtonWidth, metrics.LargeHeight - 4)
                                : QSize(metrics.SmallButtonWidth, 30);
     // The captions say what the hints would: no tooltips over the large buttons.
-    auto* tips = static_cast<TToolTipBlocker*>(FToolbarTips);
-    if (!tips) {
-        tips = new TToolTipBlocker(this);
-        FToolbarTips = tips;
-    }
-    tips->Blocking = Large;
+    if (!FToolbarTips)
+        FToolbarTips = new TToolTipBlocker(this);
+    FToolbarTips->Blocking = Large;
     for (QAction* action : pnlToolBar->actions()) {
         auto* tool = qobject_cast<QToolButton*>(pnlToolBar->widgetForAction(action));
         if (!tool)
             continue;
         tool->setMinimumSize(button);
         tool->setMaximumHeight(button.height());
-        tool->removeEventFilter(tips);
-        tool->installEventFilter(tips);
+        tool->removeEventFilter(FToolbarTips);
+        tool->installEventFilter(FToolbarTips);
     }
 }
 

@@ -141,6 +141,8 @@ TEST_F(MainWindowViewsTest, StyleMenuChecksTheListOfTheButtonThatPoppedIt)
     window->SetViewStyle(true, vsSmallIcon);
     window->SetViewStyle(false, vsList);
     // The host button waits for a connection; the menu's rule does not.
+    EXPECT_FALSE(Find<QToolButton>("btnHostView")->isEnabled());
+    EXPECT_TRUE(Find<QToolButton>("btnLocalView")->isEnabled());
     Find<QToolButton>("btnHostView")->setEnabled(true);
 
     PopViewMenu("btnLocalView", [&](QMenu* Menu) {
