@@ -5,6 +5,8 @@
 #include "ui/views/HostListView.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
@@ -173,6 +175,29 @@ TEST_F(ListViewStylesTest, HeadersShowOnlyInTheReport)
     shown.SetViewStyle(vsIcon);
     shown.SetViewStyle(TViewStyle(9));
     EXPECT_EQ(shown.ViewStyle(), vsReport);
+}
+
+TEST_F(ListViewStylesTest, DropsFindTheFolderUnderThePointerInEveryStyle)
+{
+    // Every seventh row is a folder, and only folders take drops.
+    List.OnItemIsDropTarget = [](TDragDropInfo&, int Row) { return Row % 7 == 0; };
+    List.OnOLEDragDrop = [](TDragDropInfo& DDI) { DDI.SetEffect(TDropEffect::Copy); };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
+    for (TViewStyle style : AllStyles) {
+        SCOPED_TRACE(StyleNames[style]);
+        List.SetViewStyle(style);
+        const QPoint folder = List.visualRect(Row(7)).center();
+        const QPoint file = List.visualRect(Row(8)).center();
+        QDragEnterEvent enter(folder, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(List.viewport(), &enter);
+        EXPECT_EQ(List.DropTargetRow(), 7);
+        QDragMoveEvent overFile(file, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(List.viewport(), &overFile);
+        EXPECT_EQ(List.DropTargetRow(), -1);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(List.viewport(), &leave);
+    }
 }
 
 TEST_F(ListViewStylesTest, ClickOnNoItemFindsNothing)
