@@ -15,6 +15,7 @@ add_library(ostrand_ui_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/model/FolderCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/FolderTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/ColumnWidths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/ItemGrid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/PromptTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/RemoteListModel.cpp)
 target_include_directories(ostrand_ui_model PUBLIC ${PROJECT_SOURCE_DIR})
@@ -45,6 +46,7 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/views/PaneStatusBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/CustomView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/DnDListView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/DnDListViewStyles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostViewEditing.cpp
@@ -54,6 +56,7 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/views/LocalFileOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/ShellItemMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/LocalView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/LocalViewColumns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/TransferPrompts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostTransfers.cpp)
 target_include_directories(ostrand_ui_views PUBLIC ${PROJECT_SOURCE_DIR})

@@ -18,3 +18,9 @@ ostrand_add_test(ui_host_menu_rules_test
   LIBS ostrand_ui_startup
   LABELS ui)
 target_include_directories(ui_host_menu_rules_test PRIVATE ${PROJECT_SOURCE_DIR})
+# The view-style buttons' cycle and checks, and the toolbar grip's rule.
+ostrand_add_test(ui_view_style_rules_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/ViewStyleRulesTest.cpp
+  LIBS ostrand_ui_startup
+  LABELS ui)
+target_include_directories(ui_view_style_rules_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -40,3 +40,9 @@ ostrand_add_test(ui_host_menu_server_test
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
+# The lists' view styles, their menus, the local column widths and the toolbar grip.
+ostrand_add_test(ui_main_window_views_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowViewsTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow Qt6::Test
+  LABELS ui)

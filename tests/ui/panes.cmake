@@ -77,3 +77,11 @@ ostrand_add_test(ui_host_transfer_plan_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
+
+# The layout of the lists' icon and list styles, and the list in each of its styles.
+ostrand_add_test(ui_list_view_styles_test
+  SOURCES ${OSTRAND_PANES_TESTS}/ItemGridTest.cpp
+          ${OSTRAND_PANES_TESTS}/ListViewStylesTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views Qt6::Test
+  LABELS ui sanitize)

@@ -200,6 +200,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
         if (mnuLastConnectMenu)
             mnuLastConnectMenu->menuAction()->setEnabled(FRecentSites.Any());
     }
+    CreateViewControls();
     SetCaption("Disconnected");
     ApplyToolbarLayout(mnuLargeToolbar->isChecked());
     ApplyPlacement();
@@ -690,7 +691,7 @@ QWidget* TfrmMain::CreateHostSide()
     pnlAVI->hide();
 
     // Commands with no pane operation of their own yet stay disabled.
-    for (QToolButton* later : {btnHostChDir, btnHostView})
+    for (QToolButton* later : {btnHostChDir})
         later->setEnabled(false);
     btnHostMask->setPopupMode(QToolButton::MenuButtonPopup);
     btnHostMask->setMenu(NewMaskMenu(false));
@@ -705,12 +706,6 @@ QWidget* TfrmMain::CreateHostSide()
     connect(btnHostRefresh, &QToolButton::clicked, mnuHostRefresh, &QAction::trigger);
     connect(pgctrlHost, &QTabWidget::currentChanged, this, [this] { pgctrlHostChange(); });
     return pnlHost;
-}
-
-void TfrmMain::ApplyToolbarLayout(bool Large)
-{
-    pnlToolBar->setToolButtonStyle(Large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
-    pnlToolBar->setIconSize(Large ? QSize(32, 32) : QSize(22, 22));
 }
 
 void TfrmMain::ApplyPlacement()
@@ -753,6 +748,7 @@ bool TfrmMain::NewHostView()
         platform::UserRegistry registry;
         pane->LoadColumnWidths(registry);
     }
+    PrepareNewTabList(false, pane);
     const QSignalBlocker block(pgctrlHost);
     const int index = pgctrlHost->addTab(page, QStringLiteral("Disconnected"));
     pane->SetSiteName("Disconnected"); // numbers the captions of equal names
@@ -842,6 +838,7 @@ bool TfrmMain::NewLocalView()
             list->setAccessibleName(QStringLiteral("Local files"));
             list->setVisible(true);
         }
+        PrepareNewTabList(true, pane);
         if (pane->StatusBar() && page->layout()->indexOf(pane->StatusBar()) < 0)
             page->layout()->addWidget(pane->StatusBar());
         const std::string start = FCurrentLocalView ? FCurrentLocalView->GetFolder()
@@ -1126,6 +1123,7 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     mnuCompareFolders->setEnabled(c.CompareFolders && FCurrentLocalView);
     btnHostMask->setEnabled(c.Mask);
     mnuHostMask->setEnabled(c.Mask);
+    btnHostView->setEnabled(c.ViewStyle);
     btnHostUp->setEnabled(connected && !busy && Pane.GetFolder().size() > 1);
     btnHostClose->setEnabled(pgctrlHost->count() >= 2);
     btnUpload->setEnabled(FCurrentLocalView && connected && SelectedCount(FCurrentLocalList) > 0);
@@ -1612,8 +1610,10 @@ void TfrmMain::SaveLayout(platform::UserRegistry& Registry)
     const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
     Registry.WriteInteger("Options", "ToolBarMin",
                           mnuLargeToolbar->isChecked() ? metrics.LargeHeight : metrics.SmallHeight);
-    Registry.WriteInteger(MainKey, "LocalViewStyle", FLocalViewStyle);
-    Registry.WriteInteger(MainKey, "HostViewStyle", FHostViewStyle);
+    Registry.WriteInteger(MainKey, "LocalViewStyle", CurrentViewStyle(true));
+    Registry.WriteInteger(MainKey, "HostViewStyle", CurrentViewStyle(false));
+    if (auto* local = qobject_cast<TLocalView*>(FCurrentLocalView))
+        local->SaveColumnWidths(Registry);
     if (FCurrentHostView)
         FCurrentHostView->SaveColumnWidths(Registry);
     SaveManagerLayout(Registry);

@@ -48,6 +48,7 @@ class UserRegistry;
 namespace ui {
 
 class TCustomView;
+class TToolTipBlocker;
 class TfrmTransferMngr;
 class TTransferWindowsLink;
 class THostView;
@@ -192,6 +193,14 @@ public:
     void ShowStatus(const std::string& Text);
     void ShowMessage(const std::string& Text);
 
+    // View styles (0 large icons .. 3 details), their menus and the toolbar grip
+    // (MainWindowViews.cpp). The style of a side's current list:
+    int CurrentViewStyle(bool Local) const;
+    // A view button's click: the button's position advances and its side's list takes it.
+    void btnViewClick(bool Local);
+    // Choosing Style from the button menu of a side: the button and the list take it.
+    void SetViewStyle(bool Local, int Style);
+
 signals:
     // The end of every state handling of a host pane, and every line the log list takes.
     void hostStateReported(QObject* Sender, int State, int NumSelected);
@@ -224,6 +233,14 @@ private:
     TCustomView* FocusedPane() const;
     // Large buttons show their captions under the icons; small ones only icons with tooltips.
     void ApplyToolbarLayout(bool Large);
+    // The view buttons and menus, the local list's own menu and the grip.
+    void CreateViewControls();
+    // A new tab's list: its side's current style (and the local list's column widths and menu).
+    void PrepareNewTabList(bool Local, TCustomView* Pane);
+    void ApplyViewStyle(QAbstractItemView* List, int Style);
+    void PopViewStylePopup();
+    void PopLocalPopup(const QPoint& GlobalPos);
+    void BarMoveToolMouseMove(int Y);
     void FormActivate();
     // The command line's host, transfers and "/x", on the first activation.
     void RunSecondPass();
@@ -283,8 +300,14 @@ private:
     QListWidget* lbLog = nullptr;
     QLabel* barStatusPanel0 = nullptr;
     const std::vector<std::string> FArguments;
-    int FLocalViewStyle = 0; // 0 large icons .. 3 details, kept for the next start
+    int FLocalViewStyle = 0; // the view buttons' positions: 0 large icons .. 3 details
     int FHostViewStyle = 0;
+    QToolButton* btnLocalView = nullptr;
+    QMenu* PopViewStyle = nullptr;
+    bool FViewMenuLocal = false; // the button that pops PopViewStyle belongs to the local side
+    QMenu* PopLocal = nullptr;
+    QWidget* BarMoveTool = nullptr;
+    TToolTipBlocker* FToolbarTips = nullptr; // quiet while the toolbar is large
     bool FClosingWithoutQuestion = false;
     bool FLayoutSaved = false;
     bool FTransferFailed = false;

@@ -4,6 +4,9 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTransfers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowHostMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowViews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.h
+  ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Application.h

@@ -9,6 +9,8 @@ add_library(ostrand_ui_startup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostMenuRules.h
-  ${CMAKE_CURRENT_LIST_DIR}/HostMenuRules.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/HostMenuRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewStyleRules.h
+  ${CMAKE_CURRENT_LIST_DIR}/ViewStyleRules.cpp)
 target_include_directories(ostrand_ui_startup PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_startup PUBLIC ostrand_platform_config)

@@ -7,9 +7,14 @@
 // right button is released without a drag (not on the press, as X11 would have
 // it), so a right-button drag never opens the menu. A click that focuses the list
 // and ends over empty space keeps the selection the list had.
+//
+// Besides the report (details) it shows its rows as large icons, small icons or a
+// list: the same view lays the first column's items out in a grid then, so the
+// selection, editing, drags, drops and keys work alike in every style.
 #include "ui/dnd/DragDropInfo.h"
 #include "ui/dnd/DropInfo.h"
 #include "ui/dnd/DropTarget.h"
+#include "ui/model/ItemGrid.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -30,6 +35,13 @@ public:
     explicit TDnDListView(QWidget* Parent = nullptr);
     ~TDnDListView() override;
     using QTableView::edit;
+
+    TViewStyle ViewStyle() const { return FViewStyle; }
+    void SetViewStyle(TViewStyle Style);
+
+    QRect visualRect(const QModelIndex& Index) const override;
+    QModelIndex indexAt(const QPoint& Point) const override;
+    void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;
 
     // Drops are taken only while this is on; drags out of the list work either way.
     bool AllowDragDrop() const { return FAllowDragDrop; }
@@ -67,6 +79,18 @@ public:
     bool HasDropWindow() const { return bool(OnOLEDropped); }
 
 protected:
+    // The grid styles replace the table's layout, painting and cursor movement.
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& Index) const override;
+    void setSelection(const QRect& Rect, QItemSelectionModel::SelectionFlags Flags) override;
+    QRegion visualRegionForSelection(const QItemSelection& Selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void initViewItemOption(QStyleOptionViewItem* Option) const override;
+
     void startDrag(Qt::DropActions SupportedActions) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
@@ -84,6 +108,9 @@ private:
     void SetDropTargetRow(int Row);
     void UpdateAutoScrollTimer();
     QPoint ScreenOrigin() const;
+    bool GridStyle() const { return FViewStyle != vsReport; }
+    TItemGrid Grid() const;
+    QPoint ScrollOffset() const { return {horizontalOffset(), verticalOffset()}; }
 
     bool FAllowDragDrop = true;
     TSourceId FSourceId;
@@ -96,6 +123,10 @@ private:
     bool FRightPressed = false;
     bool FRightDragged = false;
     QPoint FRightPressPos;
+    TViewStyle FViewStyle = vsReport;
+    // The headers' visibility in the report, put back when the report returns.
+    bool FHorizontalHeaderShown = true;
+    bool FVerticalHeaderShown = true;
 };
 
 // The clipboard commands of a list (copy and cut offer the list's selection).

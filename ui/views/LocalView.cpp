@@ -443,6 +443,10 @@ void TLocalView::UpdateFolderStatus()
 
 void TLocalView::ListViewContextMenu(const QPoint& At)
 {
+    if (OnEmptyAreaMenu && !FListView->indexAt(At).isValid()) {
+        OnEmptyAreaMenu(FListView->viewport()->mapToGlobal(At));
+        return;
+    }
     QMenu* menu = CreateItemMenu(FListView);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(FListView->viewport()->mapToGlobal(At));

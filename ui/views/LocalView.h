@@ -7,12 +7,17 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
 class QFileSystemModel;
 class QMenu;
 class QPoint;
 class QTableView;
+
+namespace platform {
+class UserRegistry;
+}
 
 namespace ui {
 
@@ -59,6 +64,14 @@ public:
     // The pane's context menu (Open, Cut, Copy, Paste, Delete, Rename, Properties)
     // for the current selection; the caller owns it.
     QMenu* CreateItemMenu(QWidget* Parent);
+
+    // A right click on no item asks for this menu (at a global position); without
+    // it the item menu shows there too.
+    std::function<void(const QPoint& GlobalPos)> OnEmptyAreaMenu;
+
+    // The list's column widths, kept beside the host list's ("LocalCol%d").
+    void LoadColumnWidths(const platform::UserRegistry& Registry);
+    void SaveColumnWidths(platform::UserRegistry& Registry) const;
 
     // The free-space text of status panel 3 for Folder ("" when unknown).
     static std::string FreeSpaceText(const std::string& Folder);
