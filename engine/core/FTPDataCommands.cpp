@@ -73,7 +73,7 @@ bool TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
     SendCommand(command);
     int reply = WaitReturnCode();
     bool ok;
-    if (reply == 5 && (LastCode == 500 || LastCode == 502)) {
+    if (reply == 5 && (Control.Code() == 500 || Control.Code() == 502)) {
         SendCommand("X" + command);
         ok = WaitReturnCode() == 2;
     } else {
@@ -81,7 +81,7 @@ bool TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
     }
     std::string folder;
     if (replyType == frPWD) {
-        folder = FolderFromPWDReply(ReplyText);
+        folder = FolderFromPWDReply(Control.Text());
         if (ok && CurrentFolder.empty())
             CurrentFolder = Component->ServerType.load() == stIBMMVS ? NormaliseMVSFolder(folder) : folder;
     } else {
@@ -217,8 +217,8 @@ bool TFTPThread::DoDownload()
     if (size == 0) {
         SendCommand("SIZE " + item.Param(1));
         if (WaitReturnCode() == 2) {
-            size = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), 0);
-            knownSize = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), -1);
+            size = TextToIntDef(Control.Text().size() > 4 ? Control.Text().substr(4) : std::string(), 0);
+            knownSize = TextToIntDef(Control.Text().size() > 4 ? Control.Text().substr(4) : std::string(), -1);
             if (size != 0)
                 NotifyUpdateFileSize(LocalFile, size);
         }
@@ -275,22 +275,22 @@ void TFTPThread::ReadFinalReplyAfterError()
     // One time-out for all that is still owed, so a failure ends within the time-out
     // of the failed wait plus this one.
     StartTimeOut();
-    HoldReplyClock = true;
+    Control.HoldReplyClock(true);
     try {
         // When the failure came while the transfer command's own answer was awaited,
         // that answer may still be the preliminary one: the final reply follows it,
         // and it must be read here, or the next command would take it for its own.
-        if (GetReturnCode(true) == 1) {
-            RepliesNeeded += 1;
-            GetReturnCode(true);
+        if (Control.ReadReply(true) == 1) {
+            Control.OweOneMore();
+            Control.ReadReply(true);
         }
     } catch (...) {
-        HoldReplyClock = false;
+        Control.HoldReplyClock(false);
         StopTimeOut();
         Ctx.SetAborted(aborted || Ctx.Aborted());
         throw;
     }
-    HoldReplyClock = false;
+    Control.HoldReplyClock(false);
     StopTimeOut();
     Ctx.SetAborted(aborted || Ctx.Aborted());
 }
@@ -346,7 +346,7 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
     bool opened;
     if (passive) {
         opened = OpenPasvDataSocket();
-        if (!opened && !Ctx.Aborted() && LastCode >= 500 && LastCode <= 502) {
+        if (!opened && !Ctx.Aborted() && Control.Code() >= 500 && Control.Code() <= 502) {
             NotifyLog("Server does not support passive (PASV) mode, using active (PORT) mode instead...",
                       TLogType::Info);
             Component->Passive.store(false);
@@ -384,10 +384,10 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
             SendCommand(command);
             if (WaitReturnCode() == 1) {
                 // The final reply of the transfer is owed from here on.
-                RepliesNeeded += 1;
+                Control.OweOneMore();
                 int64_t expectedSize = knownSize;
                 if (!LocalFile.empty()) {
-                    int64_t announced = AnnouncedTransferSize(ReplyText, LocalFile);
+                    int64_t announced = AnnouncedTransferSize(Control.Text(), LocalFile);
                     if (announced >= 0) {
                         NotifyUpdateFileSize(LocalFile, announced);
                         expectedSize = announced;
@@ -425,6 +425,8 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
             // A silent control connection has had its time-out, and what is owed is
             // waited for once: either error ends the command.
             const bool control = dynamic_cast<const EControlSocketException*>(&e) != nullptr;
+            if (dynamic_cast<const EUnsendableCommand*>(&e))
+                SkipMVSRetry = true;  // the name stays what it is in MVS mode too
             if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
                 throw;
             errorPathRead = true;
@@ -462,7 +464,7 @@ bool TFTPThread::OpenPasvDataSocket()
     uint32_t announced = 0;
     uint16_t port = 0;
     const std::string hostText = HasHostAddress ? platform::AddressToText(HostAddress) : std::string();
-    if (!ParsePasvReply(ReplyText, hostText, announced, port)) {
+    if (!ParsePasvReply(Control.Text(), hostText, announced, port)) {
         NotifyLog("Illegal response from server", TLogType::Error);
         return false;
     }
@@ -470,7 +472,7 @@ bool TFTPThread::OpenPasvDataSocket()
     // address the reply names: a reply cannot send it to another host.
     uint32_t serverAddress = HostAddress;
     uint16_t controlPort;
-    if (!platform::PeerAddress(ControlSocket, serverAddress, controlPort))
+    if (!platform::PeerAddress(Control.Handle(), serverAddress, controlPort))
         serverAddress = HostAddress;
     if (announced != serverAddress && DebugMode.load(std::memory_order_relaxed))
         Trace("Host %s: PASV named %s; connecting to %s", FHost, platform::AddressToText(announced),
@@ -485,7 +487,7 @@ bool TFTPThread::OpenPortDataSocket()
         return !CheckSocketError(true, DataSocket);
     uint32_t localAddress = 0;
     uint16_t localPort = 0;
-    if (!platform::LocalAddress(ControlSocket, localAddress, localPort)) {
+    if (!platform::LocalAddress(Control.Handle(), localAddress, localPort)) {
         Ctx.SetLastError(platform::WSAENOTCONN);
         return !CheckSocketError(true, DataSocket);
     }
@@ -508,14 +510,14 @@ bool TFTPThread::AcceptDataSocket()
     // Only the server of the control connection may connect.
     uint32_t serverAddress = HostAddress;
     uint16_t controlPort;
-    platform::PeerAddress(ControlSocket, serverAddress, controlPort);
+    platform::PeerAddress(Control.Handle(), serverAddress, controlPort);
     // A reply arriving on the control connection while the server has not
     // connected (it could not, and says so) ends the wait: no use waiting out the
     // time-out for a connection that will not come. A connection that is already
     // waiting is taken first. A reply that came in one packet with the preliminary
     // one has been read already: the control connection stays quiet after it.
-    const bool replyRead = Replies.HasPending();
-    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, ControlSocket, replyRead);
+    const bool replyRead = Control.HasPendingReply();
+    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, Control.Handle(), replyRead);
     if (accepted < 0 && !Ctx.Aborted() && TimedOut())
         Ctx.SetLastError(platform::WSAETIMEDOUT);
     StopTimeOut();
@@ -529,7 +531,7 @@ bool TFTPThread::AcceptDataSocket()
     return true;
 }
 
-int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, bool receive)
+int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit)
 {
     int64_t position = stream.Position();
     DataEndedByReset = false;
@@ -551,10 +553,10 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
         if (receive) {
             while (!stream.Complete()) {
                 int64_t want = TransferBlockSize;
-                if (HasContentLength) {
-                    if (position >= ContentLength)
+                if (limit >= 0) {
+                    if (position >= limit)
                         break;
-                    want = std::min<int64_t>(want, ContentLength - position);
+                    want = std::min<int64_t>(want, limit - position);
                 }
                 if (debug)
                     Trace("Host %s: Selecting... (%d bytes)", FHost, position);
@@ -659,7 +661,7 @@ bool TFTPThread::DoChangeAttributes()
     SendCommand("SITE CHMOD " + item.Param(0) + " " + item.Param(1));
     if (WaitReturnCode() == 2)
         return true;
-    if (LastCode >= 500) {
+    if (Control.Code() >= 500) {
         SendCommand("CHMOD " + item.Param(0) + " " + item.Param(1));
         return WaitReturnCode() == 2;
     }

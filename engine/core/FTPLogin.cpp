@@ -39,7 +39,6 @@ bool TFTPThread::DoLoginCommand()
     bool ok = false;
     bool fatal = false;
     do {
-        Replies.Clear();
         NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", item.Param(0), attempt),
                   TLogType::Info);
         bool connected = ConnectToHost(item.Param(0), item.Param(1));
@@ -101,20 +100,20 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
     if (direct) {
         // The welcome is owed on every fresh connection, also when no user name is
         // given (the welcome is then the answer itself).
-        ReplyLines = std::make_unique<std::vector<std::string>>();
-        RepliesNeeded = 1;
+        Control.StartCollecting();
+        Control.SetRepliesOwed(1);
         reply = WaitReturnCode();
         if (reply != 2) {
-            ReplyLines.reset();
+            Control.StopCollecting();
             throw EControlSocketException("Failed to Connect", 0);
         }
-        for (const std::string& line : *ReplyLines) {
+        for (const std::string& line : Control.Collected()) {
             if (Component->ServerType.load() != stAutoDetect)
                 break;
             if (uint8_t type = ServerTypeFromBannerLine(line))
                 Component->ServerType.store(type);
         }
-        ReplyLines.reset();
+        Control.StopCollecting();
         NotifyConnect();
         if (!user.empty()) {
             SendCommand("USER " + user);
@@ -124,11 +123,11 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
         NotifyConnect();
         reply = WaitReturnCode();
     }
-    if (reply == 3 && LastCode == 332) {
+    if (reply == 3 && Control.Code() == 332) {
         SendCommand("ACCT " + account);
         reply = WaitReturnCode();
     }
-    if (reply == 3 && LastCode == 331) {
+    if (reply == 3 && Control.Code() == 331) {
         {
             FlagScope quiet(Quiet, true);
             SendCommand("PASS " + password);
@@ -136,7 +135,7 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
         NotifyLog("PASS xxxxx", TLogType::Command);
         reply = WaitReturnCode();
     }
-    if (reply == 3 && LastCode == 332) {
+    if (reply == 3 && Control.Code() == 332) {
         SendCommand("ACCT " + account);
         reply = WaitReturnCode();
     }
@@ -150,7 +149,7 @@ bool TFTPThread::FirewallLogin(int firewallType, const std::string& firewallUser
                                const std::string& password, const std::string& account)
 {
     Trace("Host %s: Logging in to Firewall...", FHost);
-    RepliesNeeded = 1;
+    Control.SetRepliesOwed(1);
     if (WaitReturnCode() != 2)
         throw EControlSocketException("Failed to Connect", 0);
     // A type from an edited settings file may be out of range.
@@ -183,11 +182,11 @@ bool TFTPThread::FirewallLogin(int firewallType, const std::string& firewallUser
 
 void TFTPThread::DetectServerType()
 {
-    ReplyLines = std::make_unique<std::vector<std::string>>();
+    Control.StartCollecting();
     try {
         SendCommand("SYST");
         if (WaitReturnCode() == 2) {
-            for (const std::string& line : *ReplyLines) {
+            for (const std::string& line : Control.Collected()) {
                 if (Component->ServerType.load() != stAutoDetect)
                     break;
                 if (uint8_t type = ServerTypeFromSystLine(line))
@@ -198,7 +197,7 @@ void TFTPThread::DetectServerType()
             FlagScope quiet(Quiet, true);
             SendCommand("HELP");
             if (WaitReturnCode() == 2) {
-                for (const std::string& line : *ReplyLines) {
+                for (const std::string& line : Control.Collected()) {
                     if (Component->ServerType.load() != stAutoDetect)
                         break;
                     if (uint8_t type = ServerTypeFromHelpLine(line))
@@ -207,10 +206,10 @@ void TFTPThread::DetectServerType()
             }
         }
     } catch (...) {
-        ReplyLines.reset();
+        Control.StopCollecting();
         throw;
     }
-    ReplyLines.reset();
+    Control.StopCollecting();
     if (Component->ServerType.load() == stAutoDetect)
         Component->ServerType.store(stUnix);
     if (Component->ServerType.load() == stIBMMVS)

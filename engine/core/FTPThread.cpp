@@ -83,8 +83,8 @@ bool TFTPThread::DoCommand()
     if (!item.Keep)
         FHost = item.Host;
     bool result = false;
-    if (RepliesNeeded < 0)
-        RepliesNeeded = 0;
+    if (Control.RepliesOwed() < 0)
+        Control.SetRepliesOwed(0);
     Quiet = false;
     Ctx.SetLastError(0);
     Trace("Host %s: Executing command \"%s\"", FHost, CommandName(item.Command));

@@ -5,16 +5,18 @@
 // user-interface thread as posted events.
 //
 // FTPThread.cpp        thread body, command frame, events
-// FTPControl.cpp       control connection: sockets, commands, replies, errors
+// FTPControl.cpp       sockets, connecting, socket errors
+// ControlConnection    commands and replies on the control connection
+// HttpReader           the header of an HTTP response
 // FTPLogin.cpp         log-in, firewall dialogues, server-type detection, logout
 // FTPDataCommands.cpp  folder, file and data-connection commands
 // FTPHttp.cpp          HTTP download of one URL
 #include "engine/core/CommandQueue.h"
+#include "engine/core/ControlConnection.h"
 #include "engine/files/DebugLog.h"
 #include "engine/core/FTPEvents.h"
 #include "engine/core/FTPTypes.h"
 #include "engine/parsers/RemoteEntry.h"
-#include "engine/core/ReplyReader.h"
 #include "engine/core/TransferStreams.h"
 #include "platform/net/BlockingContext.h"
 
@@ -76,12 +78,11 @@ private:
             DebugLog(format, args...);
     }
 
-    // Control connection.
+    // Control connection (FTPControl.cpp).
     // allowLineBreaks: the text is a whole HTTP request built from checked parts.
-    void SendCommand(const std::string& text, bool allowLineBreaks = false);
-    int GetReturnCode(bool wait);
-    int WaitReturnCode() { return GetReturnCode(true); }
-    void FlushControlSocket();
+    void SendCommand(const std::string& text, bool allowLineBreaks = false) { Control.Send(text, allowLineBreaks); }
+    int WaitReturnCode() { return Control.WaitReply(); }
+    TControlConnection::Callbacks ControlCallbacks();
     bool OpenSocket(int& socket, uint32_t address, uint16_t port);
     void CloseSocket(int& socket);
     void CloseControlSocket();
@@ -91,17 +92,7 @@ private:
     bool TimedOut() const { return Ctx.TimedOut(); }
     void ReportLastError();
     bool CheckSocketError(bool failed, int& socket);
-    [[noreturn]] void DoErrorControl();
     [[noreturn]] void DoErrorAborted();
-    // Receives what the control connection has into room (up to size bytes), waiting
-    // with the time-out clock the caller started; a close or reset loses the
-    // connection, other failures raise.
-    size_t ReceiveOnControl(char* room, size_t size);
-    // The same, appended to buffer.
-    void ReceiveOnControl(std::string& buffer);
-    [[noreturn]] void LostControlConnection();
-    // The note that stands for the lines of a reply past the kept limit.
-    void NotifyDroppedReplyLines(size_t lines, uint64_t bytes);
 
     // Log-in and logout (FTPLogin.cpp).
     bool DoLoginCommand();
@@ -145,14 +136,14 @@ private:
     bool OpenPasvDataSocket();
     bool OpenPortDataSocket();
     bool AcceptDataSocket();
-    int64_t TransferSocketData(int& socket, TTransferStream& stream, bool receive);
+    // limit: the bytes to receive in all (counted from the stream's position 0), -1
+    // when the close ends the data.
+    int64_t TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit = -1);
     void ReadFinalReplyAfterError();
 
     // HTTP download (FTPHttp.cpp).
     bool DoGetHTTP();
     bool GetHTTP(const std::string& url, const std::string& localFile);
-    // Reads the header block from the control connection; where it ends in received.
-    size_t TransferSocketLines(std::string& received);
 
     // Events.
     void Post(int code, std::unique_ptr<platform::TMessageData> data);
@@ -183,28 +174,20 @@ private:
 
     std::unique_ptr<TCommandItem> CurrentCommand;
     std::string FHost;  // the host name for diagnostic lines, from the command being run
-    int ControlSocket = -1;
+    TControlConnection Control{Ctx, FHost, ControlCallbacks()};
     int DataSocket = -1;
     uint32_t HostAddress = 0;
     bool HasHostAddress = false;
-    TReplyReader Replies;  // what the control connection delivered, cut into lines
-    int RepliesNeeded = 0;
     std::string LocalFile;
     bool ShowProgress = true;
-    int LastCode = 0;
-    std::string ReplyText;
-    std::unique_ptr<std::vector<std::string>> ReplyLines;
     bool Quiet = false;
     std::string CurrentFolder;
     bool MVSMode = false;
     bool SkipMVSRetry = false;  // the failure at hand is not one MVS mode may cure
     bool ErrorReported = false;  // a socket error of the running transfer has had its error event
-    int64_t ContentLength = 0;
-    bool HasContentLength = false;
     bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
     bool BinaryType = false;        // the last type the server accepted moves bytes unchanged
     bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
-    bool HoldReplyClock = false;    // one time-out covers every reply read until cleared
     std::unique_ptr<TRemoteListing> ParsedList;
     std::mt19937 Random{std::random_device{}()};
 };
