@@ -34,12 +34,26 @@ void TControlConnection::Close()
     callbacks_.Closed();
 }
 
-void TControlConnection::Send(const std::string& text, bool allowLineBreaks)
+void TControlConnection::Send(const std::string& text, TReplyExpected expect)
+{
+    CatchUp();
+    SendLine(text, false);
+    expected_.Push(text, expect);
+}
+
+void TControlConnection::SendHttpRequest(const std::string& request)
+{
+    expected_.Clear();
+    SendLine(request, true);
+}
+
+void TControlConnection::SendLine(const std::string& text, bool allowLineBreaks)
 {
     callbacks_.Log(text, TLogType::Command, false);
     if (DebugMode.load(std::memory_order_relaxed))
-        Trace("Host %s: Sending command \"%s\", RepliesNeeded = %d",
-              text.compare(0, 4, "PASS") == 0 ? std::string("PASS xxxxx") : text, repliesNeeded_);
+        Trace("Host %s: Sending command \"%s\", replies owed = %d",
+              text.compare(0, 4, "PASS") == 0 ? std::string("PASS xxxxx") : text,
+              static_cast<int64_t>(expected_.Size()));
     // A name that holds a line break would smuggle a second command to the server.
     if (!allowLineBreaks && text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
         callbacks_.Log("A command holding a line break was not sent", TLogType::Error, true);
@@ -57,7 +71,12 @@ void TControlConnection::Send(const std::string& text, bool allowLineBreaks)
         sent += static_cast<size_t>(n);
     }
     ctx_.StopTimeOut();
-    repliesNeeded_ += 1;
+}
+
+void TControlConnection::ExpectWelcome()
+{
+    expected_.Clear();
+    expected_.Push("", TReplyExpected::One);
 }
 
 int TControlConnection::ReadReply(bool wait)
@@ -68,9 +87,9 @@ int TControlConnection::ReadReply(bool wait)
     collected_.clear();
     if (socket_ < 0)
         RaiseError();
-    if (repliesNeeded_ <= 0)
+    if (expected_.Empty())
         return 0;
-    Trace("Host %s: Getting return code..., RepliesNeeded = %d", repliesNeeded_);
+    Trace("Host %s: Getting return code..., replies owed = %d", static_cast<int64_t>(expected_.Size()));
     // The whole reply must come within the time-out, not each piece of it: a reply
     // dripped byte by byte, or one that never ends, fails like silence.
     bool clockStarted = holdReplyClock_;
@@ -116,20 +135,62 @@ int TControlConnection::ReadReply(bool wait)
     if (!holdReplyClock_)
         ctx_.StopTimeOut();
     if (result > 0)
-        repliesNeeded_ -= 1;
+        expected_.Answered(result);
     Trace("Host %s: Got return code = %d", code_);
     return result;
 }
 
 void TControlConnection::Flush()
 {
-    Trace("Host %s: FlushControlSocket, RepliesNeeded = %d", repliesNeeded_);
-    while (repliesNeeded_ > 0) {
-        int before = repliesNeeded_;
-        ReadReply(false);
-        if (repliesNeeded_ == before)
-            break;
+    Trace("Host %s: FlushControlSocket, replies owed = %d", static_cast<int64_t>(expected_.Size()));
+    while (!expected_.Empty() && ReadReply(false) > 0) {
     }
+    NoteUnaskedReply();
+}
+
+void TControlConnection::CatchUp()
+{
+    if (!expected_.OldestIsLeftOver())
+        return;
+    // One time-out for all that is still owed: a server that has not answered by
+    // then is not waited for again.
+    const bool held = holdReplyClock_;
+    if (!held)
+        ctx_.StartTimeOut();
+    holdReplyClock_ = true;
+    try {
+        while (expected_.OldestIsLeftOver()) {
+            const std::string command = expected_.Oldest().Command;
+            const size_t owed = expected_.Size();
+            ReadReply(true);
+            if (expected_.Size() < owed)
+                callbacks_.Log(command.empty() ? std::string("(A late reply was passed over)")
+                                               : platform::Format("(The late reply to %s was passed over)", command),
+                               TLogType::Info, false);
+        }
+    } catch (const EControlSocketException& e) {
+        holdReplyClock_ = held;
+        if (!held)
+            ctx_.StopTimeOut();
+        if (e.Code == platform::WSAETIMEDOUT) {
+            expected_.DropLeftOver();
+            callbacks_.Log("The server has not answered an earlier command; its reply is no longer waited for",
+                           TLogType::Error, false);
+        }
+        throw;
+    }
+    holdReplyClock_ = held;
+    if (!held)
+        ctx_.StopTimeOut();
+}
+
+void TControlConnection::NoteUnaskedReply() const
+{
+    // The one place where a reply nobody waits for is recognised. It is left for
+    // the next command: a server that answers ahead (a reply sent with the one
+    // before it) gives that command's answer early.
+    if (expected_.Empty() && reader_.HasWholeLine())
+        Trace("Host %s: A reply arrived before its command was sent");
 }
 
 void TControlConnection::NoteDroppedLines(size_t lines, uint64_t bytes)
@@ -167,7 +228,7 @@ void TControlConnection::Lost()
     code_ = 0;
     text_.clear();
     collected_.clear();
-    repliesNeeded_ -= 1;
+    expected_.Clear();  // nothing more can come
     Close();
     reader_.Clear();
     Trace("Host %s: Host closed Control Connection");

@@ -6,6 +6,7 @@
 // It reports upward only through the callbacks it is given: it never knows the
 // thread that owns it. Failures are raised as EControlSocketException after the
 // callbacks have had their say.
+#include "engine/core/ExpectedReplies.h"
 #include "engine/core/FTPTypes.h"
 #include "engine/core/ReplyReader.h"
 #include "engine/core/SocketExceptions.h"
@@ -57,15 +58,24 @@ public:
     void Close();
 
     // ---- commands and replies ----
-    // Sends one command line after flushing the replies already owed.
-    // allowLineBreaks: the text is a whole HTTP request built from checked parts.
-    void Send(const std::string& text, bool allowLineBreaks = false);
+    // Sends one command line. Replies owed to commands that have ended are waited
+    // for and passed over first; those owed to the present command that have
+    // already arrived are read (without waiting).
+    void Send(const std::string& text, TReplyExpected expect = TReplyExpected::One);
+    // Sends the request of an HTTP download (several lines, no FTP reply owed).
+    void SendHttpRequest(const std::string& request);
     // Reads the next reply owed and returns its class (1 to 5), or 0 when none is
     // owed or, without wait, none is complete yet.
     int ReadReply(bool wait);
     int WaitReply() { return ReadReply(true); }
     // Reads the owed replies that have already arrived, without waiting.
     void Flush();
+
+    // A fresh connection owes its welcome, and nothing else.
+    void ExpectWelcome();
+    // A new command starts: the replies still owed belong to commands that have ended.
+    void NewCommand() { expected_.MarkLeftOver(); }
+    size_t RepliesOwed() const { return expected_.Size(); }
 
     // The code and last line of the reply read last (0 and "" before one is read).
     int Code() const { return code_; }
@@ -83,11 +93,6 @@ public:
     // Bytes arrived and not yet read as a reply.
     bool HasPendingReply() const { return reader_.HasPending(); }
 
-    // How many replies are owed.
-    int RepliesOwed() const { return repliesNeeded_; }
-    void SetRepliesOwed(int n) { repliesNeeded_ = n; }
-    void OweOneMore() { repliesNeeded_ += 1; }
-
     // ---- raw reading (HTTP) ----
     // The reader's buffer: what arrived and has not been taken.
     TReplyReader& Reader() { return reader_; }
@@ -103,6 +108,11 @@ public:
 private:
     template <class... Args>
     void Trace(const char* format, const Args&... args) const;
+    void SendLine(const std::string& text, bool allowLineBreaks);
+    // Waits for what commands that have ended are still owed, and passes it over.
+    void CatchUp();
+    // Notes a whole reply line that arrived while no reply is owed.
+    void NoteUnaskedReply() const;
     size_t Receive(char* room, size_t size);
     [[noreturn]] void Lost();
     void NoteDroppedLines(size_t lines, uint64_t bytes);
@@ -112,7 +122,7 @@ private:
     Callbacks callbacks_;
     int socket_ = -1;
     TReplyReader reader_;
-    int repliesNeeded_ = 0;
+    TExpectedReplies expected_;
     int code_ = 0;
     std::string text_;
     bool collecting_ = false;

@@ -280,10 +280,8 @@ void TFTPThread::ReadFinalReplyAfterError()
         // When the failure came while the transfer command's own answer was awaited,
         // that answer may still be the preliminary one: the final reply follows it,
         // and it must be read here, or the next command would take it for its own.
-        if (Control.ReadReply(true) == 1) {
-            Control.OweOneMore();
+        if (Control.ReadReply(true) == 1)
             Control.ReadReply(true);
-        }
     } catch (...) {
         Control.HoldReplyClock(false);
         StopTimeOut();
@@ -381,10 +379,9 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                     file->Seek(0, TSeekOrigin::soBeginning);
                 }
             }
-            SendCommand(command);
+            // After its preliminary reply, the final one of the transfer is owed.
+            SendCommand(command, TReplyExpected::Transfer);
             if (WaitReturnCode() == 1) {
-                // The final reply of the transfer is owed from here on.
-                Control.OweOneMore();
                 int64_t expectedSize = knownSize;
                 if (!LocalFile.empty()) {
                     int64_t announced = AnnouncedTransferSize(Control.Text(), LocalFile);

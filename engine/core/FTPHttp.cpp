@@ -51,12 +51,9 @@ bool TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
         if (target.empty() || target[0] != '/')
             target = "/" + target;
         const std::string hostField = port == 80 ? host : host + ":" + std::to_string(port);
-        Control.SetRepliesOwed(0);
         // One request, logged as one line; "Connection: close" so the body ends with the connection.
-        SendCommand("GET " + target + " HTTP/1.1\r\nHost: " + hostField +
-                        "\r\nUser-Agent: Wendrow/1.24a\r\nConnection: close\r\n",
-                    true);
-        Control.SetRepliesOwed(0);
+        Control.SendHttpRequest("GET " + target + " HTTP/1.1\r\nHost: " + hostField +
+                                "\r\nUser-Agent: Wendrow/1.24a\r\nConnection: close\r\n");
         THttpHead head = ReadHttpHead(Control);
         std::string& body = head.EarlyBody;
         THttpResponse response;

@@ -101,7 +101,7 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
         // The welcome is owed on every fresh connection, also when no user name is
         // given (the welcome is then the answer itself).
         Control.StartCollecting();
-        Control.SetRepliesOwed(1);
+        Control.ExpectWelcome();
         reply = WaitReturnCode();
         if (reply != 2) {
             Control.StopCollecting();
@@ -149,7 +149,7 @@ bool TFTPThread::FirewallLogin(int firewallType, const std::string& firewallUser
                                const std::string& password, const std::string& account)
 {
     Trace("Host %s: Logging in to Firewall...", FHost);
-    Control.SetRepliesOwed(1);
+    Control.ExpectWelcome();
     if (WaitReturnCode() != 2)
         throw EControlSocketException("Failed to Connect", 0);
     // A type from an edited settings file may be out of range.

@@ -83,8 +83,7 @@ bool TFTPThread::DoCommand()
     if (!item.Keep)
         FHost = item.Host;
     bool result = false;
-    if (Control.RepliesOwed() < 0)
-        Control.SetRepliesOwed(0);
+    Control.NewCommand();
     Quiet = false;
     Ctx.SetLastError(0);
     Trace("Host %s: Executing command \"%s\"", FHost, CommandName(item.Command));

@@ -79,8 +79,7 @@ private:
     }
 
     // Control connection (FTPControl.cpp).
-    // allowLineBreaks: the text is a whole HTTP request built from checked parts.
-    void SendCommand(const std::string& text, bool allowLineBreaks = false) { Control.Send(text, allowLineBreaks); }
+    void SendCommand(const std::string& text, TReplyExpected expect = TReplyExpected::One) { Control.Send(text, expect); }
     int WaitReturnCode() { return Control.WaitReply(); }
     TControlConnection::Callbacks ControlCallbacks();
     bool OpenSocket(int& socket, uint32_t address, uint16_t port);

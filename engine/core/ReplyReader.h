@@ -45,6 +45,8 @@ public:
 
     // Bytes received and not yet taken as lines.
     bool HasPending() const { return pos_ < buffer_.size(); }
+    // A whole line (one with its end) is waiting to be taken.
+    bool HasWholeLine() const;
     // Those bytes as they are, for a reader with framing of its own (HTTP), and
     // taking the first n of them.
     std::string_view Pending() const { return std::string_view(buffer_).substr(pos_); }
