@@ -48,27 +48,26 @@ std::string dateText(TDateTime date)
 }
 } // namespace
 
-bool TFTPThread::RunWithMVSRetry(bool (TFTPThread::*command)())
+TCommandResult TFTPThread::RunWithMVSRetry(TCommandResult (TFTPThread::*command)())
 {
-    SkipMVSRetry = false;
-    bool ok = (this->*command)();
-    if (!ok && !SkipMVSRetry && !Ctx.Aborted() && !MVSMode) {
+    TCommandResult result = (this->*command)();
+    if (!result.Done && result.MVSRetryMayCure && !Ctx.Aborted() && !MVSMode) {
         // A failure MVS mode may cure: run the same command once more in that mode;
         // the command still completes once.
         SetMVSMode(true);
         CurrentCommand->Keep = true;
         try {
-            ok = (this->*command)();
+            result = (this->*command)();
         } catch (...) {
             CurrentCommand->Keep = false;
             throw;
         }
         CurrentCommand->Keep = false;
     }
-    return ok;
+    return result;
 }
 
-bool TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
+TCommandResult TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
 {
     SendCommand(command);
     int reply = WaitReturnCode();
@@ -87,26 +86,27 @@ bool TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
     } else {
         folder = command.size() > 4 ? command.substr(4) : std::string();
     }
+    TCommandResult result = ReplyResult(ok);
     NotifyFolderReply(folder, replyType, ok);
-    return ok;
+    return result;
 }
 
-bool TFTPThread::DoGetCurrentFolder()
+TCommandResult TFTPThread::DoGetCurrentFolder()
 {
     return FolderCommand("PWD", frPWD);
 }
 
-bool TFTPThread::DoSetCurrentFolder()
+TCommandResult TFTPThread::DoSetCurrentFolder()
 {
     if (!CurrentCommand->HasParam(0)) {
         NotifyFolderReply("", frCWD, false);
-        return false;
+        return TCommandResult::Failed();
     }
     const std::string folder = CurrentCommand->Param(0);
-    bool ok = FolderCommand("CWD " + folder, frCWD);
-    if (ok)
+    TCommandResult result = FolderCommand("CWD " + folder, frCWD);
+    if (result.Done)
         CurrentFolder = folder;
-    return ok;
+    return result;
 }
 
 void TFTPThread::ChangeToFolder(const std::string& folder)
@@ -118,13 +118,12 @@ void TFTPThread::ChangeToFolder(const std::string& folder)
         CurrentFolder = folder;
 }
 
-bool TFTPThread::DoFolderChange(uint8_t replyType)
+TCommandResult TFTPThread::DoFolderChange(uint8_t replyType)
 {
     const TCommandItem& item = *CurrentCommand;
     if (!item.HasParam(0)) {
         NotifyFolderReply("", replyType, false);
-        SkipMVSRetry = true;
-        return false;
+        return TCommandResult::Failed().NotCurableInMVSMode();
     }
     std::string name = item.Param(0);
     const std::string folder = item.Param(1);
@@ -139,7 +138,7 @@ bool TFTPThread::DoFolderChange(uint8_t replyType)
     return FolderCommand((replyType == frMKD ? "MKD " : "RMD ") + name, replyType);
 }
 
-bool TFTPThread::DoList()
+TCommandResult TFTPThread::DoList()
 {
     ShowProgress = false;
     struct Restore {
@@ -148,11 +147,13 @@ bool TFTPThread::DoList()
     } restore{ShowProgress};
     TMemoryTransferStream memory;
     const std::string command = ListCommand(CurrentCommand->Param(1));
-    if (!TransferData(command, true, 0, memory, nullptr)) {
+    TCommandResult result = TransferData(command, true, 0, memory, nullptr);
+    if (!result.Done) {
         NotifyProgress(psEnd, false, 0);
-        return false;
+        return result;
     }
-    return ParseListing(CurrentCommand->Param(0), memory.Data);
+    result.Done = ParseListing(CurrentCommand->Param(0), memory.Data);
+    return result;
 }
 
 void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date)
@@ -189,7 +190,7 @@ bool TFTPThread::ParseListing(const std::string& folder, const std::string& data
     return true;
 }
 
-bool TFTPThread::DoSetType()
+TCommandResult TFTPThread::DoSetType()
 {
     int64_t type = TextToIntDef(CurrentCommand->Param(0), 0);
     const char* argument = type >= 0 && type <= 4 ? TransferTypeArguments[type] : "I";
@@ -199,10 +200,10 @@ bool TFTPThread::DoSetType()
         BinaryType = argument[0] == 'I' || argument[0] == 'L';
         AsciiType = argument[0] == 'A';
     }
-    return ok;
+    return ReplyResult(ok);
 }
 
-bool TFTPThread::DoDownload()
+TCommandResult TFTPThread::DoDownload()
 {
     const TCommandItem& item = *CurrentCommand;
     const bool resume = item.Command == TFTPCommand::ResumeDownload;
@@ -226,7 +227,7 @@ bool TFTPThread::DoDownload()
     return TransferFile("RETR", item.Param(0), folder, resumePos, true, mode, item.Param(1), knownSize);
 }
 
-bool TFTPThread::DoUpload()
+TCommandResult TFTPThread::DoUpload()
 {
     const TCommandItem& item = *CurrentCommand;
     const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
@@ -234,9 +235,9 @@ bool TFTPThread::DoUpload()
     return TransferFile("STOR", item.Param(0), folder, resumePos, false, fmOpenRead, item.Param(1));
 }
 
-bool TFTPThread::TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
-                              int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
-                              int64_t knownSize)
+TCommandResult TFTPThread::TransferFile(const std::string& command, const std::string& localFile,
+                                        const std::string& folder, int64_t resumePos, bool download, uint16_t mode,
+                                        std::string remoteName, int64_t knownSize)
 {
     if (!folder.empty()) {
         if (remoteName.compare(0, folder.size(), folder) == 0)
@@ -244,7 +245,7 @@ bool TFTPThread::TransferFile(const std::string& command, const std::string& loc
         if (folder != CurrentFolder) {
             SendCommand("CWD " + folder);
             if (WaitReturnCode() != 2)
-                return false;
+                return ReplyResult(false);
             CurrentFolder = folder;
         }
     }
@@ -257,8 +258,7 @@ bool TFTPThread::TransferFile(const std::string& command, const std::string& loc
         } catch (const EStreamError& e) {
             NotifyLog(e.what(), TLogType::Error);
             NotifyLog("Unable to complete transfer", TLogType::Info);
-            SkipMVSRetry = true;
-            return false;
+            return TCommandResult::Failed().NotCurableInMVSMode();
         }
     }
     // In ASCII mode the data connection carries CR LF line ends; local text files end
@@ -297,7 +297,6 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
 {
     // Data did flow, so the names were right: MVS mode cannot cure a cut transfer.
     if (DataEndedByReset) {
-        SkipMVSRetry = true;
         // A reset can cut the data anywhere: no final reply makes the file whole.
         Ctx.SetLastError(platform::WSAECONNRESET);
         ReportLastError();
@@ -318,7 +317,6 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
             return true;
         }
         NotifyLog(text, TLogType::Error);
-        SkipMVSRetry = true;
         Ctx.SetLastError(platform::WSAECONNABORTED);
         ReportLastError();
         return false;
@@ -330,8 +328,8 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
     return true;
 }
 
-bool TFTPThread::TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
-                              TSafeFileStream* file, int64_t knownSize)
+TCommandResult TFTPThread::TransferData(const std::string& command, bool download, int64_t resumePos,
+                                        TTransferStream& stream, TSafeFileStream* file, int64_t knownSize)
 {
     CloseSocket(DataSocket);
     // Errors are reported once, where they happen; one left over from an earlier
@@ -356,6 +354,7 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
         opened = OpenPortDataSocket();
     }
     bool ok = false;
+    bool mvsRetryMayCure = true;
     // What is owed after an error has been waited for once: not again.
     bool errorPathRead = false;
     if (opened && DataSocket >= 0) {
@@ -402,8 +401,10 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                                                static_cast<double>(position), seconds,
                                                seconds > 0 ? position / 1024.0 / seconds : 0.0),
                               TLogType::Info);
-                    if (download && !DownloadWasWhole(startPosition, position, expectedSize))
+                    if (download && !DownloadWasWhole(startPosition, position, expectedSize)) {
                         ok = false;
+                        mvsRetryMayCure = false;
+                    }
                     // An empty remote file still becomes a (empty) local file.
                     if (ok && download && file && file->IsCreateMode() &&
                         static_cast<TFileTransferStream&>(stream).Written == 0) {
@@ -423,7 +424,7 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
             // waited for once: either error ends the command.
             const bool control = dynamic_cast<const EControlSocketException*>(&e) != nullptr;
             if (dynamic_cast<const EUnsendableCommand*>(&e))
-                SkipMVSRetry = true;  // the name stays what it is in MVS mode too
+                mvsRetryMayCure = false;  // the name stays what it is in MVS mode too
             if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
                 throw;
             errorPathRead = true;
@@ -441,13 +442,15 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
     // A data connection that did not connect, come or speak in time is not cured by
     // running the transfer again in MVS mode: one time-out is enough.
     if (!ok && !Ctx.Aborted() && Ctx.LastError() == platform::WSAETIMEDOUT)
-        SkipMVSRetry = true;
+        mvsRetryMayCure = false;
     if (!ok && !Ctx.Aborted()) {
         if (!ErrorReported)
             ReportLastError();
         NotifyLog("Unable to complete transfer", TLogType::Info);
     }
-    return ok;
+    TCommandResult result = ReplyResult(ok);
+    result.MVSRetryMayCure = mvsRetryMayCure;
+    return result;
 }
 
 bool TFTPThread::OpenPasvDataSocket()
@@ -615,19 +618,20 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
     return position;
 }
 
-bool TFTPThread::DoDelete()
+TCommandResult TFTPThread::DoDelete()
 {
     if (!CurrentCommand->HasParam(0))
-        return false;
+        return TCommandResult::Failed();
     const std::string name = CurrentCommand->Param(0);
     SendCommand("DELE " + name);
     if (WaitReturnCode() != 2)
-        return false;
+        return ReplyResult(false);
+    TCommandResult result = ReplyResult(true);
     NotifyDeleteSuccessful(name);
-    return true;
+    return result;
 }
 
-bool TFTPThread::DoRename()
+TCommandResult TFTPThread::DoRename()
 {
     const TCommandItem& item = *CurrentCommand;
     std::string oldName = item.Param(0);
@@ -642,27 +646,26 @@ bool TFTPThread::DoRename()
     }
     SendCommand("RNFR " + oldName);
     if (WaitReturnCode() != 3)
-        return false;  // the MVS retry may cure it
+        return ReplyResult(false);  // the MVS retry may cure it
     SendCommand("RNTO " + newName);
-    if (WaitReturnCode() != 2) {
-        SkipMVSRetry = true;  // a refused new name is not cured by MVS mode
-        return false;
-    }
+    if (WaitReturnCode() != 2)
+        return ReplyResult(false).NotCurableInMVSMode();  // a refused new name is not cured by MVS mode
+    TCommandResult result = ReplyResult(true);
     NotifyRenameSuccessful(item.Param(0), item.Param(1));
-    return true;
+    return result;
 }
 
-bool TFTPThread::DoChangeAttributes()
+TCommandResult TFTPThread::DoChangeAttributes()
 {
     const TCommandItem& item = *CurrentCommand;
     SendCommand("SITE CHMOD " + item.Param(0) + " " + item.Param(1));
     if (WaitReturnCode() == 2)
-        return true;
+        return ReplyResult(true);
     if (Control.Code() >= 500) {
         SendCommand("CHMOD " + item.Param(0) + " " + item.Param(1));
-        return WaitReturnCode() == 2;
+        return ReplyResult(WaitReturnCode() == 2);
     }
-    return false;
+    return ReplyResult(false);
 }
 
 } // namespace engine

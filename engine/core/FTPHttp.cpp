@@ -23,29 +23,30 @@ std::string lowerAscii(std::string s)
 }
 } // namespace
 
-bool TFTPThread::DoGetHTTP()
+TCommandResult TFTPThread::DoGetHTTP()
 {
     return GetHTTP(CurrentCommand->Param(0), CurrentCommand->Param(1));
 }
 
-bool TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
+TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
 {
     std::string user, password, host, path, fileName;
     int port = 80;
     if (!ParseURL(url, "", user, password, host, port, path, fileName))
-        return false;
+        return TCommandResult::Failed();
     if (lowerAscii(url.substr(0, std::min<size_t>(url.size(), 8))) == "https://") {
         NotifyLog("Secure (https) downloads are not supported", TLogType::Error);
-        return false;
+        return TCommandResult::Failed();
     }
     if (!ConnectToHost(host, std::to_string(port))) {
         NotifyDisconnect();
         NotifyCantLogIn();
-        return false;
+        return TCommandResult::Failed();
     }
     NotifyConnect();
     Component->LoggedIn.store(true);
-    bool ok = false;
+    TCommandResult result;
+    bool& ok = result.Done;
     try {
         std::string target = EncodeURLPath(path + fileName);
         if (target.empty() || target[0] != '/')
@@ -65,6 +66,8 @@ bool TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
         }
         const bool chunked = response.Chunked();
         const int status = response.Status();
+        result.Code = status;
+        result.Text = response.StatusLine();
 
         if (status >= 400) {
             NotifyError(status, response.Reason());
@@ -117,7 +120,7 @@ bool TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
         throw;
     }
     NotifyDisconnect();
-    return ok;
+    return result;
 }
 
 } // namespace engine

@@ -30,7 +30,7 @@ private:
 constexpr int64_t UnlimitedRetryMinimumPauseMs = 1000;
 } // namespace
 
-bool TFTPThread::DoLoginCommand()
+TCommandResult TFTPThread::DoLoginCommand()
 {
     const TCommandItem& item = *CurrentCommand;
     const bool firewall = item.Command == TFTPCommand::FirewallLogin;
@@ -78,7 +78,7 @@ bool TFTPThread::DoLoginCommand()
     if (!ok || Ctx.Aborted()) {
         NotifyDisconnect();
         NotifyCantLogIn();
-        return false;
+        return ReplyResult(false);
     }
     if (Component->ServerType.load() == stAutoDetect)
         DetectServerType();
@@ -90,7 +90,7 @@ bool TFTPThread::DoLoginCommand()
     else
         Component->CanResume.store(true);
     NotifyLoggedIn();
-    return true;
+    return ReplyResult(true);
 }
 
 bool TFTPThread::Login(const std::string& user, const std::string& password, const std::string& account, bool direct)
@@ -236,24 +236,24 @@ void TFTPThread::ProbeResume()
               TLogType::Info);
 }
 
-bool TFTPThread::DoLogout()
+TCommandResult TFTPThread::DoLogout()
 {
     const bool quick = QuickLogout.load() || !HasOwner || CurrentCommand->HasParam(0);
-    bool ok = true;
+    TCommandResult result{true};
     if (!quick) {
         SendCommand("QUIT");
-        ok = WaitReturnCode() == 2;
+        result = ReplyResult(WaitReturnCode() == 2);
     }
     NotifyDisconnect();
-    return ok;
+    return result;
 }
 
-bool TFTPThread::DoNoOp()
+TCommandResult TFTPThread::DoNoOp()
 {
     FlagScope quiet(Quiet, HidePings.load());
     std::uniform_int_distribution<int> pick(0, 4);
     SendCommand(KeepAliveCommands[pick(Random)]);
-    return WaitReturnCode() == 2;
+    return ReplyResult(WaitReturnCode() == 2);
 }
 
 void TFTPThread::SetMVSMode(bool on)

@@ -82,7 +82,7 @@ bool TFTPThread::DoCommand()
     TCommandItem& item = *CurrentCommand;
     if (!item.Keep)
         FHost = item.Host;
-    bool result = false;
+    TCommandResult result;
     Control.NewCommand();
     Quiet = false;
     Ctx.SetLastError(0);
@@ -115,14 +115,14 @@ bool TFTPThread::DoCommand()
     if (!item.Keep) {
         if (Ctx.Aborted() && !FTerminated.load())
             NotifyLog("Action aborted by user.", TLogType::Info);
-        NotifyCommandCompleted(item.Command, result, Ctx.Aborted());
+        NotifyCommandCompleted(item.Command, result.Done, Ctx.Aborted());
     }
     if (unexpected)
         std::rethrow_exception(unexpected);
-    return result;
+    return result.Done;
 }
 
-bool TFTPThread::RunCommand()
+TCommandResult TFTPThread::RunCommand()
 {
     switch (CurrentCommand->Command) {
     case TFTPCommand::FirewallLogin:
@@ -159,7 +159,7 @@ bool TFTPThread::RunCommand()
     case TFTPCommand::GetHTTP:
         return DoGetHTTP();
     default:
-        return false;
+        return TCommandResult::Failed();
     }
 }
 

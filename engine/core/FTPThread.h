@@ -12,6 +12,7 @@
 // FTPDataCommands.cpp  folder, file and data-connection commands
 // FTPHttp.cpp          HTTP download of one URL
 #include "engine/core/CommandQueue.h"
+#include "engine/core/CommandResult.h"
 #include "engine/core/ControlConnection.h"
 #include "engine/files/DebugLog.h"
 #include "engine/core/FTPEvents.h"
@@ -65,7 +66,7 @@ private:
     // Thread body and command frame.
     void Execute();
     bool DoCommand();
-    bool RunCommand();
+    TCommandResult RunCommand();
     // A diagnostic line; nothing is formatted while debug mode is off.
     template <class... Args>
     void Trace(const char* format, const Args&... args)
@@ -82,6 +83,8 @@ private:
     void SendCommand(const std::string& text, TReplyExpected expect = TReplyExpected::One) { Control.Send(text, expect); }
     int WaitReturnCode() { return Control.WaitReply(); }
     TControlConnection::Callbacks ControlCallbacks();
+    // The outcome decided by the reply read last.
+    TCommandResult ReplyResult(bool done) const { return {done, Control.Code(), Control.Text(), true}; }
     bool OpenSocket(int& socket, uint32_t address, uint16_t port);
     void CloseSocket(int& socket);
     void CloseControlSocket();
@@ -94,43 +97,44 @@ private:
     [[noreturn]] void DoErrorAborted();
 
     // Log-in and logout (FTPLogin.cpp).
-    bool DoLoginCommand();
+    TCommandResult DoLoginCommand();
     bool Login(const std::string& user, const std::string& password, const std::string& account, bool direct);
     bool FirewallLogin(int firewallType, const std::string& firewallUser, const std::string& firewallPassword,
                        const std::string& host, const std::string& port, const std::string& user,
                        const std::string& password, const std::string& account);
     void DetectServerType();
     void ProbeResume();
-    bool DoLogout();
-    bool DoNoOp();
+    TCommandResult DoLogout();
+    TCommandResult DoNoOp();
     void SetMVSMode(bool on);
 
     // Folder, file and data-connection commands (FTPDataCommands.cpp).
-    bool RunWithMVSRetry(bool (TFTPThread::*command)());
-    bool FolderCommand(const std::string& command, uint8_t replyType);
-    bool DoGetCurrentFolder();
-    bool DoSetCurrentFolder();
-    bool DoCreateFolder() { return DoFolderChange(frMKD); }
-    bool DoRemoveFolder() { return DoFolderChange(frRMD); }
-    bool DoFolderChange(uint8_t replyType);
-    bool DoList();
+    TCommandResult RunWithMVSRetry(TCommandResult (TFTPThread::*command)());
+    TCommandResult FolderCommand(const std::string& command, uint8_t replyType);
+    TCommandResult DoGetCurrentFolder();
+    TCommandResult DoSetCurrentFolder();
+    TCommandResult DoCreateFolder() { return DoFolderChange(frMKD); }
+    TCommandResult DoRemoveFolder() { return DoFolderChange(frRMD); }
+    TCommandResult DoFolderChange(uint8_t replyType);
+    TCommandResult DoList();
     bool ParseListing(const std::string& folder, const std::string& data);
     static void ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date);
-    bool DoSetType();
-    bool DoDownload();
-    bool DoUpload();
-    bool DoDelete();
-    bool DoRename();
-    bool DoChangeAttributes();
+    TCommandResult DoSetType();
+    TCommandResult DoDownload();
+    TCommandResult DoUpload();
+    TCommandResult DoDelete();
+    TCommandResult DoRename();
+    TCommandResult DoChangeAttributes();
     void ChangeToFolder(const std::string& folder);
     // knownSize: the remote file's size from "SIZE", -1 when unknown.
-    bool TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
-                      int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
-                      int64_t knownSize = -1);
-    bool TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
-                      TSafeFileStream* file, int64_t knownSize = -1);
+    TCommandResult TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
+                                int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
+                                int64_t knownSize = -1);
+    TCommandResult TransferData(const std::string& command, bool download, int64_t resumePos,
+                                TTransferStream& stream, TSafeFileStream* file, int64_t knownSize = -1);
     // Whether a download that ended at position, having started at startPosition,
-    // brought all it should; a shortfall or a reset is reported here.
+    // brought all it should; a shortfall or a reset is reported here (and is not
+    // cured by MVS mode).
     bool DownloadWasWhole(int64_t startPosition, int64_t position, int64_t expectedSize);
     bool OpenPasvDataSocket();
     bool OpenPortDataSocket();
@@ -141,8 +145,8 @@ private:
     void ReadFinalReplyAfterError();
 
     // HTTP download (FTPHttp.cpp).
-    bool DoGetHTTP();
-    bool GetHTTP(const std::string& url, const std::string& localFile);
+    TCommandResult DoGetHTTP();
+    TCommandResult GetHTTP(const std::string& url, const std::string& localFile);
 
     // Events.
     void Post(int code, std::unique_ptr<platform::TMessageData> data);
@@ -182,7 +186,6 @@ private:
     bool Quiet = false;
     std::string CurrentFolder;
     bool MVSMode = false;
-    bool SkipMVSRetry = false;  // the failure at hand is not one MVS mode may cure
     bool ErrorReported = false;  // a socket error of the running transfer has had its error event
     bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
     bool BinaryType = false;        // the last type the server accepted moves bytes unchanged

@@ -30,6 +30,7 @@ public:
     bool TakeLine(const std::string& line);
 
     int Status() const { return status_; }
+    const std::string& StatusLine() const { return statusLine_; }
     // The reason phrase of the status line.
     std::string Reason() const { return statusLine_.size() > 13 ? statusLine_.substr(13) : std::string(); }
     bool Chunked() const { return chunked_; }
