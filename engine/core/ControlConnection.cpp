@@ -26,6 +26,7 @@ void TControlConnection::Attach(int socket)
     Close();
     socket_ = socket;
     reader_.Clear();
+    expected_.Clear();  // a new connection owes nothing until its welcome is expected
 }
 
 void TControlConnection::Close()

@@ -53,7 +53,8 @@ public:
     // The socket itself, for a body read straight from it (HTTP); closing it through
     // this reference is closing the connection.
     int& Socket() { return socket_; }
-    // Takes a freshly connected socket; what the old one left is forgotten.
+    // Takes a freshly connected socket; what the old one left (bytes, owed replies)
+    // is forgotten.
     void Attach(int socket);
     void Close();
 

@@ -239,7 +239,8 @@ void TFTPThread::ProbeResume()
 TCommandResult TFTPThread::DoLogout()
 {
     const bool quick = QuickLogout.load() || !HasOwner || CurrentCommand->HasParam(0);
-    TCommandResult result{true};
+    TCommandResult result;
+    result.Done = true;
     if (!quick) {
         SendCommand("QUIT");
         result = ReplyResult(WaitReturnCode() == 2);

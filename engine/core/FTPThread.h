@@ -7,7 +7,9 @@
 // FTPThread.cpp        thread body, command frame, events
 // FTPControl.cpp       sockets, connecting, socket errors
 // ControlConnection    commands and replies on the control connection
+// ExpectedReplies      what each reply still owed is for
 // HttpReader           the header of an HTTP response
+// CommandResult        what one command came to
 // FTPLogin.cpp         log-in, firewall dialogues, server-type detection, logout
 // FTPDataCommands.cpp  folder, file and data-connection commands
 // FTPHttp.cpp          HTTP download of one URL
