@@ -77,23 +77,12 @@ TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& lo
             TChunkedDecodingStream decoder(fileStream);
             TTransferStream& sink = chunked ? static_cast<TTransferStream&>(decoder) : fileStream;
             try {
-                const int64_t length = response.BodyHasLength() ? response.ContentLength() : -1;
-                if (length >= 0 && static_cast<int64_t>(body.size()) > length)
-                    body.resize(static_cast<size_t>(length));
+                response.CutToLength(body);
                 sink.Write(body.data(), static_cast<int64_t>(body.size()));
                 int64_t received64 = static_cast<int64_t>(body.size());
-                bool complete = true;
-                if (!sink.Complete()) {
-                    // For a chunked body the count limit does not apply.
-                    received64 = TransferSocketData(Control.Socket(), sink, true, length);
-                }
-                if (chunked)
-                    complete = decoder.Complete();
-                else if (length >= 0)
-                    complete = received64 >= length;
-                else
-                    complete = !DataEndedByReset;  // without a length only an orderly close ends the body
-                if (!complete) {
+                if (!sink.Complete())
+                    received64 = TransferSocketData(Control.Socket(), sink, true, response.BodyLimit());
+                if (!response.BodyComplete(received64, decoder.Complete(), DataEndedByReset)) {
                     NotifyLog(decoder.Malformed() ? "The server sent a malformed chunked body"
                                                   : "The connection closed before the whole file arrived",
                               TLogType::Error);

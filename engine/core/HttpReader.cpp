@@ -119,4 +119,20 @@ bool THttpResponse::TakeLine(const std::string& line)
     return false;
 }
 
+void THttpResponse::CutToLength(std::string& earlyBody) const
+{
+    const int64_t limit = BodyLimit();
+    if (limit >= 0 && static_cast<int64_t>(earlyBody.size()) > limit)
+        earlyBody.resize(static_cast<size_t>(limit));
+}
+
+bool THttpResponse::BodyComplete(int64_t received, bool chunksComplete, bool endedByReset) const
+{
+    if (chunked_)
+        return chunksComplete;
+    if (BodyHasLength())
+        return received >= contentLength_;
+    return !endedByReset;
+}
+
 } // namespace engine

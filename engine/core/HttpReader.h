@@ -1,7 +1,7 @@
 #pragma once
 // Reading an HTTP response on the control connection: the header block, which
 // must come whole within one time-out and stay below a size limit, the body bytes
-// that came with it, and the header fields the download needs.
+// that came with it, the header fields the download needs, and where the body ends.
 #include "engine/core/ControlConnection.h"
 
 #include <cstdint>
@@ -38,6 +38,13 @@ public:
     int64_t ContentLength() const { return contentLength_; }
     // The length ends the body (given, valid, and not overruled by chunked framing).
     bool BodyHasLength() const { return hasContentLength_ && !chunked_; }
+    // The bytes of the body to receive in all, -1 when the framing or the close ends it.
+    int64_t BodyLimit() const { return BodyHasLength() ? contentLength_ : -1; }
+    // Cuts the body bytes that came with the header to the length.
+    void CutToLength(std::string& earlyBody) const;
+    // Whether the body that arrived is all of it: the chunked framing tells, else
+    // the length, else (with neither) only an orderly close ends it.
+    bool BodyComplete(int64_t received, bool chunksComplete, bool endedByReset) const;
 
 private:
     bool first_ = true;
