@@ -60,8 +60,9 @@ public:
 
     // ---- commands and replies ----
     // Sends one command line. Replies owed to commands that have ended are waited
-    // for and passed over first; those owed to the present command that have
-    // already arrived are read (without waiting).
+    // for (within one time-out) and passed over first: when they do not come, they
+    // are given up and the time-out ends this command unsent. Those owed to the
+    // present command that have already arrived are read without waiting.
     void Send(const std::string& text, TReplyExpected expect = TReplyExpected::One);
     // Sends the request of an HTTP download (several lines, no FTP reply owed).
     void SendHttpRequest(const std::string& request);
@@ -76,7 +77,6 @@ public:
     void ExpectWelcome();
     // A new command starts: the replies still owed belong to commands that have ended.
     void NewCommand() { expected_.MarkLeftOver(); }
-    size_t RepliesOwed() const { return expected_.Size(); }
 
     // The code and last line of the reply read last (0 and "" before one is read).
     int Code() const { return code_; }
