@@ -1,6 +1,6 @@
-// The control connection of the engine thread: opening and closing sockets,
-// sending commands, reading and classifying replies, and turning failures into
-// socket error numbers and exceptions.
+// The sockets of the engine thread: opening and closing them, connecting the
+// control connection, and turning failures into socket error numbers, error
+// events and exceptions.
 #include "engine/core/FTPThread.h"
 
 #include "engine/core/EngineSettings.h"
@@ -15,157 +15,22 @@
 
 namespace engine {
 
-void TFTPThread::SendCommand(const std::string& text, bool allowLineBreaks)
+TControlConnection::Callbacks TFTPThread::ControlCallbacks()
 {
-    NotifyLog(text, TLogType::Command);
-    if (DebugMode.load(std::memory_order_relaxed))
-        Trace("Host %s: Sending command \"%s\", RepliesNeeded = %d", FHost,
-              text.compare(0, 4, "PASS") == 0 ? std::string("PASS xxxxx") : text, RepliesNeeded);
-    // A name that holds a line break would smuggle a second command to the server.
-    if (!allowLineBreaks && text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-        bool wasQuiet = Quiet;
-        Quiet = false;
-        NotifyLog("A command holding a line break was not sent", TLogType::Error);
-        Quiet = wasQuiet;
-        SkipMVSRetry = true;  // the name stays what it is in MVS mode too
-        throw EControlSocketException(platform::WinSockErrorText(platform::WSAEINVAL), platform::WSAEINVAL);
-    }
-    std::string line = text + "\r\n";
-    FlushControlSocket();
-    size_t sent = 0;
-    while (sent < line.size()) {
-        StartTimeOut();
-        ssize_t n = platform::WaitAndSend(Ctx, ControlSocket, line.data() + sent, line.size() - sent);
-        if (n < 0)
-            DoErrorControl();
-        StopTimeOut();
-        sent += static_cast<size_t>(n);
-    }
-    StopTimeOut();
-    RepliesNeeded += 1;
-}
-
-int TFTPThread::GetReturnCode(bool wait)
-{
-    LastCode = 0;
-    int result = 0;
-    ReplyText.clear();
-    if (ReplyLines)
-        ReplyLines->clear();
-    if (ControlSocket < 0)
-        DoErrorControl();
-    if (RepliesNeeded <= 0)
-        return 0;
-    Trace("Host %s: Getting return code..., RepliesNeeded = %d", FHost, RepliesNeeded);
-    // The whole reply must come within the time-out, not each piece of it: a reply
-    // dripped byte by byte, or one that never ends, fails like silence.
-    bool clockStarted = HoldReplyClock;
-    try {
-        TReplyReader::Line line;
-        for (;;) {
-            while (result == 0 && Replies.TakeLine(line)) {
-                ReplyText = line.Text;
-                LastCode = line.Code;
-                if (line.Final && Replies.LastDroppedLines() > 0)
-                    NotifyDroppedReplyLines(Replies.LastDroppedLines(), Replies.LastDroppedBytes());
-                if (line.Kept) {
-                    if (ReplyLines)
-                        ReplyLines->push_back(line.Text);
-                    NotifyLog(line.Text, LastCode < 400 ? TLogType::Reply : TLogType::Error);
-                }
-                if (line.Final)
-                    result = LastCode / 100;
-            }
-            if (result != 0 || !wait)
-                break;
-            if (Replies.LineTooLong()) {
-                CloseControlSocket();
-                Replies.Clear();
-                NotifyLog("The server sent a reply line that is too long", TLogType::Error);
-                NotifyDisconnect();
-                throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE),
-                                              platform::WSAEMSGSIZE);
-            }
-            if (!clockStarted) {
-                StartTimeOut();
-                clockStarted = true;
-            }
-            char* room = Replies.ReserveRead();
-            size_t received = 0;
-            try {
-                received = ReceiveOnControl(room, TReplyReader::ReadSize);
-            } catch (...) {
-                Replies.Received(0);  // the room goes, what came before stays for the next read
-                throw;
-            }
-            Replies.Received(received);
+    TControlConnection::Callbacks callbacks;
+    callbacks.Log = [this](const std::string& text, TLogType kind, bool evenWhenQuiet) {
+        if (!evenWhenQuiet || !Quiet) {
+            NotifyLog(text, kind);
+            return;
         }
-    } catch (...) {
-        if (!HoldReplyClock)
-            StopTimeOut();
-        if (Replies.DroppedLines() > 0)
-            NotifyDroppedReplyLines(Replies.DroppedLines(), Replies.DroppedBytes());
-        throw;
-    }
-    if (!HoldReplyClock)
-        StopTimeOut();
-    if (result > 0)
-        RepliesNeeded -= 1;
-    Trace("Host %s: Got return code = %d", FHost, LastCode);
-    return result;
-}
-
-void TFTPThread::NotifyDroppedReplyLines(size_t lines, uint64_t bytes)
-{
-    NotifyLog(platform::Format("(%d more lines of this reply, %.0n bytes, were not shown)", static_cast<int64_t>(lines),
-                               static_cast<double>(bytes)),
-              TLogType::Info);
-}
-
-size_t TFTPThread::ReceiveOnControl(char* room, size_t size)
-{
-    ssize_t n = platform::WaitAndReceive(Ctx, ControlSocket, room, size);
-    if (n == 0 || (n < 0 && Ctx.LastError() == platform::WSAECONNRESET))
-        LostControlConnection();
-    if (n < 0)
-        DoErrorControl();
-    return static_cast<size_t>(n);
-}
-
-void TFTPThread::ReceiveOnControl(std::string& buffer)
-{
-    size_t old = buffer.size();
-    buffer.resize(old + TReplyReader::ReadSize);
-    try {
-        buffer.resize(old + ReceiveOnControl(buffer.data() + old, TReplyReader::ReadSize));
-    } catch (...) {
-        buffer.resize(old);
-        throw;
-    }
-}
-
-void TFTPThread::LostControlConnection()
-{
-    LastCode = 0;
-    ReplyText.clear();
-    if (ReplyLines)
-        ReplyLines->clear();
-    RepliesNeeded -= 1;
-    CloseControlSocket();
-    Replies.Clear();
-    Trace("Host %s: Host closed Control Connection", FHost);
-    DoErrorControl();
-}
-
-void TFTPThread::FlushControlSocket()
-{
-    Trace("Host %s: FlushControlSocket, RepliesNeeded = %d", FHost, RepliesNeeded);
-    while (RepliesNeeded > 0) {
-        int before = RepliesNeeded;
-        GetReturnCode(false);
-        if (RepliesNeeded == before)
-            break;
-    }
+        Quiet = false;
+        NotifyLog(text, kind);
+        Quiet = true;
+    };
+    callbacks.Aborted = [this] { NotifyAbort(); };
+    callbacks.Closed = [this] { FConnected.store(false); };
+    callbacks.GaveUp = [this] { NotifyDisconnect(); };
+    return callbacks;
 }
 
 bool TFTPThread::OpenSocket(int& socket, uint32_t address, uint16_t port)
@@ -189,15 +54,15 @@ bool TFTPThread::OpenSocket(int& socket, uint32_t address, uint16_t port)
 
 void TFTPThread::CloseSocket(int& socket)
 {
-    bool control = &socket == &ControlSocket;
-    platform::CloseSocketGracefully(socket);
-    if (control)
-        FConnected.store(false);
+    if (&socket == &Control.Socket())
+        Control.Close();
+    else
+        platform::CloseSocketGracefully(socket);
 }
 
 void TFTPThread::CloseControlSocket()
 {
-    CloseSocket(ControlSocket);
+    Control.Close();
 }
 
 bool TFTPThread::ConnectToHost(const std::string& host, const std::string& portText)
@@ -216,8 +81,10 @@ bool TFTPThread::ConnectToHost(const std::string& host, const std::string& portT
     int64_t port = TextToIntDef(portText, 21);
     if (port < 1 || port > 65535)
         port = 21;
-    bool ok = OpenSocket(ControlSocket, address, static_cast<uint16_t>(port));
-    FConnected.store(ok && ControlSocket >= 0);
+    int socket = -1;
+    bool ok = OpenSocket(socket, address, static_cast<uint16_t>(port));
+    Control.Attach(socket);
+    FConnected.store(ok && Control.IsOpen());
     return ok;
 }
 
@@ -237,26 +104,6 @@ bool TFTPThread::CheckSocketError(bool failed, int& socket)
         CloseSocket(socket);
     }
     return failed;
-}
-
-void TFTPThread::DoErrorControl()
-{
-    int code = Ctx.LastError();
-    bool aborted = Ctx.Aborted();
-    bool timedOut = TimedOut();
-    if (aborted) {
-        code = platform::WSAEINTR;
-        NotifyAbort();
-    } else if (timedOut) {
-        code = platform::WSAETIMEDOUT;
-    } else if (ControlSocket < 0 || code == platform::WSAECONNABORTED || code == 0) {
-        code = platform::WSAECONNRESET;
-    }
-    StopTimeOut();
-    Trace("Host %s: DoErrorControl. LastError = %0.8x, Aborted = %d, TimedOut = %d", FHost, code, aborted ? 1 : 0,
-          timedOut ? 1 : 0);
-    Ctx.SetLastError(code);
-    throw EControlSocketException(platform::WinSockErrorText(code), code);
 }
 
 void TFTPThread::DoErrorAborted()

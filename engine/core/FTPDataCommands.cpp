@@ -48,32 +48,31 @@ std::string dateText(TDateTime date)
 }
 } // namespace
 
-bool TFTPThread::RunWithMVSRetry(bool (TFTPThread::*command)())
+TCommandResult TFTPThread::RunWithMVSRetry(TCommandResult (TFTPThread::*command)())
 {
-    SkipMVSRetry = false;
-    bool ok = (this->*command)();
-    if (!ok && !SkipMVSRetry && !Ctx.Aborted() && !MVSMode) {
+    TCommandResult result = (this->*command)();
+    if (!result.Done && result.MVSRetryMayCure && !Ctx.Aborted() && !MVSMode) {
         // A failure MVS mode may cure: run the same command once more in that mode;
         // the command still completes once.
         SetMVSMode(true);
         CurrentCommand->Keep = true;
         try {
-            ok = (this->*command)();
+            result = (this->*command)();
         } catch (...) {
             CurrentCommand->Keep = false;
             throw;
         }
         CurrentCommand->Keep = false;
     }
-    return ok;
+    return result;
 }
 
-bool TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
+TCommandResult TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
 {
     SendCommand(command);
     int reply = WaitReturnCode();
     bool ok;
-    if (reply == 5 && (LastCode == 500 || LastCode == 502)) {
+    if (reply == 5 && (Control.Code() == 500 || Control.Code() == 502)) {
         SendCommand("X" + command);
         ok = WaitReturnCode() == 2;
     } else {
@@ -81,32 +80,33 @@ bool TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
     }
     std::string folder;
     if (replyType == frPWD) {
-        folder = FolderFromPWDReply(ReplyText);
+        folder = FolderFromPWDReply(Control.Text());
         if (ok && CurrentFolder.empty())
             CurrentFolder = Component->ServerType.load() == stIBMMVS ? NormaliseMVSFolder(folder) : folder;
     } else {
         folder = command.size() > 4 ? command.substr(4) : std::string();
     }
+    TCommandResult result = ReplyResult(ok);
     NotifyFolderReply(folder, replyType, ok);
-    return ok;
+    return result;
 }
 
-bool TFTPThread::DoGetCurrentFolder()
+TCommandResult TFTPThread::DoGetCurrentFolder()
 {
     return FolderCommand("PWD", frPWD);
 }
 
-bool TFTPThread::DoSetCurrentFolder()
+TCommandResult TFTPThread::DoSetCurrentFolder()
 {
     if (!CurrentCommand->HasParam(0)) {
         NotifyFolderReply("", frCWD, false);
-        return false;
+        return TCommandResult::Failed();
     }
     const std::string folder = CurrentCommand->Param(0);
-    bool ok = FolderCommand("CWD " + folder, frCWD);
-    if (ok)
+    TCommandResult result = FolderCommand("CWD " + folder, frCWD);
+    if (result.Done)
         CurrentFolder = folder;
-    return ok;
+    return result;
 }
 
 void TFTPThread::ChangeToFolder(const std::string& folder)
@@ -118,13 +118,12 @@ void TFTPThread::ChangeToFolder(const std::string& folder)
         CurrentFolder = folder;
 }
 
-bool TFTPThread::DoFolderChange(uint8_t replyType)
+TCommandResult TFTPThread::DoFolderChange(uint8_t replyType)
 {
     const TCommandItem& item = *CurrentCommand;
     if (!item.HasParam(0)) {
         NotifyFolderReply("", replyType, false);
-        SkipMVSRetry = true;
-        return false;
+        return TCommandResult::Failed().NotCurableInMVSMode();
     }
     std::string name = item.Param(0);
     const std::string folder = item.Param(1);
@@ -139,7 +138,7 @@ bool TFTPThread::DoFolderChange(uint8_t replyType)
     return FolderCommand((replyType == frMKD ? "MKD " : "RMD ") + name, replyType);
 }
 
-bool TFTPThread::DoList()
+TCommandResult TFTPThread::DoList()
 {
     ShowProgress = false;
     struct Restore {
@@ -148,11 +147,13 @@ bool TFTPThread::DoList()
     } restore{ShowProgress};
     TMemoryTransferStream memory;
     const std::string command = ListCommand(CurrentCommand->Param(1));
-    if (!TransferData(command, true, 0, memory, nullptr)) {
+    TCommandResult result = TransferData(command, true, 0, memory, nullptr);
+    if (!result.Done) {
         NotifyProgress(psEnd, false, 0);
-        return false;
+        return result;
     }
-    return ParseListing(CurrentCommand->Param(0), memory.Data);
+    result.Done = ParseListing(CurrentCommand->Param(0), memory.Data);
+    return result;
 }
 
 void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date)
@@ -189,7 +190,7 @@ bool TFTPThread::ParseListing(const std::string& folder, const std::string& data
     return true;
 }
 
-bool TFTPThread::DoSetType()
+TCommandResult TFTPThread::DoSetType()
 {
     int64_t type = TextToIntDef(CurrentCommand->Param(0), 0);
     const char* argument = type >= 0 && type <= 4 ? TransferTypeArguments[type] : "I";
@@ -199,10 +200,10 @@ bool TFTPThread::DoSetType()
         BinaryType = argument[0] == 'I' || argument[0] == 'L';
         AsciiType = argument[0] == 'A';
     }
-    return ok;
+    return ReplyResult(ok);
 }
 
-bool TFTPThread::DoDownload()
+TCommandResult TFTPThread::DoDownload()
 {
     const TCommandItem& item = *CurrentCommand;
     const bool resume = item.Command == TFTPCommand::ResumeDownload;
@@ -217,8 +218,8 @@ bool TFTPThread::DoDownload()
     if (size == 0) {
         SendCommand("SIZE " + item.Param(1));
         if (WaitReturnCode() == 2) {
-            size = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), 0);
-            knownSize = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), -1);
+            size = TextToIntDef(Control.Text().size() > 4 ? Control.Text().substr(4) : std::string(), 0);
+            knownSize = TextToIntDef(Control.Text().size() > 4 ? Control.Text().substr(4) : std::string(), -1);
             if (size != 0)
                 NotifyUpdateFileSize(LocalFile, size);
         }
@@ -226,7 +227,7 @@ bool TFTPThread::DoDownload()
     return TransferFile("RETR", item.Param(0), folder, resumePos, true, mode, item.Param(1), knownSize);
 }
 
-bool TFTPThread::DoUpload()
+TCommandResult TFTPThread::DoUpload()
 {
     const TCommandItem& item = *CurrentCommand;
     const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
@@ -234,9 +235,9 @@ bool TFTPThread::DoUpload()
     return TransferFile("STOR", item.Param(0), folder, resumePos, false, fmOpenRead, item.Param(1));
 }
 
-bool TFTPThread::TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
-                              int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
-                              int64_t knownSize)
+TCommandResult TFTPThread::TransferFile(const std::string& command, const std::string& localFile,
+                                        const std::string& folder, int64_t resumePos, bool download, uint16_t mode,
+                                        std::string remoteName, int64_t knownSize)
 {
     if (!folder.empty()) {
         if (remoteName.compare(0, folder.size(), folder) == 0)
@@ -244,7 +245,7 @@ bool TFTPThread::TransferFile(const std::string& command, const std::string& loc
         if (folder != CurrentFolder) {
             SendCommand("CWD " + folder);
             if (WaitReturnCode() != 2)
-                return false;
+                return ReplyResult(false);
             CurrentFolder = folder;
         }
     }
@@ -257,8 +258,7 @@ bool TFTPThread::TransferFile(const std::string& command, const std::string& loc
         } catch (const EStreamError& e) {
             NotifyLog(e.what(), TLogType::Error);
             NotifyLog("Unable to complete transfer", TLogType::Info);
-            SkipMVSRetry = true;
-            return false;
+            return TCommandResult::Failed().NotCurableInMVSMode();
         }
     }
     // In ASCII mode the data connection carries CR LF line ends; local text files end
@@ -275,22 +275,20 @@ void TFTPThread::ReadFinalReplyAfterError()
     // One time-out for all that is still owed, so a failure ends within the time-out
     // of the failed wait plus this one.
     StartTimeOut();
-    HoldReplyClock = true;
+    Control.HoldReplyClock(true);
     try {
         // When the failure came while the transfer command's own answer was awaited,
         // that answer may still be the preliminary one: the final reply follows it,
         // and it must be read here, or the next command would take it for its own.
-        if (GetReturnCode(true) == 1) {
-            RepliesNeeded += 1;
-            GetReturnCode(true);
-        }
+        if (Control.ReadReply(true) == 1)
+            Control.ReadReply(true);
     } catch (...) {
-        HoldReplyClock = false;
+        Control.HoldReplyClock(false);
         StopTimeOut();
         Ctx.SetAborted(aborted || Ctx.Aborted());
         throw;
     }
-    HoldReplyClock = false;
+    Control.HoldReplyClock(false);
     StopTimeOut();
     Ctx.SetAborted(aborted || Ctx.Aborted());
 }
@@ -299,7 +297,6 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
 {
     // Data did flow, so the names were right: MVS mode cannot cure a cut transfer.
     if (DataEndedByReset) {
-        SkipMVSRetry = true;
         // A reset can cut the data anywhere: no final reply makes the file whole.
         Ctx.SetLastError(platform::WSAECONNRESET);
         ReportLastError();
@@ -320,7 +317,6 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
             return true;
         }
         NotifyLog(text, TLogType::Error);
-        SkipMVSRetry = true;
         Ctx.SetLastError(platform::WSAECONNABORTED);
         ReportLastError();
         return false;
@@ -332,8 +328,8 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
     return true;
 }
 
-bool TFTPThread::TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
-                              TSafeFileStream* file, int64_t knownSize)
+TCommandResult TFTPThread::TransferData(const std::string& command, bool download, int64_t resumePos,
+                                        TTransferStream& stream, TSafeFileStream* file, int64_t knownSize)
 {
     CloseSocket(DataSocket);
     // Errors are reported once, where they happen; one left over from an earlier
@@ -346,7 +342,7 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
     bool opened;
     if (passive) {
         opened = OpenPasvDataSocket();
-        if (!opened && !Ctx.Aborted() && LastCode >= 500 && LastCode <= 502) {
+        if (!opened && !Ctx.Aborted() && Control.Code() >= 500 && Control.Code() <= 502) {
             NotifyLog("Server does not support passive (PASV) mode, using active (PORT) mode instead...",
                       TLogType::Info);
             Component->Passive.store(false);
@@ -358,6 +354,7 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
         opened = OpenPortDataSocket();
     }
     bool ok = false;
+    bool mvsRetryMayCure = true;
     // What is owed after an error has been waited for once: not again.
     bool errorPathRead = false;
     if (opened && DataSocket >= 0) {
@@ -381,13 +378,12 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                     file->Seek(0, TSeekOrigin::soBeginning);
                 }
             }
-            SendCommand(command);
+            // After its preliminary reply, the final one of the transfer is owed.
+            SendCommand(command, TReplyExpected::Transfer);
             if (WaitReturnCode() == 1) {
-                // The final reply of the transfer is owed from here on.
-                RepliesNeeded += 1;
                 int64_t expectedSize = knownSize;
                 if (!LocalFile.empty()) {
-                    int64_t announced = AnnouncedTransferSize(ReplyText, LocalFile);
+                    int64_t announced = AnnouncedTransferSize(Control.Text(), LocalFile);
                     if (announced >= 0) {
                         NotifyUpdateFileSize(LocalFile, announced);
                         expectedSize = announced;
@@ -405,8 +401,10 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
                                                static_cast<double>(position), seconds,
                                                seconds > 0 ? position / 1024.0 / seconds : 0.0),
                               TLogType::Info);
-                    if (download && !DownloadWasWhole(startPosition, position, expectedSize))
+                    if (download && !DownloadWasWhole(startPosition, position, expectedSize)) {
                         ok = false;
+                        mvsRetryMayCure = false;
+                    }
                     // An empty remote file still becomes a (empty) local file.
                     if (ok && download && file && file->IsCreateMode() &&
                         static_cast<TFileTransferStream&>(stream).Written == 0) {
@@ -425,6 +423,8 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
             // A silent control connection has had its time-out, and what is owed is
             // waited for once: either error ends the command.
             const bool control = dynamic_cast<const EControlSocketException*>(&e) != nullptr;
+            if (dynamic_cast<const EUnsendableCommand*>(&e))
+                mvsRetryMayCure = false;  // the name stays what it is in MVS mode too
             if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
                 throw;
             errorPathRead = true;
@@ -442,13 +442,15 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
     // A data connection that did not connect, come or speak in time is not cured by
     // running the transfer again in MVS mode: one time-out is enough.
     if (!ok && !Ctx.Aborted() && Ctx.LastError() == platform::WSAETIMEDOUT)
-        SkipMVSRetry = true;
+        mvsRetryMayCure = false;
     if (!ok && !Ctx.Aborted()) {
         if (!ErrorReported)
             ReportLastError();
         NotifyLog("Unable to complete transfer", TLogType::Info);
     }
-    return ok;
+    TCommandResult result = ReplyResult(ok);
+    result.MVSRetryMayCure = mvsRetryMayCure;
+    return result;
 }
 
 bool TFTPThread::OpenPasvDataSocket()
@@ -462,7 +464,7 @@ bool TFTPThread::OpenPasvDataSocket()
     uint32_t announced = 0;
     uint16_t port = 0;
     const std::string hostText = HasHostAddress ? platform::AddressToText(HostAddress) : std::string();
-    if (!ParsePasvReply(ReplyText, hostText, announced, port)) {
+    if (!ParsePasvReply(Control.Text(), hostText, announced, port)) {
         NotifyLog("Illegal response from server", TLogType::Error);
         return false;
     }
@@ -470,7 +472,7 @@ bool TFTPThread::OpenPasvDataSocket()
     // address the reply names: a reply cannot send it to another host.
     uint32_t serverAddress = HostAddress;
     uint16_t controlPort;
-    if (!platform::PeerAddress(ControlSocket, serverAddress, controlPort))
+    if (!platform::PeerAddress(Control.Handle(), serverAddress, controlPort))
         serverAddress = HostAddress;
     if (announced != serverAddress && DebugMode.load(std::memory_order_relaxed))
         Trace("Host %s: PASV named %s; connecting to %s", FHost, platform::AddressToText(announced),
@@ -485,7 +487,7 @@ bool TFTPThread::OpenPortDataSocket()
         return !CheckSocketError(true, DataSocket);
     uint32_t localAddress = 0;
     uint16_t localPort = 0;
-    if (!platform::LocalAddress(ControlSocket, localAddress, localPort)) {
+    if (!platform::LocalAddress(Control.Handle(), localAddress, localPort)) {
         Ctx.SetLastError(platform::WSAENOTCONN);
         return !CheckSocketError(true, DataSocket);
     }
@@ -508,14 +510,14 @@ bool TFTPThread::AcceptDataSocket()
     // Only the server of the control connection may connect.
     uint32_t serverAddress = HostAddress;
     uint16_t controlPort;
-    platform::PeerAddress(ControlSocket, serverAddress, controlPort);
+    platform::PeerAddress(Control.Handle(), serverAddress, controlPort);
     // A reply arriving on the control connection while the server has not
     // connected (it could not, and says so) ends the wait: no use waiting out the
     // time-out for a connection that will not come. A connection that is already
     // waiting is taken first. A reply that came in one packet with the preliminary
     // one has been read already: the control connection stays quiet after it.
-    const bool replyRead = Replies.HasPending();
-    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, ControlSocket, replyRead);
+    const bool replyRead = Control.HasPendingReply();
+    int accepted = platform::AcceptFrom(Ctx, DataSocket, serverAddress, Control.Handle(), replyRead);
     if (accepted < 0 && !Ctx.Aborted() && TimedOut())
         Ctx.SetLastError(platform::WSAETIMEDOUT);
     StopTimeOut();
@@ -529,7 +531,7 @@ bool TFTPThread::AcceptDataSocket()
     return true;
 }
 
-int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, bool receive)
+int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit)
 {
     int64_t position = stream.Position();
     DataEndedByReset = false;
@@ -551,10 +553,10 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
         if (receive) {
             while (!stream.Complete()) {
                 int64_t want = TransferBlockSize;
-                if (HasContentLength) {
-                    if (position >= ContentLength)
+                if (limit >= 0) {
+                    if (position >= limit)
                         break;
-                    want = std::min<int64_t>(want, ContentLength - position);
+                    want = std::min<int64_t>(want, limit - position);
                 }
                 if (debug)
                     Trace("Host %s: Selecting... (%d bytes)", FHost, position);
@@ -616,19 +618,20 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
     return position;
 }
 
-bool TFTPThread::DoDelete()
+TCommandResult TFTPThread::DoDelete()
 {
     if (!CurrentCommand->HasParam(0))
-        return false;
+        return TCommandResult::Failed();
     const std::string name = CurrentCommand->Param(0);
     SendCommand("DELE " + name);
     if (WaitReturnCode() != 2)
-        return false;
+        return ReplyResult(false);
+    TCommandResult result = ReplyResult(true);
     NotifyDeleteSuccessful(name);
-    return true;
+    return result;
 }
 
-bool TFTPThread::DoRename()
+TCommandResult TFTPThread::DoRename()
 {
     const TCommandItem& item = *CurrentCommand;
     std::string oldName = item.Param(0);
@@ -643,27 +646,26 @@ bool TFTPThread::DoRename()
     }
     SendCommand("RNFR " + oldName);
     if (WaitReturnCode() != 3)
-        return false;  // the MVS retry may cure it
+        return ReplyResult(false);  // the MVS retry may cure it
     SendCommand("RNTO " + newName);
-    if (WaitReturnCode() != 2) {
-        SkipMVSRetry = true;  // a refused new name is not cured by MVS mode
-        return false;
-    }
+    if (WaitReturnCode() != 2)
+        return ReplyResult(false).NotCurableInMVSMode();  // a refused new name is not cured by MVS mode
+    TCommandResult result = ReplyResult(true);
     NotifyRenameSuccessful(item.Param(0), item.Param(1));
-    return true;
+    return result;
 }
 
-bool TFTPThread::DoChangeAttributes()
+TCommandResult TFTPThread::DoChangeAttributes()
 {
     const TCommandItem& item = *CurrentCommand;
     SendCommand("SITE CHMOD " + item.Param(0) + " " + item.Param(1));
     if (WaitReturnCode() == 2)
-        return true;
-    if (LastCode >= 500) {
+        return ReplyResult(true);
+    if (Control.Code() >= 500) {
         SendCommand("CHMOD " + item.Param(0) + " " + item.Param(1));
-        return WaitReturnCode() == 2;
+        return ReplyResult(WaitReturnCode() == 2);
     }
-    return false;
+    return ReplyResult(false);
 }
 
 } // namespace engine

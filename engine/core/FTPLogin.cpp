@@ -30,7 +30,7 @@ private:
 constexpr int64_t UnlimitedRetryMinimumPauseMs = 1000;
 } // namespace
 
-bool TFTPThread::DoLoginCommand()
+TCommandResult TFTPThread::DoLoginCommand()
 {
     const TCommandItem& item = *CurrentCommand;
     const bool firewall = item.Command == TFTPCommand::FirewallLogin;
@@ -39,7 +39,6 @@ bool TFTPThread::DoLoginCommand()
     bool ok = false;
     bool fatal = false;
     do {
-        Replies.Clear();
         NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", item.Param(0), attempt),
                   TLogType::Info);
         bool connected = ConnectToHost(item.Param(0), item.Param(1));
@@ -79,7 +78,7 @@ bool TFTPThread::DoLoginCommand()
     if (!ok || Ctx.Aborted()) {
         NotifyDisconnect();
         NotifyCantLogIn();
-        return false;
+        return ReplyResult(false);
     }
     if (Component->ServerType.load() == stAutoDetect)
         DetectServerType();
@@ -91,7 +90,7 @@ bool TFTPThread::DoLoginCommand()
     else
         Component->CanResume.store(true);
     NotifyLoggedIn();
-    return true;
+    return ReplyResult(true);
 }
 
 bool TFTPThread::Login(const std::string& user, const std::string& password, const std::string& account, bool direct)
@@ -101,20 +100,20 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
     if (direct) {
         // The welcome is owed on every fresh connection, also when no user name is
         // given (the welcome is then the answer itself).
-        ReplyLines = std::make_unique<std::vector<std::string>>();
-        RepliesNeeded = 1;
+        Control.StartCollecting();
+        Control.ExpectWelcome();
         reply = WaitReturnCode();
         if (reply != 2) {
-            ReplyLines.reset();
+            Control.StopCollecting();
             throw EControlSocketException("Failed to Connect", 0);
         }
-        for (const std::string& line : *ReplyLines) {
+        for (const std::string& line : Control.Collected()) {
             if (Component->ServerType.load() != stAutoDetect)
                 break;
             if (uint8_t type = ServerTypeFromBannerLine(line))
                 Component->ServerType.store(type);
         }
-        ReplyLines.reset();
+        Control.StopCollecting();
         NotifyConnect();
         if (!user.empty()) {
             SendCommand("USER " + user);
@@ -124,11 +123,11 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
         NotifyConnect();
         reply = WaitReturnCode();
     }
-    if (reply == 3 && LastCode == 332) {
+    if (reply == 3 && Control.Code() == 332) {
         SendCommand("ACCT " + account);
         reply = WaitReturnCode();
     }
-    if (reply == 3 && LastCode == 331) {
+    if (reply == 3 && Control.Code() == 331) {
         {
             FlagScope quiet(Quiet, true);
             SendCommand("PASS " + password);
@@ -136,7 +135,7 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
         NotifyLog("PASS xxxxx", TLogType::Command);
         reply = WaitReturnCode();
     }
-    if (reply == 3 && LastCode == 332) {
+    if (reply == 3 && Control.Code() == 332) {
         SendCommand("ACCT " + account);
         reply = WaitReturnCode();
     }
@@ -150,7 +149,7 @@ bool TFTPThread::FirewallLogin(int firewallType, const std::string& firewallUser
                                const std::string& password, const std::string& account)
 {
     Trace("Host %s: Logging in to Firewall...", FHost);
-    RepliesNeeded = 1;
+    Control.ExpectWelcome();
     if (WaitReturnCode() != 2)
         throw EControlSocketException("Failed to Connect", 0);
     // A type from an edited settings file may be out of range.
@@ -183,11 +182,11 @@ bool TFTPThread::FirewallLogin(int firewallType, const std::string& firewallUser
 
 void TFTPThread::DetectServerType()
 {
-    ReplyLines = std::make_unique<std::vector<std::string>>();
+    Control.StartCollecting();
     try {
         SendCommand("SYST");
         if (WaitReturnCode() == 2) {
-            for (const std::string& line : *ReplyLines) {
+            for (const std::string& line : Control.Collected()) {
                 if (Component->ServerType.load() != stAutoDetect)
                     break;
                 if (uint8_t type = ServerTypeFromSystLine(line))
@@ -198,7 +197,7 @@ void TFTPThread::DetectServerType()
             FlagScope quiet(Quiet, true);
             SendCommand("HELP");
             if (WaitReturnCode() == 2) {
-                for (const std::string& line : *ReplyLines) {
+                for (const std::string& line : Control.Collected()) {
                     if (Component->ServerType.load() != stAutoDetect)
                         break;
                     if (uint8_t type = ServerTypeFromHelpLine(line))
@@ -207,10 +206,10 @@ void TFTPThread::DetectServerType()
             }
         }
     } catch (...) {
-        ReplyLines.reset();
+        Control.StopCollecting();
         throw;
     }
-    ReplyLines.reset();
+    Control.StopCollecting();
     if (Component->ServerType.load() == stAutoDetect)
         Component->ServerType.store(stUnix);
     if (Component->ServerType.load() == stIBMMVS)
@@ -237,24 +236,25 @@ void TFTPThread::ProbeResume()
               TLogType::Info);
 }
 
-bool TFTPThread::DoLogout()
+TCommandResult TFTPThread::DoLogout()
 {
     const bool quick = QuickLogout.load() || !HasOwner || CurrentCommand->HasParam(0);
-    bool ok = true;
+    TCommandResult result;
+    result.Done = true;
     if (!quick) {
         SendCommand("QUIT");
-        ok = WaitReturnCode() == 2;
+        result = ReplyResult(WaitReturnCode() == 2);
     }
     NotifyDisconnect();
-    return ok;
+    return result;
 }
 
-bool TFTPThread::DoNoOp()
+TCommandResult TFTPThread::DoNoOp()
 {
     FlagScope quiet(Quiet, HidePings.load());
     std::uniform_int_distribution<int> pick(0, 4);
     SendCommand(KeepAliveCommands[pick(Random)]);
-    return WaitReturnCode() == 2;
+    return ReplyResult(WaitReturnCode() == 2);
 }
 
 void TFTPThread::SetMVSMode(bool on)

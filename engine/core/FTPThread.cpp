@@ -82,9 +82,8 @@ bool TFTPThread::DoCommand()
     TCommandItem& item = *CurrentCommand;
     if (!item.Keep)
         FHost = item.Host;
-    bool result = false;
-    if (RepliesNeeded < 0)
-        RepliesNeeded = 0;
+    TCommandResult result;
+    Control.NewCommand();
     Quiet = false;
     Ctx.SetLastError(0);
     Trace("Host %s: Executing command \"%s\"", FHost, CommandName(item.Command));
@@ -116,14 +115,14 @@ bool TFTPThread::DoCommand()
     if (!item.Keep) {
         if (Ctx.Aborted() && !FTerminated.load())
             NotifyLog("Action aborted by user.", TLogType::Info);
-        NotifyCommandCompleted(item.Command, result, Ctx.Aborted());
+        NotifyCommandCompleted(item.Command, result.Done, Ctx.Aborted());
     }
     if (unexpected)
         std::rethrow_exception(unexpected);
-    return result;
+    return result.Done;
 }
 
-bool TFTPThread::RunCommand()
+TCommandResult TFTPThread::RunCommand()
 {
     switch (CurrentCommand->Command) {
     case TFTPCommand::FirewallLogin:
@@ -160,7 +159,7 @@ bool TFTPThread::RunCommand()
     case TFTPCommand::GetHTTP:
         return DoGetHTTP();
     default:
-        return false;
+        return TCommandResult::Failed();
     }
 }
 

@@ -5,16 +5,21 @@
 // user-interface thread as posted events.
 //
 // FTPThread.cpp        thread body, command frame, events
-// FTPControl.cpp       control connection: sockets, commands, replies, errors
+// FTPControl.cpp       sockets, connecting, socket errors
+// ControlConnection    commands and replies on the control connection
+// ExpectedReplies      what each reply still owed is for
+// HttpReader           the header of an HTTP response
+// CommandResult        what one command came to
 // FTPLogin.cpp         log-in, firewall dialogues, server-type detection, logout
 // FTPDataCommands.cpp  folder, file and data-connection commands
 // FTPHttp.cpp          HTTP download of one URL
 #include "engine/core/CommandQueue.h"
+#include "engine/core/CommandResult.h"
+#include "engine/core/ControlConnection.h"
 #include "engine/files/DebugLog.h"
 #include "engine/core/FTPEvents.h"
 #include "engine/core/FTPTypes.h"
 #include "engine/parsers/RemoteEntry.h"
-#include "engine/core/ReplyReader.h"
 #include "engine/core/TransferStreams.h"
 #include "platform/net/BlockingContext.h"
 
@@ -63,7 +68,7 @@ private:
     // Thread body and command frame.
     void Execute();
     bool DoCommand();
-    bool RunCommand();
+    TCommandResult RunCommand();
     // A diagnostic line; nothing is formatted while debug mode is off.
     template <class... Args>
     void Trace(const char* format, const Args&... args)
@@ -76,12 +81,12 @@ private:
             DebugLog(format, args...);
     }
 
-    // Control connection.
-    // allowLineBreaks: the text is a whole HTTP request built from checked parts.
-    void SendCommand(const std::string& text, bool allowLineBreaks = false);
-    int GetReturnCode(bool wait);
-    int WaitReturnCode() { return GetReturnCode(true); }
-    void FlushControlSocket();
+    // Control connection (FTPControl.cpp).
+    void SendCommand(const std::string& text, TReplyExpected expect = TReplyExpected::One) { Control.Send(text, expect); }
+    int WaitReturnCode() { return Control.WaitReply(); }
+    TControlConnection::Callbacks ControlCallbacks();
+    // The outcome decided by the reply read last.
+    TCommandResult ReplyResult(bool done) const { return {done, Control.Code(), Control.Text(), true}; }
     bool OpenSocket(int& socket, uint32_t address, uint16_t port);
     void CloseSocket(int& socket);
     void CloseControlSocket();
@@ -91,68 +96,59 @@ private:
     bool TimedOut() const { return Ctx.TimedOut(); }
     void ReportLastError();
     bool CheckSocketError(bool failed, int& socket);
-    [[noreturn]] void DoErrorControl();
     [[noreturn]] void DoErrorAborted();
-    // Receives what the control connection has into room (up to size bytes), waiting
-    // with the time-out clock the caller started; a close or reset loses the
-    // connection, other failures raise.
-    size_t ReceiveOnControl(char* room, size_t size);
-    // The same, appended to buffer.
-    void ReceiveOnControl(std::string& buffer);
-    [[noreturn]] void LostControlConnection();
-    // The note that stands for the lines of a reply past the kept limit.
-    void NotifyDroppedReplyLines(size_t lines, uint64_t bytes);
 
     // Log-in and logout (FTPLogin.cpp).
-    bool DoLoginCommand();
+    TCommandResult DoLoginCommand();
     bool Login(const std::string& user, const std::string& password, const std::string& account, bool direct);
     bool FirewallLogin(int firewallType, const std::string& firewallUser, const std::string& firewallPassword,
                        const std::string& host, const std::string& port, const std::string& user,
                        const std::string& password, const std::string& account);
     void DetectServerType();
     void ProbeResume();
-    bool DoLogout();
-    bool DoNoOp();
+    TCommandResult DoLogout();
+    TCommandResult DoNoOp();
     void SetMVSMode(bool on);
 
     // Folder, file and data-connection commands (FTPDataCommands.cpp).
-    bool RunWithMVSRetry(bool (TFTPThread::*command)());
-    bool FolderCommand(const std::string& command, uint8_t replyType);
-    bool DoGetCurrentFolder();
-    bool DoSetCurrentFolder();
-    bool DoCreateFolder() { return DoFolderChange(frMKD); }
-    bool DoRemoveFolder() { return DoFolderChange(frRMD); }
-    bool DoFolderChange(uint8_t replyType);
-    bool DoList();
+    TCommandResult RunWithMVSRetry(TCommandResult (TFTPThread::*command)());
+    TCommandResult FolderCommand(const std::string& command, uint8_t replyType);
+    TCommandResult DoGetCurrentFolder();
+    TCommandResult DoSetCurrentFolder();
+    TCommandResult DoCreateFolder() { return DoFolderChange(frMKD); }
+    TCommandResult DoRemoveFolder() { return DoFolderChange(frRMD); }
+    TCommandResult DoFolderChange(uint8_t replyType);
+    TCommandResult DoList();
     bool ParseListing(const std::string& folder, const std::string& data);
     static void ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date);
-    bool DoSetType();
-    bool DoDownload();
-    bool DoUpload();
-    bool DoDelete();
-    bool DoRename();
-    bool DoChangeAttributes();
+    TCommandResult DoSetType();
+    TCommandResult DoDownload();
+    TCommandResult DoUpload();
+    TCommandResult DoDelete();
+    TCommandResult DoRename();
+    TCommandResult DoChangeAttributes();
     void ChangeToFolder(const std::string& folder);
     // knownSize: the remote file's size from "SIZE", -1 when unknown.
-    bool TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
-                      int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
-                      int64_t knownSize = -1);
-    bool TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
-                      TSafeFileStream* file, int64_t knownSize = -1);
+    TCommandResult TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
+                                int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
+                                int64_t knownSize = -1);
+    TCommandResult TransferData(const std::string& command, bool download, int64_t resumePos,
+                                TTransferStream& stream, TSafeFileStream* file, int64_t knownSize = -1);
     // Whether a download that ended at position, having started at startPosition,
-    // brought all it should; a shortfall or a reset is reported here.
+    // brought all it should; a shortfall or a reset is reported here (and is not
+    // cured by MVS mode).
     bool DownloadWasWhole(int64_t startPosition, int64_t position, int64_t expectedSize);
     bool OpenPasvDataSocket();
     bool OpenPortDataSocket();
     bool AcceptDataSocket();
-    int64_t TransferSocketData(int& socket, TTransferStream& stream, bool receive);
+    // limit: the bytes to receive in all (counted from the stream's position 0), -1
+    // when the close ends the data.
+    int64_t TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit = -1);
     void ReadFinalReplyAfterError();
 
     // HTTP download (FTPHttp.cpp).
-    bool DoGetHTTP();
-    bool GetHTTP(const std::string& url, const std::string& localFile);
-    // Reads the header block from the control connection; where it ends in received.
-    size_t TransferSocketLines(std::string& received);
+    TCommandResult DoGetHTTP();
+    TCommandResult GetHTTP(const std::string& url, const std::string& localFile);
 
     // Events.
     void Post(int code, std::unique_ptr<platform::TMessageData> data);
@@ -183,28 +179,19 @@ private:
 
     std::unique_ptr<TCommandItem> CurrentCommand;
     std::string FHost;  // the host name for diagnostic lines, from the command being run
-    int ControlSocket = -1;
+    TControlConnection Control{Ctx, FHost, ControlCallbacks()};
     int DataSocket = -1;
     uint32_t HostAddress = 0;
     bool HasHostAddress = false;
-    TReplyReader Replies;  // what the control connection delivered, cut into lines
-    int RepliesNeeded = 0;
     std::string LocalFile;
     bool ShowProgress = true;
-    int LastCode = 0;
-    std::string ReplyText;
-    std::unique_ptr<std::vector<std::string>> ReplyLines;
     bool Quiet = false;
     std::string CurrentFolder;
     bool MVSMode = false;
-    bool SkipMVSRetry = false;  // the failure at hand is not one MVS mode may cure
     bool ErrorReported = false;  // a socket error of the running transfer has had its error event
-    int64_t ContentLength = 0;
-    bool HasContentLength = false;
     bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
     bool BinaryType = false;        // the last type the server accepted moves bytes unchanged
     bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
-    bool HoldReplyClock = false;    // one time-out covers every reply read until cleared
     std::unique_ptr<TRemoteListing> ParsedList;
     std::mt19937 Random{std::random_device{}()};
 };

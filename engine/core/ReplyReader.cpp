@@ -68,6 +68,14 @@ bool TReplyReader::TakeLine(Line& line)
     return true;
 }
 
+bool TReplyReader::HasWholeLine() const
+{
+    size_t from = pos_;
+    if (skipLeadingLF_ && from < buffer_.size() && buffer_[from] == '\n')
+        ++from;
+    return buffer_.find_first_of("\r\n", from) != std::string::npos;
+}
+
 void TReplyReader::Clear()
 {
     *this = TReplyReader();

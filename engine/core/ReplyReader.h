@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -44,6 +45,12 @@ public:
 
     // Bytes received and not yet taken as lines.
     bool HasPending() const { return pos_ < buffer_.size(); }
+    // A whole line (one with its end) is waiting to be taken.
+    bool HasWholeLine() const;
+    // Those bytes as they are, for a reader with framing of its own (HTTP), and
+    // taking the first n of them.
+    std::string_view Pending() const { return std::string_view(buffer_).substr(pos_); }
+    void Consume(size_t n) { pos_ += n < buffer_.size() - pos_ ? n : buffer_.size() - pos_; }
     // The bytes not taken hold no line end and are more than a line may be.
     bool LineTooLong() const { return buffer_.size() - pos_ > MaxLineLength; }
     // Forgets everything (a new connection).

@@ -6,6 +6,9 @@ add_library(ostrand_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TextNumbers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplyParsing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplyReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExpectedReplies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControlConnection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HttpReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirewallDialogues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandQueue.cpp

@@ -1,6 +1,7 @@
 // Pure parts of the engine as tables: reply lines, folder replies, server types,
 // firewall dialogues, mode digits, command names and the command queue.
 #include "engine/core/CommandQueue.h"
+#include "engine/core/ExpectedReplies.h"
 #include "engine/core/FTPComponent.h"
 #include "engine/core/FTPTypes.h"
 #include "engine/core/FirewallDialogues.h"
@@ -235,6 +236,36 @@ TEST(DataReplies, ListCommandAndMask)
     EXPECT_EQ(ListCommand("*.*"), "LIST");
     EXPECT_EQ(ListCommand("*.txt"), "LIST *.txt");
     EXPECT_EQ(ListCommand("*.* "), "LIST *.*") << "only exactly \"*.*\" means every file";
+}
+
+TEST(ExpectedReplies, EachReplyAnswersTheOldestRecordAndATransferOwesItsFinalOne)
+{
+    TExpectedReplies owed;
+    owed.Push("PASS secret words", TReplyExpected::One);
+    EXPECT_EQ(owed.Oldest().Command, "PASS") << "only the command word is kept, never its argument";
+    owed.Push("RETR f.bin", TReplyExpected::Transfer);
+    owed.Push("NOOP", TReplyExpected::One);
+    owed.Answered(2);
+    EXPECT_EQ(owed.Oldest().Command, "RETR");
+    owed.Answered(1);  // preliminary replies leave the final one owed
+    owed.Answered(1);
+    EXPECT_EQ(owed.Size(), 2u);
+    owed.Answered(4);
+    EXPECT_EQ(owed.Oldest().Command, "NOOP");
+    owed.Answered(1);  // any reply answers a one-reply command
+    EXPECT_TRUE(owed.Empty());
+    owed.Answered(2);  // a reply nobody waits for changes nothing
+    EXPECT_TRUE(owed.Empty());
+
+    // What an ended command still owes is told apart from what the next one does.
+    owed.Push("TYPE I", TReplyExpected::One);
+    owed.MarkLeftOver();
+    EXPECT_TRUE(owed.OldestIsLeftOver());
+    owed.Push("PWD", TReplyExpected::One);
+    owed.DropLeftOver();
+    ASSERT_EQ(owed.Size(), 1u);
+    EXPECT_EQ(owed.Oldest().Command, "PWD");
+    EXPECT_FALSE(owed.OldestIsLeftOver());
 }
 
 TEST(ServerTypes, NamesAndDetectionRows)

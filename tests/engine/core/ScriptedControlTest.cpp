@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
@@ -260,6 +261,87 @@ TEST_F(ScriptedControl, AbortBetweenQueuedCommandsClearsBoth)
     enginetest::PumpFor(300);
     EXPECT_EQ(r->Completions.size(), 2u) << "the queued commands never ran";
     EXPECT_EQ(s->received().size(), 4u);
+}
+
+// A reply that comes after its command has ended (aborted, timed out) is passed
+// over: the next command reads its own reply, and so does every one after it.
+TEST_F(ScriptedControl, RepliesStayInStepAfterAnAbortOrATimeOut)
+{
+    const struct {
+        const char* name;
+        const char* rule;  // how the server answers the command that goes astray
+        std::function<void(TFTPComponent&, ScriptedFtpServer&, EventRecorder&)> strayCommand;
+        const char* note;
+    } cases[] = {
+        {"abort while TYPE waits for its reply", R"({"match": "TYPE ", "delay": 0.6, "reply": ["200 Type set to I."]})",
+         [](TFTPComponent& c, ScriptedFtpServer& s, EventRecorder& r) {
+             c.Download("", "f.bin", "/nonexistent/f.bin", 2, 0);
+             ASSERT_TRUE(enginetest::PumpUntil([&] { return s.received().back() == "TYPE I"; }));
+             enginetest::PumpFor(50);
+             c.Abort();
+             ASSERT_TRUE(r.WaitForCompletions(2, 3000));
+             EXPECT_TRUE(r.Completions[1].Aborted);
+         },
+         "(The late reply to TYPE was passed over)"},
+        {"time-out while DELE waits for its reply", R"({"match": "DELE ", "delay": 0.8, "reply": ["250 Deleted."]})",
+         [](TFTPComponent& c, ScriptedFtpServer&, EventRecorder& r) {
+             SocketTimeOut = 300;
+             c.Delete("x");
+             ASSERT_TRUE(r.WaitForCompletions(2));
+             EXPECT_FALSE(r.Completions[1].Success);
+             EXPECT_FALSE(r.HasEvent("Deleted x"));
+             SocketTimeOut = 10000;
+         },
+         "(The late reply to DELE was passed over)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto s = ScriptedFtpServer::start(std::string(R"({"welcome": ["220 Hi"], "rules": [
+            {"match": "USER ", "reply": ["331 Password"]},
+            {"match": "PASS ", "reply": ["230 In"]},
+            {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+            {"match": "PWD", "reply": ["257 \"/home\" is the folder."]},
+            {"match": "MKD ", "reply": ["257 \"/home/n\" created."]},)") +
+                                          k.rule + "]}");
+        EventRecorder* r;
+        auto c = loggedIn(*s, r);
+        k.strayCommand(*c, *s, *r);
+        c->GetCurrentFolder();
+        c->CreateFolder("n", "");
+        ASSERT_TRUE(r->WaitForCompletions(4)) << r->LogText();
+        EXPECT_TRUE(r->HasEvent("Folder 0 /home ok")) << ::testing::PrintToString(r->Events) << r->LogText();
+        EXPECT_TRUE(r->HasEvent("Folder 2 n ok")) << ::testing::PrintToString(r->Events);
+        EXPECT_TRUE(r->LogHas(k.note, TLogType::Info)) << r->LogText();
+    }
+}
+
+TEST_F(ScriptedControl, AReplyThatNeverComesIsWaitedForOnceMore)
+{
+    // The server never answers "DELE": the next command waits one more time-out
+    // for that reply, fails unsent, and the one after it is sent again.
+    auto s = ScriptedFtpServer::start(R"({"welcome": ["220 Hi"], "rules": [
+        {"match": "USER ", "reply": ["331 Password"]},
+        {"match": "PASS ", "reply": ["230 In"]},
+        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+        {"match": "DELE ", "reply": []},
+        {"match": "MKD ", "reply": ["257 \"/home/n\" created."]}]})");
+    EventRecorder* r;
+    auto c = loggedIn(*s, r);
+    SocketTimeOut = 300;
+    c->Delete("x");
+    c->GetCurrentFolder();
+    c->CreateFolder("n", "");
+    ASSERT_TRUE(r->WaitForCompletions(4)) << r->LogText();
+    EXPECT_FALSE(r->Completions[1].Success);
+    EXPECT_FALSE(r->Completions[2].Success);
+    EXPECT_TRUE(r->LogHas("The server has not answered an earlier command; its reply is no longer waited for",
+                          TLogType::Error))
+        << r->LogText();
+    EXPECT_TRUE(r->Completions[3].Success) << r->LogText();
+    EXPECT_TRUE(r->HasEvent("Folder 2 n ok"));
+    const auto sent = s->received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "PWD"), 0);
+    EXPECT_TRUE(c->Connected());
 }
 
 // ---- diagnostic log ----
