@@ -2,6 +2,7 @@
 // The queue between a connection's user-interface side (the only producer) and
 // its engine thread (the only consumer): first in, first out, under one lock,
 // with an auto-reset event that wakes the consumer.
+#include "engine/core/EngineSettings.h"
 #include "engine/core/FTPTypes.h"
 #include "platform/net/AutoResetEvent.h"
 
@@ -24,6 +25,8 @@ struct TCommandItem {
     // The connection's host name when the command was queued, for the engine's
     // diagnostic lines (the engine never reads the component's own text fields).
     std::string Host;
+    // The engine settings the command runs with, taken when the engine thread starts it.
+    TEngineSettings Settings;
 
     bool HasParam(size_t index) const { return index < Params.size(); }
     std::string Param(size_t index) const { return index < Params.size() ? Params[index] : std::string(); }

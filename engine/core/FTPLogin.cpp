@@ -34,7 +34,7 @@ bool TFTPThread::DoLoginCommand()
 {
     const TCommandItem& item = *CurrentCommand;
     const bool firewall = item.Command == TFTPCommand::FirewallLogin;
-    const int limit = HasOwner ? ConnectRetryCount.load() : 1;
+    const int limit = HasOwner ? item.Settings.ConnectRetryCount : 1;
     int attempt = 1;
     bool ok = false;
     bool fatal = false;
@@ -63,7 +63,7 @@ bool TFTPThread::DoLoginCommand()
         ++attempt;
         const bool another = limit <= 0 || attempt <= limit;
         if (!ok && !Ctx.Aborted() && !fatal && another) {
-            const int delay = ConnectRetryDelay.load();
+            const int delay = item.Settings.ConnectRetryDelay;
             if (delay > 0) {
                 NotifyLog(platform::Format("%d seconds delay before retrying...", delay), TLogType::Info);
                 for (int step = 0; step < 4 * delay + 1 && !Ctx.Aborted(); ++step)
@@ -239,7 +239,7 @@ void TFTPThread::ProbeResume()
 
 bool TFTPThread::DoLogout()
 {
-    const bool quick = QuickLogout.load() || !HasOwner || CurrentCommand->HasParam(0);
+    const bool quick = Settings().QuickLogout || !HasOwner || CurrentCommand->HasParam(0);
     bool ok = true;
     if (!quick) {
         SendCommand("QUIT");
@@ -251,7 +251,7 @@ bool TFTPThread::DoLogout()
 
 bool TFTPThread::DoNoOp()
 {
-    FlagScope quiet(Quiet, HidePings.load());
+    FlagScope quiet(Quiet, Settings().HidePings);
     std::uniform_int_distribution<int> pick(0, 4);
     SendCommand(KeepAliveCommands[pick(Random)]);
     return WaitReturnCode() == 2;

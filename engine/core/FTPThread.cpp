@@ -12,7 +12,7 @@
 namespace engine {
 
 TFTPThread::TFTPThread(TFTPComponent* component, platform::MessageTarget* target, bool hasOwner)
-    : Component(component), Target(target), HasOwner(hasOwner), Ctx([] { return EffectiveSocketTimeOut(); })
+    : Component(component), Target(target), HasOwner(hasOwner), Ctx([this] { return TimeOutMs(); })
 {
     // The lines a cancelled socket wait leaves in the diagnostic log.
     Ctx.SetCancelHook([this](bool timedOut) {
@@ -57,7 +57,8 @@ void TFTPThread::Execute()
         Trace("Successfully initialized WinSock");
     }
     while (!FTerminated.load()) {
-        bool taken = Queue.WaitForNext(CurrentCommand, [this](TCommandItem&) {
+        bool taken = Queue.WaitForNext(CurrentCommand, [this](TCommandItem& item) {
+            item.Settings = TEngineSettings::Current();
             Ctx.SetAborted(FTerminated.load());
             FBusy.store(true);
         });

@@ -60,6 +60,11 @@ public:
     uint32_t ThreadId() const { return FThreadId.load(); }
 
 private:
+    // The settings of the command being run.
+    const TEngineSettings& Settings() const { return CurrentCommand->Settings; }
+    // The time-out of every wait: the running command's; waits happen only within a command.
+    int64_t TimeOutMs() const { return CurrentCommand ? CurrentCommand->Settings.SocketTimeOut : DefaultSocketTimeOut; }
+
     // Thread body and command frame.
     void Execute();
     bool DoCommand();

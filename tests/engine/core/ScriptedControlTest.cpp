@@ -91,6 +91,27 @@ TEST_F(ScriptedControl, StalledServerEndsTheCommandAfterTheTimeOut)
     EXPECT_TRUE(c->Connected()) << "the connection stays open";
 }
 
+// A command runs with the settings in force when it starts: a change made while it
+// runs leaves it alone and applies to the next command, also one queued before.
+TEST_F(ScriptedControl, ASettingChangedWhileACommandRunsAppliesFromTheNextCommand)
+{
+    auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": [], "action": "stall")"));
+    EventRecorder* r;
+    auto c = loggedIn(*s, r);
+    SocketTimeOut = 400;
+    c->NoOp();
+    c->NoOp();
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy(); }));
+    SocketTimeOut = 60000;
+    ASSERT_TRUE(r->WaitForCompletions(2, 10000)) << "the running command kept its short time-out";
+    EXPECT_FALSE(r->Completions[1].Success);
+    enginetest::PumpFor(1500);
+    EXPECT_EQ(r->Completions.size(), 2u) << "the next command waits with the new time-out";
+    c->Abort();
+    ASSERT_TRUE(r->WaitForCompletions(3, 5000));
+    EXPECT_TRUE(r->Completions[2].Aborted);
+}
+
 TEST_F(ScriptedControl, ServerThatNeverAnswersTimesOutTheLogIn)
 {
     SocketTimeOut = 300;
