@@ -33,6 +33,42 @@ std::string maskUrlPassword(const std::string& url)
         return url;
     return url.substr(0, colon + 1) + "<pass>" + url.substr(at);
 }
+
+// Hands each event to its handler; one call operator per event kind.
+struct TEventDelivery {
+    TFTPComponent* c;
+
+    void operator()(events::Abort&) const { c->OnAbort(c); }
+    void operator()(events::CantLogIn&) const { c->OnCantLogIn(c); }
+    void operator()(events::CommandCompleted& e) const { c->OnCommandCompleted(c, e.Command, e.Success, e.Aborted); }
+    void operator()(events::Connect&) const { c->OnConnect(c); }
+    void operator()(events::DeleteSuccessful& e) const { c->OnDeleteSuccessful(c, e.FileName); }
+    void operator()(events::Disconnect&) const
+    {
+        c->LoggedIn.store(false);
+        c->OnDisconnect(c);
+    }
+    void operator()(events::Error& e) const { c->OnError(c, e.Code, e.Desc); }
+    void operator()(events::FolderReply& e) const { c->OnFolderReply(c, e.Folder, e.ReplyType, e.Result); }
+    void operator()(events::Log& e) const { c->OnLog(c, e.Message, e.LogType); }
+    void operator()(events::LoggedIn&) const
+    {
+        c->LoggedIn.store(true);
+        c->OnLoggedIn(c);
+    }
+    void operator()(events::ProcessList& e) const
+    {
+        if (c->OnProcessList)
+            c->OnProcessList(c, e.Folder, std::move(e.List));
+    }
+    void operator()(events::Progress& e) const { c->OnProgress(c, e.State, e.ShowProgress, e.Position); }
+    void operator()(events::RenameSuccessful& e) const { c->OnRenameSuccessful(c, e.OldName, e.NewName); }
+    void operator()(events::UpdateFileSize& e) const { c->OnUpdateFileSize(c, e.FileName, e.NewSize); }
+    void operator()(events::Exception&) const
+    {
+        ShowEngineException("An unexpected error ended a command on the connection to " + c->Host);
+    }
+};
 } // namespace
 
 TFTPComponent::TFTPComponent(QObject* Owner) : QObject(Owner), FHasOwner(Owner != nullptr)
@@ -46,7 +82,7 @@ TFTPComponent::TFTPComponent(QObject* Owner) : QObject(Owner), FHasOwner(Owner !
         if (timerId == KeepAliveTimerId)
             KeepAliveTick();
     });
-    FThread = std::make_unique<TFTPThread>(this, FWindow, FHasOwner);
+    FThread = std::make_unique<TFTPThread>(FState, FWindow, FHasOwner);
     if (FTPComponents.empty())
         FWindow->SetTimer(KeepAliveTimerId, KeepAliveInterval);
     FTPComponents.push_back(this);
@@ -243,80 +279,19 @@ void TFTPComponent::KeepAliveTick()
     }
 }
 
-void TFTPComponent::WndProc(unsigned Message, intptr_t Param, std::unique_ptr<platform::TMessageData> Data)
+void TFTPComponent::WndProc(unsigned Message, intptr_t, std::unique_ptr<platform::TMessageData> Data)
 {
     if (Message != platform::WM_FTPEVENT)
         return;
+    auto* message = dynamic_cast<TFTPEventMessage*>(Data.get());
+    if (!message)
+        return;
     try {
-        DispatchEvent(static_cast<int>(Param), std::move(Data));
+        std::visit(TEventDelivery{this}, message->Event);
     } catch (const std::exception& e) {
         ShowEngineException(e.what());
     } catch (...) {
         ShowEngineException("Unknown error in an event handler");
-    }
-}
-
-void TFTPComponent::DispatchEvent(int Code, std::unique_ptr<platform::TMessageData> Data)
-{
-    switch (Code) {
-    case FTPEventAbort:
-        OnAbort(this);
-        break;
-    case FTPEventCantLogIn:
-        OnCantLogIn(this);
-        break;
-    case FTPEventCommandCompleted:
-        if (auto* d = dynamic_cast<TCommandCompletedEventData*>(Data.get()))
-            OnCommandCompleted(this, d->Command, d->Success, d->Aborted);
-        break;
-    case FTPEventConnect:
-        OnConnect(this);
-        break;
-    case FTPEventDeleteSuccessful:
-        if (auto* d = dynamic_cast<TDeleteSuccessfulEventData*>(Data.get()))
-            OnDeleteSuccessful(this, d->FileName);
-        break;
-    case FTPEventDisconnect:
-        LoggedIn.store(false);
-        OnDisconnect(this);
-        break;
-    case FTPEventError:
-        if (auto* d = dynamic_cast<TErrorData*>(Data.get()))
-            OnError(this, d->Code, d->Desc);
-        break;
-    case FTPEventFolderReply:
-        if (auto* d = dynamic_cast<TFolderEventData*>(Data.get()))
-            OnFolderReply(this, d->Folder, d->ReplyType, d->Result);
-        break;
-    case FTPEventLog:
-        if (auto* d = dynamic_cast<TLogData*>(Data.get()))
-            OnLog(this, d->Message, d->LogType);
-        break;
-    case FTPEventLoggedIn:
-        LoggedIn.store(true);
-        OnLoggedIn(this);
-        break;
-    case FTPEventProcessList:
-        if (auto* d = dynamic_cast<TProcessListData*>(Data.get()); d && OnProcessList)
-            OnProcessList(this, d->Folder, std::move(d->List));
-        break;
-    case FTPEventProgress:
-        if (auto* d = dynamic_cast<TProgressData*>(Data.get()))
-            OnProgress(this, d->State, d->ShowProgress, d->Position);
-        break;
-    case FTPEventRenameSuccessful:
-        if (auto* d = dynamic_cast<TRenameSuccessfulEventData*>(Data.get()))
-            OnRenameSuccessful(this, d->OldName, d->NewName);
-        break;
-    case FTPEventUpdateFileSize:
-        if (auto* d = dynamic_cast<TUpdateFileSizeEventData*>(Data.get()))
-            OnUpdateFileSize(this, d->FileName, d->NewSize);
-        break;
-    case FTPEventException:
-        ShowEngineException("An unexpected error ended a command on the connection to " + Host);
-        break;
-    default:
-        break;
     }
 }
 

@@ -4,7 +4,6 @@
 #include "engine/core/FTPThread.h"
 
 #include "engine/core/EngineSettings.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/parsers/ListingParsers.h"
 #include "engine/core/ReplyParsing.h"
 #include "engine/core/ServerTypes.h"
@@ -83,7 +82,7 @@ bool TFTPThread::FolderCommand(const std::string& command, uint8_t replyType)
     if (replyType == frPWD) {
         folder = FolderFromPWDReply(ReplyText);
         if (ok && CurrentFolder.empty())
-            CurrentFolder = Component->ServerType.load() == stIBMMVS ? NormaliseMVSFolder(folder) : folder;
+            CurrentFolder = State->ServerType.load() == stIBMMVS ? NormaliseMVSFolder(folder) : folder;
     } else {
         folder = command.size() > 4 ? command.substr(4) : std::string();
     }
@@ -172,7 +171,7 @@ void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, i
 
 bool TFTPThread::ParseListing(const std::string& folder, const std::string& data)
 {
-    const int type = Component->ServerType.load();
+    const int type = State->ServerType.load();
     TListingContext context;
     if (!GetListingParser(type, context))
         return false;
@@ -208,7 +207,7 @@ bool TFTPThread::DoDownload()
     const bool resume = item.Command == TFTPCommand::ResumeDownload;
     const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
     int64_t size = TextToIntDef(item.Param(3), 0);
-    int64_t resumePos = resume && item.HasParam(4) && Component->CanResume.load() ? TextToIntDef(item.Param(4), 0) : 0;
+    int64_t resumePos = resume && item.HasParam(4) && State->CanResume.load() ? TextToIntDef(item.Param(4), 0) : 0;
     uint16_t mode = resumePos != 0 ? fmOpenWrite : fmCreate;
     LocalFile = item.Param(0);
     ClearOnExit clear{LocalFile};
@@ -230,7 +229,7 @@ bool TFTPThread::DoUpload()
 {
     const TCommandItem& item = *CurrentCommand;
     const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
-    int64_t resumePos = item.HasParam(3) && Component->CanResume.load() ? TextToIntDef(item.Param(3), 0) : 0;
+    int64_t resumePos = item.HasParam(3) && State->CanResume.load() ? TextToIntDef(item.Param(3), 0) : 0;
     return TransferFile("STOR", item.Param(0), folder, resumePos, false, fmOpenRead, item.Param(1));
 }
 
@@ -342,15 +341,15 @@ bool TFTPThread::TransferData(const std::string& command, bool download, int64_t
     ErrorReported = false;
     // The mode of this transfer, read once: the user-interface thread may change
     // the setting while the transfer runs.
-    bool passive = Component->Passive.load();
+    bool passive = State->Passive.load();
     bool opened;
     if (passive) {
         opened = OpenPasvDataSocket();
         if (!opened && !Ctx.Aborted() && LastCode >= 500 && LastCode <= 502) {
             NotifyLog("Server does not support passive (PASV) mode, using active (PORT) mode instead...",
                       TLogType::Info);
-            Component->Passive.store(false);
-            Component->PassiveFallback.store(true);
+            State->Passive.store(false);
+            State->PassiveFallback.store(true);
             passive = false;
             opened = OpenPortDataSocket();
         }

@@ -2,7 +2,6 @@
 // connection, with the same events as an FTP download.
 #include "engine/core/FTPThread.h"
 
-#include "engine/core/FTPComponent.h"
 #include "engine/files/FTPUtils.h"
 #include "engine/core/SocketExceptions.h"
 #include "engine/core/TextNumbers.h"
@@ -98,7 +97,7 @@ bool TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
         return false;
     }
     NotifyConnect();
-    Component->LoggedIn.store(true);
+    State->LoggedIn.store(true);
     bool ok = false;
     try {
         std::string target = EncodeURLPath(path + fileName);

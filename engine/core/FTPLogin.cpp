@@ -3,7 +3,6 @@
 #include "engine/core/FTPThread.h"
 
 #include "engine/core/EngineSettings.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/core/FirewallDialogues.h"
 #include "engine/core/ServerTypes.h"
 #include "engine/core/SocketExceptions.h"
@@ -81,15 +80,15 @@ bool TFTPThread::DoLoginCommand()
         NotifyCantLogIn();
         return false;
     }
-    if (Component->ServerType.load() == stAutoDetect)
+    if (State->ServerType.load() == stAutoDetect)
         DetectServerType();
-    const uint8_t type = Component->ServerType.load();
+    const uint8_t type = State->ServerType.load();
     if (type > stNotRelevant)
         NotifyLog("\r\nServer Type: " + ServerTypeName(type), TLogType::Info);
     if (HasOwner)
         ProbeResume();
     else
-        Component->CanResume.store(true);
+        State->CanResume.store(true);
     NotifyLoggedIn();
     return true;
 }
@@ -109,10 +108,10 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
             throw EControlSocketException("Failed to Connect", 0);
         }
         for (const std::string& line : *ReplyLines) {
-            if (Component->ServerType.load() != stAutoDetect)
+            if (State->ServerType.load() != stAutoDetect)
                 break;
             if (uint8_t type = ServerTypeFromBannerLine(line))
-                Component->ServerType.store(type);
+                State->ServerType.store(type);
         }
         ReplyLines.reset();
         NotifyConnect();
@@ -188,21 +187,21 @@ void TFTPThread::DetectServerType()
         SendCommand("SYST");
         if (WaitReturnCode() == 2) {
             for (const std::string& line : *ReplyLines) {
-                if (Component->ServerType.load() != stAutoDetect)
+                if (State->ServerType.load() != stAutoDetect)
                     break;
                 if (uint8_t type = ServerTypeFromSystLine(line))
-                    Component->ServerType.store(type);
+                    State->ServerType.store(type);
             }
         }
-        if (Component->ServerType.load() == stAutoDetect) {
+        if (State->ServerType.load() == stAutoDetect) {
             FlagScope quiet(Quiet, true);
             SendCommand("HELP");
             if (WaitReturnCode() == 2) {
                 for (const std::string& line : *ReplyLines) {
-                    if (Component->ServerType.load() != stAutoDetect)
+                    if (State->ServerType.load() != stAutoDetect)
                         break;
                     if (uint8_t type = ServerTypeFromHelpLine(line))
-                        Component->ServerType.store(type);
+                        State->ServerType.store(type);
                 }
             }
         }
@@ -211,9 +210,9 @@ void TFTPThread::DetectServerType()
         throw;
     }
     ReplyLines.reset();
-    if (Component->ServerType.load() == stAutoDetect)
-        Component->ServerType.store(stUnix);
-    if (Component->ServerType.load() == stIBMMVS)
+    if (State->ServerType.load() == stAutoDetect)
+        State->ServerType.store(stUnix);
+    if (State->ServerType.load() == stIBMMVS)
         SetMVSMode(true);
 }
 
@@ -229,7 +228,7 @@ void TFTPThread::ProbeResume()
         AsciiType = !BinaryType;
         SendCommand("REST 1");
         canResume = WaitReturnCode() == 3;
-        Component->CanResume.store(canResume);
+        State->CanResume.store(canResume);
         SendCommand("REST 0");
         WaitReturnCode();
     }
@@ -260,8 +259,8 @@ bool TFTPThread::DoNoOp()
 void TFTPThread::SetMVSMode(bool on)
 {
     MVSMode = on;
-    if (on && !Component->PassiveFallback.load())
-        Component->Passive.store(true);
+    if (on && !State->PassiveFallback.load())
+        State->Passive.store(true);
 }
 
 } // namespace engine

@@ -10,6 +10,7 @@
 // FTPDataCommands.cpp  folder, file and data-connection commands
 // FTPHttp.cpp          HTTP download of one URL
 #include "engine/core/CommandQueue.h"
+#include "engine/core/ConnectionState.h"
 #include "engine/files/DebugLog.h"
 #include "engine/core/FTPEvents.h"
 #include "engine/core/FTPTypes.h"
@@ -33,12 +34,10 @@ class MessageTarget;
 
 namespace engine {
 
-class TFTPComponent;
-
 class TFTPThread {
 public:
-    // Starts running at once.
-    TFTPThread(TFTPComponent* component, platform::MessageTarget* target, bool hasOwner);
+    // Starts running at once. Events go to target, unless state says no handler takes them.
+    TFTPThread(std::shared_ptr<TConnectionState> state, platform::MessageTarget* target, bool hasOwner);
     // Terminates (cancelling the call in progress) and waits for the thread to end.
     ~TFTPThread();
     TFTPThread(const TFTPThread&) = delete;
@@ -160,7 +159,13 @@ private:
     size_t TransferSocketLines(std::string& received);
 
     // Events.
-    void Post(int code, std::unique_ptr<platform::TMessageData> data);
+    // Posts an event to the user-interface side, unless no handler there takes it.
+    template <class Event>
+    void Post(Event event)
+    {
+        if (State->Handles<Event>())
+            PostFTPEvent(*Target, std::move(event));
+    }
     void NotifyAbort();
     void NotifyCantLogIn();
     void NotifyCommandCompleted(TFTPCommand command, bool success, bool aborted);
@@ -176,7 +181,7 @@ private:
     void NotifyRenameSuccessful(const std::string& oldName, const std::string& newName);
     void NotifyUpdateFileSize(const std::string& fileName, int64_t newSize);
 
-    TFTPComponent* Component;
+    const std::shared_ptr<TConnectionState> State;
     platform::MessageTarget* Target;
     const bool HasOwner;
     platform::BlockingContext Ctx;
