@@ -18,22 +18,6 @@ std::function<void(const std::string&)> ShowEngineException = [](const std::stri
 };
 
 namespace {
-// A URL's password must not reach the diagnostic log: "ftp://user:secret@host/"
-// becomes "ftp://user:<pass>@host/".
-std::string maskUrlPassword(const std::string& url)
-{
-    size_t scheme = url.find("://");
-    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    size_t at = url.find('@', start);
-    size_t slash = url.find('/', start);
-    if (at == std::string::npos || (slash != std::string::npos && slash < at))
-        return url;
-    size_t colon = url.find(':', start);
-    if (colon == std::string::npos || colon > at)
-        return url;
-    return url.substr(0, colon + 1) + "<pass>" + url.substr(at);
-}
-
 // Hands each event to its handler; one call operator per event kind.
 struct TEventDelivery {
     TFTPComponent* c;
@@ -111,46 +95,43 @@ TFTPComponent::~TFTPComponent()
     }
 }
 
-void TFTPComponent::AddCommand(TFTPCommand Command, std::vector<std::string> Params)
+void TFTPComponent::AddCommand(TCommandArgs Args)
 {
     IdleSeconds = 0;
     if (!FThread)
         return;
-    if ((Params.size() == 1 && Params[0].empty()))
-        Params.clear();
-    if (DebugMode.load(std::memory_order_relaxed)) {
-        std::string shown = "<none>";
-        if (!Params.empty()) {
-            platform::TStringList list;
-            for (size_t i = 0; i < Params.size(); ++i) {
-                std::string value = Params[i];
-                if (Command == TFTPCommand::Login && i == 3)
-                    value = "<pass>";
-                else if (Command == TFTPCommand::FirewallLogin && i == 4)
-                    value = "<fwpass>";
-                else if (Command == TFTPCommand::FirewallLogin && i == 8)
-                    value = "<pass>";
-                else if (Command == TFTPCommand::GetHTTP && i == 0)
-                    value = maskUrlPassword(value);
-                list.Add(value);
-            }
-            shown = list.CommaText();
-        }
-        DebugLog("Host %s: Adding Command \"%s\", Parameters = %s", Host, CommandName(Command), shown);
-    }
-    FThread->Queue.Add(Command, std::move(Params), Host);
+    if (DebugMode.load(std::memory_order_relaxed))
+        DebugLog("Host %s: Adding Command \"%s\", Parameters = %s", Host, CommandName(CommandKind(Args)),
+                 CommandArgsText(Args));
+    FThread->Queue.Add(std::move(Args), Host);
+}
+
+commands::Login TFTPComponent::LoginArgs() const
+{
+    commands::Login args;
+    args.Host = Host;
+    args.Port = Port;
+    args.UserName = UserName;
+    args.Password.Value = Password;
+    args.Account = Account;
+    return args;
 }
 
 void TFTPComponent::FirewallLogin()
 {
-    AddCommand(TFTPCommand::FirewallLogin,
-               {FirewallHost, std::to_string(FirewallPort), std::to_string(FirewallType), FirewallUser,
-                FirewallPassword, Host, std::to_string(Port), UserName, Password, Account});
+    commands::FirewallLogin args;
+    args.FirewallHost = FirewallHost;
+    args.FirewallPort = FirewallPort;
+    args.FirewallType = FirewallType;
+    args.FirewallUser = FirewallUser;
+    args.FirewallPassword.Value = FirewallPassword;
+    args.Target = LoginArgs();
+    AddCommand(std::move(args));
 }
 
 void TFTPComponent::Login()
 {
-    AddCommand(TFTPCommand::Login, {Host, std::to_string(Port), UserName, Password, Account});
+    AddCommand(LoginArgs());
 }
 
 void TFTPComponent::Logout()
@@ -160,48 +141,53 @@ void TFTPComponent::Logout()
     FThread->Queue.Clear();
     if (Busy()) {
         Abort();
-        AddCommand(TFTPCommand::Logout, {"Quick"});
+        AddCommand(commands::Logout{true});
     } else if (LoggedIn.load()) {
-        AddCommand(TFTPCommand::Logout, {});
+        AddCommand(commands::Logout{false});
     }
 }
 
 void TFTPComponent::GetCurrentFolder()
 {
-    AddCommand(TFTPCommand::GetCurrentFolder, {});
+    AddCommand(commands::GetCurrentFolder{});
 }
 
 void TFTPComponent::SetCurrentFolder(const std::string& Folder)
 {
-    AddCommand(TFTPCommand::SetCurrentFolder, {Folder});
+    AddCommand(commands::SetCurrentFolder{Folder});
 }
 
 void TFTPComponent::List(const std::string& Folder, const std::string& Mask)
 {
-    AddCommand(TFTPCommand::List, {Folder, Mask});
+    AddCommand(commands::List{Folder, Mask});
 }
 
 void TFTPComponent::Download(const std::string& RemoteFolder, const std::string& RemoteFile,
                              const std::string& LocalFile, uint8_t TransferType, int64_t Size)
 {
-    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
-    AddCommand(TFTPCommand::Download, {LocalFile, RemoteFile, RemoteFolder, std::to_string(Size)});
+    AddCommand(commands::SetType{TransferType});
+    AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size});
 }
 
 void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile,
                                    const std::string& LocalFile, uint8_t TransferType, int64_t Size,
                                    int64_t ResumePos)
 {
-    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
-    AddCommand(TFTPCommand::ResumeDownload,
-               {LocalFile, RemoteFile, RemoteFolder, std::to_string(Size), std::to_string(ResumePos)});
+    AddCommand(commands::SetType{TransferType});
+    commands::ResumeDownload args;
+    args.LocalFile = LocalFile;
+    args.RemoteFile = RemoteFile;
+    args.RemoteFolder = RemoteFolder;
+    args.Size = Size;
+    args.ResumePos = ResumePos;
+    AddCommand(std::move(args));
 }
 
 void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,
                            const std::string& RemoteFile, uint8_t TransferType, int64_t ResumePos)
 {
-    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
-    AddCommand(TFTPCommand::ResumeUpload, {LocalFile, RemoteFile, RemoteFolder, std::to_string(ResumePos)});
+    AddCommand(commands::SetType{TransferType});
+    AddCommand(commands::ResumeUpload{LocalFile, RemoteFile, RemoteFolder, ResumePos});
 }
 
 void TFTPComponent::Abort()
@@ -214,27 +200,27 @@ void TFTPComponent::Abort()
 
 void TFTPComponent::Delete(const std::string& Name)
 {
-    AddCommand(TFTPCommand::Delete, {Name});
+    AddCommand(commands::Delete{Name});
 }
 
 void TFTPComponent::Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder)
 {
-    AddCommand(TFTPCommand::Rename, {OldName, NewName, Folder});
+    AddCommand(commands::Rename{OldName, NewName, Folder});
 }
 
 void TFTPComponent::CreateFolder(const std::string& Name, const std::string& Folder)
 {
-    AddCommand(TFTPCommand::CreateFolder, {Name, Folder});
+    AddCommand(commands::CreateFolder{{Name, Folder}});
 }
 
 void TFTPComponent::RemoveFolder(const std::string& Name, const std::string& Folder)
 {
-    AddCommand(TFTPCommand::RemoveFolder, {Name, Folder});
+    AddCommand(commands::RemoveFolder{{Name, Folder}});
 }
 
 void TFTPComponent::NoOp()
 {
-    AddCommand(TFTPCommand::NoOp, {});
+    AddCommand(commands::NoOp{});
 }
 
 std::string TFTPComponent::AttributesToMode(uint16_t Attr)
@@ -249,12 +235,12 @@ std::string TFTPComponent::AttributesToMode(uint16_t Attr)
 
 void TFTPComponent::ChangeAttributes(const std::string& Name, uint16_t Attr)
 {
-    AddCommand(TFTPCommand::ChangeAttributes, {AttributesToMode(Attr), Name});
+    AddCommand(commands::ChangeAttributes{AttributesToMode(Attr), Name});
 }
 
 void TFTPComponent::GetHTTP(const std::string& URL, const std::string& LocalFile)
 {
-    AddCommand(TFTPCommand::GetHTTP, {URL, LocalFile});
+    AddCommand(commands::GetHTTP{{URL}, LocalFile});
 }
 
 bool TFTPComponent::Connected() const

@@ -4,6 +4,7 @@
 // network input and output in blocking calls. Operations only queue a command and
 // return; results come back as events, delivered on the user-interface thread
 // through the component's message target (a hidden receiver of WM_FTPEVENT).
+#include "engine/core/CommandArgs.h"
 #include "engine/core/ConnectionState.h"
 #include "engine/core/FTPEvents.h"
 #include "engine/core/FTPTypes.h"
@@ -119,7 +120,8 @@ public:
     static std::string AttributesToMode(uint16_t Attr);
 
 private:
-    void AddCommand(TFTPCommand Command, std::vector<std::string> Params);
+    void AddCommand(TCommandArgs Args);
+    commands::Login LoginArgs() const;
     void WndProc(unsigned Message, intptr_t Param, std::unique_ptr<platform::TMessageData> Data);
 
     bool FHasOwner;

@@ -97,11 +97,11 @@ bool TFTPThread::DoGetCurrentFolder()
 
 bool TFTPThread::DoSetCurrentFolder()
 {
-    if (!CurrentCommand->HasParam(0)) {
+    const std::string& folder = CurrentCommand->As<commands::SetCurrentFolder>().Folder;
+    if (folder.empty()) {
         NotifyFolderReply("", frCWD, false);
         return false;
     }
-    const std::string folder = CurrentCommand->Param(0);
     bool ok = FolderCommand("CWD " + folder, frCWD);
     if (ok)
         CurrentFolder = folder;
@@ -119,14 +119,9 @@ void TFTPThread::ChangeToFolder(const std::string& folder)
 
 bool TFTPThread::DoFolderChange(uint8_t replyType)
 {
-    const TCommandItem& item = *CurrentCommand;
-    if (!item.HasParam(0)) {
-        NotifyFolderReply("", replyType, false);
-        SkipMVSRetry = true;
-        return false;
-    }
-    std::string name = item.Param(0);
-    const std::string folder = item.Param(1);
+    const commands::FolderChange& args = CurrentCommand->As<commands::FolderChange>();
+    std::string name = args.Name;
+    const std::string& folder = args.Folder;
     if (MVSMode && !folder.empty()) {
         if (name.compare(0, folder.size(), folder) == 0) {
             name.erase(0, folder.size());
@@ -146,12 +141,13 @@ bool TFTPThread::DoList()
         ~Restore() { flag = true; }
     } restore{ShowProgress};
     TMemoryTransferStream memory;
-    const std::string command = ListCommand(CurrentCommand->Param(1));
+    const commands::List& args = CurrentCommand->As<commands::List>();
+    const std::string command = ListCommand(args.Mask);
     if (!TransferData(command, true, 0, memory, nullptr)) {
         NotifyProgress(psEnd, false, 0);
         return false;
     }
-    return ParseListing(CurrentCommand->Param(0), memory.Data);
+    return ParseListing(args.Folder, memory.Data);
 }
 
 void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date)
@@ -190,7 +186,7 @@ bool TFTPThread::ParseListing(const std::string& folder, const std::string& data
 
 bool TFTPThread::DoSetType()
 {
-    int64_t type = TextToIntDef(CurrentCommand->Param(0), 0);
+    const int type = CurrentCommand->As<commands::SetType>().TransferType;
     const char* argument = type >= 0 && type <= 4 ? TransferTypeArguments[type] : "I";
     SendCommand(std::string("TYPE ") + argument);
     const bool ok = WaitReturnCode() == 2;
@@ -203,18 +199,18 @@ bool TFTPThread::DoSetType()
 
 bool TFTPThread::DoDownload()
 {
-    const TCommandItem& item = *CurrentCommand;
-    const bool resume = item.Command == TFTPCommand::ResumeDownload;
-    const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
-    int64_t size = TextToIntDef(item.Param(3), 0);
-    int64_t resumePos = resume && item.HasParam(4) && State->CanResume.load() ? TextToIntDef(item.Param(4), 0) : 0;
+    const commands::Download& args = CurrentCommand->As<commands::Download>();
+    const commands::ResumeDownload* resume = CurrentCommand->If<commands::ResumeDownload>();
+    const std::string folder = MVSMode ? args.RemoteFolder : std::string();
+    int64_t size = args.Size;
+    int64_t resumePos = resume && State->CanResume.load() ? resume->ResumePos : 0;
     uint16_t mode = resumePos != 0 ? fmOpenWrite : fmCreate;
-    LocalFile = item.Param(0);
+    LocalFile = args.LocalFile;
     ClearOnExit clear{LocalFile};
     // The size the server gives now; a size passed in may come from an older listing.
     int64_t knownSize = -1;
     if (size == 0) {
-        SendCommand("SIZE " + item.Param(1));
+        SendCommand("SIZE " + args.RemoteFile);
         if (WaitReturnCode() == 2) {
             size = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), 0);
             knownSize = TextToIntDef(ReplyText.size() > 4 ? ReplyText.substr(4) : std::string(), -1);
@@ -222,15 +218,15 @@ bool TFTPThread::DoDownload()
                 NotifyUpdateFileSize(LocalFile, size);
         }
     }
-    return TransferFile("RETR", item.Param(0), folder, resumePos, true, mode, item.Param(1), knownSize);
+    return TransferFile("RETR", args.LocalFile, folder, resumePos, true, mode, args.RemoteFile, knownSize);
 }
 
 bool TFTPThread::DoUpload()
 {
-    const TCommandItem& item = *CurrentCommand;
-    const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
-    int64_t resumePos = item.HasParam(3) && State->CanResume.load() ? TextToIntDef(item.Param(3), 0) : 0;
-    return TransferFile("STOR", item.Param(0), folder, resumePos, false, fmOpenRead, item.Param(1));
+    const commands::ResumeUpload& args = CurrentCommand->As<commands::ResumeUpload>();
+    const std::string folder = MVSMode ? args.RemoteFolder : std::string();
+    int64_t resumePos = State->CanResume.load() ? args.ResumePos : 0;
+    return TransferFile("STOR", args.LocalFile, folder, resumePos, false, fmOpenRead, args.RemoteFile);
 }
 
 bool TFTPThread::TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
@@ -617,9 +613,9 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
 
 bool TFTPThread::DoDelete()
 {
-    if (!CurrentCommand->HasParam(0))
+    const std::string& name = CurrentCommand->As<commands::Delete>().Name;
+    if (name.empty())
         return false;
-    const std::string name = CurrentCommand->Param(0);
     SendCommand("DELE " + name);
     if (WaitReturnCode() != 2)
         return false;
@@ -629,10 +625,10 @@ bool TFTPThread::DoDelete()
 
 bool TFTPThread::DoRename()
 {
-    const TCommandItem& item = *CurrentCommand;
-    std::string oldName = item.Param(0);
-    std::string newName = item.Param(1);
-    const std::string folder = item.Param(2);
+    const commands::Rename& args = CurrentCommand->As<commands::Rename>();
+    std::string oldName = args.OldName;
+    std::string newName = args.NewName;
+    const std::string& folder = args.Folder;
     if (MVSMode && !folder.empty()) {
         if (oldName.compare(0, folder.size(), folder) == 0)
             oldName.erase(0, folder.size());
@@ -648,18 +644,18 @@ bool TFTPThread::DoRename()
         SkipMVSRetry = true;  // a refused new name is not cured by MVS mode
         return false;
     }
-    NotifyRenameSuccessful(item.Param(0), item.Param(1));
+    NotifyRenameSuccessful(args.OldName, args.NewName);
     return true;
 }
 
 bool TFTPThread::DoChangeAttributes()
 {
-    const TCommandItem& item = *CurrentCommand;
-    SendCommand("SITE CHMOD " + item.Param(0) + " " + item.Param(1));
+    const commands::ChangeAttributes& args = CurrentCommand->As<commands::ChangeAttributes>();
+    SendCommand("SITE CHMOD " + args.Mode + " " + args.Name);
     if (WaitReturnCode() == 2)
         return true;
     if (LastCode >= 500) {
-        SendCommand("CHMOD " + item.Param(0) + " " + item.Param(1));
+        SendCommand("CHMOD " + args.Mode + " " + args.Name);
         return WaitReturnCode() == 2;
     }
     return false;

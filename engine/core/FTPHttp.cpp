@@ -48,7 +48,8 @@ size_t headerEnd(const std::string& data, size_t from)
 
 bool TFTPThread::DoGetHTTP()
 {
-    return GetHTTP(CurrentCommand->Param(0), CurrentCommand->Param(1));
+    const commands::GetHTTP& args = CurrentCommand->As<commands::GetHTTP>();
+    return GetHTTP(args.URL.Value, args.LocalFile);
 }
 
 size_t TFTPThread::TransferSocketLines(std::string& received)

@@ -32,16 +32,20 @@ constexpr int64_t UnlimitedRetryMinimumPauseMs = 1000;
 bool TFTPThread::DoLoginCommand()
 {
     const TCommandItem& item = *CurrentCommand;
-    const bool firewall = item.Command == TFTPCommand::FirewallLogin;
+    const commands::FirewallLogin* firewall = item.If<commands::FirewallLogin>();
+    const commands::Login& login = firewall ? firewall->Target : item.As<commands::Login>();
+    // The first connection goes to the firewall when there is one.
+    const std::string& connectHost = firewall ? firewall->FirewallHost : login.Host;
+    const std::string connectPort = std::to_string(firewall ? firewall->FirewallPort : login.Port);
     const int limit = HasOwner ? item.Settings.ConnectRetryCount : 1;
     int attempt = 1;
     bool ok = false;
     bool fatal = false;
     do {
         Replies.Clear();
-        NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", item.Param(0), attempt),
+        NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", connectHost, attempt),
                   TLogType::Info);
-        bool connected = ConnectToHost(item.Param(0), item.Param(1));
+        bool connected = ConnectToHost(connectHost, connectPort);
         if (!connected) {
             int error = Ctx.LastError();
             fatal = error == platform::WSAHOST_NOT_FOUND || error == platform::WSANO_RECOVERY;
@@ -49,10 +53,11 @@ bool TFTPThread::DoLoginCommand()
         if (connected && !Ctx.Aborted()) {
             try {
                 if (firewall)
-                    ok = FirewallLogin(static_cast<int>(TextToIntDef(item.Param(2), -1)), item.Param(3), item.Param(4),
-                                       item.Param(5), item.Param(6), item.Param(7), item.Param(8), item.Param(9));
+                    ok = FirewallLogin(firewall->FirewallType, firewall->FirewallUser, firewall->FirewallPassword.Value,
+                                       login.Host, std::to_string(login.Port), login.UserName, login.Password.Value,
+                                       login.Account);
                 else
-                    ok = Login(item.Param(2), item.Param(3), item.Param(4), true);
+                    ok = Login(login.UserName, login.Password.Value, login.Account, true);
             } catch (const EControlSocketException& e) {
                 if (*e.what() && e.Code != platform::WSAENOTSOCK)
                     NotifyLog(e.what(), TLogType::Error);
@@ -238,7 +243,7 @@ void TFTPThread::ProbeResume()
 
 bool TFTPThread::DoLogout()
 {
-    const bool quick = Settings().QuickLogout || !HasOwner || CurrentCommand->HasParam(0);
+    const bool quick = Settings().QuickLogout || !HasOwner || CurrentCommand->As<commands::Logout>().Quick;
     bool ok = true;
     if (!quick) {
         SendCommand("QUIT");

@@ -8,6 +8,7 @@ add_library(ostrand_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ReplyReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirewallDialogues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandArgs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPComponent.h
