@@ -57,15 +57,10 @@ protected:
     std::unique_ptr<TFTPComponent> loggedIn(ScriptedFtpServer& s, EventRecorder*& recorder)
     {
         auto c = std::make_unique<TFTPComponent>();
-        c->Host = s.host();
-        c->Port = s.port();
-        c->UserName = "u";
-        c->Password = "p";
+        enginetest::PointAt(*c, s);
         recorders.push_back(std::make_unique<EventRecorder>(*c));
         recorder = recorders.back().get();
-        c->Login();
-        EXPECT_TRUE(recorder->WaitForCompletions(1));
-        EXPECT_TRUE(recorder->Completions.at(0).Success) << recorder->LogText();
+        enginetest::LogIn(*c, *recorder);
         return c;
     }
 
@@ -117,9 +112,7 @@ TEST_F(ScriptedControl, ServerThatNeverAnswersTimesOutTheLogIn)
     SocketTimeOut = 300;
     auto s = ScriptedFtpServer::start(R"({"welcome": [], "welcome_action": "stall", "rules": []})");
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "u";
+    enginetest::PointAt(c, *s, "u", "");
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1, 10000));
@@ -184,10 +177,7 @@ TEST_F(ScriptedControl, DestroyingAComponentInsideItsOwnHandlerIsSafe)
 {
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"])"));
     auto* c = new TFTPComponent();
-    c->Host = s->host();
-    c->Port = s->port();
-    c->UserName = "u";
-    c->Password = "p";
+    enginetest::PointAt(*c, *s);
     bool deleted = false;
     c->OnCommandCompleted = [&](TFTPComponent* sender, TFTPCommand, bool, bool) {
         delete sender;
@@ -249,10 +239,7 @@ TEST_F(ScriptedControl, LogoutOnABusyConnectionAbortsAndClosesWithoutQuit)
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": [], "action": "stall")"));
     QObject owner;
     auto c = std::make_unique<TFTPComponent>(&owner);
-    c->Host = s->host();
-    c->Port = s->port();
-    c->UserName = "u";
-    c->Password = "p";
+    enginetest::PointAt(*c, *s);
     EventRecorder r(*c);
     c->Login();  // detection takes the one "SYST" answer, so every keep-alive command stalls
     ASSERT_TRUE(r.WaitForCompletions(1));
@@ -297,10 +284,7 @@ TEST_F(DiagnosticLog, LinesHaveTheFormatAndNoPassword)
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"])"));
     {
         TFTPComponent c;
-        c.Host = s->host();
-        c.Port = s->port();
-        c.UserName = "u";
-        c.Password = "topsecret";
+        enginetest::PointAt(c, *s, "u", "topsecret");
         EventRecorder r(c);
         c.Login();
         ASSERT_TRUE(r.WaitForCompletions(1));
@@ -335,10 +319,7 @@ TEST_F(DiagnosticLog, AnUnwritableLogNeverFailsACommand)
     DebugMode = true;
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"])"));
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "u";
-    c.Password = "p";
+    enginetest::PointAt(c, *s);
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1));

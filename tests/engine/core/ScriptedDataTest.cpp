@@ -62,16 +62,11 @@ protected:
     void login(ScriptedFtpServer& s, bool passive, uint8_t type = 11)
     {
         c = std::make_unique<TFTPComponent>();
-        c->Host = s.host();
-        c->Port = s.port();
-        c->UserName = "u";
-        c->Password = "p";
+        enginetest::PointAt(*c, s);
         c->Passive = passive;
         c->ServerType = type;
         r = std::make_unique<EventRecorder>(*c);
-        c->Login();
-        ASSERT_TRUE(r->WaitForCompletions(1));
-        ASSERT_TRUE(r->Completions[0].Success) << r->LogText();
+        enginetest::LogIn(*c, *r);
     }
     bool run(size_t commands, int timeoutMs = 20000)
     {
