@@ -11,13 +11,9 @@ void TCommandQueue::Add(std::unique_ptr<TCommandItem> item)
     Event.Set();
 }
 
-void TCommandQueue::Add(TFTPCommand command, std::vector<std::string> params, std::string host)
+void TCommandQueue::Add(TCommandArgs args, std::string host)
 {
-    auto item = std::make_unique<TCommandItem>();
-    item->Command = command;
-    item->Params = std::move(params);
-    item->Host = std::move(host);
-    Add(std::move(item));
+    Add(std::make_unique<TCommandItem>(std::move(args), std::move(host)));
 }
 
 void TCommandQueue::Clear()

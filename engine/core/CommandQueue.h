@@ -2,6 +2,8 @@
 // The queue between a connection's user-interface side (the only producer) and
 // its engine thread (the only consumer): first in, first out, under one lock,
 // with an auto-reset event that wakes the consumer.
+#include "engine/core/CommandArgs.h"
+#include "engine/core/EngineSettings.h"
 #include "engine/core/FTPTypes.h"
 #include "platform/net/AutoResetEvent.h"
 
@@ -10,23 +12,49 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
+#include <type_traits>
+#include <variant>
 
 namespace engine {
 
 struct TCommandItem {
-    TFTPCommand Command = TFTPCommand::None;
+    explicit TCommandItem(TCommandArgs args, std::string host = {})
+        : Command(CommandKind(args)), Args(std::move(args)), Host(std::move(host))
+    {
+    }
+
+    const TFTPCommand Command;
     // Set while the engine runs the same command a second time, so the inner run
     // leaves completing and freeing the item to the outer one.
     bool Keep = false;
-    // The command's text parameters; empty when it has none.
-    std::vector<std::string> Params;
+    const TCommandArgs Args;
     // The connection's host name when the command was queued, for the engine's
     // diagnostic lines (the engine never reads the component's own text fields).
     std::string Host;
+    // The engine settings the command runs with, taken when the engine thread starts it.
+    TEngineSettings Settings;
 
-    bool HasParam(size_t index) const { return index < Params.size(); }
-    std::string Param(size_t index) const { return index < Params.size() ? Params[index] : std::string(); }
+    // The arguments as T, where T is the command's kind or a kind it extends.
+    template <class T>
+    const T& As() const
+    {
+        const T* found = nullptr;
+        std::visit(
+            [&found](const auto& a) {
+                if constexpr (std::is_base_of_v<T, std::decay_t<decltype(a)>>)
+                    found = &a;
+            },
+            Args);
+        if (!found)
+            throw std::bad_variant_access();
+        return *found;
+    }
+    // The arguments when the command is of kind T exactly, else nullptr.
+    template <class T>
+    const T* If() const
+    {
+        return std::get_if<T>(&Args);
+    }
 };
 
 class TCommandQueue {
@@ -36,7 +64,7 @@ public:
     TCommandQueue& operator=(const TCommandQueue&) = delete;
 
     void Add(std::unique_ptr<TCommandItem> item);
-    void Add(TFTPCommand command, std::vector<std::string> params, std::string host = {});
+    void Add(TCommandArgs args, std::string host = {});
     // Frees every queued item; the command being run is not in the queue.
     void Clear();
     // Clear, then run action under the same lock (so nothing is taken in between).

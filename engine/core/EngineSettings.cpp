@@ -15,4 +15,15 @@ int64_t EffectiveSocketTimeOut()
     return value > 0 ? value : DefaultSocketTimeOut;
 }
 
+TEngineSettings TEngineSettings::Current()
+{
+    TEngineSettings s;
+    s.SocketTimeOut = EffectiveSocketTimeOut();
+    s.ConnectRetryDelay = engine::ConnectRetryDelay.load();
+    s.ConnectRetryCount = engine::ConnectRetryCount.load();
+    s.QuickLogout = engine::QuickLogout.load();
+    s.HidePings = engine::HidePings.load();
+    return s;
+}
+
 } // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // Settings shared by every connection. The user-interface thread writes them when
-// the options are applied; the engine threads and the keep-alive tick read them.
-// Each is an atomic so that a change made while a connection runs is seen at its
-// next read without a data race.
+// the options are applied; the keep-alive tick reads them, and each command takes
+// a snapshot of them when its engine thread starts it. Each is an atomic so that a
+// change made while a connection runs is seen without a data race.
 #include <atomic>
 #include <cstdint>
 
@@ -27,5 +27,18 @@ constexpr int64_t DefaultSocketTimeOut = 120000;
 
 // The time-out every wait uses: SocketTimeOut, or the default when it is not positive.
 int64_t EffectiveSocketTimeOut();
+
+// The settings one command runs with, read once when the engine thread starts it,
+// so a change applied meanwhile takes effect from the next command on.
+struct TEngineSettings {
+    int64_t SocketTimeOut = DefaultSocketTimeOut;  // always positive
+    int32_t ConnectRetryDelay = 5;
+    int32_t ConnectRetryCount = 3;
+    bool QuickLogout = false;
+    bool HidePings = false;
+
+    // The values in force now.
+    static TEngineSettings Current();
+};
 
 } // namespace engine

@@ -18,21 +18,41 @@ std::function<void(const std::string&)> ShowEngineException = [](const std::stri
 };
 
 namespace {
-// A URL's password must not reach the diagnostic log: "ftp://user:secret@host/"
-// becomes "ftp://user:<pass>@host/".
-std::string maskUrlPassword(const std::string& url)
-{
-    size_t scheme = url.find("://");
-    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    size_t at = url.find('@', start);
-    size_t slash = url.find('/', start);
-    if (at == std::string::npos || (slash != std::string::npos && slash < at))
-        return url;
-    size_t colon = url.find(':', start);
-    if (colon == std::string::npos || colon > at)
-        return url;
-    return url.substr(0, colon + 1) + "<pass>" + url.substr(at);
-}
+// Hands each event to its handler; one call operator per event kind.
+struct TEventDelivery {
+    TFTPComponent* c;
+
+    void operator()(events::Abort&) const { c->OnAbort(c); }
+    void operator()(events::CantLogIn&) const { c->OnCantLogIn(c); }
+    void operator()(events::CommandCompleted& e) const { c->OnCommandCompleted(c, e.Command, e.Success, e.Aborted); }
+    void operator()(events::Connect&) const { c->OnConnect(c); }
+    void operator()(events::DeleteSuccessful& e) const { c->OnDeleteSuccessful(c, e.FileName); }
+    void operator()(events::Disconnect&) const
+    {
+        c->LoggedIn.store(false);
+        c->OnDisconnect(c);
+    }
+    void operator()(events::Error& e) const { c->OnError(c, e.Code, e.Desc); }
+    void operator()(events::FolderReply& e) const { c->OnFolderReply(c, e.Folder, e.ReplyType, e.Result); }
+    void operator()(events::Log& e) const { c->OnLog(c, e.Message, e.LogType); }
+    void operator()(events::LoggedIn&) const
+    {
+        c->LoggedIn.store(true);
+        c->OnLoggedIn(c);
+    }
+    void operator()(events::ProcessList& e) const
+    {
+        if (c->OnProcessList)
+            c->OnProcessList(c, e.Folder, std::move(e.List));
+    }
+    void operator()(events::Progress& e) const { c->OnProgress(c, e.State, e.ShowProgress, e.Position); }
+    void operator()(events::RenameSuccessful& e) const { c->OnRenameSuccessful(c, e.OldName, e.NewName); }
+    void operator()(events::UpdateFileSize& e) const { c->OnUpdateFileSize(c, e.FileName, e.NewSize); }
+    void operator()(events::Exception&) const
+    {
+        ShowEngineException("An unexpected error ended a command on the connection to " + c->Host);
+    }
+};
 } // namespace
 
 TFTPComponent::TFTPComponent(QObject* Owner) : QObject(Owner), FHasOwner(Owner != nullptr)
@@ -46,7 +66,7 @@ TFTPComponent::TFTPComponent(QObject* Owner) : QObject(Owner), FHasOwner(Owner !
         if (timerId == KeepAliveTimerId)
             KeepAliveTick();
     });
-    FThread = std::make_unique<TFTPThread>(this, FWindow, FHasOwner);
+    FThread = std::make_unique<TFTPThread>(FState, FWindow, FHasOwner);
     if (FTPComponents.empty())
         FWindow->SetTimer(KeepAliveTimerId, KeepAliveInterval);
     FTPComponents.push_back(this);
@@ -75,46 +95,43 @@ TFTPComponent::~TFTPComponent()
     }
 }
 
-void TFTPComponent::AddCommand(TFTPCommand Command, std::vector<std::string> Params)
+void TFTPComponent::AddCommand(TCommandArgs Args)
 {
     IdleSeconds = 0;
     if (!FThread)
         return;
-    if ((Params.size() == 1 && Params[0].empty()))
-        Params.clear();
-    if (DebugMode.load(std::memory_order_relaxed)) {
-        std::string shown = "<none>";
-        if (!Params.empty()) {
-            platform::TStringList list;
-            for (size_t i = 0; i < Params.size(); ++i) {
-                std::string value = Params[i];
-                if (Command == TFTPCommand::Login && i == 3)
-                    value = "<pass>";
-                else if (Command == TFTPCommand::FirewallLogin && i == 4)
-                    value = "<fwpass>";
-                else if (Command == TFTPCommand::FirewallLogin && i == 8)
-                    value = "<pass>";
-                else if (Command == TFTPCommand::GetHTTP && i == 0)
-                    value = maskUrlPassword(value);
-                list.Add(value);
-            }
-            shown = list.CommaText();
-        }
-        DebugLog("Host %s: Adding Command \"%s\", Parameters = %s", Host, CommandName(Command), shown);
-    }
-    FThread->Queue.Add(Command, std::move(Params), Host);
+    if (DebugMode.load(std::memory_order_relaxed))
+        DebugLog("Host %s: Adding Command \"%s\", Parameters = %s", Host, CommandName(CommandKind(Args)),
+                 CommandArgsText(Args));
+    FThread->Queue.Add(std::move(Args), Host);
+}
+
+commands::Login TFTPComponent::LoginArgs() const
+{
+    commands::Login args;
+    args.Host = Host;
+    args.Port = Port;
+    args.UserName = UserName;
+    args.Password.Value = Password;
+    args.Account = Account;
+    return args;
 }
 
 void TFTPComponent::FirewallLogin()
 {
-    AddCommand(TFTPCommand::FirewallLogin,
-               {FirewallHost, std::to_string(FirewallPort), std::to_string(FirewallType), FirewallUser,
-                FirewallPassword, Host, std::to_string(Port), UserName, Password, Account});
+    commands::FirewallLogin args;
+    args.FirewallHost = FirewallHost;
+    args.FirewallPort = FirewallPort;
+    args.FirewallType = FirewallType;
+    args.FirewallUser = FirewallUser;
+    args.FirewallPassword.Value = FirewallPassword;
+    args.Target = LoginArgs();
+    AddCommand(std::move(args));
 }
 
 void TFTPComponent::Login()
 {
-    AddCommand(TFTPCommand::Login, {Host, std::to_string(Port), UserName, Password, Account});
+    AddCommand(LoginArgs());
 }
 
 void TFTPComponent::Logout()
@@ -124,48 +141,53 @@ void TFTPComponent::Logout()
     FThread->Queue.Clear();
     if (Busy()) {
         Abort();
-        AddCommand(TFTPCommand::Logout, {"Quick"});
+        AddCommand(commands::Logout{true});
     } else if (LoggedIn.load()) {
-        AddCommand(TFTPCommand::Logout, {});
+        AddCommand(commands::Logout{false});
     }
 }
 
 void TFTPComponent::GetCurrentFolder()
 {
-    AddCommand(TFTPCommand::GetCurrentFolder, {});
+    AddCommand(commands::GetCurrentFolder{});
 }
 
 void TFTPComponent::SetCurrentFolder(const std::string& Folder)
 {
-    AddCommand(TFTPCommand::SetCurrentFolder, {Folder});
+    AddCommand(commands::SetCurrentFolder{Folder});
 }
 
 void TFTPComponent::List(const std::string& Folder, const std::string& Mask)
 {
-    AddCommand(TFTPCommand::List, {Folder, Mask});
+    AddCommand(commands::List{Folder, Mask});
 }
 
 void TFTPComponent::Download(const std::string& RemoteFolder, const std::string& RemoteFile,
                              const std::string& LocalFile, uint8_t TransferType, int64_t Size)
 {
-    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
-    AddCommand(TFTPCommand::Download, {LocalFile, RemoteFile, RemoteFolder, std::to_string(Size)});
+    AddCommand(commands::SetType{TransferType});
+    AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size});
 }
 
 void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile,
                                    const std::string& LocalFile, uint8_t TransferType, int64_t Size,
                                    int64_t ResumePos)
 {
-    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
-    AddCommand(TFTPCommand::ResumeDownload,
-               {LocalFile, RemoteFile, RemoteFolder, std::to_string(Size), std::to_string(ResumePos)});
+    AddCommand(commands::SetType{TransferType});
+    commands::ResumeDownload args;
+    args.LocalFile = LocalFile;
+    args.RemoteFile = RemoteFile;
+    args.RemoteFolder = RemoteFolder;
+    args.Size = Size;
+    args.ResumePos = ResumePos;
+    AddCommand(std::move(args));
 }
 
 void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,
                            const std::string& RemoteFile, uint8_t TransferType, int64_t ResumePos)
 {
-    AddCommand(TFTPCommand::SetType, {std::to_string(TransferType)});
-    AddCommand(TFTPCommand::ResumeUpload, {LocalFile, RemoteFile, RemoteFolder, std::to_string(ResumePos)});
+    AddCommand(commands::SetType{TransferType});
+    AddCommand(commands::ResumeUpload{LocalFile, RemoteFile, RemoteFolder, ResumePos});
 }
 
 void TFTPComponent::Abort()
@@ -178,27 +200,27 @@ void TFTPComponent::Abort()
 
 void TFTPComponent::Delete(const std::string& Name)
 {
-    AddCommand(TFTPCommand::Delete, {Name});
+    AddCommand(commands::Delete{Name});
 }
 
 void TFTPComponent::Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder)
 {
-    AddCommand(TFTPCommand::Rename, {OldName, NewName, Folder});
+    AddCommand(commands::Rename{OldName, NewName, Folder});
 }
 
 void TFTPComponent::CreateFolder(const std::string& Name, const std::string& Folder)
 {
-    AddCommand(TFTPCommand::CreateFolder, {Name, Folder});
+    AddCommand(commands::CreateFolder{{Name, Folder}});
 }
 
 void TFTPComponent::RemoveFolder(const std::string& Name, const std::string& Folder)
 {
-    AddCommand(TFTPCommand::RemoveFolder, {Name, Folder});
+    AddCommand(commands::RemoveFolder{{Name, Folder}});
 }
 
 void TFTPComponent::NoOp()
 {
-    AddCommand(TFTPCommand::NoOp, {});
+    AddCommand(commands::NoOp{});
 }
 
 std::string TFTPComponent::AttributesToMode(uint16_t Attr)
@@ -213,12 +235,12 @@ std::string TFTPComponent::AttributesToMode(uint16_t Attr)
 
 void TFTPComponent::ChangeAttributes(const std::string& Name, uint16_t Attr)
 {
-    AddCommand(TFTPCommand::ChangeAttributes, {AttributesToMode(Attr), Name});
+    AddCommand(commands::ChangeAttributes{AttributesToMode(Attr), Name});
 }
 
 void TFTPComponent::GetHTTP(const std::string& URL, const std::string& LocalFile)
 {
-    AddCommand(TFTPCommand::GetHTTP, {URL, LocalFile});
+    AddCommand(commands::GetHTTP{{URL}, LocalFile});
 }
 
 bool TFTPComponent::Connected() const
@@ -243,80 +265,19 @@ void TFTPComponent::KeepAliveTick()
     }
 }
 
-void TFTPComponent::WndProc(unsigned Message, intptr_t Param, std::unique_ptr<platform::TMessageData> Data)
+void TFTPComponent::WndProc(unsigned Message, intptr_t, std::unique_ptr<platform::TMessageData> Data)
 {
     if (Message != platform::WM_FTPEVENT)
         return;
+    auto* message = dynamic_cast<TFTPEventMessage*>(Data.get());
+    if (!message)
+        return;
     try {
-        DispatchEvent(static_cast<int>(Param), std::move(Data));
+        std::visit(TEventDelivery{this}, message->Event);
     } catch (const std::exception& e) {
         ShowEngineException(e.what());
     } catch (...) {
         ShowEngineException("Unknown error in an event handler");
-    }
-}
-
-void TFTPComponent::DispatchEvent(int Code, std::unique_ptr<platform::TMessageData> Data)
-{
-    switch (Code) {
-    case FTPEventAbort:
-        OnAbort(this);
-        break;
-    case FTPEventCantLogIn:
-        OnCantLogIn(this);
-        break;
-    case FTPEventCommandCompleted:
-        if (auto* d = dynamic_cast<TCommandCompletedEventData*>(Data.get()))
-            OnCommandCompleted(this, d->Command, d->Success, d->Aborted);
-        break;
-    case FTPEventConnect:
-        OnConnect(this);
-        break;
-    case FTPEventDeleteSuccessful:
-        if (auto* d = dynamic_cast<TDeleteSuccessfulEventData*>(Data.get()))
-            OnDeleteSuccessful(this, d->FileName);
-        break;
-    case FTPEventDisconnect:
-        LoggedIn.store(false);
-        OnDisconnect(this);
-        break;
-    case FTPEventError:
-        if (auto* d = dynamic_cast<TErrorData*>(Data.get()))
-            OnError(this, d->Code, d->Desc);
-        break;
-    case FTPEventFolderReply:
-        if (auto* d = dynamic_cast<TFolderEventData*>(Data.get()))
-            OnFolderReply(this, d->Folder, d->ReplyType, d->Result);
-        break;
-    case FTPEventLog:
-        if (auto* d = dynamic_cast<TLogData*>(Data.get()))
-            OnLog(this, d->Message, d->LogType);
-        break;
-    case FTPEventLoggedIn:
-        LoggedIn.store(true);
-        OnLoggedIn(this);
-        break;
-    case FTPEventProcessList:
-        if (auto* d = dynamic_cast<TProcessListData*>(Data.get()); d && OnProcessList)
-            OnProcessList(this, d->Folder, std::move(d->List));
-        break;
-    case FTPEventProgress:
-        if (auto* d = dynamic_cast<TProgressData*>(Data.get()))
-            OnProgress(this, d->State, d->ShowProgress, d->Position);
-        break;
-    case FTPEventRenameSuccessful:
-        if (auto* d = dynamic_cast<TRenameSuccessfulEventData*>(Data.get()))
-            OnRenameSuccessful(this, d->OldName, d->NewName);
-        break;
-    case FTPEventUpdateFileSize:
-        if (auto* d = dynamic_cast<TUpdateFileSizeEventData*>(Data.get()))
-            OnUpdateFileSize(this, d->FileName, d->NewSize);
-        break;
-    case FTPEventException:
-        ShowEngineException("An unexpected error ended a command on the connection to " + Host);
-        break;
-    default:
-        break;
     }
 }
 

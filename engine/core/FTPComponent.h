@@ -4,6 +4,8 @@
 // network input and output in blocking calls. Operations only queue a command and
 // return; results come back as events, delivered on the user-interface thread
 // through the component's message target (a hidden receiver of WM_FTPEVENT).
+#include "engine/core/CommandArgs.h"
+#include "engine/core/ConnectionState.h"
 #include "engine/core/FTPEvents.h"
 #include "engine/core/FTPTypes.h"
 
@@ -26,6 +28,11 @@ class TFTPThread;
 
 class TFTPComponent : public QObject {
     Q_OBJECT
+
+    // What this side and the engine thread share. Declared first: the shared fields
+    // and handler slots below refer into it.
+    std::shared_ptr<TConnectionState> FState = std::make_shared<TConnectionState>();
+
 public:
     // A connection with an owner (a host pane) retries connecting, probes whether
     // the server can resume and says "QUIT" on logout; one without owner does none
@@ -52,27 +59,27 @@ public:
     std::string Password;
     std::string Account;
 
-    // Also written by the engine thread (hence atomic).
-    std::atomic<bool> Passive{false};          // data connections with "PASV"
-    std::atomic<bool> PassiveFallback{false};  // "PASV" was refused; active mode is used
-    std::atomic<bool> CanResume{false};        // the result of the resume probe
-    std::atomic<uint8_t> ServerType{0};        // 0: detect at log-in
-    std::atomic<bool> LoggedIn{false};
+    // Shared with the engine thread, which also writes them (see TConnectionState).
+    std::atomic<bool>& Passive = FState->Passive;
+    std::atomic<bool>& PassiveFallback = FState->PassiveFallback;
+    std::atomic<bool>& CanResume = FState->CanResume;
+    std::atomic<uint8_t>& ServerType = FState->ServerType;
+    std::atomic<bool>& LoggedIn = FState->LoggedIn;
 
-    THandler<TNotifyEvent> OnAbort;
-    THandler<TNotifyEvent> OnCantLogIn;
-    THandler<TCommandCompletedEvent> OnCommandCompleted;
-    THandler<TNotifyEvent> OnConnect;
-    THandler<TDeleteSuccessfulEvent> OnDeleteSuccessful;
-    THandler<TNotifyEvent> OnDisconnect;
-    THandler<TErrorEvent> OnError;
-    THandler<TFolderReplyEvent> OnFolderReply;
-    THandler<TLogEvent> OnLog;
-    THandler<TNotifyEvent> OnLoggedIn;
-    THandler<TProcessListEvent> OnProcessList;
-    THandler<TProgressEvent> OnProgress;
-    THandler<TRenameSuccessfulEvent> OnRenameSuccessful;
-    THandler<TUpdateFileSizeEvent> OnUpdateFileSize;
+    THandler<TNotifyEvent> OnAbort{FState->AssignedFlag<events::Abort>()};
+    THandler<TNotifyEvent> OnCantLogIn{FState->AssignedFlag<events::CantLogIn>()};
+    THandler<TCommandCompletedEvent> OnCommandCompleted{FState->AssignedFlag<events::CommandCompleted>()};
+    THandler<TNotifyEvent> OnConnect{FState->AssignedFlag<events::Connect>()};
+    THandler<TDeleteSuccessfulEvent> OnDeleteSuccessful{FState->AssignedFlag<events::DeleteSuccessful>()};
+    THandler<TNotifyEvent> OnDisconnect{FState->AssignedFlag<events::Disconnect>()};
+    THandler<TErrorEvent> OnError{FState->AssignedFlag<events::Error>()};
+    THandler<TFolderReplyEvent> OnFolderReply{FState->AssignedFlag<events::FolderReply>()};
+    THandler<TLogEvent> OnLog{FState->AssignedFlag<events::Log>()};
+    THandler<TNotifyEvent> OnLoggedIn{FState->AssignedFlag<events::LoggedIn>()};
+    THandler<TProcessListEvent> OnProcessList{FState->AssignedFlag<events::ProcessList>()};
+    THandler<TProgressEvent> OnProgress{FState->AssignedFlag<events::Progress>()};
+    THandler<TRenameSuccessfulEvent> OnRenameSuccessful{FState->AssignedFlag<events::RenameSuccessful>()};
+    THandler<TUpdateFileSizeEvent> OnUpdateFileSize{FState->AssignedFlag<events::UpdateFileSize>()};
 
     // Operations: each queues its command(s) and returns at once.
     void FirewallLogin();
@@ -113,9 +120,9 @@ public:
     static std::string AttributesToMode(uint16_t Attr);
 
 private:
-    void AddCommand(TFTPCommand Command, std::vector<std::string> Params);
+    void AddCommand(TCommandArgs Args);
+    commands::Login LoginArgs() const;
     void WndProc(unsigned Message, intptr_t Param, std::unique_ptr<platform::TMessageData> Data);
-    void DispatchEvent(int Code, std::unique_ptr<platform::TMessageData> Data);
 
     bool FHasOwner;
     platform::MessageTarget* FWindow = nullptr;

@@ -4,7 +4,6 @@
 #include "engine/core/FTPThread.h"
 
 #include "engine/core/EngineSettings.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/core/ReplyParsing.h"
 #include "engine/core/SocketExceptions.h"
 #include "engine/core/TextNumbers.h"

@@ -4,7 +4,6 @@
 #include "engine/core/FTPThread.h"
 
 #include "engine/core/EngineSettings.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/parsers/ListingParsers.h"
 #include "engine/core/ReplyParsing.h"
 #include "engine/core/ServerTypes.h"
@@ -82,7 +81,7 @@ TCommandResult TFTPThread::FolderCommand(const std::string& command, uint8_t rep
     if (replyType == frPWD) {
         folder = FolderFromPWDReply(Control.Text());
         if (ok && CurrentFolder.empty())
-            CurrentFolder = Component->ServerType.load() == stIBMMVS ? NormaliseMVSFolder(folder) : folder;
+            CurrentFolder = State->ServerType.load() == stIBMMVS ? NormaliseMVSFolder(folder) : folder;
     } else {
         folder = command.size() > 4 ? command.substr(4) : std::string();
     }
@@ -98,11 +97,11 @@ TCommandResult TFTPThread::DoGetCurrentFolder()
 
 TCommandResult TFTPThread::DoSetCurrentFolder()
 {
-    if (!CurrentCommand->HasParam(0)) {
+    const std::string& folder = CurrentCommand->As<commands::SetCurrentFolder>().Folder;
+    if (folder.empty()) {
         NotifyFolderReply("", frCWD, false);
         return TCommandResult::Failed();
     }
-    const std::string folder = CurrentCommand->Param(0);
     TCommandResult result = FolderCommand("CWD " + folder, frCWD);
     if (result.Done)
         CurrentFolder = folder;
@@ -120,13 +119,9 @@ void TFTPThread::ChangeToFolder(const std::string& folder)
 
 TCommandResult TFTPThread::DoFolderChange(uint8_t replyType)
 {
-    const TCommandItem& item = *CurrentCommand;
-    if (!item.HasParam(0)) {
-        NotifyFolderReply("", replyType, false);
-        return TCommandResult::Failed().NotCurableInMVSMode();
-    }
-    std::string name = item.Param(0);
-    const std::string folder = item.Param(1);
+    const commands::FolderChange& args = CurrentCommand->As<commands::FolderChange>();
+    std::string name = args.Name;
+    const std::string& folder = args.Folder;
     if (MVSMode && !folder.empty()) {
         if (name.compare(0, folder.size(), folder) == 0) {
             name.erase(0, folder.size());
@@ -146,13 +141,14 @@ TCommandResult TFTPThread::DoList()
         ~Restore() { flag = true; }
     } restore{ShowProgress};
     TMemoryTransferStream memory;
-    const std::string command = ListCommand(CurrentCommand->Param(1));
+    const commands::List& args = CurrentCommand->As<commands::List>();
+    const std::string command = ListCommand(args.Mask);
     TCommandResult result = TransferData(command, true, 0, memory, nullptr);
     if (!result.Done) {
         NotifyProgress(psEnd, false, 0);
         return result;
     }
-    result.Done = ParseListing(CurrentCommand->Param(0), memory.Data);
+    result.Done = ParseListing(args.Folder, memory.Data);
     return result;
 }
 
@@ -173,7 +169,7 @@ void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, i
 
 bool TFTPThread::ParseListing(const std::string& folder, const std::string& data)
 {
-    const int type = Component->ServerType.load();
+    const int type = State->ServerType.load();
     TListingContext context;
     if (!GetListingParser(type, context))
         return false;
@@ -192,7 +188,7 @@ bool TFTPThread::ParseListing(const std::string& folder, const std::string& data
 
 TCommandResult TFTPThread::DoSetType()
 {
-    int64_t type = TextToIntDef(CurrentCommand->Param(0), 0);
+    const int type = CurrentCommand->As<commands::SetType>().TransferType;
     const char* argument = type >= 0 && type <= 4 ? TransferTypeArguments[type] : "I";
     SendCommand(std::string("TYPE ") + argument);
     const bool ok = WaitReturnCode() == 2;
@@ -205,18 +201,18 @@ TCommandResult TFTPThread::DoSetType()
 
 TCommandResult TFTPThread::DoDownload()
 {
-    const TCommandItem& item = *CurrentCommand;
-    const bool resume = item.Command == TFTPCommand::ResumeDownload;
-    const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
-    int64_t size = TextToIntDef(item.Param(3), 0);
-    int64_t resumePos = resume && item.HasParam(4) && Component->CanResume.load() ? TextToIntDef(item.Param(4), 0) : 0;
+    const commands::Download& args = CurrentCommand->As<commands::Download>();
+    const commands::ResumeDownload* resume = CurrentCommand->If<commands::ResumeDownload>();
+    const std::string folder = MVSMode ? args.RemoteFolder : std::string();
+    int64_t size = args.Size;
+    int64_t resumePos = resume && State->CanResume.load() ? resume->ResumePos : 0;
     uint16_t mode = resumePos != 0 ? fmOpenWrite : fmCreate;
-    LocalFile = item.Param(0);
+    LocalFile = args.LocalFile;
     ClearOnExit clear{LocalFile};
     // The size the server gives now; a size passed in may come from an older listing.
     int64_t knownSize = -1;
     if (size == 0) {
-        SendCommand("SIZE " + item.Param(1));
+        SendCommand("SIZE " + args.RemoteFile);
         if (WaitReturnCode() == 2) {
             size = TextToIntDef(Control.Text().size() > 4 ? Control.Text().substr(4) : std::string(), 0);
             knownSize = TextToIntDef(Control.Text().size() > 4 ? Control.Text().substr(4) : std::string(), -1);
@@ -224,15 +220,15 @@ TCommandResult TFTPThread::DoDownload()
                 NotifyUpdateFileSize(LocalFile, size);
         }
     }
-    return TransferFile("RETR", item.Param(0), folder, resumePos, true, mode, item.Param(1), knownSize);
+    return TransferFile("RETR", args.LocalFile, folder, resumePos, true, mode, args.RemoteFile, knownSize);
 }
 
 TCommandResult TFTPThread::DoUpload()
 {
-    const TCommandItem& item = *CurrentCommand;
-    const std::string folder = MVSMode && item.HasParam(2) ? item.Param(2) : std::string();
-    int64_t resumePos = item.HasParam(3) && Component->CanResume.load() ? TextToIntDef(item.Param(3), 0) : 0;
-    return TransferFile("STOR", item.Param(0), folder, resumePos, false, fmOpenRead, item.Param(1));
+    const commands::ResumeUpload& args = CurrentCommand->As<commands::ResumeUpload>();
+    const std::string folder = MVSMode ? args.RemoteFolder : std::string();
+    int64_t resumePos = State->CanResume.load() ? args.ResumePos : 0;
+    return TransferFile("STOR", args.LocalFile, folder, resumePos, false, fmOpenRead, args.RemoteFile);
 }
 
 TCommandResult TFTPThread::TransferFile(const std::string& command, const std::string& localFile,
@@ -338,15 +334,15 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
     ErrorReported = false;
     // The mode of this transfer, read once: the user-interface thread may change
     // the setting while the transfer runs.
-    bool passive = Component->Passive.load();
+    bool passive = State->Passive.load();
     bool opened;
     if (passive) {
         opened = OpenPasvDataSocket();
         if (!opened && !Ctx.Aborted() && Control.Code() >= 500 && Control.Code() <= 502) {
             NotifyLog("Server does not support passive (PASV) mode, using active (PORT) mode instead...",
                       TLogType::Info);
-            Component->Passive.store(false);
-            Component->PassiveFallback.store(true);
+            State->Passive.store(false);
+            State->PassiveFallback.store(true);
             passive = false;
             opened = OpenPortDataSocket();
         }
@@ -620,9 +616,9 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
 
 TCommandResult TFTPThread::DoDelete()
 {
-    if (!CurrentCommand->HasParam(0))
+    const std::string& name = CurrentCommand->As<commands::Delete>().Name;
+    if (name.empty())
         return TCommandResult::Failed();
-    const std::string name = CurrentCommand->Param(0);
     SendCommand("DELE " + name);
     if (WaitReturnCode() != 2)
         return ReplyResult(false);
@@ -633,10 +629,10 @@ TCommandResult TFTPThread::DoDelete()
 
 TCommandResult TFTPThread::DoRename()
 {
-    const TCommandItem& item = *CurrentCommand;
-    std::string oldName = item.Param(0);
-    std::string newName = item.Param(1);
-    const std::string folder = item.Param(2);
+    const commands::Rename& args = CurrentCommand->As<commands::Rename>();
+    std::string oldName = args.OldName;
+    std::string newName = args.NewName;
+    const std::string& folder = args.Folder;
     if (MVSMode && !folder.empty()) {
         if (oldName.compare(0, folder.size(), folder) == 0)
             oldName.erase(0, folder.size());
@@ -651,18 +647,18 @@ TCommandResult TFTPThread::DoRename()
     if (WaitReturnCode() != 2)
         return ReplyResult(false).NotCurableInMVSMode();  // a refused new name is not cured by MVS mode
     TCommandResult result = ReplyResult(true);
-    NotifyRenameSuccessful(item.Param(0), item.Param(1));
+    NotifyRenameSuccessful(args.OldName, args.NewName);
     return result;
 }
 
 TCommandResult TFTPThread::DoChangeAttributes()
 {
-    const TCommandItem& item = *CurrentCommand;
-    SendCommand("SITE CHMOD " + item.Param(0) + " " + item.Param(1));
+    const commands::ChangeAttributes& args = CurrentCommand->As<commands::ChangeAttributes>();
+    SendCommand("SITE CHMOD " + args.Mode + " " + args.Name);
     if (WaitReturnCode() == 2)
         return ReplyResult(true);
     if (Control.Code() >= 500) {
-        SendCommand("CHMOD " + item.Param(0) + " " + item.Param(1));
+        SendCommand("CHMOD " + args.Mode + " " + args.Name);
         return ReplyResult(WaitReturnCode() == 2);
     }
     return ReplyResult(false);

@@ -1,16 +1,20 @@
 #pragma once
-// The data objects that carry a connection's events from its engine thread to
-// the user-interface thread, and the handler slots the events are delivered to.
+// The events a connection's engine thread sends to its user-interface side: one
+// small struct per event, all carried in one variant and delivered on the
+// user-interface thread through one visit; and the handler slots they end in.
 #include "engine/core/FTPTypes.h"
 #include "engine/parsers/RemoteEntry.h"
 #include "platform/net/MessageTarget.h"
 #include "platform/net/StringList.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace engine {
 
@@ -19,12 +23,117 @@ class TFTPComponent;
 // A parsed folder listing: entry names with their TRemoteEntry objects.
 using TRemoteListing = platform::TStringListOf<TRemoteEntry>;
 
+namespace events {
+// Each carries the code its message is posted with.
+struct Abort {
+    static constexpr TFTPEventCode EventCode = FTPEventAbort;
+};
+struct CantLogIn {
+    static constexpr TFTPEventCode EventCode = FTPEventCantLogIn;
+};
+struct CommandCompleted {
+    static constexpr TFTPEventCode EventCode = FTPEventCommandCompleted;
+    TFTPCommand Command = TFTPCommand::None;
+    bool Success = false;
+    bool Aborted = false;
+};
+struct Connect {
+    static constexpr TFTPEventCode EventCode = FTPEventConnect;
+};
+struct DeleteSuccessful {
+    static constexpr TFTPEventCode EventCode = FTPEventDeleteSuccessful;
+    std::string FileName;
+};
+struct Disconnect {
+    static constexpr TFTPEventCode EventCode = FTPEventDisconnect;
+};
+struct Error {
+    static constexpr TFTPEventCode EventCode = FTPEventError;
+    int32_t Code = 0;
+    std::string Desc;
+};
+struct FolderReply {
+    static constexpr TFTPEventCode EventCode = FTPEventFolderReply;
+    std::string Folder;
+    uint8_t ReplyType = 0;
+    bool Result = false;
+};
+struct Log {
+    static constexpr TFTPEventCode EventCode = FTPEventLog;
+    std::string Message;
+    TLogType LogType = TLogType::None;
+};
+struct LoggedIn {
+    static constexpr TFTPEventCode EventCode = FTPEventLoggedIn;
+};
+struct ProcessList {
+    static constexpr TFTPEventCode EventCode = FTPEventProcessList;
+    std::string Folder;
+    std::unique_ptr<TRemoteListing> List;  // freed with the event unless handed to the handler
+};
+struct Progress {
+    static constexpr TFTPEventCode EventCode = FTPEventProgress;
+    uint8_t State = 0;
+    bool ShowProgress = false;
+    int64_t Position = 0;
+};
+struct RenameSuccessful {
+    static constexpr TFTPEventCode EventCode = FTPEventRenameSuccessful;
+    std::string OldName;
+    std::string NewName;
+};
+struct UpdateFileSize {
+    static constexpr TFTPEventCode EventCode = FTPEventUpdateFileSize;
+    std::string FileName;
+    int64_t NewSize = 0;
+};
+// A command ended with an error the engine does not handle; it has no handler slot
+// and is always delivered.
+struct Exception {
+    static constexpr TFTPEventCode EventCode = FTPEventException;
+};
+} // namespace events
+
+using TFTPEvent = std::variant<events::Abort, events::CantLogIn, events::CommandCompleted, events::Connect,
+                               events::DeleteSuccessful, events::Disconnect, events::Error, events::FolderReply,
+                               events::Log, events::LoggedIn, events::ProcessList, events::Progress,
+                               events::RenameSuccessful, events::UpdateFileSize, events::Exception>;
+
+constexpr size_t FTPEventKindCount = std::variant_size_v<TFTPEvent>;
+
+namespace detail {
+template <class Event, class... Kinds>
+constexpr size_t IndexOfKind(const std::variant<Kinds...>*)
+{
+    constexpr bool matches[] = {std::is_same_v<Event, Kinds>...};
+    for (size_t i = 0; i < sizeof...(Kinds); ++i)
+        if (matches[i])
+            return i;
+    return sizeof...(Kinds);
+}
+} // namespace detail
+
+// The position of an event kind in TFTPEvent.
+template <class Event>
+constexpr size_t EventIndex = detail::IndexOfKind<Event>(static_cast<const TFTPEvent*>(nullptr));
+
+// The data object of a WM_FTPEVENT message.
+struct TFTPEventMessage : platform::TMessageData {
+    explicit TFTPEventMessage(TFTPEvent event) : Event(std::move(event)) {}
+    TFTPEvent Event;
+};
+
+// Posts an event to a connection's message target (any thread), with its code as
+// the message parameter.
+void PostFTPEvent(platform::MessageTarget& target, TFTPEvent event);
+
 // A replaceable event handler. Assigning (or assigning nullptr) happens on the
-// user-interface thread; whether one is assigned can be read from any thread.
+// user-interface thread; whether one is assigned is kept in a flag the engine
+// thread reads, so it posts no event that nobody would handle.
 template <class Signature>
 class THandler {
 public:
-    THandler() = default;
+    explicit THandler(std::atomic<bool>& assigned) : assigned_(assigned) {}
     THandler(const THandler&) = delete;
     THandler& operator=(const THandler&) = delete;
 
@@ -56,7 +165,7 @@ public:
 
 private:
     std::function<Signature> fn_;
-    std::atomic<bool> assigned_{false};
+    std::atomic<bool>& assigned_;
 };
 
 using TNotifyEvent = void(TFTPComponent* Sender);
@@ -70,44 +179,5 @@ using TProcessListEvent = void(TFTPComponent* Sender, const std::string& Folder,
 using TProgressEvent = void(TFTPComponent* Sender, uint8_t State, bool ShowProgress, int64_t Position);
 using TRenameSuccessfulEvent = void(TFTPComponent* Sender, const std::string& OldName, const std::string& NewName);
 using TUpdateFileSizeEvent = void(TFTPComponent* Sender, const std::string& FileName, int64_t NewSize);
-
-struct TCommandCompletedEventData : platform::TMessageData {
-    TFTPCommand Command = TFTPCommand::None;
-    bool Success = false;
-    bool Aborted = false;
-};
-struct TDeleteSuccessfulEventData : platform::TMessageData {
-    std::string FileName;
-};
-struct TErrorData : platform::TMessageData {
-    int32_t Code = 0;
-    std::string Desc;
-};
-struct TFolderEventData : platform::TMessageData {
-    std::string Folder;
-    uint8_t ReplyType = 0;
-    bool Result = false;
-};
-struct TLogData : platform::TMessageData {
-    std::string Message;
-    TLogType LogType = TLogType::None;
-};
-struct TProcessListData : platform::TMessageData {
-    std::string Folder;
-    std::unique_ptr<TRemoteListing> List;  // freed with the data unless handed to the handler
-};
-struct TProgressData : platform::TMessageData {
-    uint8_t State = 0;
-    bool ShowProgress = false;
-    int64_t Position = 0;
-};
-struct TRenameSuccessfulEventData : platform::TMessageData {
-    std::string OldName;
-    std::string NewName;
-};
-struct TUpdateFileSizeEventData : platform::TMessageData {
-    std::string FileName;
-    int64_t NewSize = 0;
-};
 
 } // namespace engine

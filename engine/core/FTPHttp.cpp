@@ -2,7 +2,6 @@
 // connection, with the same events as an FTP download.
 #include "engine/core/FTPThread.h"
 
-#include "engine/core/FTPComponent.h"
 #include "engine/core/HttpReader.h"
 #include "engine/files/FTPUtils.h"
 #include "engine/core/SocketExceptions.h"
@@ -25,7 +24,8 @@ std::string lowerAscii(std::string s)
 
 TCommandResult TFTPThread::DoGetHTTP()
 {
-    return GetHTTP(CurrentCommand->Param(0), CurrentCommand->Param(1));
+    const commands::GetHTTP& args = CurrentCommand->As<commands::GetHTTP>();
+    return GetHTTP(args.URL.Value, args.LocalFile);
 }
 
 TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& localFile)
@@ -44,7 +44,7 @@ TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& lo
         return TCommandResult::Failed();
     }
     NotifyConnect();
-    Component->LoggedIn.store(true);
+    State->LoggedIn.store(true);
     TCommandResult result;
     bool& ok = result.Done;
     try {

@@ -3,7 +3,6 @@
 #include "engine/core/FTPThread.h"
 
 #include "engine/core/EngineSettings.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/core/FirewallDialogues.h"
 #include "engine/core/ServerTypes.h"
 #include "engine/core/SocketExceptions.h"
@@ -33,15 +32,19 @@ constexpr int64_t UnlimitedRetryMinimumPauseMs = 1000;
 TCommandResult TFTPThread::DoLoginCommand()
 {
     const TCommandItem& item = *CurrentCommand;
-    const bool firewall = item.Command == TFTPCommand::FirewallLogin;
-    const int limit = HasOwner ? ConnectRetryCount.load() : 1;
+    const commands::FirewallLogin* firewall = item.If<commands::FirewallLogin>();
+    const commands::Login& login = firewall ? firewall->Target : item.As<commands::Login>();
+    // The first connection goes to the firewall when there is one.
+    const std::string& connectHost = firewall ? firewall->FirewallHost : login.Host;
+    const std::string connectPort = std::to_string(firewall ? firewall->FirewallPort : login.Port);
+    const int limit = HasOwner ? item.Settings.ConnectRetryCount : 1;
     int attempt = 1;
     bool ok = false;
     bool fatal = false;
     do {
-        NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", item.Param(0), attempt),
+        NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", connectHost, attempt),
                   TLogType::Info);
-        bool connected = ConnectToHost(item.Param(0), item.Param(1));
+        bool connected = ConnectToHost(connectHost, connectPort);
         if (!connected) {
             int error = Ctx.LastError();
             fatal = error == platform::WSAHOST_NOT_FOUND || error == platform::WSANO_RECOVERY;
@@ -49,10 +52,11 @@ TCommandResult TFTPThread::DoLoginCommand()
         if (connected && !Ctx.Aborted()) {
             try {
                 if (firewall)
-                    ok = FirewallLogin(static_cast<int>(TextToIntDef(item.Param(2), -1)), item.Param(3), item.Param(4),
-                                       item.Param(5), item.Param(6), item.Param(7), item.Param(8), item.Param(9));
+                    ok = FirewallLogin(firewall->FirewallType, firewall->FirewallUser, firewall->FirewallPassword.Value,
+                                       login.Host, std::to_string(login.Port), login.UserName, login.Password.Value,
+                                       login.Account);
                 else
-                    ok = Login(item.Param(2), item.Param(3), item.Param(4), true);
+                    ok = Login(login.UserName, login.Password.Value, login.Account, true);
             } catch (const EControlSocketException& e) {
                 if (*e.what() && e.Code != platform::WSAENOTSOCK)
                     NotifyLog(e.what(), TLogType::Error);
@@ -62,7 +66,7 @@ TCommandResult TFTPThread::DoLoginCommand()
         ++attempt;
         const bool another = limit <= 0 || attempt <= limit;
         if (!ok && !Ctx.Aborted() && !fatal && another) {
-            const int delay = ConnectRetryDelay.load();
+            const int delay = item.Settings.ConnectRetryDelay;
             if (delay > 0) {
                 NotifyLog(platform::Format("%d seconds delay before retrying...", delay), TLogType::Info);
                 for (int step = 0; step < 4 * delay + 1 && !Ctx.Aborted(); ++step)
@@ -80,15 +84,15 @@ TCommandResult TFTPThread::DoLoginCommand()
         NotifyCantLogIn();
         return ReplyResult(false);
     }
-    if (Component->ServerType.load() == stAutoDetect)
+    if (State->ServerType.load() == stAutoDetect)
         DetectServerType();
-    const uint8_t type = Component->ServerType.load();
+    const uint8_t type = State->ServerType.load();
     if (type > stNotRelevant)
         NotifyLog("\r\nServer Type: " + ServerTypeName(type), TLogType::Info);
     if (HasOwner)
         ProbeResume();
     else
-        Component->CanResume.store(true);
+        State->CanResume.store(true);
     NotifyLoggedIn();
     return ReplyResult(true);
 }
@@ -108,10 +112,10 @@ bool TFTPThread::Login(const std::string& user, const std::string& password, con
             throw EControlSocketException("Failed to Connect", 0);
         }
         for (const std::string& line : Control.Collected()) {
-            if (Component->ServerType.load() != stAutoDetect)
+            if (State->ServerType.load() != stAutoDetect)
                 break;
             if (uint8_t type = ServerTypeFromBannerLine(line))
-                Component->ServerType.store(type);
+                State->ServerType.store(type);
         }
         Control.StopCollecting();
         NotifyConnect();
@@ -187,21 +191,21 @@ void TFTPThread::DetectServerType()
         SendCommand("SYST");
         if (WaitReturnCode() == 2) {
             for (const std::string& line : Control.Collected()) {
-                if (Component->ServerType.load() != stAutoDetect)
+                if (State->ServerType.load() != stAutoDetect)
                     break;
                 if (uint8_t type = ServerTypeFromSystLine(line))
-                    Component->ServerType.store(type);
+                    State->ServerType.store(type);
             }
         }
-        if (Component->ServerType.load() == stAutoDetect) {
+        if (State->ServerType.load() == stAutoDetect) {
             FlagScope quiet(Quiet, true);
             SendCommand("HELP");
             if (WaitReturnCode() == 2) {
                 for (const std::string& line : Control.Collected()) {
-                    if (Component->ServerType.load() != stAutoDetect)
+                    if (State->ServerType.load() != stAutoDetect)
                         break;
                     if (uint8_t type = ServerTypeFromHelpLine(line))
-                        Component->ServerType.store(type);
+                        State->ServerType.store(type);
                 }
             }
         }
@@ -210,9 +214,9 @@ void TFTPThread::DetectServerType()
         throw;
     }
     Control.StopCollecting();
-    if (Component->ServerType.load() == stAutoDetect)
-        Component->ServerType.store(stUnix);
-    if (Component->ServerType.load() == stIBMMVS)
+    if (State->ServerType.load() == stAutoDetect)
+        State->ServerType.store(stUnix);
+    if (State->ServerType.load() == stIBMMVS)
         SetMVSMode(true);
 }
 
@@ -228,7 +232,7 @@ void TFTPThread::ProbeResume()
         AsciiType = !BinaryType;
         SendCommand("REST 1");
         canResume = WaitReturnCode() == 3;
-        Component->CanResume.store(canResume);
+        State->CanResume.store(canResume);
         SendCommand("REST 0");
         WaitReturnCode();
     }
@@ -238,7 +242,7 @@ void TFTPThread::ProbeResume()
 
 TCommandResult TFTPThread::DoLogout()
 {
-    const bool quick = QuickLogout.load() || !HasOwner || CurrentCommand->HasParam(0);
+    const bool quick = Settings().QuickLogout || !HasOwner || CurrentCommand->As<commands::Logout>().Quick;
     TCommandResult result;
     result.Done = true;
     if (!quick) {
@@ -251,7 +255,7 @@ TCommandResult TFTPThread::DoLogout()
 
 TCommandResult TFTPThread::DoNoOp()
 {
-    FlagScope quiet(Quiet, HidePings.load());
+    FlagScope quiet(Quiet, Settings().HidePings);
     std::uniform_int_distribution<int> pick(0, 4);
     SendCommand(KeepAliveCommands[pick(Random)]);
     return ReplyResult(WaitReturnCode() == 2);
@@ -260,8 +264,8 @@ TCommandResult TFTPThread::DoNoOp()
 void TFTPThread::SetMVSMode(bool on)
 {
     MVSMode = on;
-    if (on && !Component->PassiveFallback.load())
-        Component->Passive.store(true);
+    if (on && !State->PassiveFallback.load())
+        State->Passive.store(true);
 }
 
 } // namespace engine

@@ -2,7 +2,6 @@
 
 #include "engine/files/DebugLog.h"
 #include "engine/core/EngineSettings.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/core/SocketExceptions.h"
 #include "platform/net/MessageTarget.h"
 #include "platform/net/WinsockErrors.h"
@@ -11,8 +10,8 @@
 
 namespace engine {
 
-TFTPThread::TFTPThread(TFTPComponent* component, platform::MessageTarget* target, bool hasOwner)
-    : Component(component), Target(target), HasOwner(hasOwner), Ctx([] { return EffectiveSocketTimeOut(); })
+TFTPThread::TFTPThread(std::shared_ptr<TConnectionState> state, platform::MessageTarget* target, bool hasOwner)
+    : State(std::move(state)), Target(target), HasOwner(hasOwner), Ctx([this] { return TimeOutMs(); })
 {
     // The lines a cancelled socket wait leaves in the diagnostic log.
     Ctx.SetCancelHook([this](bool timedOut) {
@@ -52,12 +51,13 @@ void TFTPThread::Execute()
     if (!Ctx.Valid()) {
         // No wake descriptor: every wait fails at once; tell the user once.
         Trace("Failed to initialize WinSock");
-        Target->Post(platform::WM_FTPEVENT, FTPEventException, nullptr);
+        PostFTPEvent(*Target, events::Exception{});
     } else {
         Trace("Successfully initialized WinSock");
     }
     while (!FTerminated.load()) {
-        bool taken = Queue.WaitForNext(CurrentCommand, [this](TCommandItem&) {
+        bool taken = Queue.WaitForNext(CurrentCommand, [this](TCommandItem& item) {
+            item.Settings = TEngineSettings::Current();
             Ctx.SetAborted(FTerminated.load());
             FBusy.store(true);
         });
@@ -67,7 +67,7 @@ void TFTPThread::Execute()
             DoCommand();
         } catch (...) {
             // An error the engine does not handle: reported, whether or not a handler is assigned.
-            Target->Post(platform::WM_FTPEVENT, FTPEventException, nullptr);
+            PostFTPEvent(*Target, events::Exception{});
         }
         CurrentCommand.reset();
         FBusy.store(false);
@@ -165,53 +165,35 @@ TCommandResult TFTPThread::RunCommand()
 
 // ---- events ----
 
-void TFTPThread::Post(int code, std::unique_ptr<platform::TMessageData> data)
-{
-    Target->Post(platform::WM_FTPEVENT, code, std::move(data));
-}
-
 void TFTPThread::NotifyAbort()
 {
     Trace("Host %s: Notify Abort", FHost);
-    if (Component->OnAbort.Assigned())
-        Post(FTPEventAbort, nullptr);
+    Post(events::Abort{});
 }
 
 void TFTPThread::NotifyCantLogIn()
 {
     Trace("Host %s: Notify CantLogIn", FHost);
-    if (Component->OnCantLogIn.Assigned())
-        Post(FTPEventCantLogIn, nullptr);
+    Post(events::CantLogIn{});
 }
 
 void TFTPThread::NotifyCommandCompleted(TFTPCommand command, bool success, bool aborted)
 {
     Trace("Host %s: Notify CommandCompleted. Command = %s, Success = %d, Aborted = %d", FHost, CommandName(command),
           success ? 1 : 0, aborted ? 1 : 0);
-    if (!Component->OnCommandCompleted.Assigned())
-        return;
-    auto data = std::make_unique<TCommandCompletedEventData>();
-    data->Command = command;
-    data->Success = success;
-    data->Aborted = aborted;
-    Post(FTPEventCommandCompleted, std::move(data));
+    Post(events::CommandCompleted{command, success, aborted});
 }
 
 void TFTPThread::NotifyConnect()
 {
     Trace("Host %s: Notify Connect", FHost);
-    if (Component->OnConnect.Assigned())
-        Post(FTPEventConnect, nullptr);
+    Post(events::Connect{});
 }
 
 void TFTPThread::NotifyDeleteSuccessful(const std::string& fileName)
 {
     Trace("Host %s: Notify DeleteSuccessful. FileName = \"%s\"", FHost, fileName);
-    if (!Component->OnDeleteSuccessful.Assigned())
-        return;
-    auto data = std::make_unique<TDeleteSuccessfulEventData>();
-    data->FileName = fileName;
-    Post(FTPEventDeleteSuccessful, std::move(data));
+    Post(events::DeleteSuccessful{fileName});
 }
 
 void TFTPThread::NotifyDisconnect()
@@ -221,95 +203,57 @@ void TFTPThread::NotifyDisconnect()
     HasHostAddress = false;
     HostAddress = 0;
     Trace("Host %s: Notify Disconnect", FHost);
-    if (Component->OnDisconnect.Assigned())
-        Post(FTPEventDisconnect, nullptr);
+    Post(events::Disconnect{});
 }
 
 void TFTPThread::NotifyError(int code, const std::string& desc)
 {
     Trace("Host %s: Notify Error. Code = %d, Desc = \"%s\"", FHost, code, desc);
-    if (!Component->OnError.Assigned())
-        return;
-    auto data = std::make_unique<TErrorData>();
-    data->Code = code;
-    data->Desc = desc;
-    Post(FTPEventError, std::move(data));
+    Post(events::Error{code, desc});
 }
 
 void TFTPThread::NotifyFolderReply(const std::string& folder, uint8_t replyType, bool result)
 {
     Trace("Host %s: Notify FolderReply. Folder = \"%s\", ReplyType = %d, Result = %d", FHost, folder, replyType,
           result ? 1 : 0);
-    if (!Component->OnFolderReply.Assigned())
-        return;
-    auto data = std::make_unique<TFolderEventData>();
-    data->Folder = folder;
-    data->ReplyType = replyType;
-    data->Result = result;
-    Post(FTPEventFolderReply, std::move(data));
+    Post(events::FolderReply{folder, replyType, result});
 }
 
 void TFTPThread::NotifyLog(const std::string& text, TLogType kind)
 {
     if (!(Quiet && text.compare(0, 4, "PASS") == 0))
         Trace("Host %s: Notify Log. Message = \"%s\"", FHost, text);
-    if (Quiet || !Component->OnLog.Assigned())
-        return;
-    auto data = std::make_unique<TLogData>();
-    data->Message = text;
-    data->LogType = kind;
-    Post(FTPEventLog, std::move(data));
+    if (!Quiet)
+        Post(events::Log{text, kind});
 }
 
 void TFTPThread::NotifyLoggedIn()
 {
     Trace("Host %s: Notify LoggedIn", FHost);
-    if (Component->OnLoggedIn.Assigned())
-        Post(FTPEventLoggedIn, nullptr);
+    Post(events::LoggedIn{});
 }
 
 void TFTPThread::NotifyProcessList(const std::string& folder, std::unique_ptr<TRemoteListing> list)
 {
     Trace("Host %s: Notify ProcessList. Folder = \"%s\"", FHost, folder);
-    if (!Component->OnProcessList.Assigned())
-        return;  // the list goes with it
-    auto data = std::make_unique<TProcessListData>();
-    data->Folder = folder;
-    data->List = std::move(list);
-    Post(FTPEventProcessList, std::move(data));
+    Post(events::ProcessList{folder, std::move(list)});  // without a handler the list goes with it
 }
 
 void TFTPThread::NotifyProgress(uint8_t state, bool showProgress, int64_t position)
 {
-    if (!Component->OnProgress.Assigned())
-        return;
-    auto data = std::make_unique<TProgressData>();
-    data->State = state;
-    data->ShowProgress = showProgress;
-    data->Position = position;
-    Post(FTPEventProgress, std::move(data));
+    Post(events::Progress{state, showProgress, position});
 }
 
 void TFTPThread::NotifyRenameSuccessful(const std::string& oldName, const std::string& newName)
 {
     Trace("Host %s: Notify RenameSuccessful. OldName = \"%s\", NewName = \"%s\"", FHost, oldName, newName);
-    if (!Component->OnRenameSuccessful.Assigned())
-        return;
-    auto data = std::make_unique<TRenameSuccessfulEventData>();
-    data->OldName = oldName;
-    data->NewName = newName;
-    Post(FTPEventRenameSuccessful, std::move(data));
+    Post(events::RenameSuccessful{oldName, newName});
 }
 
 void TFTPThread::NotifyUpdateFileSize(const std::string& fileName, int64_t newSize)
 {
     Trace("Host %s: Notify UpdateFileSize. NewSize = %d", FHost, newSize);
-    if (!Component->OnUpdateFileSize.Assigned())
-        return;
-    auto data = std::make_unique<TUpdateFileSizeEventData>();
-    data->FileName = fileName;
-    data->NewSize = newSize;
-    Post(FTPEventUpdateFileSize, std::move(data));
+    Post(events::UpdateFileSize{fileName, newSize});
 }
 
 } // namespace engine

@@ -15,6 +15,7 @@
 // FTPHttp.cpp          HTTP download of one URL
 #include "engine/core/CommandQueue.h"
 #include "engine/core/CommandResult.h"
+#include "engine/core/ConnectionState.h"
 #include "engine/core/ControlConnection.h"
 #include "engine/files/DebugLog.h"
 #include "engine/core/FTPEvents.h"
@@ -38,12 +39,10 @@ class MessageTarget;
 
 namespace engine {
 
-class TFTPComponent;
-
 class TFTPThread {
 public:
-    // Starts running at once.
-    TFTPThread(TFTPComponent* component, platform::MessageTarget* target, bool hasOwner);
+    // Starts running at once. Events go to target, unless state says no handler takes them.
+    TFTPThread(std::shared_ptr<TConnectionState> state, platform::MessageTarget* target, bool hasOwner);
     // Terminates (cancelling the call in progress) and waits for the thread to end.
     ~TFTPThread();
     TFTPThread(const TFTPThread&) = delete;
@@ -65,6 +64,11 @@ public:
     uint32_t ThreadId() const { return FThreadId.load(); }
 
 private:
+    // The settings of the command being run.
+    const TEngineSettings& Settings() const { return CurrentCommand->Settings; }
+    // The time-out of every wait: the running command's; waits happen only within a command.
+    int64_t TimeOutMs() const { return CurrentCommand ? CurrentCommand->Settings.SocketTimeOut : DefaultSocketTimeOut; }
+
     // Thread body and command frame.
     void Execute();
     bool DoCommand();
@@ -151,7 +155,13 @@ private:
     TCommandResult GetHTTP(const std::string& url, const std::string& localFile);
 
     // Events.
-    void Post(int code, std::unique_ptr<platform::TMessageData> data);
+    // Posts an event to the user-interface side, unless no handler there takes it.
+    template <class Event>
+    void Post(Event event)
+    {
+        if (State->Handles<Event>())
+            PostFTPEvent(*Target, std::move(event));
+    }
     void NotifyAbort();
     void NotifyCantLogIn();
     void NotifyCommandCompleted(TFTPCommand command, bool success, bool aborted);
@@ -167,7 +177,7 @@ private:
     void NotifyRenameSuccessful(const std::string& oldName, const std::string& newName);
     void NotifyUpdateFileSize(const std::string& fileName, int64_t newSize);
 
-    TFTPComponent* Component;
+    const std::shared_ptr<TConnectionState> State;
     platform::MessageTarget* Target;
     const bool HasOwner;
     platform::BlockingContext Ctx;

@@ -11,7 +11,9 @@ add_library(ostrand_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HttpReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirewallDialogues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandArgs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandQueue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FTPEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPComponent.h
   ${CMAKE_CURRENT_LIST_DIR}/FTPComponent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPThread.cpp

@@ -335,8 +335,8 @@ TEST(Component, ModeDigitsAndNames)
 TEST(CommandQueue, FirstInFirstOutClearAndTerminate)
 {
     TCommandQueue q;
-    q.Add(TFTPCommand::SetType, {"2"});
-    q.Add(TFTPCommand::Download, {"a", "b"});
+    q.Add(commands::SetType{2});
+    q.Add(commands::Download{"a", "b", "", 0});
     std::unique_ptr<TCommandItem> item;
     ASSERT_TRUE(q.WaitForNext(item));
     EXPECT_EQ(item->Command, TFTPCommand::SetType);
@@ -346,6 +346,57 @@ TEST(CommandQueue, FirstInFirstOutClearAndTerminate)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     q.Terminate();
     consumer.join();
+}
+
+// The diagnostic line of a queued command shows every password masked, wherever
+// the command keeps it, and 64-bit sizes and positions as they were given.
+TEST(CommandArgs, DiagnosticTextMasksPasswordsByFieldAndKeepsNumbers)
+{
+    commands::FirewallLogin firewall;
+    firewall.FirewallHost = "fw";
+    firewall.FirewallPort = 1080;
+    firewall.FirewallType = 3;
+    firewall.FirewallUser = "fwuser";
+    firewall.FirewallPassword.Value = "fwsecret";
+    firewall.Target = {"host", 2121, "user", {"secret"}, "acct"};
+    commands::ResumeDownload resume;
+    resume.LocalFile = "/tmp/big";
+    resume.RemoteFile = "big";
+    resume.RemoteFolder = "/pub/";
+    resume.Size = 5000000000;
+    resume.ResumePos = 4294967297;
+    struct Case {
+        TCommandArgs args;
+        TFTPCommand kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {commands::Login{"host", 21, "user", {"secret"}, "acct"}, TFTPCommand::Login, "host,21,user,<pass>,acct"},
+        {firewall, TFTPCommand::FirewallLogin, "fw,1080,3,fwuser,<fwpass>,host,2121,user,<pass>,acct"},
+        {commands::GetHTTP{{"http://me:secret@web.example/f.zip"}, "/tmp/f.zip"}, TFTPCommand::GetHTTP,
+         "http://me:<pass>@web.example/f.zip,/tmp/f.zip"},
+        {resume, TFTPCommand::ResumeDownload, "/tmp/big,big,/pub/,5000000000,4294967297"},
+        {commands::ResumeUpload{"/tmp/up", "up", "/pub/", 6000000000}, TFTPCommand::ResumeUpload,
+         "/tmp/up,up,/pub/,6000000000"},
+        {commands::SetType{2}, TFTPCommand::SetType, "2"},
+        {commands::Logout{true}, TFTPCommand::Logout, "Quick"},
+        {commands::Logout{false}, TFTPCommand::Logout, "<none>"},
+        {commands::SetCurrentFolder{""}, TFTPCommand::SetCurrentFolder, "<none>"},
+        {commands::NoOp{}, TFTPCommand::NoOp, "<none>"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(CommandKind(k.args), k.kind);
+        const std::string text = CommandArgsText(k.args);
+        EXPECT_EQ(text, k.text);
+        EXPECT_EQ(text.find("secret"), std::string::npos);
+    }
+    // A resumed download is also read as a download.
+    TCommandItem item(resume);
+    EXPECT_EQ(item.Command, TFTPCommand::ResumeDownload);
+    EXPECT_EQ(item.As<commands::Download>().Size, 5000000000);
+    EXPECT_EQ(item.If<commands::Download>(), nullptr);
+    EXPECT_THROW(item.As<commands::Rename>(), std::bad_variant_access);
 }
 
 namespace {

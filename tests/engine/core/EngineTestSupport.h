@@ -1,11 +1,13 @@
 #pragma once
 // Helpers for tests that drive a TFTPComponent: a QCoreApplication on the test's
-// main thread, a recorder of every event the component delivers, and bounded
-// waits that pump the event queue.
+// main thread, a recorder of every event the component delivers, bounded waits
+// that pump the event queue, and pointing a connection at a server and logging in.
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPComponent.h"
 
 #include <QCoreApplication>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -162,5 +164,32 @@ public:
     std::vector<int> Errors;
     std::vector<std::pair<uint8_t, int64_t>> Progress;
 };
+
+// Points a connection at a server and sets the user it logs in as.
+inline void PointAt(engine::TFTPComponent& c, const std::string& host, int port, const std::string& user,
+                    const std::string& password)
+{
+    c.Host = host;
+    c.Port = port;
+    c.UserName = user;
+    c.Password = password;
+}
+// The same for a test server (anything with host() and port()).
+template <class Server>
+void PointAt(engine::TFTPComponent& c, const Server& server, const std::string& user = "u",
+             const std::string& password = "p")
+{
+    PointAt(c, server.host(), server.port(), user, password);
+}
+
+// Queues the log-in of a connection pointed at its server and waits for it; the
+// log-in must succeed.
+inline void LogIn(engine::TFTPComponent& c, EventRecorder& r, int timeoutMs = 10000)
+{
+    const size_t before = r.Completions.size();
+    c.Login();
+    ASSERT_TRUE(r.WaitForCompletions(before + 1, timeoutMs)) << r.LogText();
+    ASSERT_TRUE(r.Completions[before].Success) << r.LogText();
+}
 
 } // namespace enginetest

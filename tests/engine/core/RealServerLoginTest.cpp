@@ -70,10 +70,7 @@ protected:
 TEST_P(RealServerLogin, LogsInSeesUnixAndQuits)
 {
     TFTPComponent c(&owner);
-    c.Host = server->host();
-    c.Port = server->port();
-    c.UserName = server->user();
-    c.Password = server->password();
+    enginetest::PointAt(c, *server, server->user(), server->password());
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1)) << r.LogText();
@@ -100,10 +97,7 @@ TEST_P(RealServerLogin, LogsInSeesUnixAndQuits)
 TEST_P(RealServerLogin, WrongPasswordIsACleanFailure)
 {
     TFTPComponent c(&owner);
-    c.Host = server->host();
-    c.Port = server->port();
-    c.UserName = server->user();
-    c.Password = "definitely-wrong-8731";
+    enginetest::PointAt(c, *server, server->user(), "definitely-wrong-8731");
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1, 20000)) << r.LogText();

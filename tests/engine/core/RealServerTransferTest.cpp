@@ -64,19 +64,14 @@ protected:
                                              std::to_string(counter++));
         fs::create_directories(local);
         c = std::make_unique<TFTPComponent>();  // ownerless: resumes without the probe
-        c->Host = server->host();
-        c->Port = server->port();
-        c->UserName = server->user();
-        c->Password = server->password();
+        enginetest::PointAt(*c, *server, server->user(), server->password());
         c->Passive = std::get<1>(GetParam());
         r = std::make_unique<EventRecorder>(*c);
         c->OnProcessList = [this](TFTPComponent*, const std::string& folder, std::unique_ptr<TRemoteListing> list) {
             listedFolder = folder;
             listing = std::move(list);
         };
-        c->Login();
-        ASSERT_TRUE(r->WaitForCompletions(1));
-        ASSERT_TRUE(r->Completions[0].Success) << r->LogText();
+        enginetest::LogIn(*c, *r);
     }
     void TearDown() override
     {

@@ -58,15 +58,10 @@ protected:
     std::unique_ptr<TFTPComponent> loggedIn(ScriptedFtpServer& s, EventRecorder*& recorder)
     {
         auto c = std::make_unique<TFTPComponent>();
-        c->Host = s.host();
-        c->Port = s.port();
-        c->UserName = "u";
-        c->Password = "p";
+        enginetest::PointAt(*c, s);
         recorders.push_back(std::make_unique<EventRecorder>(*c));
         recorder = recorders.back().get();
-        c->Login();
-        EXPECT_TRUE(recorder->WaitForCompletions(1));
-        EXPECT_TRUE(recorder->Completions.at(0).Success) << recorder->LogText();
+        enginetest::LogIn(*c, *recorder);
         return c;
     }
 
@@ -92,14 +87,33 @@ TEST_F(ScriptedControl, StalledServerEndsTheCommandAfterTheTimeOut)
     EXPECT_TRUE(c->Connected()) << "the connection stays open";
 }
 
+// A command runs with the settings in force when it starts: a change made while it
+// runs leaves it alone and applies to the next command, also one queued before.
+TEST_F(ScriptedControl, ASettingChangedWhileACommandRunsAppliesFromTheNextCommand)
+{
+    auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": [], "action": "stall")"));
+    EventRecorder* r;
+    auto c = loggedIn(*s, r);
+    SocketTimeOut = 400;
+    c->NoOp();
+    c->NoOp();
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy(); }));
+    SocketTimeOut = 60000;
+    ASSERT_TRUE(r->WaitForCompletions(2, 10000)) << "the running command kept its short time-out";
+    EXPECT_FALSE(r->Completions[1].Success);
+    enginetest::PumpFor(1500);
+    EXPECT_EQ(r->Completions.size(), 2u) << "the next command waits with the new time-out";
+    c->Abort();
+    ASSERT_TRUE(r->WaitForCompletions(3, 5000));
+    EXPECT_TRUE(r->Completions[2].Aborted);
+}
+
 TEST_F(ScriptedControl, ServerThatNeverAnswersTimesOutTheLogIn)
 {
     SocketTimeOut = 300;
     auto s = ScriptedFtpServer::start(R"({"welcome": [], "welcome_action": "stall", "rules": []})");
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "u";
+    enginetest::PointAt(c, *s, "u", "");
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1, 10000));
@@ -164,10 +178,7 @@ TEST_F(ScriptedControl, DestroyingAComponentInsideItsOwnHandlerIsSafe)
 {
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"])"));
     auto* c = new TFTPComponent();
-    c->Host = s->host();
-    c->Port = s->port();
-    c->UserName = "u";
-    c->Password = "p";
+    enginetest::PointAt(*c, *s);
     bool deleted = false;
     c->OnCommandCompleted = [&](TFTPComponent* sender, TFTPCommand, bool, bool) {
         delete sender;
@@ -229,10 +240,7 @@ TEST_F(ScriptedControl, LogoutOnABusyConnectionAbortsAndClosesWithoutQuit)
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": [], "action": "stall")"));
     QObject owner;
     auto c = std::make_unique<TFTPComponent>(&owner);
-    c->Host = s->host();
-    c->Port = s->port();
-    c->UserName = "u";
-    c->Password = "p";
+    enginetest::PointAt(*c, *s);
     EventRecorder r(*c);
     c->Login();  // detection takes the one "SYST" answer, so every keep-alive command stalls
     ASSERT_TRUE(r.WaitForCompletions(1));
@@ -358,10 +366,7 @@ TEST_F(DiagnosticLog, LinesHaveTheFormatAndNoPassword)
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"])"));
     {
         TFTPComponent c;
-        c.Host = s->host();
-        c.Port = s->port();
-        c.UserName = "u";
-        c.Password = "topsecret";
+        enginetest::PointAt(c, *s, "u", "topsecret");
         EventRecorder r(c);
         c.Login();
         ASSERT_TRUE(r.WaitForCompletions(1));
@@ -396,10 +401,7 @@ TEST_F(DiagnosticLog, AnUnwritableLogNeverFailsACommand)
     DebugMode = true;
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"])"));
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "u";
-    c.Password = "p";
+    enginetest::PointAt(c, *s);
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1));

@@ -5,12 +5,14 @@
 
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPComponent.h"
+#include "engine/core/FTPThread.h"
 #include "tests/support/ScriptedFtpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -62,16 +64,11 @@ protected:
     void login(ScriptedFtpServer& s, bool passive, uint8_t type = 11)
     {
         c = std::make_unique<TFTPComponent>();
-        c->Host = s.host();
-        c->Port = s.port();
-        c->UserName = "u";
-        c->Password = "p";
+        enginetest::PointAt(*c, s);
         c->Passive = passive;
         c->ServerType = type;
         r = std::make_unique<EventRecorder>(*c);
-        c->Login();
-        ASSERT_TRUE(r->WaitForCompletions(1));
-        ASSERT_TRUE(r->Completions[0].Success) << r->LogText();
+        enginetest::LogIn(*c, *r);
     }
     bool run(size_t commands, int timeoutMs = 20000)
     {
@@ -452,6 +449,92 @@ TEST_F(ScriptedData, EventsOfADownloadArriveInTheOrderOfTheExchange)
         "C Download ok"};
     EXPECT_EQ(seq, expected);
     EXPECT_EQ(readFile(local / "f.bin"), "0123456789");
+}
+
+// Each handler gets its events also when it is the only one assigned: the engine
+// posts an event only when the handler of its own kind is there.
+TEST_F(ScriptedData, EachHandlerAloneGetsItsOwnEvents)
+{
+    auto s = ScriptedFtpServer::start(R"J({"welcome": ["220 Hi"], "rules": [
+        {"match": "USER ", "reply": ["331 Password"]},
+        {"match": "PASS ", "reply": ["230 In"]},
+        {"match": "TYPE ", "reply": ["200 Type set to I."]},
+        {"match": "CWD ", "reply": ["250 Changed"]},
+        {"match": "DELE ", "reply": ["250 Deleted"]},
+        {"match": "RNFR ", "reply": ["350 Ready"]},
+        {"match": "RNTO ", "reply": ["250 Renamed"]},
+        {"match": "SIZE ", "reply": ["213 10"]},
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", "reply": ["150 Here"],
+         "data": {"send": "-rw-r--r--   1 u  g   12 Jan  1  2020 a.txt\r\n"}, "final": ["226 Done."]},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"send": "0123456789"}, "final": ["226 Done."]},
+        {"match": "(NOOP|HELP|STAT|SYST|PWD)", "reply": [], "action": "stall"}]})J");
+    int closedPort;
+    {
+        auto closed = ScriptedFtpServer::start(script(""));
+        closedPort = closed->port();
+    }
+    using Assign = std::function<void(TFTPComponent&, bool&)>;
+    const std::pair<const char*, Assign> kinds[] = {
+        {"Abort", [](TFTPComponent& c, bool& f) { c.OnAbort = [&f](TFTPComponent*) { f = true; }; }},
+        {"CantLogIn", [](TFTPComponent& c, bool& f) { c.OnCantLogIn = [&f](TFTPComponent*) { f = true; }; }},
+        {"CommandCompleted",
+         [](TFTPComponent& c, bool& f) { c.OnCommandCompleted = [&f](TFTPComponent*, TFTPCommand, bool, bool) { f = true; }; }},
+        {"Connect", [](TFTPComponent& c, bool& f) { c.OnConnect = [&f](TFTPComponent*) { f = true; }; }},
+        {"DeleteSuccessful",
+         [](TFTPComponent& c, bool& f) { c.OnDeleteSuccessful = [&f](TFTPComponent*, const std::string&) { f = true; }; }},
+        {"Disconnect", [](TFTPComponent& c, bool& f) { c.OnDisconnect = [&f](TFTPComponent*) { f = true; }; }},
+        {"Error", [](TFTPComponent& c, bool& f) { c.OnError = [&f](TFTPComponent*, int32_t, const std::string&) { f = true; }; }},
+        {"FolderReply",
+         [](TFTPComponent& c, bool& f) {
+             c.OnFolderReply = [&f](TFTPComponent*, const std::string&, uint8_t, bool) { f = true; };
+         }},
+        {"Log", [](TFTPComponent& c, bool& f) { c.OnLog = [&f](TFTPComponent*, const std::string&, TLogType) { f = true; }; }},
+        {"LoggedIn", [](TFTPComponent& c, bool& f) { c.OnLoggedIn = [&f](TFTPComponent*) { f = true; }; }},
+        {"ProcessList",
+         [](TFTPComponent& c, bool& f) {
+             c.OnProcessList = [&f](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing> l) { f = l != nullptr; };
+         }},
+        {"Progress", [](TFTPComponent& c, bool& f) { c.OnProgress = [&f](TFTPComponent*, uint8_t, bool, int64_t) { f = true; }; }},
+        {"RenameSuccessful",
+         [](TFTPComponent& c, bool& f) {
+             c.OnRenameSuccessful = [&f](TFTPComponent*, const std::string&, const std::string&) { f = true; };
+         }},
+        {"UpdateFileSize",
+         [](TFTPComponent& c, bool& f) { c.OnUpdateFileSize = [&f](TFTPComponent*, const std::string&, int64_t) { f = true; }; }},
+    };
+    for (const auto& [name, assign] : kinds) {
+        SCOPED_TRACE(name);
+        TFTPComponent c;
+        bool fired = false;
+        assign(c, fired);
+        auto idle = [&] { return !c.Busy() && c.Thread()->Queue.Count() == 0; };
+        auto settle = [&] {
+            ASSERT_TRUE(enginetest::PumpUntil(idle));
+            enginetest::PumpFor(20);
+        };
+        // A refused connection: error, disconnect, can't log in.
+        enginetest::PointAt(c, "127.0.0.1", closedPort, "u", "p");
+        c.Login();
+        settle();
+        // Every other event, ending with a keep-alive that stalls until aborted.
+        enginetest::PointAt(c, *s);
+        c.Passive = true;
+        c.ServerType = 11;
+        c.Login();
+        c.SetCurrentFolder("/pub");
+        c.List("/pub", "*.*");
+        c.Delete("a");
+        c.Rename("a", "b", "");
+        c.Download("", "f.bin", (local / "f.bin").string(), 2, 0);
+        c.NoOp();
+        ASSERT_TRUE(enginetest::PumpUntil([&] { return c.Busy() && c.Thread()->Queue.Count() == 0 && fs::exists(local / "f.bin"); }));
+        enginetest::PumpFor(50);
+        c.Abort();
+        settle();
+        EXPECT_TRUE(fired);
+        fs::remove(local / "f.bin");
+    }
 }
 
 // Resuming: what is sent, and what ends up in the file, for each case.

@@ -74,24 +74,25 @@ protected:
         std::error_code ec;
         fs::remove_all(local, ec);
     }
-    // Starts the log-in; the caller waits for it.
-    void startLogin(ScriptedFtpServer& s, bool passive = true, uint8_t type = 11)
+    // A fresh connection pointed at s, with its recorder.
+    void prepare(ScriptedFtpServer& s, bool passive, uint8_t type)
     {
         c = std::make_unique<TFTPComponent>();
-        c->Host = s.host();
-        c->Port = s.port();
-        c->UserName = "u";
-        c->Password = "p";
+        enginetest::PointAt(*c, s);
         c->Passive = passive;
         c->ServerType = type;
         r = std::make_unique<EventRecorder>(*c);
+    }
+    // Starts the log-in; the caller waits for it.
+    void startLogin(ScriptedFtpServer& s, bool passive = true, uint8_t type = 11)
+    {
+        prepare(s, passive, type);
         c->Login();
     }
     void login(ScriptedFtpServer& s, bool passive = true)
     {
-        startLogin(s, passive);
-        ASSERT_TRUE(r->WaitForCompletions(1));
-        ASSERT_TRUE(r->Completions[0].Success) << r->LogText();
+        prepare(s, passive, 11);
+        enginetest::LogIn(*c, *r);
     }
     // Runs the commands queued last; true when the last of them succeeded.
     bool run(size_t commands, int timeoutMs = 20000)

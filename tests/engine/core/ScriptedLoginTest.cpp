@@ -56,10 +56,7 @@ protected:
                                          const std::string& password = "secret")
     {
         auto c = std::make_unique<TFTPComponent>(&owner);
-        c->Host = s.host();
-        c->Port = s.port();
-        c->UserName = user;
-        c->Password = password;
+        enginetest::PointAt(*c, s, user, password);
         return c;
     }
 
@@ -134,10 +131,7 @@ TEST_F(ScriptedLogin, OwnedConnectionRetriesAFailedLogInOwnerlessDoesNot)
         EXPECT_GE(seconds, 2.4) << "two pauses of 1.25 s";
     }
     TFTPComponent ownerless;
-    ownerless.Host = s->host();
-    ownerless.Port = s->port();
-    ownerless.UserName = "bob";
-    ownerless.Password = "secret";
+    enginetest::PointAt(ownerless, *s, "bob", "secret");
     EventRecorder r(ownerless);
     ownerless.Login();
     ASSERT_TRUE(r.WaitForCompletions(1));
@@ -180,10 +174,7 @@ TEST_P(Detection, GivesTheServerType)
     const DetectionCase& d = GetParam();
     auto s = ScriptedFtpServer::start(unixScript(d.welcome, d.rules));
     TFTPComponent c;  // ownerless: no resume probe in the way
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "alice";
-    c.Password = "secret";
+    enginetest::PointAt(c, *s, "alice", "secret");
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1)) << r.LogText();
@@ -225,10 +216,7 @@ TEST_F(ScriptedLogin, MvsDetectionSwitchesPassiveOn)
     auto s = ScriptedFtpServer::start(
         unixScript("220 Hello", R"({"match": "SYST", "reply": ["215 MVS is the operating system of this server."]},)"));
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "alice";
-    c.Password = "secret";
+    enginetest::PointAt(c, *s, "alice", "secret");
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1));
@@ -241,10 +229,7 @@ TEST_F(ScriptedLogin, TypeSetByCallerSkipsDetection)
 {
     auto s = ScriptedFtpServer::start(unixScript());
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "alice";
-    c.Password = "secret";
+    enginetest::PointAt(c, *s, "alice", "secret");
     c.ServerType = 1;
     EventRecorder r(c);
     c.Login();
@@ -274,10 +259,7 @@ TEST_F(ScriptedLogin, AccountDemandedBeforeAndAfterThePassword)
         {"match": "ACCT ", "reply": ["230 Fine."]},
         {"match": "SYST", "reply": ["215 UNIX"]}]})");
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "u";
-    c.Password = "p";
+    enginetest::PointAt(c, *s);
     c.Account = "acc";
     EventRecorder r(c);
     c.Login();
@@ -296,10 +278,7 @@ TEST_F(ScriptedLogin, OddRepliesAreReadAsOne)
         {"match": "PASS ", "raw": "230-Two replies\r\n230 in one packet\r\n215 UNIX Type: L8\r\n"},
         {"match": "SYST", "reply": []}]})");
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "u";
-    c.Password = "p";
+    enginetest::PointAt(c, *s);
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1));
@@ -317,9 +296,7 @@ TEST_F(ScriptedLogin, WelcomeNotOfClassTwoFailsToConnect)
 {
     auto s = ScriptedFtpServer::start(R"({"welcome": ["421 Too many users"], "rules": []})");
     TFTPComponent c;
-    c.Host = s->host();
-    c.Port = s->port();
-    c.UserName = "u";
+    enginetest::PointAt(c, *s, "u", "");
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1));
@@ -519,10 +496,7 @@ TEST_F(ScriptedLogin, QuickLogoutAndOwnerlessLogoutSendNoQuit)
     for (bool ownerless : {false, true}) {
         QuickLogout = !ownerless;
         std::unique_ptr<TFTPComponent> c = ownerless ? std::make_unique<TFTPComponent>() : owned(*s);
-        c->Host = s->host();
-        c->Port = s->port();
-        c->UserName = "alice";
-        c->Password = "secret";
+        enginetest::PointAt(*c, *s, "alice", "secret");
         EventRecorder r(*c);
         c->Login();
         ASSERT_TRUE(r.WaitForCompletions(1));

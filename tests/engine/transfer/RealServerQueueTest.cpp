@@ -289,10 +289,7 @@ TEST_F(RealQueueOneConnection, RefusedOwnConnectionFallsBackToThePane)
     FakePane pane(false);
     pane.single = false;
     TFTPComponent* c = pane.connection;
-    c->Host = "127.0.0.1";
-    c->Port = servers->ftpPort;
-    c->UserName = "first";
-    c->Password = servers->password;
+    enginetest::PointAt(*c, "127.0.0.1", servers->ftpPort, "first", servers->password);
     c->Login();
     ASSERT_TRUE(enginetest::PumpUntil([&] { return pane.ownLoggedIns == 1; }, 20000));
     queue->HostView = &pane;

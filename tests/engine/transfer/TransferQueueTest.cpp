@@ -236,7 +236,7 @@ TEST_F(QueueTest, ItemRunsThroughLogInTransferAndCompletion)
     EXPECT_EQ(b->State(), isPending);
 
     c->LoggedIn = true;
-    PostSimple(c, FTPEventLoggedIn);
+    PostEvent(c, events::LoggedIn{});
     Pump();
     EXPECT_EQ(QueuedCommands(c), 3u);  // SetType, ResumeDownload
     PostProgress(c, psStart, 0);
@@ -351,8 +351,8 @@ TEST_F(QueueTest, PaneHandlersForwardedForEveryItemAndGivenBack)
         const std::string tag = "line " + std::to_string(i);
         PostLog(c, tag);
         PostProgress(c, psRunning, 20);
-        PostSimple(c, FTPEventConnect);
-        PostSimple(c, FTPEventDisconnect);
+        PostEvent(c, events::Connect{});
+        PostEvent(c, events::Disconnect{});
         Pump();
         EXPECT_EQ(pane.log.back(), tag) << i;
         EXPECT_EQ(pane.progress.back(), 20) << i;
@@ -362,7 +362,7 @@ TEST_F(QueueTest, PaneHandlersForwardedForEveryItemAndGivenBack)
         if (i == 0 || i == 4) {
             // A refusal reaches the pane first; the item then ends instead of waiting for ever.
             const int before = pane.cantLogIns;
-            PostSimple(c, FTPEventCantLogIn);
+            PostEvent(c, events::CantLogIn{});
             Pump();
             EXPECT_EQ(pane.cantLogIns, before + 1) << i;
             EXPECT_EQ(items[i]->State(), isFailed) << i;
@@ -381,8 +381,8 @@ TEST_F(QueueTest, PaneHandlersForwardedForEveryItemAndGivenBack)
     EXPECT_FALSE(c->OnUpdateFileSize);
     const size_t lines = queue->LogLines.size();
     PostLog(c, "after");
-    PostSimple(c, FTPEventLoggedIn);
-    PostSimple(c, FTPEventError);
+    PostEvent(c, events::LoggedIn{});
+    PostEvent(c, events::Error{});
     Pump();
     EXPECT_EQ(pane.log.back(), "after");
     EXPECT_EQ(queue->LogLines.size(), lines);  // the pane's own handlers, not an item's
@@ -435,7 +435,7 @@ TEST_F(QueueTest, LogInOnPaneConnectionKeepsServerTypeAndTellsPane)
     EXPECT_EQ(QueuedCommands(c), 1u);  // Login
     EXPECT_EQ(c->ServerType.load(), 7);
     c->LoggedIn = true;
-    PostSimple(c, FTPEventLoggedIn);
+    PostEvent(c, events::LoggedIn{});
     Pump();
     EXPECT_EQ(pane.queueLoggedIns, 1);
     EXPECT_EQ(QueuedCommands(c), 3u);
@@ -500,8 +500,8 @@ TEST_F(QueueTest, RefusedLogIn)
     TTransferItem* a = add(NewDownload("a.bin"));
     TTransferItem* b = add(NewDownload("b.bin"));
     TFTPComponent* c = queue->Connection();
-    PostSimple(c, FTPEventDisconnect);
-    PostSimple(c, FTPEventCantLogIn);
+    PostEvent(c, events::Disconnect{});
+    PostEvent(c, events::CantLogIn{});
     PostCompleted(c, TFTPCommand::Login, false);
     Pump();
     EXPECT_EQ(a->State(), isFailed);
@@ -520,7 +520,7 @@ TEST_F(QueueTest, RefusedLogIn)
     paneQueue->Add(item);
     QPointer<TFTPComponent> own = paneQueue->Connection();
     ASSERT_NE(own.data(), pane.connection.data());
-    PostSimple(own, FTPEventCantLogIn);
+    PostEvent(own, events::CantLogIn{});
     Pump();
     EXPECT_TRUE(pane.forced);
     EXPECT_EQ(p->State(), isBusy);
@@ -632,7 +632,7 @@ TEST_F(QueueTest, FolderDownloadsRunFromTheEventLoop)
         highest = std::max(highest, at);
     };
     queue->Connection()->LoggedIn = true;
-    PostSimple(queue->Connection(), FTPEventLoggedIn);
+    PostEvent(queue->Connection(), events::LoggedIn{});
     enginetest::PumpUntil([&] { return queue->GetStateCount(isPending) == 0 && queue->GetStateCount(isBusy) == 0; });
     EXPECT_EQ(items[0]->State(), isFailed);  // it was there already
     EXPECT_EQ(queue->GetStateCount(isDone), count - 1);
@@ -647,7 +647,7 @@ TEST_F(QueueTest, FailedUploadWithBlankExplainsAndFails)
     item->Direction = tdUpload;
     TTransferItem* u = add(std::move(item));
     queue->Connection()->LoggedIn = true;
-    PostSimple(queue->Connection(), FTPEventLoggedIn);
+    PostEvent(queue->Connection(), events::LoggedIn{});
     PostCompleted(queue->Connection(), TFTPCommand::ResumeUpload, false);
     Pump();
     EXPECT_EQ(u->State(), isFailed);
@@ -677,15 +677,10 @@ TEST_F(QueueTest, ConnectionEventsErrorsAndFirewallLogIn)
     EXPECT_EQ(c->FirewallType, 3);
     EXPECT_EQ(c->FirewallUser, "fwuser");
 
-    auto postError = [&](const std::string& text) {
-        auto d = std::make_unique<TErrorData>();
-        d->Code = 10061;
-        d->Desc = text;
-        c->Window()->Post(platform::WM_FTPEVENT, FTPEventError, std::move(d));
-    };
-    PostSimple(c, FTPEventConnect);
+    auto postError = [&](const std::string& text) { PostEvent(c, events::Error{10061, text}); };
+    PostEvent(c, events::Connect{});
     postError("refused one");
-    PostSimple(c, FTPEventDisconnect);
+    PostEvent(c, events::Disconnect{});
     Pump();
     EXPECT_EQ(events, (std::vector<std::string>{"started", "stopped"}));
     ASSERT_FALSE(queue->LogLines.empty());

@@ -45,39 +45,25 @@ inline void Pump()
 }
 
 // Events as the engine thread would post them.
+inline void PostEvent(TFTPComponent* c, TFTPEvent event)
+{
+    PostFTPEvent(*c->Window(), std::move(event));
+}
 inline void PostCompleted(TFTPComponent* c, TFTPCommand command, bool success, bool aborted = false)
 {
-    auto d = std::make_unique<TCommandCompletedEventData>();
-    d->Command = command;
-    d->Success = success;
-    d->Aborted = aborted;
-    c->Window()->Post(platform::WM_FTPEVENT, FTPEventCommandCompleted, std::move(d));
-}
-inline void PostSimple(TFTPComponent* c, TFTPEventCode code)
-{
-    c->Window()->Post(platform::WM_FTPEVENT, code, nullptr);
+    PostEvent(c, events::CommandCompleted{command, success, aborted});
 }
 inline void PostLog(TFTPComponent* c, const std::string& text, TLogType type = TLogType::Reply)
 {
-    auto d = std::make_unique<TLogData>();
-    d->Message = text;
-    d->LogType = type;
-    c->Window()->Post(platform::WM_FTPEVENT, FTPEventLog, std::move(d));
+    PostEvent(c, events::Log{text, type});
 }
 inline void PostProgress(TFTPComponent* c, uint8_t state, int64_t position)
 {
-    auto d = std::make_unique<TProgressData>();
-    d->State = state;
-    d->ShowProgress = true;
-    d->Position = position;
-    c->Window()->Post(platform::WM_FTPEVENT, FTPEventProgress, std::move(d));
+    PostEvent(c, events::Progress{state, true, position});
 }
 inline void PostFileSize(TFTPComponent* c, const std::string& name, int64_t size)
 {
-    auto d = std::make_unique<TUpdateFileSizeEventData>();
-    d->FileName = name;
-    d->NewSize = size;
-    c->Window()->Post(platform::WM_FTPEVENT, FTPEventUpdateFileSize, std::move(d));
+    PostEvent(c, events::UpdateFileSize{name, size});
 }
 
 class RecordingWindows : public TTransferWindows {

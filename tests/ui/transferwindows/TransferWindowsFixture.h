@@ -92,7 +92,7 @@ protected:
     {
         TFTPComponent* c = item->GetConnection();
         c->LoggedIn = true;
-        PostSimple(c, FTPEventLoggedIn);
+        PostEvent(c, events::LoggedIn{});
         Pump();
         return c;
     }
