@@ -33,3 +33,9 @@ ostrand_add_test(ui_command_line_transfers_test
   LABELS ui network)
 target_include_directories(ui_command_line_transfers_test PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(ui_command_line_transfers_test ostrand)
+
+ostrand_add_test(ui_main_window_help_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowHelpTitleTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow Qt6::Test
+  LABELS ui)

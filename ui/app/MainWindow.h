@@ -34,6 +34,7 @@ class QListWidget;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -174,6 +175,14 @@ public:
     void ShowStatus(const std::string& Text);
     void ShowMessage(const std::string& Text);
 
+    // Help Contents opens the main help book's contents page; a click on the
+    // activity animation opens the program's home page (MainWindowHelp.cpp).
+    void mnuHelpContentsClick();
+    void ActivityClick();
+    // The folder of the help books and of the about box's files: the program's
+    // folder. Tests replace it.
+    static std::function<QString()> ProgramFolder;
+
 signals:
     // The end of every state handling of a host pane, and every line the log list takes.
     void hostStateReported(QObject* Sender, int State, int NumSelected);
@@ -269,6 +278,22 @@ private:
     TfrmTransferMngr* FManager = nullptr;
     QDockWidget* dockManager = nullptr;
     std::unique_ptr<TTransferWindowsLink> FLink;
+
+    // The Help menu's contents item and the activity animation's clicks.
+    void CreateHelpItems(QMenu* Help);
+    // The caption shows the title the queues set while it is not the product's
+    // name alone (MainWindowTitle.cpp).
+    void ShowTitle();
+    std::string FCaption;
+    std::string FApplicationTitle = "Wendrow";
+    // "-x": once the command line's transfers and the pane it connected have
+    // nothing left to do, the window closes (MainWindowExit.cpp).
+    void StartExitWhenDoneWatch();
+    void CheckExitWhenDone();
+    QPointer<THostView> FCommandLinePane;
+    bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
+    QTimer* FExitWatch = nullptr;
+    std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
 };
 
 } // namespace ui

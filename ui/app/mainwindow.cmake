@@ -3,6 +3,9 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTransfers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowHelp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowTitle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowExit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Application.h

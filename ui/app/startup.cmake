@@ -7,6 +7,10 @@ add_library(ostrand_ui_startup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineSwitches.h
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineSwitches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.h
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLineRun.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLineRun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ApplicationTitle.h
+  ${CMAKE_CURRENT_LIST_DIR}/ApplicationTitle.cpp)
 target_include_directories(ostrand_ui_startup PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_startup PUBLIC ostrand_platform_config)
