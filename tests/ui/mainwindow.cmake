@@ -39,3 +39,10 @@ ostrand_add_test(ui_main_window_help_test
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui)
+
+ostrand_add_test(ui_main_window_drag_out_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowDragOutQuitTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)
+target_include_directories(ui_main_window_drag_out_test PRIVATE ${PROJECT_SOURCE_DIR})
