@@ -36,6 +36,13 @@ void TfrmMain::StartExitWhenDoneWatch()
 {
     if (!FExitWhenDone || FExitWatch)
         return;
+    // Without a host on the command line the site manager may have started a
+    // connection: that one is the run's.
+    if (!FCommandLinePaneStarted && FCurrentHostView
+        && (FCurrentHostView->Animating || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())) {
+        FCommandLinePane = FCurrentHostView;
+        FCommandLinePaneStarted = true;
+    }
     connect(this, &TfrmMain::hostStateReported, this, [this](QObject* Sender, int State, int) {
         if (!FCommandLinePaneStarted || Sender != FCommandLinePane.data())
             return;
