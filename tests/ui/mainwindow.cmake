@@ -46,3 +46,9 @@ ostrand_add_test(ui_main_window_drag_out_test
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
 target_include_directories(ui_main_window_drag_out_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+ostrand_add_test(ui_main_window_exit_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowExitWhenDoneTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)
