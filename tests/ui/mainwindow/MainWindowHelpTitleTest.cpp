@@ -78,6 +78,16 @@ TEST_F(MainWindowHelpTest, HelpContentsOpensTheMainBooksContentsPage)
     EXPECT_EQ(helpOpened[0], QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/Wendrow/index.html"))));
     EXPECT_EQ(messages->Asked().size(), before + 1);
     EXPECT_EQ(controls::THelpSystem::HelpFile(), windowBook); // the context help keeps its book
+
+    auto* help = Find<QMenu>("mnuHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->actions().value(0), contents);
+    help->popup(window->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 2000));
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(help->grab().save(dir + QStringLiteral("/help-menu.png")));
+    help->hide();
 }
 
 TEST_F(MainWindowHelpTest, ActivityClicksOpenTheFirstWebAddressOfTheLinkFile)
