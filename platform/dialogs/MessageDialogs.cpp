@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -178,6 +179,30 @@ QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& sta
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     return chooseFile(dialog);
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                       const TSaveFileOptions& options)
+{
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(options.DefaultSuffix);
+    // The overwrite question is asked below, on the name with its suffix.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, options.AskBeforeOverwrite);
+    QString path = chooseFile(dialog);
+    if (path.isEmpty())
+        return path;
+    const QFileInfo info(path);
+    if (!options.DefaultSuffix.isEmpty() && info.suffix().isEmpty() && !path.endsWith(QLatin1Char('.'))
+        && !info.isDir())
+        path += QLatin1Char('.') + options.DefaultSuffix;
+    if (options.AskBeforeOverwrite && QFileInfo::exists(path)
+        && MessageDlg(QFileInfo(path).fileName().toStdString() + " already exists.\nDo you want to replace it?",
+                      TMsgDlgType::mtWarning, mbYesNo, title.toStdString())
+               != mrYes)
+        return {};
+    return path;
 }
 
 ScriptedMessages::ScriptedMessages(std::vector<int> answers) : answers_(std::move(answers))

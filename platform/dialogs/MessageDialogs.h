@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 class QDialog;
-class QString;
 class QWidget;
 
 namespace platform {
@@ -79,6 +80,15 @@ int ExecDialog(QDialog& dialog);
 QString ChooseExistingFolder(QWidget* parent, const QString& title, const QString& start);
 QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter);
+// A save chooser that adds DefaultSuffix (without the dot) to a name chosen
+// without an extension and, with AskBeforeOverwrite, asks through this road
+// before an existing file is replaced (No gives an empty text).
+struct TSaveFileOptions {
+    QString DefaultSuffix;
+    bool AskBeforeOverwrite = false;
+};
+QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                       const TSaveFileOptions& options);
 
 // For tests: while alive, answers each question with the next scripted answer and
 // records it. When the script runs out, the safest button answers: Cancel, else

@@ -46,3 +46,24 @@ ostrand_add_test(ui_main_window_views_test
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui)
+# Help Contents, the activity animation's clicks, the queues' title and the manager's log menu.
+ostrand_add_test(ui_main_window_help_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowHelpTitleTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow Qt6::Test
+  LABELS ui)
+
+# The quit question while a dragged-out file is still fetched, against a slowed server.
+ostrand_add_test(ui_main_window_drag_out_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowDragOutQuitTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)
+target_include_directories(ui_main_window_drag_out_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# "-x" in the window: runs with nothing to transfer and failed log-ins end too.
+ostrand_add_test(ui_main_window_exit_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowExitWhenDoneTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)

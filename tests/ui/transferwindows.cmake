@@ -14,3 +14,11 @@ ostrand_add_test(ui_transfer_windows_real_test
   LIBS ostrand_ui_transfer_windows ostrand_test_support Qt6::Test
   LABELS ui network)
 target_include_directories(ui_transfer_windows_real_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The log lists' pop-up menu.
+ostrand_add_test(ui_log_popup_menu_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/LogPopupMenuTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+  LIBS ostrand_ui_transfer_windows Qt6::Test
+  LABELS ui)
+target_include_directories(ui_log_popup_menu_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -396,6 +396,7 @@ void TfrmMain::CreateMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    CreateHelpItems(help);
     QAction* debug = help->addAction(QString());
     debug->setObjectName(QStringLiteral("mnuDebugMode"));
     debug->setCheckable(true);
@@ -515,6 +516,7 @@ void TfrmMain::CreateToolBar()
     }
     aviActivity->setFixedSize(aviActivity->Open() ? aviActivity->sizeHint() : QSize(48, 32));
     pnlToolBar->addWidget(aviActivity);
+    aviActivity->OnClick = aviActivity->OnDblClick = [this](QObject*) { ActivityClick(); };
 }
 
 QToolButton* TfrmMain::PaneButton(QWidget* Bar, const char* Name, const QString& Hint, const QString& IconName)
@@ -1238,7 +1240,11 @@ void TfrmMain::btnLocalEditClick()
 
 QString TfrmMain::AskPassword() { return AskSessionPassword(this); }
 
-void TfrmMain::SetCaption(const std::string& SiteName) { setWindowTitle(Q(SiteName + " - " + Title)); }
+void TfrmMain::SetCaption(const std::string& SiteName)
+{
+    FCaption = SiteName + " - " + Title;
+    ShowTitle();
+}
 
 void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect)
 {
@@ -1475,7 +1481,10 @@ void TfrmMain::FormActivate()
         // The first activation acts on the command line: connect to the host it
         // names, else open the site manager when the settings ask for it. Posted,
         // so the window finishes showing before a dialog opens.
-        QTimer::singleShot(0, this, [this] { RunSecondPass(); });
+        QTimer::singleShot(0, this, [this] {
+            RunSecondPass();
+            StartExitWhenDoneWatch();
+        });
     }
     if (FCurrentHostView)
         HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
@@ -1557,6 +1566,8 @@ void TfrmMain::RunSecondPass()
     for (const std::string& name : pass.Receive)
         select += (select.empty() ? "" : ";") + name;
     ConnectToSite(site, false, select);
+    FCommandLinePane = FCurrentHostView;
+    FCommandLinePaneStarted = true;
 }
 
 int TfrmMain::ActiveConnectionCount() const { return CountActiveConnections(); }
@@ -1661,8 +1672,6 @@ engine::TTransferOptions TfrmMain::Options() const
 }
 
 engine::TFTPComponent* TfrmMain::NewConnection() { return new engine::TFTPComponent(nullptr); }
-
-void TfrmMain::SetApplicationTitle(const std::string&) {}
 
 void TfrmMain::ShowStatus(const std::string& Text) { barStatusPanel0->setText(Q(Text)); }
 

@@ -34,6 +34,7 @@ class QListWidget;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -200,6 +201,13 @@ public:
     void btnViewClick(bool Local);
     // Choosing Style from the button menu of a side: the button and the list take it.
     void SetViewStyle(bool Local, int Style);
+    // Help Contents opens the main help book's contents page; a click on the
+    // activity animation opens the program's home page (MainWindowHelp.cpp).
+    void mnuHelpContentsClick();
+    void ActivityClick();
+    // The folder of the help books and of the about box's files: the program's
+    // folder. Tests replace it.
+    static std::function<QString()> ProgramFolder;
 
 signals:
     // The end of every state handling of a host pane, and every line the log list takes.
@@ -315,6 +323,22 @@ private:
     TfrmTransferMngr* FManager = nullptr;
     QDockWidget* dockManager = nullptr;
     std::unique_ptr<TTransferWindowsLink> FLink;
+
+    // The Help menu's contents item and the activity animation's clicks.
+    void CreateHelpItems(QMenu* Help);
+    // The caption shows the title the queues set while it is not the product's
+    // name alone (MainWindowTitle.cpp).
+    void ShowTitle();
+    std::string FCaption;
+    std::string FApplicationTitle = "Wendrow";
+    // "-x": once the command line's transfers and the pane it connected have
+    // nothing left to do, the window closes (MainWindowExit.cpp).
+    void StartExitWhenDoneWatch();
+    void CheckExitWhenDone();
+    QPointer<THostView> FCommandLinePane;
+    bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
+    QTimer* FExitWatch = nullptr;
+    std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
 };
 
 } // namespace ui

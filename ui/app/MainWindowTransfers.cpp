@@ -22,6 +22,7 @@ void TfrmMain::CreateTransferWindows()
 {
     FTransferHost.PreserveTimeStamp = [this] { return FOptions.PreserveTimeStamp; };
     FTransferHost.PinTransferWindow = [this] { return FOptions.PinTransferWindow; };
+    FTransferHost.LogFile = [this] { return FOptions.LogFile; };
     FTransferHost.HostViewLog = [this](const std::string& Text, engine::TLogType Type) {
         HostViewLog(nullptr, Text, Type);
     };

@@ -7,6 +7,9 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowViews.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.h
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowHelp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowTitle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowExit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Application.h

@@ -71,6 +71,14 @@ std::optional<QUrl> BannerLink(const QStringList& links, int number)
     return url;
 }
 
+std::optional<QUrl> HomePageLink(const QStringList& links)
+{
+    for (int number = 1; number <= links.size(); ++number)
+        if (std::optional<QUrl> url = BannerLink(links, number))
+            return url;
+    return std::nullopt;
+}
+
 QString VersionLine(const QDate& programFileDate)
 {
     return QStringLiteral("Version 1.24a - ") + QLocale().toString(programFileDate, QLocale::ShortFormat);

@@ -45,6 +45,10 @@ QStringList ReadLinkFile(const QString& fileName);
 // address, else none, so a line of another kind acts as a missing one.
 std::optional<QUrl> BannerLink(const QStringList& links, int number);
 
+// The program's home page, which the toolbar's activity animation opens: the
+// first http or https line of the link file, or none.
+std::optional<QUrl> HomePageLink(const QStringList& links);
+
 // "Version 1.24a - " and the date in the locale's short form.
 QString VersionLine(const QDate& programFileDate);
 

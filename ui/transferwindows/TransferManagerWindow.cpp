@@ -4,6 +4,7 @@
 #include "platform/config/UserRegistry.h"
 #include "ui/transfer/ViewerPage.h"
 #include "ui/transferwindows/TransferIcons.h"
+#include "ui/transferwindows/LogPopupMenu.h"
 #include "ui/transferwindows/TransferLogList.h"
 
 #include <QAction>
@@ -168,6 +169,7 @@ void TfrmTransferMngr::BuildLayout()
     lbLog->setObjectName(QStringLiteral("lbLog"));
     lbLog->setFrameShape(QFrame::NoFrame);
     logLayout->addWidget(lbLog);
+    new TLogPopupMenu(lbLog, [this] { return Host_.LogFile ? QString::fromStdString(Host_.LogFile()) : QString(); });
 
     // Transfer Manager.
     tshManager = new QWidget;

@@ -7,6 +7,7 @@
 #include "ui/transfer/ProgressFigures.h"
 #include "ui/transfer/TransferWindowRules.h"
 #include "ui/transferwindows/TransferListModels.h"
+#include "ui/transferwindows/LogPopupMenu.h"
 #include "ui/transferwindows/TransferLogList.h"
 
 #include <QEvent>
@@ -183,6 +184,7 @@ void TfrmTransfer::BuildLayout()
     TransferLog->setFixedHeight(14 * 10 + 4);
     TransferLog->setVisible(false);
     outer->addWidget(TransferLog);
+    new TLogPopupMenu(TransferLog, [this] { return Host_.LogFile ? QString::fromStdString(Host_.LogFile()) : QString(); });
 
     connect(btnSkip, &QPushButton::clicked, this, &TfrmTransfer::btnSkipClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmTransfer::btnCancelClick);

@@ -23,6 +23,8 @@ struct TTransferWindowsHost {
     // Settings read when they matter.
     std::function<bool()> PreserveTimeStamp;
     std::function<bool()> PinTransferWindow;
+    // The log file the log lists' Save writes to (option LogFile).
+    std::function<std::string()> LogFile;
 
     // A line for the current host pane's log (the manager's Log page).
     std::function<void(const std::string& Text, engine::TLogType Type)> HostViewLog;

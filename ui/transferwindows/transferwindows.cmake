@@ -14,6 +14,10 @@ target_link_libraries(ostrand_ui INTERFACE ostrand_ui_transfer_models)
 add_library(ostrand_ui_transfer_windows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TransferLogList.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferLogList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogMenuRules.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogMenuRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogPopupMenu.h
+  ${CMAKE_CURRENT_LIST_DIR}/LogPopupMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferProgressWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferProgressWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferManagerWindow.h

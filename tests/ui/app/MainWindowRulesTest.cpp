@@ -1,3 +1,5 @@
+#include "ui/app/ApplicationTitle.h"
+#include "ui/app/CommandLineRun.h"
 #include "ui/app/MainWindowRules.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,37 @@ TEST(MainWindowRules, SoundsPreviewAndQuitQuestion)
     EXPECT_FALSE(ui::PreviewQualifies("dir.txt/file"));
 
     EXPECT_EQ(ui::QuitQuestion(1), "Are you sure you want to quit?\r\nThere are still 1 active connections.");
+}
+
+TEST(MainWindowRules, ACommandLineRunEndsWhenNothingIsLeftToDo)
+{
+    using ui::TRunOutcome;
+    struct Case {
+        const char* what;
+        ui::TCommandLineRun run;
+        TRunOutcome outcome;
+    };
+    // Fields: pane started, logged in, failed, working; items waiting or running.
+    const Case cases[] = {
+        {"nothing at all", {false, false, false, false, 0}, TRunOutcome::Succeeded},
+        {"named downloads still queued", {false, false, false, false, 2}, TRunOutcome::Running},
+        {"pane still connecting", {true, false, false, false, 0}, TRunOutcome::Running},
+        {"pane failed before queueing", {true, false, true, false, 0}, TRunOutcome::Failed},
+        {"pane failed, uploads still run on their own", {true, false, true, false, 1}, TRunOutcome::Running},
+        {"pane lists or selects", {true, true, false, true, 0}, TRunOutcome::Running},
+        {"pane idle, nothing matched", {true, true, false, false, 0}, TRunOutcome::Succeeded},
+        {"pane idle, its downloads run", {true, true, false, false, 3}, TRunOutcome::Running},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::CommandLineRunOutcome(c.run), c.outcome) << c.what;
+}
+
+TEST(MainWindowRules, TheQueuesTitleShowsInsteadOfTheCaptionUntilItIsTheProductNameAgain)
+{
+    EXPECT_EQ(ui::ShownWindowTitle("Home - Wendrow", "Wendrow"), "Home - Wendrow");
+    EXPECT_EQ(ui::ShownWindowTitle("Home - Wendrow", ""), "Home - Wendrow");
+    EXPECT_EQ(ui::ShownWindowTitle("Home - Wendrow", "40% Transferred (file 1/2) - Wendrow"),
+              "40% Transferred (file 1/2) - Wendrow");
 }
 
 } // namespace

@@ -14,6 +14,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +60,9 @@ protected:
         QFile ini(Path("o.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         // Binary transfers: every file, text ones too, arrives byte for byte.
+        // One connection attempt: a run whose server does not answer ends soon.
         ini.write("[General]\nNotifyTransfers=0\n[Connection]\nShowManager=0\nPromptForPass=0\nUsePASVMode=1\n"
+                  "Retries=1\nRetryDelay=1\n"
                   "TransferMode=2\n"
                   "[Advanced]\nConfirmOverwrites=0\n");
     }
@@ -64,7 +71,8 @@ protected:
     fs::path Local() const { return fs::path(Path("local").toStdString()); }
 
     // Runs the program to its end: its exit code, or -1 when it did not end in time.
-    int Run(const QStringList& Arguments, const QString& EnvPassword = {})
+    // Host: "-c" value; empty leaves "-c" out.
+    int Run(const QStringList& Arguments, const QString& EnvPassword = {}, const QString& Host = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -78,11 +86,12 @@ protected:
             env.insert(QStringLiteral("OSTRAND_PASSWORD"), EnvPassword);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        const QStringList common{QStringLiteral("-i"), Path("o.ini"), QStringLiteral("-n"), Path("Sites.ini"),
-                                 QStringLiteral("-c"),
-                                 QStringLiteral("127.0.0.1:%1").arg(server->port()), QStringLiteral("-u"),
-                                 QString::fromStdString(server->user()), QStringLiteral("-h"), QStringLiteral("/"),
-                                 QStringLiteral("-l"), Path("local"), QStringLiteral("-x")};
+        QStringList common{QStringLiteral("-i"), Path("o.ini"), QStringLiteral("-n"), Path("Sites.ini"),
+                           QStringLiteral("-c"), Host.isEmpty() ? QStringLiteral("127.0.0.1:%1").arg(server->port()) : Host,
+                           QStringLiteral("-u"), QString::fromStdString(server->user()), QStringLiteral("-h"),
+                           QStringLiteral("/"), QStringLiteral("-l"), Path("local"), QStringLiteral("-x")};
+        if (Host == QLatin1String("none"))
+            common.remove(4, 2);
         p.start(Program, common + Arguments);
         if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
             p.kill();
@@ -156,6 +165,42 @@ TEST_F(CommandLineTransfers, PasswordDecidesTheExitCode)
             << server->log();
         EXPECT_EQ(fs::exists(Local() / "big.bin") && Bytes(Local() / "big.bin") == big, c.Right);
     }
+}
+
+TEST_F(CommandLineTransfers, ARunWithNothingToTransferEndsToo)
+{
+    // A port where nothing listens: the connection fails before anything is queued.
+    const int closedPort = [] {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        close(probe);
+        return int(ntohs(address.sin_port));
+    }();
+    struct Case {
+        const char* Name;
+        QStringList Arguments;
+        bool RightPassword;
+        QString Host;
+        int ExitCode;
+    };
+    const Case cases[] = {
+        {"no host named", {}, true, QStringLiteral("none"), 0},
+        {"only a host to show", {}, true, {}, 0},
+        {"a pattern that matches nothing", {QStringLiteral("-r"), QStringLiteral("*.none")}, true, {}, 0},
+        {"a pattern and a wrong password", {QStringLiteral("-r"), QStringLiteral("*.bin")}, false, {}, 2},
+        {"a host that does not answer", {}, true, QStringLiteral("127.0.0.1:%1").arg(closedPort), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string password = c.RightPassword ? server->password() : "not-" + server->password();
+        EXPECT_EQ(Run(Password(password) + c.Arguments, {}, c.Host), c.ExitCode) << server->log();
+    }
+    EXPECT_FALSE(fs::exists(Local() / "big.bin"));
 }
 
 } // namespace

@@ -31,13 +31,16 @@ protected:
         QFile ini(home.filePath(QStringLiteral("o.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\nLogToFile=1\nLogFile=" + home.filePath(QStringLiteral("tabs.log")).toUtf8()
-                  + "\nNotifyTransfers=0\n[Connection]\nShowManager=0\nPromptForPass=0\nUsePASVMode=1\n"
-                    "[Advanced]\nConfirmOverwrites=0\n");
+                  + "\nNotifyTransfers=0\n[Connection]\nShowManager=" + QByteArray(showManager ? "1" : "0")
+                  + "\nPromptForPass=0\nUsePASVMode=1\n" + connectionSettings
+                  + "[Advanced]\nConfirmOverwrites=0\n");
         ini.close();
-        messages = std::make_unique<platform::ScriptedMessages>();
+        if (!ownAnswerer)
+            messages = std::make_unique<platform::ScriptedMessages>();
         ui::TMainWindowStart start;
         start.SettingsFile = home.filePath(QStringLiteral("o.ini")).toStdString();
         start.SitesFile = home.filePath(QStringLiteral("Sites.ini")).toStdString();
+        start.Arguments = arguments;
         window = std::make_unique<ui::TfrmMain>(start);
         window->setWindowState(Qt::WindowNoState);
         window->resize(1100, 700);
@@ -75,6 +78,11 @@ protected:
     }
 
     QTemporaryDir home;
+    // Set before SetUp: the command line and whether the site manager opens at the first activation.
+    std::vector<std::string> arguments;
+    bool showManager = false;
+    QByteArray connectionSettings; // more lines of the settings file's [Connection] section
+    bool ownAnswerer = false; // the test installs its answerer itself; no script is made
     std::unique_ptr<platform::ScriptedMessages> messages;
     std::unique_ptr<ui::TfrmMain> window;
 };

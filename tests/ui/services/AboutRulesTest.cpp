@@ -62,6 +62,15 @@ TEST(AboutRules, OnlyWebLinesOpenAndALineKeepsItsBanner)
     }
 }
 
+TEST(AboutRules, HomePageIsTheFirstWebLine)
+{
+    EXPECT_FALSE(ui::HomePageLink({}).has_value());
+    EXPECT_FALSE(ui::HomePageLink({"", "ftp://ftp.example.org/", "/usr/bin/xterm"}).has_value());
+    const auto home = ui::HomePageLink({"", "javascript:alert(1)", "https://www.example.org/home", "http://b.example/"});
+    ASSERT_TRUE(home.has_value());
+    EXPECT_EQ(home->toString(), QStringLiteral("https://www.example.org/home"));
+}
+
 TEST(AboutRules, LinkFileLinesWithEitherLineEnd)
 {
     QTemporaryDir dir;

@@ -1,0 +1,94 @@
+// "-x" in the window itself against pyftpdlib on loopback: a run with nothing to
+// transfer closes the window once its connection has listed the folder, also
+// when the connection was chosen in the site manager; one that fails to log in
+// closes it too, as a failed run.
+#include "MainWindowFixture.h"
+
+#include "tests/support/FtpServerFixture.h"
+#include "ui/dialogs/SiteManagerDialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+using namespace ui;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+
+namespace {
+
+class MainWindowExitWhenDone : public MainWindowTest {
+protected:
+    // "-x" alone, or with this server as the host to connect to.
+    void Start(bool WithHost, bool ShowManager, bool RightPassword = true)
+    {
+        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        password = RightPassword ? server->password() : "not-" + server->password();
+        arguments = {"-x"};
+        if (WithHost)
+            arguments = {"-c", "127.0.0.1:" + std::to_string(server->port()), "-u", server->user(), "-p", password, "-x"};
+        showManager = ShowManager;
+        ownAnswerer = true;
+        connectionSettings = "Retries=1\n"; // a refused log-in is not tried again
+        previous = platform::SetMessageAnswerer([this](const platform::MessageRequest& r) -> int {
+            asked.push_back(r.text);
+            if (auto* manager = qobject_cast<TfrmManager*>(r.dialog)) {
+                manager->cbAnonymous->setChecked(false);
+                manager->editHost->setText(QString::fromStdString(server->host()));
+                manager->editPort->setText(QString::number(server->port()));
+                manager->editUser->setText(QString::fromStdString(server->user()));
+                manager->editPassword->setText(QString::fromStdString(password));
+                return platform::mrOk;
+            }
+            return platform::mrNo;
+        });
+        MainWindowTest::SetUp();
+    }
+    void SetUp() override {}
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        if (server)
+            platform::SetMessageAnswerer(previous);
+    }
+    bool Closes() { return QTest::qWaitFor([&] { return !window->isVisible(); }, 20000); }
+
+    std::unique_ptr<RealFtpServer> server;
+    std::string password;
+    platform::MessageAnswerer previous;
+    std::vector<std::string> asked;
+};
+
+TEST_F(MainWindowExitWhenDone, NothingToTransferClosesAfterTheFirstListing)
+{
+    Start(true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FCurrentHostView->Connected(); }, 20000)) << server->log();
+    ASSERT_TRUE(Closes()) << server->log();
+    EXPECT_TRUE(window->AllTransfersSucceeded());
+}
+
+TEST_F(MainWindowExitWhenDone, AConnectionChosenInTheSiteManagerIsTheRuns)
+{
+    Start(false, true);
+    // The site manager was answered: the pane connects and lists, then the window closes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FCurrentHostView && window->FCurrentHostView->Connected(); },
+                                20000))
+        << server->log();
+    ASSERT_TRUE(Closes()) << server->log();
+    EXPECT_TRUE(window->AllTransfersSucceeded());
+    // Closed as a "Yes" would: no question although the pane was connected.
+    for (const std::string& text : asked)
+        EXPECT_EQ(text.find("Are you sure you want to quit?"), std::string::npos);
+}
+
+TEST_F(MainWindowExitWhenDone, AFailedLogInClosesAsAFailedRun)
+{
+    Start(true, false, false);
+    ASSERT_TRUE(Closes()) << server->log();
+
+    EXPECT_FALSE(window->AllTransfersSucceeded());
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// "-x": the window closes once the command line's work is over. The queues'
+// end closes it as before; this watch covers the runs that never reach that
+// end: nothing queued, only a pane connected, files named by a pattern that
+// matched nothing, or a connection that failed before anything was queued.
+#include "ui/app/MainWindow.h"
+
+#include "engine/transfer/TransferQueue.h"
+#include "ui/app/CommandLineRun.h"
+#include "ui/session/HostConnection.h"
+#include "ui/views/HostView.h"
+
+#include <QTimer>
+
+#include <chrono>
+
+namespace ui {
+
+namespace {
+
+// How often the run is looked at between the panes' reports; a report looks at once.
+constexpr int ExitWatchMs = 250;
+// The run must look over for this long before the window closes: a pane's next
+// command may be on its way to the engine, or its reply on its way back, while
+// neither side counts as busy.
+constexpr std::int64_t ExitQuietMs = 2 * ExitWatchMs;
+
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void TfrmMain::StartExitWhenDoneWatch()
+{
+    if (!FExitWhenDone || FExitWatch)
+        return;
+    // Without a host on the command line the site manager may have started a
+    // connection: that one is the run's.
+    if (!FCommandLinePaneStarted && FCurrentHostView
+        && (FCurrentHostView->Animating || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())) {
+        FCommandLinePane = FCurrentHostView;
+        FCommandLinePaneStarted = true;
+    }
+    connect(this, &TfrmMain::hostStateReported, this, [this](QObject* Sender, int State, int) {
+        if (!FCommandLinePaneStarted || Sender != FCommandLinePane.data())
+            return;
+        if (State == usLoggedIn)
+            FCommandLineLoggedIn = true;
+        else if ((State == usCantLogin || State == usDisconnected) && !FCommandLineLoggedIn)
+            FCommandLineFailed = true;
+        // Looked at after the report's own handling (a first listing selects the named files then).
+        QTimer::singleShot(0, this, [this] { CheckExitWhenDone(); });
+    });
+    FExitWatch = new QTimer(this);
+    connect(FExitWatch, &QTimer::timeout, this, [this] { CheckExitWhenDone(); });
+    FExitWatch->start(ExitWatchMs);
+    CheckExitWhenDone();
+}
+
+void TfrmMain::CheckExitWhenDone()
+{
+    if (!FExitWatch || !FExitWatch->isActive())
+        return;
+    TCommandLineRun run;
+    run.PaneStarted = FCommandLinePaneStarted;
+    run.PaneLoggedIn = FCommandLineLoggedIn;
+    THostView* pane = FCommandLinePane.data();
+    // A pane that went (its tab closed) before it logged in failed.
+    run.PaneFailed = FCommandLineFailed || (FCommandLinePaneStarted && !pane && !FCommandLineLoggedIn);
+    run.PaneWorking = pane
+                      && (pane->Busy() || pane->Animating || pane->Building() || pane->ActionDownloading()
+                          || pane->Connection().Busy());
+    const engine::TTransferItemsList& queues = engine::TransferQueues();
+    run.ItemsWaitingOrRunning = queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy);
+    const TRunOutcome outcome = CommandLineRunOutcome(run);
+    if (outcome == TRunOutcome::Running) {
+        FExitQuietSince = -1;
+        return;
+    }
+    if (FExitQuietSince < 0)
+        FExitQuietSince = NowMs();
+    if (NowMs() - FExitQuietSince < ExitQuietMs)
+        return;
+    FExitWatch->stop();
+    if (outcome == TRunOutcome::Failed)
+        FTransferFailed = true; // the process ends with the failure code
+    CloseWithoutQuestion();
+}
+
+} // namespace ui

@@ -1,0 +1,52 @@
+// The main window's Help Contents item and the activity animation's clicks.
+#include "ui/app/MainWindow.h"
+
+#include "controls/widgets/HelpSystem.h"
+#include "platform/config/AppPaths.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "ui/services/AboutRules.h"
+#include "ui/services/UrlOpener.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+namespace ui {
+
+std::function<QString()> TfrmMain::ProgramFolder = [] { return QString::fromStdString(platform::ProgramDir().string()); };
+
+void TfrmMain::CreateHelpItems(QMenu* Help)
+{
+    QAction* contents = Help->addAction(QString(), this, [this] { mnuHelpContentsClick(); });
+    contents->setObjectName(QStringLiteral("mnuHelpContents"));
+    contents->setShortcut(QKeySequence::HelpContents);
+    Help->addSeparator();
+}
+
+void TfrmMain::mnuHelpContentsClick()
+{
+    // The main help book, for this page only: the window book stays the
+    // application's for the context help.
+    const QString book = QDir(ProgramFolder()).filePath(QStringLiteral("Wendrow.hlp"));
+    const QString saved = controls::THelpSystem::HelpFile();
+    controls::THelpSystem::SetHelpFile(book);
+    const bool shown = controls::THelpSystem::ShowContents();
+    controls::THelpSystem::SetHelpFile(saved);
+    if (shown)
+        return;
+    const QString index = QDir(controls::THelpSystem::BookFolder(book)).filePath(QStringLiteral("index.html"));
+    platform::ShowErrorMessage(QFile::exists(index)
+                                   ? "No program could show the help page " + index.toStdString() + "."
+                                   : "The help is not installed: " + index.toStdString() + " is missing.");
+}
+
+void TfrmMain::ActivityClick()
+{
+    // The address comes from the about box's link file; without one the click does nothing.
+    const TAboutFiles files{ProgramFolder()};
+    if (const std::optional<QUrl> home = HomePageLink(ReadLinkFile(files.LinkFile())))
+        OpenUrl(*home);
+}
+
+} // namespace ui
