@@ -67,3 +67,11 @@ ostrand_add_test(ui_main_window_exit_test
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
+
+# Keys, open-menu shortcuts, host tab badges and finished queues, without a server;
+# then the host side's keys and the automation chooser against pyftpdlib.
+ostrand_add_test(ui_main_window_services_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowServicesTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow Qt6::Test
+  LABELS ui)

@@ -11,6 +11,10 @@
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/HostView.h"
 
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -47,6 +51,7 @@ TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window
         if (FService)
             FService->FireOnCancel();
     };
+    Window.OnAutomationAccept = [this] { DoAccept(); };
     connect(&Window, &TfrmMain::logLineAdded, this, [this](const QString& Line, int) {
         if (FService)
             FService->FireOnLog(Line.toStdString());
@@ -69,6 +74,40 @@ TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window
         if (self && self->FService)
             self->FService->FireOnAllItemsCompleted();
     };
+}
+
+void TMainAutomationTarget::DoAccept()
+{
+    if (THostView* pane = FWindow.FCurrentHostView)
+        for (TPaneItem item : pane->SelectedItems())
+            if (pane->IsFolder(item))
+                pane->SelectItem(item, false);
+    if (FDialogAction == daSaveAs && FWindow.edFileName)
+        FSaveAsFileName = FWindow.edFileName->text().toStdString();
+    if (FService)
+        FService->FireOnAccept();
+}
+
+void TMainAutomationTarget::SetDialogAction(int32_t Value)
+{
+    FDialogAction = Value;
+    if (!FWindow.btnOpen)
+        return;
+    if (Value == daOpen)
+        FWindow.btnOpen->setText(QStringLiteral("Open"));
+    else if (Value == daSave || Value == daSaveAs || Value == daSaveAll)
+        FWindow.btnOpen->setText(QStringLiteral("Save"));
+    FWindow.edFileName->setReadOnly(Value == daSave || Value == daSaveAll);
+}
+
+void TMainAutomationTarget::SetSaveAsFileName(const std::string& Value)
+{
+    FSaveAsFileName = Value;
+    if (FDialogAction != daSaveAs || !FWindow.edFileName)
+        return;
+    if (FWindow.FCurrentHostList)
+        FWindow.FCurrentHostList->clearSelection();
+    FWindow.edFileName->setText(QString::fromStdString(Value));
 }
 
 THostView& TMainAutomationTarget::Pane() const

@@ -46,9 +46,11 @@ public:
     void Download(const std::string& DestinationFolder) override;
     int32_t ItemCount() override;
     int32_t GetDialogAction() override { return FDialogAction; }
-    void SetDialogAction(int32_t Value) override { FDialogAction = Value; }
+    // The chooser's button says Open or Save; its name field is fixed while saving given files.
+    void SetDialogAction(int32_t Value) override;
     std::string GetSaveAsFileName() override { return FSaveAsFileName; }
-    void SetSaveAsFileName(const std::string& Value) override { FSaveAsFileName = Value; }
+    // Save As: the host list's selection goes and the name field shows the name.
+    void SetSaveAsFileName(const std::string& Value) override;
     void Show() override;
     void Hide() override;
     void ClearSaveList() override { FSaveList.clear(); }
@@ -57,7 +59,12 @@ public:
 
     const std::vector<std::string>& SaveList() const { return FSaveList; }
 
+    // The dialog actions a client sets.
+    enum TDialogAction : int32_t { daOpen = 0, daSave = 1, daSaveAs = 2, daSaveAll = 3 };
+
 private:
+    // Open pressed: folders leave the selection, Save As takes the typed name, the client hears.
+    void DoAccept();
     THostView& Pane() const;
     int32_t CheckedIndex(int32_t Index) const;
 

@@ -11,6 +11,7 @@
 #include "platform/sound/SoundPlayer.h"
 #include "platform/config/UserRegistry.h"
 #include "ui/app/CommandLineSwitches.h"
+#include "ui/app/HostTabBar.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/commands/ConnectionCommands.h"
@@ -45,6 +46,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -205,7 +207,10 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     ApplyToolbarLayout(mnuLargeToolbar->isChecked());
     ApplyPlacement();
 
+    InstallKeys();
+
     if (AutomationMode) {
+        CreateChooserPanel();
         btnMaximizeHostClick();
         pnlToolBar->hide();
         btnHostNew->hide();
@@ -218,6 +223,7 @@ TfrmMain::~TfrmMain()
     // Panes go first, then the queues that remain, then the link and the
     // manager. What the transfer windows report meanwhile no longer reaches
     // this window (no box, no state handling while it is being taken apart).
+    qApp->removeEventFilter(this);
     FTransferHost = TTransferWindowsHost{};
     for (QTabWidget* tabs : {pgctrlHost, pgctrlLocal})
         while (tabs && tabs->count() > 0) {
@@ -275,23 +281,17 @@ void TfrmMain::CreateActions()
     connect(mnuHostMask, &QAction::triggered, this, [this] { btnMaskClick(false); });
     make(mnuShowTransferManager, "mnuShowTransferManager", QStringLiteral("Show M&anager"),
          QStringLiteral("view-list-details"));
-    mnuShowTransferManager->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
     make(mnuShowTransferInfo, "mnuShowTransferInfo", QStringLiteral("Show &Transfer Window"), QString());
-    mnuShowTransferInfo->setShortcut(QKeySequence(Qt::Key_F12));
     mnuShowTransferInfo->setEnabled(false);
     connect(mnuShowTransferInfo, &QAction::triggered, this, [this] { ShowTransferWindow(); });
     make(mnuDisconnectTransfer, "mnuDisconnectTransfer", QStringLiteral("Disconnect &Transfer Connection"),
          QString());
-    mnuDisconnectTransfer->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+X")));
     mnuDisconnectTransfer->setEnabled(false);
     connect(mnuDisconnectTransfer, &QAction::triggered, this, [this] { mnuDisconnectTransferClick(); });
     make(mnuLargeToolbar, "mnuLargeToolbar", QStringLiteral("&Large Toolbar Buttons"), QString());
     mnuLargeToolbar->setCheckable(true);
     connect(mnuLargeToolbar, &QAction::toggled, this, [this](bool Large) { ApplyToolbarLayout(Large); });
 
-    mnuConnect->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuExit->setShortcut(QKeySequence::Quit);
-    mnuHostRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     mnuMaximizeHost->setCheckable(true);
     connect(mnuConnect, &QAction::triggered, this, [this] { btnConnectClick(); });
     connect(mnuConnectURL, &QAction::triggered, this, [this] { btnConnectURLClick(); });
@@ -340,7 +340,7 @@ void TfrmMain::CreateMenus()
     edit->setObjectName(QStringLiteral("mnuEdit"));
     edit->addAction(mnuCompareFolders);
     edit->addSeparator();
-    QAction* selectAll = edit->addAction(QString(), QKeySequence::SelectAll, this, [this] {
+    QAction* selectAll = edit->addAction(QString(), this, [this] {
         if (TCustomView* pane = FocusedPane())
             pane->SelectAll();
     });
@@ -665,7 +665,7 @@ QWidget* TfrmMain::CreateHostSide()
             FCurrentHostView->TreeComboChange();
     };
     layout->addWidget(cmboHostTree);
-    pgctrlHost = new QTabWidget(pnlHost);
+    pgctrlHost = new THostTabs(pnlHost);
     pgctrlHost->setObjectName(QStringLiteral("pgctrlHost"));
     pgctrlHost->setAccessibleName(QStringLiteral("Remote hosts"));
     pgctrlHost->setDocumentMode(true);
@@ -1104,8 +1104,7 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     const bool connected = Pane.Connected();
     const bool animating = Pane.Animating;
     const bool busy = animating || Pane.TransfersOnViewConnection() || Pane.Busy();
-    if (FCurrentHostList)
-        FCurrentHostList->setCursor(busy ? Qt::BusyCursor : Qt::ArrowCursor);
+    HostListMouseMove();
     const THostCommands c = EnableHostCommands(connected, animating, busy, NumSelected);
     mnuStop->setEnabled(c.Stop);
     mnuDisconnect->setEnabled(c.Disconnect);
@@ -1185,6 +1184,10 @@ void TfrmMain::HostViewDoubleClick(TCustomView* Sender, int)
 {
     if (Sender != FCurrentHostView || !FCurrentHostView)
         return;
+    if (btnOpen) {
+        btnOpen->click(); // the chooser accepts the file
+        return;
+    }
     switch (FOptions.HostDblClk) {
     case 0:
         FCurrentHostView->ShowProperties();

@@ -14,6 +14,7 @@
 #include "ui/services/MaskMenu.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +31,10 @@ class QAbstractItemView;
 class QAction;
 class QComboBox;
 class QDockWidget;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QListWidget;
 class QMenu;
 class QSplitter;
@@ -339,6 +344,42 @@ private:
     bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
     QTimer* FExitWatch = nullptr;
     std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
+
+    // Keys, the wheel and the host list's cursor (MainWindowKeys.cpp). The
+    // window sees every key and wheel turn of its controls before they do.
+public:
+    // Takes away the shortcuts that exist only while their menu is open.
+    void ClearMenuShortcuts();
+    // The current host list shows the busy cursor while its pane waits or transfers.
+    void HostListMouseMove();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void InstallKeys();
+    void SetMenuShortcuts(QMenu* Menu);
+    bool FormKeyDown(QKeyEvent* Event);
+    bool FormMouseWheel(QWidget* Target);
+    std::vector<std::pair<QPointer<QAction>, QKeySequence>> FOpenMenuKeys;
+
+    // The host-file chooser of automation mode (MainWindowChooser.cpp).
+public:
+    // Open pressed (or a file double-clicked) in the chooser; the client hears of it here.
+    std::function<void()> OnAutomationAccept;
+    QLineEdit* edFileName = nullptr;
+    QComboBox* cboFileTypes = nullptr;
+    QPushButton* btnOpen = nullptr;
+
+private:
+    void CreateChooserPanel();
+    void edFileNameEnter();
+    void WmUpdateMask();
+    QWidget* pnlOLEManager = nullptr;
+
+    // A finished queue's report (MainWindowTransfers.cpp): looked at again while
+    // the queue still runs an item and none waits.
+    void WmTransfersDone(QPointer<engine::TTransferItems> Queue);
 };
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/config/UserRegistry.h"
+#include "ui/services/MainServiceRules.h"
 #include "ui/transferwindows/TransferLogList.h"
 #include "ui/transferwindows/TransferManagerWindow.h"
 #include "ui/transferwindows/TransferProgressWindow.h"
@@ -14,7 +15,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QTimer>
 
 namespace ui {
 
@@ -96,11 +99,31 @@ void TfrmMain::ShowTransferWindow()
 
 void TfrmMain::TransfersDone(engine::TTransferItems* Queue)
 {
-    // Delivered once no item of the queue runs any more (the progress window
-    // re-checks on a timer meanwhile): the host commands are enabled afresh.
     if (Queue && (Queue->GetStateCount(engine::isFailed) > 0 || Queue->GetStateCount(engine::isCancelled) > 0))
         FTransferFailed = true;
-    ReportTransferState(usRefresh);
+    WmTransfersDone(Queue);
+}
+
+void TfrmMain::WmTransfersDone(QPointer<engine::TTransferItems> Queue)
+{
+    // A queue freed meanwhile is no longer live; its counts are not looked at.
+    bool live = false;
+    const engine::TTransferItemsList& queues = engine::TransferQueues();
+    for (int i = 0; Queue && i < queues.GetCount() && !live; ++i)
+        live = queues.GetItem(i) == Queue.data();
+    const int busy = live ? Queue->GetStateCount(engine::isBusy) : 0;
+    const int pending = live ? Queue->GetStateCount(engine::isPending) : 0;
+    switch (TransfersDoneAction(FLayoutSaved || QCoreApplication::closingDown(), live, busy, pending)) {
+    case TTransfersDoneAction::Ignore:
+        break;
+    case TTransfersDoneAction::CheckLater:
+        // Until the running item has ended; its own events are handled in between.
+        QTimer::singleShot(TransfersDoneRecheckMs, this, [this, Queue] { WmTransfersDone(Queue); });
+        break;
+    case TTransfersDoneAction::Refresh:
+        ReportTransferState(usRefresh);
+        break;
+    }
 }
 
 bool TfrmMain::AllTransfersSucceeded() const

@@ -10,6 +10,10 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowExit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowChooser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostTabBar.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostTabBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Application.h

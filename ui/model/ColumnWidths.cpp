@@ -10,6 +10,11 @@ std::string ColumnValueName(const std::string& NameFormat, int Column)
     return name;
 }
 
+std::string ColumnNameFormat(bool Host)
+{
+    return Host ? "HostCol%d" : "LocalCol%d";
+}
+
 void LoadListColumnWidths(std::vector<int>& Widths, const platform::UserRegistry& Registry,
                           const std::string& Section, const std::string& NameFormat)
 {

@@ -16,4 +16,9 @@ void SaveListColumnWidths(const std::vector<int>& Widths, platform::UserRegistry
 
 std::string ColumnValueName(const std::string& NameFormat, int Column);
 
+// Where the main window's lists keep their widths: one section, value names
+// "HostCol%d" for the host lists and "LocalCol%d" for the local ones.
+inline const std::string ColumnWidthsSection = "Windows\\Main\\Column Widths";
+std::string ColumnNameFormat(bool Host);
+
 } // namespace ui

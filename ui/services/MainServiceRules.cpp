@@ -15,11 +15,6 @@ bool ToggleDebugMode()
     return on;
 }
 
-std::string ColumnNameFormat(bool Host)
-{
-    return Host ? "HostCol%d" : "LocalCol%d";
-}
-
 TTransfersDoneAction TransfersDoneAction(bool Terminating, bool QueueLive, int BusyItems, int PendingItems)
 {
     if (Terminating)
@@ -34,14 +29,6 @@ QString ClipboardNamesText(const QStringList& Paths)
     QString text = Paths.join(QLatin1String("\r\n"));
     while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
         text.chop(1);
-    return text;
-}
-
-QString LogLinesText(const QStringList& Lines)
-{
-    QString text;
-    for (const QString& line : Lines)
-        text += line + QLatin1String("\r\n");
     return text;
 }
 
@@ -94,7 +81,9 @@ THostTabLabel HostTabLabel(const QString& Caption, int Number)
 {
     THostTabLabel label;
     if (Number > 0) {
-        label.Text = Caption.left(Caption.indexOf(QLatin1Char(':'))); // all of it without ":"
+        // The site name may hold ":" itself (an IPv6 address): only the number's prefix goes.
+        const QString prefix = QString::number(Number) + QLatin1Char(':');
+        label.Text = Caption.startsWith(prefix) ? Caption.mid(prefix.size()) : Caption;
         label.Badge = QStringLiteral(" %1 ").arg(Number);
         return label;
     }
@@ -186,6 +175,27 @@ const std::vector<TMenuShortcut>& OpenMenuShortcuts()
         {"mnuHostCopy", QKeySequence(Qt::CTRL | Qt::Key_C)},
         {"mnuHostPaste", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"mnuHostProperties", QKeySequence(Qt::ALT | Qt::Key_Return)},
+    };
+    return shortcuts;
+}
+
+const std::vector<TMenuShortcut>& FixedMenuShortcuts()
+{
+    static const std::vector<TMenuShortcut> shortcuts{
+        {"mnuConnect", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C)},
+        {"mnuStop", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+        {"mnuDisconnect", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_D)},
+        {"mnuConnectURL", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_U)},
+        {"mnuDisconnectTransfer", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_X)},
+        {"mnuExit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"mnuCompareFolders", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"mnuStartUpload", QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {"mnuStartDownload", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"mnuOptions", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"mnuShowTransferManager", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"mnuMaximizeHost", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"mnuShowTransferInfo", QKeySequence(Qt::Key_F12)},
+        {"mnuHelpContents", QKeySequence(Qt::Key_F1)},
     };
     return shortcuts;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Rules of the main window's services that need no pane: debug mode, where column
-// widths are kept, when a finished queue refreshes the commands, the texts copied
-// to the clipboard, the move to another host folder, the host-file chooser's Enter,
+// Rules of the main window's services that need no pane: debug mode, when a
+// finished queue refreshes the commands, the names copied to the clipboard, the move to another host folder, the host-file chooser's Enter,
 // the Ctrl keys, the link-kind switch, the menus' captions and shortcuts, and the
 // maker's web pages.
 #include <QKeySequence>
@@ -17,11 +16,6 @@ namespace ui {
 // "&Debug Mode": switches the diagnostic log and gives the item's new check.
 bool ToggleDebugMode();
 
-// Column widths of the main window's lists in the per-user registry.
-inline const std::string ColumnWidthsSection = "Windows\\Main\\Column Widths";
-// "HostCol%d" or "LocalCol%d".
-std::string ColumnNameFormat(bool Host);
-
 // What a finished queue's message leads to.
 enum class TTransfersDoneAction {
     Ignore,     // the application is ending
@@ -36,8 +30,6 @@ constexpr int TransfersDoneRecheckMs = 100;
 
 // "Clipboard as Name": the paths, one a line (CR LF), without a line end at the end.
 QString ClipboardNamesText(const QStringList& Paths);
-// Copied log lines: each followed by CR LF.
-QString LogLinesText(const QStringList& Lines);
 
 // "Move to Another Folder": the folder the items go to, or none when the answer is
 // empty or names the folder they are in. The answer gets the separator at its end.
@@ -65,9 +57,10 @@ TCtrlRoute RouteCtrlKey(int Key, bool LocalListFocused, bool HostListFocused);
 constexpr int LinkKindChosen = 2048;
 constexpr int ToggleLinkKind(int Attr) { return (Attr ^ 1) | LinkKindChosen; }
 
-// What a host tab shows. A tab of a site that several tabs show (Number above 0)
-// shows the caption up to its ":" and the number as a badge " n " (white on black)
-// at its right; "Disconnected" without a number is drawn embossed.
+// What a host tab shows. Tabs of a site that several tabs show are captioned
+// "n:site" with n as their Number (above 0): such a tab shows the site name and
+// the number as a badge " n " (white on black) at its right; "Disconnected"
+// without a number is drawn embossed.
 struct THostTabLabel {
     QString Text;
     QString Badge; // empty: none
@@ -90,6 +83,8 @@ struct TMenuShortcut {
 // The 22 shortcuts that exist only while their menu is open (ClearMenuShortcuts
 // removes exactly these).
 const std::vector<TMenuShortcut>& OpenMenuShortcuts();
+// The shortcuts the other items keep all the time.
+const std::vector<TMenuShortcut>& FixedMenuShortcuts();
 
 // The maker's web pages of the Help menu.
 struct TMakerPages {

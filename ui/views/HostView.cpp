@@ -717,18 +717,13 @@ void THostView::ColumnClick(int Column)
     SortItems();
 }
 
-namespace {
-const char* const ColumnWidthsSection = "Windows\\Main\\Column Widths";
-const char* const HostColumnFormat = "HostCol%d";
-} // namespace
-
 void THostView::LoadColumnWidths(const platform::UserRegistry& Registry)
 {
     QHeaderView* header = HostList()->header();
     std::vector<int> widths;
     for (int c = 0; c < header->count(); ++c)
         widths.push_back(header->sectionSize(c));
-    LoadListColumnWidths(widths, Registry, ColumnWidthsSection, HostColumnFormat);
+    LoadListColumnWidths(widths, Registry, ColumnWidthsSection, ColumnNameFormat(true));
     for (int c = 0; c < header->count(); ++c)
         header->resizeSection(c, widths[c]);
 }
@@ -739,7 +734,7 @@ void THostView::SaveColumnWidths(platform::UserRegistry& Registry) const
     std::vector<int> widths;
     for (int c = 0; c < header->count(); ++c)
         widths.push_back(header->sectionSize(c));
-    SaveListColumnWidths(widths, Registry, ColumnWidthsSection, HostColumnFormat);
+    SaveListColumnWidths(widths, Registry, ColumnWidthsSection, ColumnNameFormat(true));
 }
 
 // ---- cache updates without a new listing -----------------------------------

@@ -5,18 +5,13 @@
 
 namespace ui {
 
-namespace {
-const char* const ColumnWidthsSection = "Windows\\Main\\Column Widths";
-const char* const LocalColumnFormat = "LocalCol%d";
-} // namespace
-
 void TLocalView::LoadColumnWidths(const platform::UserRegistry& Registry)
 {
     QHeaderView* header = LocalList()->horizontalHeader();
     std::vector<int> widths;
     for (int c = 0; c < header->count(); ++c)
         widths.push_back(header->sectionSize(c));
-    LoadListColumnWidths(widths, Registry, ColumnWidthsSection, LocalColumnFormat);
+    LoadListColumnWidths(widths, Registry, ColumnWidthsSection, ColumnNameFormat(false));
     for (int c = 0; c < header->count(); ++c)
         header->resizeSection(c, widths[c]);
 }
@@ -27,7 +22,7 @@ void TLocalView::SaveColumnWidths(platform::UserRegistry& Registry) const
     std::vector<int> widths;
     for (int c = 0; c < header->count(); ++c)
         widths.push_back(header->sectionSize(c));
-    SaveListColumnWidths(widths, Registry, ColumnWidthsSection, LocalColumnFormat);
+    SaveListColumnWidths(widths, Registry, ColumnWidthsSection, ColumnNameFormat(false));
 }
 
 } // namespace ui

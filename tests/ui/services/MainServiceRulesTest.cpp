@@ -38,8 +38,6 @@ TEST(MainServiceRules, ClipboardTexts)
     EXPECT_EQ(ui::ClipboardNamesText({"/pub/a.txt", "/pub/b c"}), "/pub/a.txt\r\n/pub/b c");
     EXPECT_EQ(ui::ClipboardNamesText({"/pub/a\r\n", ""}), "/pub/a");
     EXPECT_EQ(ui::ClipboardNamesText({}), "");
-    EXPECT_EQ(ui::LogLinesText({"220 Ready", "", "QUIT"}), "220 Ready\r\n\r\nQUIT\r\n");
-    EXPECT_EQ(ui::LogLinesText({}), "");
 }
 
 TEST(MainServiceRules, MoveToAnotherHostFolder)
@@ -125,8 +123,10 @@ TEST(MainServiceRules, HostTabLabels)
         bool embossed;
     };
     const Case cases[] = {
-        {"ftp.example.org:2", 2, "ftp.example.org", " 2 ", false},
-        {"ftp.example.org", 3, "ftp.example.org", " 3 ", false}, // no ":": the whole caption
+        {"2:ftp.example.org", 2, "ftp.example.org", " 2 ", false},
+        {"12:ftp.example.org", 12, "ftp.example.org", " 12 ", false},
+        {"1:::1", 1, "::1", " 1 ", false},                       // an address with ":" of its own
+        {"ftp.example.org", 3, "ftp.example.org", " 3 ", false}, // no number prefix: the whole caption
         {"Disconnected", 0, "Disconnected", "", true},
         {"Disconnected", -1, "Disconnected", "", true},
         {"ftp.example.org", 0, "ftp.example.org", "", false},
@@ -159,9 +159,16 @@ TEST(MainServiceRules, MenuTables)
         }
     }
     EXPECT_EQ(keys["mnuLocalProperties"], QKeySequence(Qt::ALT | Qt::Key_Return));
+
+    // No fixed shortcut takes a key that an open menu or a list uses.
+    for (const auto& fixed : ui::FixedMenuShortcuts()) {
+        EXPECT_FALSE(keys.count(fixed.Item)) << fixed.Item;
+        for (const auto& [item, sequence] : keys)
+            EXPECT_NE(fixed.Keys, sequence) << fixed.Item << " and " << item;
+    }
 }
 
-TEST(MainServiceRules, DebugModeAndColumnWidthNames)
+TEST(MainServiceRules, DebugModeSwitchesTheDiagnosticLog)
 {
     QTemporaryDir dir;
     const QString log = dir.filePath("Debug.txt");
@@ -180,10 +187,6 @@ TEST(MainServiceRules, DebugModeAndColumnWidthNames)
     EXPECT_TRUE(text.contains("Debug Mode Off"));
     EXPECT_FALSE(text.contains("after"));
     SetDebugLogFile({});
-
-    EXPECT_EQ(ui::ColumnNameFormat(true), "HostCol%d");
-    EXPECT_EQ(ui::ColumnNameFormat(false), "LocalCol%d");
-    EXPECT_EQ(ui::ColumnWidthsSection, "Windows\\Main\\Column Widths");
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+// The main window's keys and pointer: the shortcuts of the Edit, Local and Host
+// menus, which exist only while their menu is open (so Del, F2, F5, Ctrl+A and
+// the rest reach the lists' own key handling the rest of the time), the fixed
+// shortcuts of the other items, Ctrl+E, Ctrl+N and Ctrl+K going to the local or
+// the host command by which list has the focus, the wheel focusing the control
+// under the pointer, and the host list's busy cursor.
+#include "ui/app/MainWindow.h"
+
+#include "ui/services/MainServiceRules.h"
+#include "ui/views/HostView.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace ui {
+
+void TfrmMain::InstallKeys()
+{
+    for (const TMenuShortcut& fixed : FixedMenuShortcuts())
+        if (QAction* action = findChild<QAction*>(QLatin1String(fixed.Item)))
+            action->setShortcut(fixed.Keys);
+    // Alt+F4 is mostly the window manager's; Ctrl+Q is what Linux programs quit with.
+    mnuExit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(QKeySequence::Quit)});
+
+    for (const TMenuShortcut& open : OpenMenuShortcuts())
+        if (QAction* action = findChild<QAction*>(QLatin1String(open.Item)))
+            FOpenMenuKeys.emplace_back(action, open.Keys);
+    ClearMenuShortcuts();
+    for (const char* name : {"mnuEdit", "mnuLocal", "mnuHost"})
+        if (QMenu* menu = findChild<QMenu*>(QLatin1String(name))) {
+            // Connected after the menus' own handlers: the Host menu's enables are computed first.
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { SetMenuShortcuts(menu); });
+            connect(menu, &QMenu::aboutToHide, this, [this] { ClearMenuShortcuts(); });
+        }
+    qApp->installEventFilter(this);
+}
+
+void TfrmMain::SetMenuShortcuts(QMenu* Menu)
+{
+    for (const auto& [action, keys] : FOpenMenuKeys)
+        if (action && Menu->actions().contains(action.data()))
+            action->setShortcut(keys);
+    if (Menu->objectName() == QLatin1String("mnuEdit")) {
+        // The transfer items follow the buttons between the sides.
+        mnuStartDownload->setEnabled(btnDownload->isEnabled());
+        if (QAction* upload = Menu->findChild<QAction*>(QStringLiteral("mnuStartUpload")))
+            upload->setEnabled(btnUpload->isEnabled());
+    }
+}
+
+void TfrmMain::ClearMenuShortcuts()
+{
+    for (const auto& [action, keys] : FOpenMenuKeys)
+        if (action)
+            action->setShortcut(QKeySequence());
+}
+
+bool TfrmMain::FormKeyDown(QKeyEvent* Event)
+{
+    if (!(Event->modifiers() & Qt::ControlModifier))
+        return false;
+    ClearMenuShortcuts();
+    const TCtrlRoute route = RouteCtrlKey(Event->key(), FCurrentLocalList && FCurrentLocalList->hasFocus(),
+                                          FCurrentHostList && FCurrentHostList->hasFocus());
+    QAction* command = nullptr;
+    const bool local = route.Side == TPaneSide::Local;
+    switch (route.Command) {
+    case TCtrlCommand::EditWith: command = local ? mnuLocalEditNotePad : mnuHostEditNotePad; break;
+    case TCtrlCommand::NewFolder:
+        command = local ? findChild<QAction*>(QStringLiteral("mnuLocalNewFolder")) : mnuHostNewFolder;
+        break;
+    case TCtrlCommand::Mask: command = local ? mnuLocalMask : mnuHostMask; break;
+    case TCtrlCommand::None: break;
+    }
+    if (!command)
+        return false;
+    command->trigger(); // a disabled item does nothing, as its menu would
+    return true;
+}
+
+bool TfrmMain::FormMouseWheel(QWidget* Target)
+{
+    // The control the user can tab to under the pointer; a list's viewport stands for its list.
+    QWidget* control = Target;
+    while (control && !(control->focusPolicy() & Qt::TabFocus)) {
+        if (control->isWindow())
+            return false;
+        control = control->parentWidget();
+    }
+    if (!control || !control->isEnabled() || control->hasFocus())
+        return false;
+    control->setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+void TfrmMain::HostListMouseMove()
+{
+    if (!FCurrentHostView || !FCurrentHostList)
+        return;
+    THostView& pane = *FCurrentHostView;
+    if (pane.Animating || pane.TransfersOnViewConnection() || pane.Busy())
+        FCurrentHostList->setCursor(Qt::BusyCursor);
+    else
+        FCurrentHostList->unsetCursor();
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::KeyPress && type != QEvent::Wheel && type != QEvent::MouseMove && type != QEvent::Enter)
+        return QMainWindow::eventFilter(Watched, Event);
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    // Only this window's own controls: menus and dialogs are windows of their own.
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(Watched, Event);
+    switch (type) {
+    case QEvent::KeyPress:
+        return FormKeyDown(static_cast<QKeyEvent*>(Event));
+    case QEvent::Wheel:
+        return FormMouseWheel(widget);
+    default: {
+        // A host list, or its viewport.
+        auto* list = qobject_cast<QAbstractItemView*>(widget);
+        if (!list)
+            list = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+        if (list && pgctrlHost->indexOf(list->parentWidget()) >= 0)
+            HostListMouseMove();
+        return false;
+    }
+    }
+}
+
+} // namespace ui
