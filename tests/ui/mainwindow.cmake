@@ -75,3 +75,8 @@ ostrand_add_test(ui_main_window_services_test
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui)
+ostrand_add_test(ui_main_window_services_server_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowServicesServerTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)

@@ -213,6 +213,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
         CreateChooserPanel();
         btnMaximizeHostClick();
         pnlToolBar->hide();
+        dockManager->hide();
         btnHostNew->hide();
         btnHostClose->hide();
     }

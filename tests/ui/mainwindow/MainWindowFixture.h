@@ -41,6 +41,7 @@ protected:
         start.SettingsFile = home.filePath(QStringLiteral("o.ini")).toStdString();
         start.SitesFile = home.filePath(QStringLiteral("Sites.ini")).toStdString();
         start.Arguments = arguments;
+        start.AutomationMode = automationMode;
         window = std::make_unique<ui::TfrmMain>(start);
         window->setWindowState(Qt::WindowNoState);
         window->resize(1100, 700);
@@ -83,6 +84,7 @@ protected:
     bool showManager = false;
     QByteArray connectionSettings; // more lines of the settings file's [Connection] section
     bool ownAnswerer = false; // the test installs its answerer itself; no script is made
+    bool automationMode = false; // the window is an automation client's chooser
     std::unique_ptr<platform::ScriptedMessages> messages;
     std::unique_ptr<ui::TfrmMain> window;
 };

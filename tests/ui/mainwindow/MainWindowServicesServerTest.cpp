@@ -1,0 +1,232 @@
+// Against pyftpdlib on loopback: Ctrl+E, Ctrl+N and Ctrl+K with the host list
+// focused run the host commands (a recording viewer gets the fetched copy, the
+// new folder appears on the server's disk, the mask dialog is the host one), and
+// the automation chooser's fields pick an item by name or set the list's mask.
+#include "MainWindowFixture.h"
+
+#include "engine/transfer/TransferQueue.h"
+#include "tests/support/FtpServerFixture.h"
+#include "ui/dialogs/MaskDialog.h"
+#include "ui/model/SiteConnection.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ui;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool QueuesIdle()
+{
+    const engine::TTransferItemsList& queues = engine::TransferQueues();
+    return queues.CountInState(engine::isBusy) == 0 && queues.CountInState(engine::isPending) == 0;
+}
+
+class ServicesServer : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        std::ofstream(server->root() / "Readme.TXT") << "read me";
+        std::ofstream(server->root() / "data.bin") << "0123456789";
+        fs::create_directory(server->root() / "sub");
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        previous = platform::SetMessageAnswerer([this](const platform::MessageRequest& r) -> int {
+            if (auto* mask = qobject_cast<TfrmMask*>(r.dialog)) {
+                maskPrompts.push_back(mask->lblPrompt->text());
+                return platform::mrCancel;
+            }
+            if (r.dialog && r.dialog->objectName() == QLatin1String("InputQuery")) {
+                r.dialog->findChild<QLineEdit*>(QStringLiteral("edtValue"))->setText(QStringLiteral("made"));
+                return platform::mrOk;
+            }
+            return platform::mrOk;
+        });
+        viewerLog = home.filePath(QStringLiteral("viewer.log")).toStdString();
+        const fs::path viewer = home.filePath(QStringLiteral("viewer.sh")).toStdString();
+        std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << viewerLog << "'; done\n";
+        fs::permissions(viewer, fs::perms::owner_all);
+        window->FOptions.Viewer = viewer.string();
+        window->FOptions.UseDDE = false;
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        QTest::qWaitFor([] { return QueuesIdle(); }, 20000);
+        if (server)
+            platform::SetMessageAnswerer(previous);
+        MainWindowTest::TearDown();
+    }
+
+    bool ConnectAndList(int Rows = 3)
+    {
+        TSiteConnection site;
+        site.Host = server->host();
+        site.Port = server->port();
+        site.User = server->user();
+        site.Password = server->password();
+        site.HostFolder = "/";
+        site.UseFirewall = false;
+        window->ConnectToSite(site, false);
+        pane = window->FCurrentHostView;
+        return WaitForRows(Rows);
+    }
+    bool WaitForRows(int Rows)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return pane->Connection().LoggedIn() && !pane->Busy() && !pane->BuildingList && !pane->Animating
+                    && pane->RowCount() == Rows;
+            },
+            20000);
+    }
+    int Row(const std::string& Name) const
+    {
+        for (int r = 0; r < pane->RowCount(); ++r)
+            if (pane->GetItemName(r) == Name)
+                return r;
+        return -1;
+    }
+    std::vector<std::string> SelectedNames() const
+    {
+        std::vector<std::string> names;
+        for (TPaneItem item : pane->SelectedItems())
+            names.push_back(pane->GetItemName(item));
+        return names;
+    }
+    std::vector<std::string> ViewerCalls() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(viewerLog);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    static void Focus(QWidget* Widget)
+    {
+        Widget->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Widget->hasFocus(); }, 2000));
+    }
+
+    std::unique_ptr<RealFtpServer> server;
+    THostView* pane = nullptr;
+    platform::MessageAnswerer previous;
+    std::vector<QString> maskPrompts;
+    std::string viewerLog;
+};
+
+TEST_F(ServicesServer, CtrlKeysRunTheHostCommandsWhileTheHostListHasTheFocus)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    QAbstractItemView* list = pane->ListView();
+    list->selectionModel()->setCurrentIndex(list->model()->index(Row("Readme.TXT"), 0),
+                                            QItemSelectionModel::NoUpdate);
+    pane->SelectItem(Row("Readme.TXT"));
+    Focus(list);
+
+    QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ViewerCalls().empty(); }, 20000)) << server->log();
+    EXPECT_EQ(fs::path(ViewerCalls().front()).filename(), "Readme.TXT");
+
+    Focus(list);
+    QTest::keyClick(list, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(maskPrompts, (std::vector<QString>{QStringLiteral("Enter a mask for the host folder:")}));
+
+    ASSERT_TRUE(WaitForRows(3));
+    Focus(list);
+    QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::is_directory(server->root() / "made"); }, 20000)) << server->log();
+
+    // The same keys with the focus in the remote folder field reach no command.
+    const size_t views = ViewerCalls().size();
+    ASSERT_TRUE(WaitForRows(4));
+    Focus(Find<QWidget>("cmboHostTree"));
+    for (Qt::Key key : {Qt::Key_E, Qt::Key_K})
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(ViewerCalls().size(), views);
+    EXPECT_EQ(maskPrompts.size(), 1u);
+}
+
+class ChooserServer : public ServicesServer {
+protected:
+    void SetUp() override
+    {
+        automationMode = true;
+        ServicesServer::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        window->OnAutomationAccept = [this] { ++accepted; };
+        window->OnAutomationCancel = [this] { ++cancelled; };
+    }
+    int accepted = 0, cancelled = 0;
+};
+
+TEST_F(ChooserServer, FileNameFieldPicksAnItemByNameOrSetsTheMask)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    QLineEdit* name = window->edFileName;
+    ASSERT_TRUE(name && name->isVisible());
+    // The chooser look: the host list alone, no transfer manager.
+    EXPECT_FALSE(Find<QWidget>("pnlLocal")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("dockManager")->isVisible());
+
+    // A name that differs only in letter case picks the item and accepts.
+    name->setText(QStringLiteral("README.txt"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"Readme.TXT"}));
+    EXPECT_EQ(accepted, 1);
+
+    // No such item: nothing; a pattern becomes the list's mask.
+    name->setText(QStringLiteral("missing.txt"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(pane->GetMask(), "*.*");
+    name->setText(QStringLiteral("*.bin"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(pane->GetMask(), "*.bin");
+    EXPECT_EQ(accepted, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Row("Readme.TXT") < 0 && Row("data.bin") >= 0; }, 5000));
+
+    // Choosing a file type fills in its pattern; only Enter applies it.
+    QComboBox* types = window->cboFileTypes;
+    types->setCurrentIndex(1);
+    emit types->activated(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return types->currentText() == "*.gif;*.jpg;*.bmp;*.png"; }, 2000));
+    EXPECT_EQ(pane->GetMask(), "*.bin");
+    QTest::keyClick(types->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(pane->GetMask(), "*.gif;*.jpg;*.bmp;*.png");
+
+    // Cancel tells the client; the window stays.
+    Find<QWidget>("pnlOLEManager")->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(accepted, 1);
+    SaveScreenshot(QStringLiteral("automation-chooser"));
+}
+
+TEST_F(ChooserServer, DoubleClickOnAFileAccepts)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    pane->SelectItem(Row("data.bin"));
+    pane->PerformDoubleClick(Row("data.bin"));
+    EXPECT_EQ(accepted, 1);
+}
+
+} // namespace
