@@ -3,6 +3,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/automation/AutomationService.h"
+#include "ui/services/MainServiceRules.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/session/PaneTransferQueue.h"
@@ -12,6 +13,7 @@
 #include "ui/views/HostView.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,7 +29,9 @@ namespace ui {
 
 TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window), FWindow(Window)
 {
-    connect(&Window, &TfrmMain::hostStateReported, this, [this](QObject* Sender, int State, int) {
+    connect(&Window, &TfrmMain::hostStateReported, this, [this](QObject* Sender, int State, int NumSelected) {
+        if (State != usFileDone)
+            FillChooserFileName(NumSelected);
         if (!FService || Sender != FWindow.FCurrentHostView)
             return;
         switch (State) {
@@ -86,6 +90,34 @@ void TMainAutomationTarget::DoAccept()
         FSaveAsFileName = FWindow.edFileName->text().toStdString();
     if (FService)
         FService->FireOnAccept();
+}
+
+void TMainAutomationTarget::FillChooserFileName(int NumSelected)
+{
+    QLineEdit* field = FWindow.edFileName;
+    if (!field || !field->isVisible())
+        return;
+    auto fileName = [](const std::string& Path) { return QFileInfo(QString::fromStdString(Path)).fileName(); };
+    QStringList names;
+    int count = 0;
+    if (FDialogAction == daSave || FDialogAction == daSaveAll) {
+        for (const std::string& path : FSaveList)
+            names << fileName(path);
+        count = int(FSaveList.size());
+    } else if (FDialogAction == daOpen || FDialogAction == daSaveAs) {
+        if (THostView* pane = FWindow.FCurrentHostView)
+            for (TPaneItem item : pane->SelectedItems())
+                if (!pane->IsFolder(item))
+                    names << QString::fromStdString(pane->GetItemName(item));
+        count = NumSelected;
+        if (FDialogAction == daSaveAs && names.isEmpty()) {
+            field->setText(fileName(FSaveAsFileName).trimmed());
+            return;
+        }
+    } else {
+        return;
+    }
+    field->setText(ChooserFileNameText(names, count));
 }
 
 void TMainAutomationTarget::SetDialogAction(int32_t Value)

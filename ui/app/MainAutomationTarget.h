@@ -65,6 +65,8 @@ public:
 private:
     // Open pressed: folders leave the selection, Save As takes the typed name, the client hears.
     void DoAccept();
+    // The chooser's name field lists the files on offer: the files to save, or the selected files.
+    void FillChooserFileName(int NumSelected);
     THostView& Pane() const;
     int32_t CheckedIndex(int32_t Index) const;
 

@@ -1,4 +1,4 @@
-// The main window's Help Contents item and the activity animation's clicks.
+// The main window's Help Contents and What's This? items and the activity animation's clicks.
 #include "ui/app/MainWindow.h"
 
 #include "controls/widgets/HelpSystem.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QWhatsThis>
 
 namespace ui {
 
@@ -21,6 +22,9 @@ void TfrmMain::CreateHelpItems(QMenu* Help)
     QAction* contents = Help->addAction(QString(), this, [this] { mnuHelpContentsClick(); });
     contents->setObjectName(QStringLiteral("mnuHelpContents"));
     contents->setShortcut(QKeySequence::HelpContents);
+    // The next click on a control shows its help text instead of acting.
+    Help->addAction(QString(), this, [] { QWhatsThis::enterWhatsThisMode(); })
+        ->setObjectName(QStringLiteral("MnuHelpPointer"));
     Help->addSeparator();
 }
 

@@ -59,6 +59,18 @@ TChooserEnter ChooserFileNameEnter(const QString& Text, const QStringList& Capti
     return result;
 }
 
+QString ChooserFileNameText(const QStringList& Names, int Count)
+{
+    QString text;
+    for (const QString& name : Names)
+        text += QLatin1Char('"') + name + QLatin1String("\" ");
+    text = text.trimmed();
+    if (Count == 1 && text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'))
+        && text.count(QLatin1Char('"')) == 2)
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
 TCtrlRoute RouteCtrlKey(int Key, bool LocalListFocused, bool HostListFocused)
 {
     TCtrlRoute route;
@@ -141,11 +153,6 @@ const std::vector<TMenuCaption>& MenuCaptions()
         {"MnuHelpPointer", "&What's This?"},
         {"mnuDebugMode", "&Debug Mode"},
         {"mnuAbout", "&About..."},
-        {"mnuTeluranWeb", "&Teluran on the Web"},
-        {"mnuNews", "&Product News"},
-        {"mnuFAQ", "Frequently Asked &Questions"},
-        {"mnuFeedBack", "Send &FeedBack"},
-        {"mnuTeluranMedia", "&Teluran Home Page"},
     };
     return captions;
 }
@@ -199,10 +206,5 @@ const std::vector<TMenuShortcut>& FixedMenuShortcuts()
     };
     return shortcuts;
 }
-
-const QUrl TMakerPages::News = QUrl(QStringLiteral("https://www.teluran.example/news/"));
-const QUrl TMakerPages::FAQ = QUrl(QStringLiteral("https://www.teluran.example/faq/"));
-const QUrl TMakerPages::FeedBack = QUrl(QStringLiteral("https://www.teluran.example/feedback/"));
-const QUrl TMakerPages::Home = QUrl(QStringLiteral("https://www.teluran.example/"));
 
 } // namespace ui

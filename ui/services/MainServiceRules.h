@@ -2,11 +2,10 @@
 // Rules of the main window's services that need no pane: debug mode, when a
 // finished queue refreshes the commands, the names copied to the clipboard, the move to another host folder, the host-file chooser's Enter,
 // the Ctrl keys, the link-kind switch, the menus' captions and shortcuts, and the
-// maker's web pages.
+// chooser's file-name text.
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +41,9 @@ struct TChooserEnter {
     int Item = -1; // index of the chosen item, -1 for none
 };
 TChooserEnter ChooserFileNameEnter(const QString& Text, const QStringList& Captions);
+// What the chooser's file-name field shows for the files it offers: each name in
+// double quotes followed by a blank, trimmed; a single name (Count 1) without its quotes.
+QString ChooserFileNameText(const QStringList& Names, int Count);
 
 // Ctrl keys of the main window: E "Edit with...", N "Create New Folder", K "File
 // Mask", on the side whose list has the focus.
@@ -85,10 +87,5 @@ struct TMenuShortcut {
 const std::vector<TMenuShortcut>& OpenMenuShortcuts();
 // The shortcuts the other items keep all the time.
 const std::vector<TMenuShortcut>& FixedMenuShortcuts();
-
-// The maker's web pages of the Help menu.
-struct TMakerPages {
-    static const QUrl News, FAQ, FeedBack, Home;
-};
 
 } // namespace ui

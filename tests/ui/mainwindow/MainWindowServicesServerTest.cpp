@@ -6,6 +6,7 @@
 
 #include "engine/transfer/TransferQueue.h"
 #include "tests/support/FtpServerFixture.h"
+#include "ui/app/MainAutomationTarget.h"
 #include "ui/dialogs/MaskDialog.h"
 #include "ui/model/SiteConnection.h"
 
@@ -227,6 +228,48 @@ TEST_F(ChooserServer, DoubleClickOnAFileAccepts)
     pane->SelectItem(Row("data.bin"));
     pane->PerformDoubleClick(Row("data.bin"));
     EXPECT_EQ(accepted, 1);
+}
+
+TEST_F(ChooserServer, NameFieldFollowsTheSelectionAndTheClientsDialogAction)
+{
+    std::ofstream(server->root() / "second file.txt") << "2";
+    ASSERT_TRUE(ConnectAndList(4)) << server->log();
+    auto* target = new TMainAutomationTarget(*window); // the client's side, without a bus
+    QLineEdit* name = window->edFileName;
+    QPushButton* open = window->btnOpen;
+
+    // Open: the selected files, folders left out, one name without quotes.
+    pane->SelectItem(Row("Readme.TXT"));
+    EXPECT_EQ(name->text(), "Readme.TXT");
+    pane->SelectItem(Row("second file.txt"));
+    pane->SelectItem(Row("sub"));
+    EXPECT_EQ(name->text(), "\"Readme.TXT\" \"second file.txt\"");
+    open->click(); // accepting drops the folder from the selection
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"Readme.TXT", "second file.txt"}));
+
+    // Save: the client's files by name, a fixed field and a Save button.
+    target->AddToSaveList(home.filePath(QStringLiteral("out/one.txt")).toStdString());
+    target->SetDialogAction(TMainAutomationTarget::daSave);
+    pane->SelectItem(Row("data.bin"));
+    EXPECT_EQ(name->text(), "one.txt");
+    EXPECT_TRUE(name->isReadOnly());
+    EXPECT_EQ(open->text(), "Save");
+
+    // Save As: the name the client sets replaces the selection; the typed one goes back on accept.
+    target->SetDialogAction(TMainAutomationTarget::daSaveAs);
+    EXPECT_FALSE(name->isReadOnly());
+    target->SetSaveAsFileName("new.txt");
+    EXPECT_TRUE(pane->SelectedItems().empty());
+    EXPECT_EQ(name->text(), "new.txt");
+    name->setText(QStringLiteral("edited.txt"));
+    open->click();
+    EXPECT_EQ(target->GetSaveAsFileName(), "edited.txt");
+
+    // A value the chooser does not know is kept and changes neither the button nor the field.
+    target->SetDialogAction(7);
+    EXPECT_EQ(target->GetDialogAction(), 7);
+    EXPECT_EQ(open->text(), "Save");
+    EXPECT_FALSE(name->isReadOnly());
 }
 
 } // namespace

@@ -81,6 +81,15 @@ TEST(MainServiceRules, ChooserEnterInTheFileNameField)
     EXPECT_FALSE(r.Mask);
 }
 
+TEST(MainServiceRules, ChooserFileNameText)
+{
+    EXPECT_EQ(ui::ChooserFileNameText({"a.txt", "b c.txt"}, 2), "\"a.txt\" \"b c.txt\"");
+    EXPECT_EQ(ui::ChooserFileNameText({"b c.txt"}, 1), "b c.txt"); // one name: no quotes
+    EXPECT_EQ(ui::ChooserFileNameText({"b c.txt"}, 3), "\"b c.txt\"");
+    EXPECT_EQ(ui::ChooserFileNameText({}, 0), "");
+    EXPECT_EQ(ui::ChooserFileNameText({"say \"hi\".txt"}, 1), "\"say \"hi\".txt\""); // quotes of its own stay
+}
+
 TEST(MainServiceRules, CtrlKeysGoToTheFocusedSide)
 {
     using ui::TCtrlCommand;
