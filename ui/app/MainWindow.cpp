@@ -748,7 +748,10 @@ bool TfrmMain::NewHostView()
     pane->ListView()->setAccessibleName(QStringLiteral("Remote files"));
     pane->ListView()->setVisible(true);
     {
+        // The new list takes the widths of the one shown until now.
         platform::UserRegistry registry;
+        if (FCurrentHostView)
+            FCurrentHostView->SaveColumnWidths(registry);
         pane->LoadColumnWidths(registry);
     }
     PrepareNewTabList(false, pane);

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QHeaderView>
 
 using namespace ui;
 
@@ -208,6 +210,19 @@ TEST_F(MainWindowServices, TabsOfOneSiteShowTheSiteNameWithANumberBadge)
     HostPane(1)->SetSiteName("other.example.org");
     EXPECT_EQ(HostTabs()->tabText(0), "ftp.example.org");
     EXPECT_TRUE(bar->LabelOf(0)->Badge.isEmpty());
+}
+
+TEST_F(MainWindowServices, NewHostTabTakesTheColumnWidthsOfTheShownList)
+{
+    auto* first = qobject_cast<QTableView*>(HostPane(0)->ListView());
+    ASSERT_TRUE(first);
+    first->horizontalHeader()->resizeSection(0, 277);
+    first->horizontalHeader()->resizeSection(2, 61);
+    window->NewHostView();
+    auto* second = qobject_cast<QTableView*>(window->FCurrentHostView->ListView());
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->horizontalHeader()->sectionSize(0), 277);
+    EXPECT_EQ(second->horizontalHeader()->sectionSize(2), 61);
 }
 
 class FinishedQueue : public MainWindowServices {
