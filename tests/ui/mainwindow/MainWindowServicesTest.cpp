@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QWheelEvent>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QHeaderView>
 
@@ -223,6 +225,44 @@ TEST_F(MainWindowServices, NewHostTabTakesTheColumnWidthsOfTheShownList)
     ASSERT_NE(second, first);
     EXPECT_EQ(second->horizontalHeader()->sectionSize(0), 277);
     EXPECT_EQ(second->horizontalHeader()->sectionSize(2), 61);
+}
+
+TEST_F(MainWindowServices, WheelFirstFocusesTheControlUnderThePointer)
+{
+    TLocalView* pane = LocalFolder(QStringLiteral("wheel/inner"), {QStringLiteral("a.txt")});
+    ASSERT_TRUE(pane);
+    auto* folders = Find<QComboBox>("cmboLocalTree");
+    ASSERT_GE(folders->count(), 2);
+    const int shown = folders->currentIndex();
+    Focus(pane->ListView());
+    auto turn = [&] {
+        QWheelEvent wheel(QPointF(5, 5), folders->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(folders, &wheel);
+    };
+    turn(); // takes the focus, leaves the folder
+    EXPECT_TRUE(folders->hasFocus());
+    EXPECT_EQ(folders->currentIndex(), shown);
+    turn(); // now the field's own: it moves up a folder
+    EXPECT_TRUE(folders->hasFocus());
+    EXPECT_EQ(folders->currentIndex(), shown - 1);
+}
+
+TEST_F(MainWindowServices, HostListShowsTheBusyCursorWhileItsPaneWaits)
+{
+    THostView* pane = window->FCurrentHostView;
+    QWidget* viewport = pane->ListView()->viewport();
+    auto move = [&] {
+        QMouseEvent event(QEvent::MouseMove, QPointF(4, 4), viewport->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    pane->Animating = true;
+    move();
+    EXPECT_EQ(pane->ListView()->cursor().shape(), Qt::BusyCursor);
+    pane->Animating = false;
+    move();
+    EXPECT_EQ(pane->ListView()->cursor().shape(), Qt::ArrowCursor);
 }
 
 class FinishedQueue : public MainWindowServices {
