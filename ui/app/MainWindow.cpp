@@ -693,9 +693,7 @@ QWidget* TfrmMain::CreateHostSide()
     aviLayout->addStretch(1);
     pnlAVI->hide();
 
-    // Commands with no pane operation of their own yet stay disabled.
-    for (QToolButton* later : {btnHostChDir})
-        later->setEnabled(false);
+    btnHostChDir->setEnabled(false); // until a connection
     btnHostMask->setPopupMode(QToolButton::MenuButtonPopup);
     btnHostMask->setMenu(NewMaskMenu(false));
     connect(btnHostMask, &QToolButton::clicked, this, [this] { btnMaskClick(false); });
@@ -1129,6 +1127,7 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     btnHostMask->setEnabled(c.Mask);
     mnuHostMask->setEnabled(c.Mask);
     btnHostView->setEnabled(c.ViewStyle);
+    btnHostChDir->setEnabled(c.ChangeFolder);
     btnHostUp->setEnabled(connected && !busy && Pane.GetFolder().size() > 1);
     btnHostClose->setEnabled(pgctrlHost->count() >= 2);
     btnUpload->setEnabled(FCurrentLocalView && connected && SelectedCount(FCurrentLocalList) > 0);

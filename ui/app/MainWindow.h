@@ -165,6 +165,8 @@ public:
     void btnHostRenameClick();
     void btnHostDeleteClick();
     void btnHostNewFolderClick();
+    // "Open Folder": the typed path, when it differs from the pane's folder.
+    void btnHostChDirClick();
     // A host pane's action download ended: open or view what arrived.
     void HostViewTransferred(THostView* Sender, const std::vector<std::string>& FileNames, int Reason);
     QMenu* HostPopupMenu() const { return popHost; }

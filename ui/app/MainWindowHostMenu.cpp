@@ -96,6 +96,7 @@ void TfrmMain::CreateHostMenu()
     connect(btnHostDelete, &QToolButton::clicked, this, [this] { btnHostDeleteClick(); });
     connect(mnuHostDelete, &QAction::triggered, this, [this] { btnHostDeleteClick(); });
     connect(btnHostNewFolder, &QToolButton::clicked, this, [this] { btnHostNewFolderClick(); });
+    connect(btnHostChDir, &QToolButton::clicked, this, [this] { btnHostChDirClick(); });
     connect(mnuHostNewFolder, &QAction::triggered, this, [this] { btnHostNewFolderClick(); });
 
     // The Host menu's clipboard items take the states of their pop-up twins.
@@ -281,6 +282,24 @@ void TfrmMain::btnHostNewFolderClick()
         return;
     }
     pane->CreateFolder(pane->GetFolder() + name.toStdString(), false);
+}
+
+void TfrmMain::btnHostChDirClick()
+{
+    QPointer<THostView> pane(FCurrentHostView);
+    if (!pane)
+        return;
+    const QString current = Q(pane->GetFolder());
+    QString folder = current;
+    if (!platform::InputQuery(this, QStringLiteral("Open Folder"),
+                              QStringLiteral("Enter the path of a folder you want to open"), folder)
+        || !pane || folder == current || folder.isEmpty())
+        return;
+    if (HoldsLineBreak(folder.toStdString())) {
+        platform::MessageDlg(LineBreakRefused, platform::TMsgDlgType::mtError, platform::mbOK);
+        return;
+    }
+    pane->ChangeFolder(folder.toStdString());
 }
 
 // ---- Send To --------------------------------------------------------------

@@ -54,7 +54,9 @@ protected:
                 return platform::mrCancel;
             }
             if (r.dialog && r.dialog->objectName() == QLatin1String("InputQuery")) {
-                r.dialog->findChild<QLineEdit*>(QStringLiteral("edtValue"))->setText(QStringLiteral("made"));
+                auto* field = r.dialog->findChild<QLineEdit*>(QStringLiteral("edtValue"));
+                presets.push_back(field->text());
+                field->setText(inputAnswer);
                 return platform::mrOk;
             }
             return platform::mrOk;
@@ -131,6 +133,8 @@ protected:
     platform::MessageAnswerer previous;
     std::vector<QString> maskPrompts;
     std::string viewerLog;
+    QString inputAnswer = QStringLiteral("made"); // what an input box is answered with
+    std::vector<QString> presets;                 // what each input box showed
 };
 
 TEST_F(ServicesServer, CtrlKeysRunTheHostCommandsWhileTheHostListHasTheFocus)
@@ -164,6 +168,19 @@ TEST_F(ServicesServer, CtrlKeysRunTheHostCommandsWhileTheHostListHasTheFocus)
     QTest::qWait(200);
     EXPECT_EQ(ViewerCalls().size(), views);
     EXPECT_EQ(maskPrompts.size(), 1u);
+}
+
+TEST_F(ServicesServer, ChangeFolderOpensTheTypedFolder)
+{
+    auto* button = Find<QAbstractButton>("btnHostChDir");
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    ASSERT_TRUE(button->isEnabled());
+    inputAnswer = QStringLiteral("/sub");
+    button->click();
+    EXPECT_EQ(presets, (std::vector<QString>{QStringLiteral("/")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->GetFolder() == "/sub/" && !pane->Busy(); }, 20000))
+        << server->log();
 }
 
 class ChooserServer : public ServicesServer {
