@@ -544,6 +544,8 @@ QWidget* TfrmMain::CreateLocalSide()
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(1);
     btnLocalUp = PaneButton(bar, "btnLocalUp", QStringLiteral("Up One Level"), QStringLiteral("go-up"));
+    connect(PaneButton(bar, "btnLocalChDir", QStringLiteral("Change Folder"), QStringLiteral("folder-open")),
+            &QToolButton::clicked, this, [this] { btnLocalChDirClick(); });
     btnLocalNew = PaneButton(bar, "btnLocalNew", QStringLiteral("New View"), QStringLiteral("tab-new"));
     btnLocalClose = PaneButton(bar, "btnLocalClose", QStringLiteral("Close View"), QStringLiteral("window-close"));
     btnLocalRefresh = PaneButton(bar, "btnLocalRefresh", QStringLiteral("Refresh"), QStringLiteral("view-refresh"));

@@ -141,6 +141,8 @@ public:
     void btnHostNewClick();
     void btnMaximizeHostClick();
     void btnLocalEditClick();
+    // "Select Folder to View": the local pane goes to the folder chosen.
+    void btnLocalChDirClick();
     void mnuCompareFoldersClick();
     // File Mask of a side's current pane: the mask dialog, and the mask it showed
     // joins the recent masks of the side buttons' menus.

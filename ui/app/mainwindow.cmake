@@ -12,6 +12,7 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowExit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowChooser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowLocalFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostTabBar.h
   ${CMAKE_CURRENT_LIST_DIR}/HostTabBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h

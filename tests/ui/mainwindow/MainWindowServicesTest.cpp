@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,38 @@ TEST_F(MainWindowServices, CtrlKeysRunTheLocalCommandsOnlyWhileTheLocalListHasTh
 
     platform::SetMessageAnswerer(answerer);
     SetProgramStarter(previous);
+}
+
+TEST_F(MainWindowServices, LocalChangeFolderShowsTheChosenFolder)
+{
+    TLocalView* pane = LocalFolder(QStringLiteral("start"), {});
+    ASSERT_TRUE(pane);
+    const QString target = QDir(home.path()).filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(target);
+    QString title, start;
+    bool cancel = true;
+    const platform::MessageAnswerer answerer = platform::SetMessageAnswerer([&](const platform::MessageRequest& r) {
+        auto* dialog = qobject_cast<QFileDialog*>(r.dialog);
+        if (!dialog)
+            return int(platform::mrCancel);
+        title = dialog->windowTitle();
+        start = dialog->directory().absolutePath();
+        if (cancel)
+            return int(platform::mrCancel);
+        dialog->setDirectory(target);
+        dialog->selectFile(target);
+        return int(platform::mrOk);
+    });
+    auto* button = Find<QAbstractButton>("btnLocalChDir");
+    button->click(); // cancelled: the pane stays
+    EXPECT_EQ(title, "Select Folder to View");
+    EXPECT_EQ(start, QDir(home.path()).filePath(QStringLiteral("start")));
+    EXPECT_EQ(QDir(QString::fromStdString(pane->GetFolder())).absolutePath(), start);
+    cancel = false;
+    button->click();
+    platform::SetMessageAnswerer(answerer);
+    EXPECT_EQ(QDir(QString::fromStdString(window->FCurrentLocalView->GetFolder())).absolutePath(), target);
+    EXPECT_EQ(QDir(Find<QComboBox>("cmboLocalTree")->currentText().trimmed()).absolutePath(), target);
 }
 
 TEST_F(MainWindowServices, MenusShowTheirShortcutsOnlyWhileOpen)
