@@ -314,10 +314,8 @@ void TfrmMain::CreateActions()
         if (FCurrentLocalView)
             FCurrentLocalView->Refresh();
     });
-    // Built elsewhere; shown disabled until they have a home here.
     connect(mnuCompareFolders, &QAction::triggered, this, [this] { mnuCompareFoldersClick(); });
-    for (QAction* later : {mnuLocalProperties})
-        later->setEnabled(false);
+    mnuLocalProperties->setEnabled(false); // until something is selected
 }
 
 void TfrmMain::CreateMenus()
@@ -1152,6 +1150,7 @@ void TfrmMain::LocalViewUpdateState(TCustomView* Sender, int, int NumSelected)
                        static_cast<QWidget*>(btnLocalNewFolder)})
         w->setEnabled(Sender != nullptr);
     mnuLocalRefresh->setEnabled(Sender != nullptr);
+    mnuLocalProperties->setEnabled(Sender && NumSelected > 0);
 }
 
 void TfrmMain::FillLocalTree()

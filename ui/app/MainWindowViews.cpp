@@ -133,11 +133,14 @@ void TfrmMain::CreateViewControls()
             FCurrentLocalView->CreateFolder("", true);
     })->setObjectName(QStringLiteral("PopLocalCreateFolder"));
     PopLocal->addSeparator();
-    PopLocal->addAction(QStringLiteral("P&roperties"), this, [this] {
+    QAction* properties = PopLocal->addAction(QStringLiteral("P&roperties"), this, [this] {
         // The properties of the folder the list shows.
         if (auto* pane = qobject_cast<TLocalView*>(FCurrentLocalView); pane && !pane->ListedFolder().empty())
             ShowItemProperties({QString::fromStdString(pane->ListedFolder())}, FCurrentLocalList);
-    })->setObjectName(QStringLiteral("PopLocalProperties"));
+    });
+    properties->setObjectName(QStringLiteral("PopLocalProperties"));
+    // The Local menu's Properties is the same command.
+    connect(mnuLocalProperties, &QAction::triggered, properties, &QAction::trigger);
 
     // The lists made before the stored styles were read take them now; an
     // automation chooser keeps its details.

@@ -12,6 +12,7 @@
 #include "ui/model/PaneState.h"
 #include "ui/services/ViewerLauncher.h"
 #include "ui/views/LocalView.h"
+#include "ui/views/ShellItemMenu.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -143,6 +144,24 @@ TEST_F(MainWindowServices, LocalChangeFolderShowsTheChosenFolder)
     platform::SetMessageAnswerer(answerer);
     EXPECT_EQ(QDir(QString::fromStdString(window->FCurrentLocalView->GetFolder())).absolutePath(), target);
     EXPECT_EQ(QDir(Find<QComboBox>("cmboLocalTree")->currentText().trimmed()).absolutePath(), target);
+}
+
+TEST_F(MainWindowServices, LocalMenuPropertiesShowsTheFolderOnceSomethingIsSelected)
+{
+    TLocalView* pane = LocalFolder(QStringLiteral("props"), {QStringLiteral("a.txt")});
+    ASSERT_TRUE(pane);
+    QAction* properties = Action("mnuLocalProperties");
+    EXPECT_FALSE(properties->isEnabled());
+    pane->SelectItem(pane->FindItem("a.txt"));
+    ASSERT_TRUE(properties->isEnabled());
+    QStringList asked;
+    const TPropertiesService previous = SetPropertiesService([&](const QStringList& Paths) {
+        asked = Paths;
+        return true;
+    });
+    properties->trigger();
+    SetPropertiesService(previous);
+    EXPECT_EQ(asked, QStringList{QDir(home.path()).filePath(QStringLiteral("props")) + "/"});
 }
 
 TEST_F(MainWindowServices, MenusShowTheirShortcutsOnlyWhileOpen)
