@@ -5,7 +5,6 @@ ostrand_add_test(ui_services_test
           ${CMAKE_CURRENT_LIST_DIR}/services/LogFileAppendTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/services/ViewerLauncherTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/services/MainServiceRulesTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/services/DockSplitterTest.cpp
   LIBS ostrand_ui_services
   LABELS ui)
 ostrand_add_test(ui_about_test

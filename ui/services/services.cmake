@@ -8,8 +8,7 @@ add_library(ostrand_ui_services STATIC
   ${OSTRAND_SERVICES_DIR}/AboutRules.cpp
   ${OSTRAND_SERVICES_DIR}/LogFileAppend.cpp
   ${OSTRAND_SERVICES_DIR}/ViewerLauncher.cpp
-  ${OSTRAND_SERVICES_DIR}/MainServiceRules.cpp
-  ${OSTRAND_SERVICES_DIR}/DockSplitter.cpp)
+  ${OSTRAND_SERVICES_DIR}/MainServiceRules.cpp)
 target_include_directories(ostrand_ui_services PUBLIC ${PROJECT_SOURCE_DIR})
 # No widgets of its own: boxes go through the message road.
 target_link_libraries(ostrand_ui_services

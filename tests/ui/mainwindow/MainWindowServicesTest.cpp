@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -315,6 +316,19 @@ TEST_F(MainWindowServices, HostListShowsTheBusyCursorWhileItsPaneWaits)
     pane->Animating = false;
     move();
     EXPECT_EQ(pane->ListView()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MainWindowServices, ManagerDockStaysWithinTheWindow)
+{
+    auto* dock = Find<QDockWidget>("dockManager");
+    ASSERT_TRUE(dock && dock->isVisible());
+    window->resizeDocks({dock}, {5000}, Qt::Vertical); // dragged up beyond the window
+    QTest::qWait(0);
+    EXPECT_LT(dock->height(), window->height());
+    EXPECT_GT(Find<QWidget>("pnlMain")->height(), 0);
+    window->resizeDocks({dock}, {1}, Qt::Vertical); // dragged down to nothing
+    QTest::qWait(0);
+    EXPECT_GE(dock->height(), dock->minimumSizeHint().height());
 }
 
 class FinishedQueue : public MainWindowServices {
