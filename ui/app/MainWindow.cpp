@@ -284,7 +284,13 @@ void TfrmMain::CreateActions()
          QStringLiteral("view-list-details"));
     make(mnuShowTransferInfo, "mnuShowTransferInfo", QStringLiteral("Show &Transfer Window"), QString());
     mnuShowTransferInfo->setEnabled(false);
-    connect(mnuShowTransferInfo, &QAction::triggered, this, [this] { ShowTransferWindow(); });
+    // A check item: choosing it switches the window on or off.
+    mnuShowTransferInfo->setCheckable(true);
+    mnuShowTransferInfo->setChecked(true);
+    connect(mnuShowTransferInfo, &QAction::triggered, this, [this] {
+        FLink->EnsureProgressWindow();
+        mnuShowTransferInfoClick();
+    });
     make(mnuDisconnectTransfer, "mnuDisconnectTransfer", QStringLiteral("Disconnect &Transfer Connection"),
          QString());
     mnuDisconnectTransfer->setEnabled(false);

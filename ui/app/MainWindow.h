@@ -188,6 +188,9 @@ public:
     // The windows' callbacks; an automation client adds its events here.
     TTransferWindowsHost& TransferHost() { return FTransferHost; }
     void ShowTransferWindow();
+    // Shows the progress window (while there is work or it is pinned, and the
+    // queues run by themselves) or hides it, by the Show Transfer Window check.
+    void mnuShowTransferInfoClick();
     void mnuDisconnectTransferClick();
     // The selected file of the focused list (else the host list's, else the
     // local list's); none when no single file is selected there.

@@ -90,8 +90,22 @@ void TfrmMain::CreateTransferWindows()
 
 void TfrmMain::ShowTransferWindow()
 {
+    // Asked from elsewhere: the menu item's check says whether the window shows.
     FLink->EnsureProgressWindow();
-    if (TfrmTransfer* progress = FLink->ProgressWindow()) {
+    mnuShowTransferInfoClick();
+}
+
+void TfrmMain::mnuShowTransferInfoClick()
+{
+    TfrmTransfer* progress = FLink->ProgressWindow();
+    if (!mnuShowTransferInfo->isChecked()) {
+        if (progress && progress->isVisible())
+            progress->hide();
+        return;
+    }
+    const engine::TTransferItemsList& queues = engine::TransferQueues();
+    const bool work = queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy) > 0;
+    if (progress && FLink->AutoTransfer() && (progress->Pinned() || work)) {
         progress->show();
         progress->raise();
     }

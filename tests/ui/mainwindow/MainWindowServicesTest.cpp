@@ -11,6 +11,7 @@
 #include "ui/dialogs/MaskDialog.h"
 #include "ui/model/PaneState.h"
 #include "ui/services/ViewerLauncher.h"
+#include "ui/transferwindows/TransferWindowsLink.h"
 #include "ui/views/LocalView.h"
 #include "ui/views/ShellItemMenu.h"
 
@@ -371,6 +372,44 @@ protected:
     QPointer<engine::TTransferItems> queue;
     engine::TTransferItem* running = nullptr;
 };
+
+TEST_F(FinishedQueue, ShowTransferWindowFollowsItsCheckAndTheQueues)
+{
+    QAction* item = Action("mnuShowTransferInfo");
+    ASSERT_TRUE(item->isCheckable());
+    ASSERT_TRUE(item->isChecked());
+    auto* play = Find<QAbstractButton>("btnPlayQueue");
+    auto shown = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmTransfer") && w->isVisible())
+                return true;
+        return false;
+    };
+
+    window->TransferLink().AttachList(queue); // the window shows this queue, as when its item started
+    item->setEnabled(true);
+    // The queues do not run by themselves: the window stays away even with the check on.
+    window->ShowTransferWindow();
+    EXPECT_FALSE(shown());
+    play->setChecked(true);
+    window->ShowTransferWindow(); // a running item: it shows
+    EXPECT_TRUE(shown());
+    item->trigger(); // the check goes off and the window with it
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(shown());
+    window->ShowTransferWindow(); // asked from elsewhere: the check says no
+    EXPECT_FALSE(shown());
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(shown());
+
+    // Nothing waits or runs any more: the check alone does not bring it back.
+    item->trigger();
+    running->SetState(engine::isDone);
+    item->trigger();
+    EXPECT_FALSE(shown());
+    play->setChecked(false);
+}
 
 TEST_F(FinishedQueue, RefreshWaitsUntilTheRunningItemEnds)
 {
