@@ -32,6 +32,7 @@ class QAction;
 class QComboBox;
 class QDockWidget;
 class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -368,6 +369,7 @@ private:
     void SetMenuShortcuts(QMenu* Menu);
     bool FormKeyDown(QKeyEvent* Event);
     bool FormMouseWheel(QWidget* Target);
+    bool btnMaskMouseDown(QWidget* Target, QMouseEvent* Event);
     std::vector<std::pair<QPointer<QAction>, QKeySequence>> FOpenMenuKeys;
 
     // The host-file chooser of automation mode (MainWindowChooser.cpp).

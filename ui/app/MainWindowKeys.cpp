@@ -3,7 +3,7 @@
 // the rest reach the lists' own key handling the rest of the time), the fixed
 // shortcuts of the other items, Ctrl+E, Ctrl+N and Ctrl+K going to the local or
 // the host command by which list has the focus, the wheel focusing the control
-// under the pointer, and the host list's busy cursor.
+// under the pointer, the host list's busy cursor and the mask buttons' right-button menu.
 #include "ui/app/MainWindow.h"
 
 #include "ui/services/MainServiceRules.h"
@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -109,10 +110,22 @@ void TfrmMain::HostListMouseMove()
         FCurrentHostList->unsetCursor();
 }
 
+bool TfrmMain::btnMaskMouseDown(QWidget* Target, QMouseEvent* Event)
+{
+    // A right-button press on a mask button pops its side's mask menu at the button's lower left.
+    auto* button = qobject_cast<QToolButton*>(Target);
+    if (Event->button() != Qt::RightButton || !button || (button != btnLocalMask && button != btnHostMask)
+        || !button->menu())
+        return false;
+    button->menu()->popup(button->mapToGlobal(button->rect().bottomLeft()));
+    return true;
+}
+
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
 {
     const QEvent::Type type = Event->type();
-    if (type != QEvent::KeyPress && type != QEvent::Wheel && type != QEvent::MouseMove && type != QEvent::Enter)
+    if (type != QEvent::KeyPress && type != QEvent::Wheel && type != QEvent::MouseMove && type != QEvent::Enter
+        && type != QEvent::MouseButtonPress)
         return QMainWindow::eventFilter(Watched, Event);
     auto* widget = qobject_cast<QWidget*>(Watched);
     // Only this window's own controls: menus and dialogs are windows of their own.
@@ -123,6 +136,8 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
         return FormKeyDown(static_cast<QKeyEvent*>(Event));
     case QEvent::Wheel:
         return FormMouseWheel(widget);
+    case QEvent::MouseButtonPress:
+        return btnMaskMouseDown(widget, static_cast<QMouseEvent*>(Event));
     default: {
         // A host list, or its viewport.
         auto* list = qobject_cast<QAbstractItemView*>(widget);

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QToolButton>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QImage>
@@ -164,6 +165,20 @@ TEST_F(MainWindowServices, LocalMenuPropertiesShowsTheFolderOnceSomethingIsSelec
     properties->trigger();
     SetPropertiesService(previous);
     EXPECT_EQ(asked, QStringList{QDir(home.path()).filePath(QStringLiteral("props")) + "/"});
+}
+
+TEST_F(MainWindowServices, RightButtonOnAMaskButtonPopsItsSidesMaskMenu)
+{
+    TLocalView* pane = LocalFolder(QStringLiteral("masks"), {QStringLiteral("a.txt")});
+    ASSERT_TRUE(pane);
+    auto* button = Find<QToolButton>("btnLocalMask");
+    auto* menu = Find<QMenu>("PopMaskLocal");
+    QTest::mousePress(button, Qt::RightButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(menu->pos(), button->mapToGlobal(button->rect().bottomLeft()));
+    menu->actions().at(1)->trigger(); // "&2 Image Files (...)"
+    EXPECT_EQ(pane->GetMask(), "*.gif;*.jpg;*.bmp;*.png");
+    menu->hide();
 }
 
 TEST_F(MainWindowServices, MenusShowTheirShortcutsOnlyWhileOpen)
