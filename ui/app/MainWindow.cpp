@@ -671,6 +671,8 @@ QWidget* TfrmMain::CreateHostSide()
         if (FCurrentHostView)
             FCurrentHostView->TreeComboChange();
     };
+    // The folder tree drops down as wide as the host tabs.
+    cmboHostTree->OnDropDown = [this](QObject*) { cmboHostTree->SetDropDownWidth(pgctrlHost->width() - 8); };
     layout->addWidget(cmboHostTree);
     pgctrlHost = new THostTabs(pnlHost);
     pgctrlHost->setObjectName(QStringLiteral("pgctrlHost"));

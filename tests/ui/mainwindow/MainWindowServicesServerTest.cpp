@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "engine/transfer/TransferQueue.h"
+#include "controls/widgets/TreeCombo.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/app/MainAutomationTarget.h"
 #include "ui/dialogs/MaskDialog.h"
@@ -181,6 +182,12 @@ TEST_F(ServicesServer, ChangeFolderOpensTheTypedFolder)
     EXPECT_EQ(presets, (std::vector<QString>{QStringLiteral("/")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return pane->GetFolder() == "/sub/" && !pane->Busy(); }, 20000))
         << server->log();
+    // The folder tree drops down as wide as the host tabs.
+    auto* tree = Find<controls::TTreeCombo>("cmboHostTree");
+    ASSERT_TRUE(tree->isEnabled());
+    tree->DropDown();
+    EXPECT_EQ(tree->DropDownWidth(), Find<QWidget>("pgctrlHost")->width() - 8);
+    EXPECT_TRUE(tree->PopupVisible());
 }
 
 class ChooserServer : public ServicesServer {
