@@ -225,7 +225,10 @@ void TfrmMain::PrepareNewTabList(bool Local, TCustomView* Pane)
         if (self && local == self->FCurrentLocalView)
             self->PopLocalPopup(GlobalPos);
     };
+    // The new list takes the widths of the one shown until now.
     platform::UserRegistry registry;
+    if (auto* shown = qobject_cast<TLocalView*>(FCurrentLocalView); shown && shown != local)
+        shown->SaveColumnWidths(registry);
     local->LoadColumnWidths(registry);
 }
 

@@ -283,7 +283,7 @@ TEST_F(MainWindowServices, TabsOfOneSiteShowTheSiteNameWithANumberBadge)
     EXPECT_TRUE(bar->LabelOf(0)->Badge.isEmpty());
 }
 
-TEST_F(MainWindowServices, NewHostTabTakesTheColumnWidthsOfTheShownList)
+TEST_F(MainWindowServices, NewTabsTakeTheColumnWidthsOfTheShownList)
 {
     auto* first = qobject_cast<QTableView*>(HostPane(0)->ListView());
     ASSERT_TRUE(first);
@@ -294,6 +294,15 @@ TEST_F(MainWindowServices, NewHostTabTakesTheColumnWidthsOfTheShownList)
     ASSERT_NE(second, first);
     EXPECT_EQ(second->horizontalHeader()->sectionSize(0), 277);
     EXPECT_EQ(second->horizontalHeader()->sectionSize(2), 61);
+
+    // The local side likewise.
+    auto* local = qobject_cast<QTableView*>(window->FCurrentLocalView->ListView());
+    ASSERT_TRUE(local);
+    local->horizontalHeader()->resizeSection(0, 255);
+    window->NewLocalView();
+    auto* newLocal = qobject_cast<QTableView*>(window->FCurrentLocalView->ListView());
+    ASSERT_NE(newLocal, local);
+    EXPECT_EQ(newLocal->horizontalHeader()->sectionSize(0), 255);
 }
 
 TEST_F(MainWindowServices, WheelFirstFocusesTheControlUnderThePointer)
