@@ -39,7 +39,8 @@ protected:
     {
         MainWindowTest::TearDown();
         // Whatever the test left running ends before the server goes.
-        QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 10000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 10000));
         server.reset();
     }
 
