@@ -27,19 +27,11 @@ struct TEventDelivery {
     void operator()(events::CommandCompleted& e) const { c->OnCommandCompleted(c, e.Command, e.Success, e.Aborted); }
     void operator()(events::Connect&) const { c->OnConnect(c); }
     void operator()(events::DeleteSuccessful& e) const { c->OnDeleteSuccessful(c, e.FileName); }
-    void operator()(events::Disconnect&) const
-    {
-        c->LoggedIn.store(false);
-        c->OnDisconnect(c);
-    }
+    void operator()(events::Disconnect&) const { c->OnDisconnect(c); }
     void operator()(events::Error& e) const { c->OnError(c, e.Code, e.Desc); }
     void operator()(events::FolderReply& e) const { c->OnFolderReply(c, e.Folder, e.ReplyType, e.Result); }
     void operator()(events::Log& e) const { c->OnLog(c, e.Message, e.LogType); }
-    void operator()(events::LoggedIn&) const
-    {
-        c->LoggedIn.store(true);
-        c->OnLoggedIn(c);
-    }
+    void operator()(events::LoggedIn&) const { c->OnLoggedIn(c); }
     void operator()(events::ProcessList& e) const
     {
         if (c->OnProcessList)

@@ -198,6 +198,8 @@ void TFTPThread::NotifyDeleteSuccessful(const std::string& fileName)
 
 void TFTPThread::NotifyDisconnect()
 {
+    // Set here, not when the event is delivered: no handler may be assigned to take it.
+    State->LoggedIn.store(false);
     CloseSocket(DataSocket);
     CloseControlSocket();
     HasHostAddress = false;
@@ -230,6 +232,7 @@ void TFTPThread::NotifyLog(const std::string& text, TLogType kind)
 void TFTPThread::NotifyLoggedIn()
 {
     Trace("Host %s: Notify LoggedIn", FHost);
+    State->LoggedIn.store(true);  // whether or not a handler takes the event
     Post(events::LoggedIn{});
 }
 

@@ -135,6 +135,28 @@ void TTransferItems::Release()
         FreeWhenIdle = true;
 }
 
+void TTransferItems::LeavePane()
+{
+    if (!HostView)
+        return;
+    if (FHoldsPaneConnection) {
+        // The pane gets its own handlers back while it still exists; the item running
+        // on its connection hears nothing more from it and ends from the event loop
+        // (so a release that follows still sees it running and keeps what waits).
+        SetConnection(nullptr);
+        QMetaObject::invokeMethod(this, [this] { EndItemOfLeftPane(); }, Qt::QueuedConnection);
+    }
+    HostView = nullptr;
+}
+
+void TTransferItems::EndItemOfLeftPane()
+{
+    TTransferItem* item = FirstInState(isBusy);
+    if (item && !item->GetConnection())
+        item->EndWithoutCompletion(
+            platform::Format("The host pane was closed; \"%s\" was not finished.", item->SourceName), isCancelled);
+}
+
 void TTransferItems::StartNewRunIfIdle()
 {
     if (FStateCount[isPending] != 0 || FStateCount[isBusy] != 0)

@@ -69,6 +69,11 @@ public:
     // Frees the queue now when nothing runs, else once its running item has finished.
     // The caller must not use the queue afterwards.
     void Release();
+    // The pane this queue serves lets go of it (the pane is closing or disconnected):
+    // nothing reaches the pane from now on. An item running on the pane's own
+    // connection ends as cancelled, since that connection goes with the pane; one
+    // running on the queue's own connection goes on.
+    void LeavePane();
     // Takes the item (Item becomes empty) and returns its position; -1 when refused
     // (a duplicate, or an item that cannot be sent safely): Item stays with the caller.
     int Add(std::unique_ptr<TTransferItem>& Item);
@@ -126,6 +131,7 @@ private:
     void LetGo(TFTPComponent* Old);
     void ConnectionDestroyed();
     void FailBusyItemForLostConnection();
+    void EndItemOfLeftPane();
     // The pane's handlers, when Sender is the pane connection the queue holds.
     const TPaneHandlers* PaneHandlersFor(const TFTPComponent* Sender) const;
 

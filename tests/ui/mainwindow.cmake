@@ -80,3 +80,10 @@ ostrand_add_test(ui_main_window_services_server_test
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
+# A host tab or the whole window closed while its queue downloads, against a slowed server.
+ostrand_add_test(ui_main_window_closing_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowClosingMidTransferTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)
+target_include_directories(ui_main_window_closing_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -85,3 +85,9 @@ ostrand_add_test(ui_list_view_styles_test
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
+
+# A host pane letting go of its queue while an item runs, on quiet connections.
+ostrand_add_test(ui_pane_queue_release_test
+  SOURCES ${OSTRAND_PANES_TESTS}/PaneQueueReleaseTest.cpp
+  LIBS ostrand_ui_session Qt6::Core
+  LABELS ui sanitize)

@@ -13,7 +13,8 @@ public:
     virtual void CancelWaiting() = 0;
     // Aborts the running item; false when none runs.
     virtual bool AbortRunning() = 0;
-    // The pane lets go of its queue (it frees itself when its work is done).
+    // The pane lets go of its queue (it frees itself when its work is done); nothing
+    // in the queue reaches the pane from then on.
     virtual void Release() = 0;
 };
 

@@ -49,8 +49,12 @@ bool TPaneTransferQueue::AbortRunning()
 
 void TPaneTransferQueue::Release()
 {
-    if (FQueue)
-        FQueue->Release();  // frees itself now, or after its running item
+    // The pane is closing or has disconnected: its pointer, its handlers and its
+    // connection are taken out of the queue now, not when the pane object is gone.
+    if (!FQueue)
+        return;
+    FQueue->LeavePane();
+    FQueue->Release();  // frees itself now, or after its running item
 }
 
 engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue)

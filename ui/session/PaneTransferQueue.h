@@ -1,7 +1,8 @@
 #pragma once
 // A host pane's transfer queue as the pane sees it: the engine's queue behind the
 // small interface the pane calls. The adapter lives as long as the queue (it is the
-// queue's child), and the queue forgets the pane when the pane goes before it.
+// queue's child); the queue forgets the pane when the pane releases it, and in any
+// case when the pane object goes before it.
 #include "engine/transfer/TransferQueue.h"
 #include "ui/session/PaneQueue.h"
 

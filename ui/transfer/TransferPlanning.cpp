@@ -57,7 +57,7 @@ TFilePlan PlanUploadFile(const std::string& LocalPath, std::int64_t Size, TDateT
         return plan;
     }
     plan.Queue = true;
-    if (const std::optional<TRemoteFile> existing = Existing ? Existing(plan.DestName) : std::nullopt) {
+    if (const std::optional<TExistingRemoteFile> existing = Existing ? Existing(plan.DestName) : std::nullopt) {
         const TTransferDecision decision =
             Decider.Decide({plan.DestName, Size, Date, existing->Size, existing->Date}, CanResume);
         plan.Queue = !decision.Skip;

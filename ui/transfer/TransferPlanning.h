@@ -30,14 +30,15 @@ TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDa
                            const std::string& TargetFolder, const TConversionOptions& Conversions,
                            TTransferDecider& Decider, bool CanResume);
 
-// A file already on the server under a name: its size and date.
-struct TRemoteFile {
+// A file already on the server under a name: its size and date. (The preview's
+// host file, TRemoteFile in ViewerFetcher.h, is another type of the same namespace.)
+struct TExistingRemoteFile {
     std::int64_t Size = 0;
     TDateTime Date = 0;
 };
 // Looks up a name among the rows of the host folder the upload goes to (exact
 // case; see FindExactName); nothing when the folder's rows are not at hand.
-using TRemoteLookup = std::function<std::optional<TRemoteFile>(const std::string& Name)>;
+using TRemoteLookup = std::function<std::optional<TExistingRemoteFile>(const std::string& Name)>;
 
 // An upload of the local file LocalPath into the host folder TargetFolder (in
 // server form, with its separator). The server name is UploadServerName's.

@@ -150,11 +150,11 @@ void THostView::QueueUploadFiles(TCustomView& Source, const std::string& Target,
     // The exact name among the shown rows, only when the upload goes to the shown folder.
     TRemoteLookup existing;
     if (Target == FFolder)
-        existing = [this](const std::string& Name) -> std::optional<TRemoteFile> {
+        existing = [this](const std::string& Name) -> std::optional<TExistingRemoteFile> {
             const int row = FindExactName(RowCount(), [this](int r) { return GetItemName(r); }, Name);
             if (row < 0 || IsFolder(row))
                 return std::nullopt;
-            return TRemoteFile{GetItemSize(row), GetItemDate(row)};
+            return TExistingRemoteFile{GetItemSize(row), GetItemDate(row)};
         };
     const std::string sourceFolder = Source.GetFolder();
     for (TPaneItem r : Source.SelectedItems()) {

@@ -261,8 +261,11 @@ TEST_F(ScriptedControl, AbortBetweenQueuedCommandsClearsBoth)
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"], "delay": 0.3)"));
     EventRecorder* r;
     auto c = loggedIn(*s, r);
+    const size_t before = s->received().size();
     c->NoOp();  // runs (slowly)
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy(); }));
+    // Busy is set before the keep-alive command goes out: the abort must come while
+    // the server holds that command.
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return s->received().size() > before; }));
     c->Download("", "a", "/nonexistent/a", 2, 0);  // SetType and Download wait in the queue
     c->Abort();
     ASSERT_TRUE(r->WaitForCompletions(2));

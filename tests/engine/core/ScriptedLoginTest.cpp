@@ -510,6 +510,28 @@ TEST_F(ScriptedLogin, QuickLogoutAndOwnerlessLogoutSendNoQuit)
         EXPECT_NE(line, "QUIT");
 }
 
+// The logged-in flag comes from the engine itself: a connection that takes none of
+// its events still knows it is logged in, is kept alive and says QUIT.
+TEST_F(ScriptedLogin, AConnectionWithoutHandlersIsLoggedInKeptAliveAndQuits)
+{
+    auto s = ScriptedFtpServer::start(unixScript());
+    auto c = owned(*s);
+    c->Login();
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return c->LoggedIn.load() && !c->Busy(); }));
+    EXPECT_TRUE(c->Connected());
+
+    const size_t before = s->received().size();
+    for (int tick = 1; tick <= 11; ++tick)
+        TFTPComponent::KeepAliveTick();
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return s->received().size() > before && !c->Busy(); }))
+        << "a keep-alive goes to a connection without handlers too";
+
+    c->Logout();
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return !c->LoggedIn.load(); }))
+        << "the disconnect clears the flag without a handler too";
+    EXPECT_EQ(s->received().back(), "QUIT");
+}
+
 TEST_F(ScriptedLogin, LogoutWhenNotLoggedInQueuesNothing)
 {
     TFTPComponent c;

@@ -124,8 +124,8 @@ TEST_F(TransferPlanning, DownloadsIntoSubfoldersAskToo)
 
 TEST_F(TransferPlanning, UploadsCompareWithTheRowOfExactlyTheSameName)
 {
-    const std::map<std::string, ui::TRemoteFile> rows = {{"A.bin", {10, 45000}}, {"a.bin", {20, 45000}}};
-    const ui::TRemoteLookup lookup = [&](const std::string& name) -> std::optional<ui::TRemoteFile> {
+    const std::map<std::string, ui::TExistingRemoteFile> rows = {{"A.bin", {10, 45000}}, {"a.bin", {20, 45000}}};
+    const ui::TRemoteLookup lookup = [&](const std::string& name) -> std::optional<ui::TExistingRemoteFile> {
         const auto it = rows.find(name);
         return it == rows.end() ? std::nullopt : std::optional(it->second);
     };
