@@ -3,7 +3,7 @@
 // small shell script) or the desktop opener, "Edit with..." asks for a viewer
 // first, Send To moves files on the server or downloads them into any local
 // folder, and the full names go to the clipboard.
-#include "MainWindowFixture.h"
+#include "MainWindowServerFixture.h"
 
 #include "engine/files/FTPUtils.h"
 #include "engine/parsers/RemoteEntry.h"
@@ -44,20 +44,12 @@ std::string ReadAll(const fs::path& Path)
     return bytes.str();
 }
 
-bool QueuesIdle()
-{
-    const engine::TTransferItemsList& queues = engine::TransferQueues();
-    return queues.CountInState(engine::isBusy) == 0 && queues.CountInState(engine::isPending) == 0;
-}
-
-class HostMenuServer : public MainWindowTest {
+class HostMenuServer : public MainWindowWithServer {
 protected:
     void SetUp() override
     {
-        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
-        if (!why.empty())
+        if (const std::string why = StartServer(); !why.empty())
             GTEST_SKIP() << why;
-        server = RealFtpServer::start(ServerKind::Pyftpdlib);
         std::ofstream(server->root() / "a.txt") << "abc";
         std::ofstream(server->root() / "b.bin", std::ios::binary) << binary;
         fs::create_directory(server->root() / "sub");
@@ -81,19 +73,12 @@ protected:
             return true;
         });
         previousChooser = TfrmMain::ChooseDestinationFolder;
+        InstallRecordingViewer();
 
-        // A viewer that writes each argument it is started with to a file.
-        viewerLog = home.filePath(QStringLiteral("viewer.log")).toStdString();
-        const fs::path viewer = home.filePath(QStringLiteral("viewer.sh")).toStdString();
-        std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << viewerLog << "'; done\n";
-        fs::permissions(viewer, fs::perms::owner_all);
-        window->FOptions.Viewer = viewer.string();
-        window->FOptions.UseDDE = false;
     }
     void TearDown() override
     {
-        // Queued transfers end before the window and its panes go.
-        QTest::qWaitFor([] { return QueuesIdle(); }, 20000);
+        WaitForIdleQueues();
         if (server) {
             TfrmMain::ChooseDestinationFolder = previousChooser;
             SetShellOpener(previousOpener);
@@ -102,37 +87,7 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // Connected, with the root folder's Rows rows listed.
-    bool ConnectAndList(int Rows = 3)
-    {
-        TSiteConnection site;
-        site.Host = server->host();
-        site.Port = server->port();
-        site.User = server->user();
-        site.Password = server->password();
-        site.HostFolder = "/";
-        site.UseFirewall = false;
-        window->ConnectToSite(site, false);
-        pane = window->FCurrentHostView;
-        return WaitForRows(Rows);
-    }
-    // The pane idle and showing Rows rows.
-    bool WaitForRows(int Rows)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                return pane->Connection().LoggedIn() && !pane->Busy() && !pane->BuildingList && !pane->Animating
-                    && pane->RowCount() == Rows;
-            },
-            20000);
-    }
-    int Row(const std::string& Name) const
-    {
-        for (int r = 0; r < pane->RowCount(); ++r)
-            if (pane->GetItemName(r) == Name)
-                return r;
-        return -1;
-    }
+    bool ConnectAndList(int Rows = 3) { return MainWindowWithServer::ConnectAndList(Rows); }
     void Select(std::initializer_list<const char*> Names)
     {
         QAbstractItemView* list = pane->ListView();
@@ -146,14 +101,6 @@ protected:
         }
     }
     QAction* Item(const char* Name) const { return window->HostPopupMenu()->findChild<QAction*>(QLatin1String(Name)); }
-    std::vector<std::string> ViewerCalls() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(viewerLog);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
     bool Asked(const std::string& Text) const
     {
         return std::any_of(asked.begin(), asked.end(), [&](const auto& r) { return r.text == Text; });
@@ -173,8 +120,6 @@ protected:
             b[i] = char(i * 7 + i / 251);
         return b;
     }();
-    std::unique_ptr<RealFtpServer> server;
-    THostView* pane = nullptr;
     platform::MessageAnswerer previous;
     TShellOpener previousOpener;
     std::function<QString(QWidget*, const QString&)> previousChooser;
@@ -182,7 +127,6 @@ protected:
     std::optional<QString> inputAnswer;
     std::vector<QString> presets; // what each input box showed when it opened
     std::vector<std::string> opened;
-    std::string viewerLog;
 };
 
 TEST_F(HostMenuServer, DoubleClickViewsOrOpensAFetchedCopy)
@@ -480,11 +424,11 @@ TEST_F(HostMenuServer, ALocalTabClosedWhileADownloadIntoItRuns)
     ASSERT_EQ(LocalTabs()->count(), 2);
     Select({"big.bin"});
     Find<QAbstractButton>("btnDownload")->click();
-    ASSERT_FALSE(QueuesIdle()); // queued into the pane, and under way
+    ASSERT_FALSE(TransferQueuesIdle()); // queued into the pane, and under way
     window->btnLocalCloseClick();
     ASSERT_EQ(LocalTabs()->count(), 1);
     // The item ends without telling the pane that is gone.
-    ASSERT_TRUE(QTest::qWaitFor([] { return QueuesIdle(); }, 30000)) << server->log();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TransferQueuesIdle(); }, 30000)) << server->log();
     EXPECT_EQ(fs::file_size(fs::path(downloads.toStdString()) / "big.bin"), big.size());
 }
 

@@ -2,7 +2,7 @@
 // focused run the host commands (a recording viewer gets the fetched copy, the
 // new folder appears on the server's disk, the mask dialog is the host one), and
 // the automation chooser's fields pick an item by name or set the list's mask.
-#include "MainWindowFixture.h"
+#include "MainWindowServerFixture.h"
 
 #include "engine/transfer/TransferQueue.h"
 #include "controls/widgets/TreeCombo.h"
@@ -29,20 +29,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool QueuesIdle()
-{
-    const engine::TTransferItemsList& queues = engine::TransferQueues();
-    return queues.CountInState(engine::isBusy) == 0 && queues.CountInState(engine::isPending) == 0;
-}
-
-class ServicesServer : public MainWindowTest {
+class ServicesServer : public MainWindowWithServer {
 protected:
     void SetUp() override
     {
-        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
-        if (!why.empty())
+        if (const std::string why = StartServer(); !why.empty())
             GTEST_SKIP() << why;
-        server = RealFtpServer::start(ServerKind::Pyftpdlib);
         std::ofstream(server->root() / "Readme.TXT") << "read me";
         std::ofstream(server->root() / "data.bin") << "0123456789";
         fs::create_directory(server->root() / "sub");
@@ -62,52 +54,19 @@ protected:
             }
             return platform::mrOk;
         });
-        viewerLog = home.filePath(QStringLiteral("viewer.log")).toStdString();
-        const fs::path viewer = home.filePath(QStringLiteral("viewer.sh")).toStdString();
-        std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << viewerLog << "'; done\n";
-        fs::permissions(viewer, fs::perms::owner_all);
-        window->FOptions.Viewer = viewer.string();
-        window->FOptions.UseDDE = false;
+        InstallRecordingViewer();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void TearDown() override
     {
-        QTest::qWaitFor([] { return QueuesIdle(); }, 20000);
+        WaitForIdleQueues();
         if (server)
             platform::SetMessageAnswerer(previous);
         MainWindowTest::TearDown();
     }
 
-    bool ConnectAndList(int Rows = 3)
-    {
-        TSiteConnection site;
-        site.Host = server->host();
-        site.Port = server->port();
-        site.User = server->user();
-        site.Password = server->password();
-        site.HostFolder = "/";
-        site.UseFirewall = false;
-        window->ConnectToSite(site, false);
-        pane = window->FCurrentHostView;
-        return WaitForRows(Rows);
-    }
-    bool WaitForRows(int Rows)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                return pane->Connection().LoggedIn() && !pane->Busy() && !pane->BuildingList && !pane->Animating
-                    && pane->RowCount() == Rows;
-            },
-            20000);
-    }
-    int Row(const std::string& Name) const
-    {
-        for (int r = 0; r < pane->RowCount(); ++r)
-            if (pane->GetItemName(r) == Name)
-                return r;
-        return -1;
-    }
+    bool ConnectAndList(int Rows = 3) { return MainWindowWithServer::ConnectAndList(Rows); }
     std::vector<std::string> SelectedNames() const
     {
         std::vector<std::string> names;
@@ -115,25 +74,14 @@ protected:
             names.push_back(pane->GetItemName(item));
         return names;
     }
-    std::vector<std::string> ViewerCalls() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream in(viewerLog);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
     static void Focus(QWidget* Widget)
     {
         Widget->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Widget->hasFocus(); }, 2000));
     }
 
-    std::unique_ptr<RealFtpServer> server;
-    THostView* pane = nullptr;
     platform::MessageAnswerer previous;
     std::vector<QString> maskPrompts;
-    std::string viewerLog;
     QString inputAnswer = QStringLiteral("made"); // what an input box is answered with
     std::vector<QString> presets;                 // what each input box showed
 };
