@@ -4,7 +4,7 @@ ostrand_add_test(ui_main_window_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowTabsTest.cpp
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow Qt6::Test
-  LABELS ui)
+  LABELS ui sanitize)
 
 ostrand_add_test(ui_main_window_server_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowServerTest.cpp
@@ -39,7 +39,7 @@ ostrand_add_test(ui_host_menu_server_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/HostMenuServerTest.cpp
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
-  LABELS ui network)
+  LABELS ui network sanitize)
 # The lists' view styles, their menus, the local column widths and the toolbar grip.
 ostrand_add_test(ui_main_window_views_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowViewsTest.cpp
@@ -85,5 +85,5 @@ ostrand_add_test(ui_main_window_closing_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowClosingMidTransferTest.cpp
           ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
-  LABELS ui network)
+  LABELS ui network sanitize)
 target_include_directories(ui_main_window_closing_test PRIVATE ${PROJECT_SOURCE_DIR})
