@@ -216,6 +216,11 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
         dockManager->hide();
         btnHostNew->hide();
         btnHostClose->hide();
+        // A chooser has no menus, and its status line stands out.
+        menuBar()->hide();
+        QFont bold = statusBar()->font();
+        bold.setBold(true);
+        statusBar()->setFont(bold);
     }
 }
 
@@ -721,6 +726,8 @@ void TfrmMain::ApplyPlacement()
 {
     if (AutomationMode) {
         resize(600, 400);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
         return;
     }
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()

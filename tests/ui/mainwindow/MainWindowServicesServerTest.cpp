@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QPushButton>
 
 #include <filesystem>
@@ -160,6 +162,8 @@ TEST_F(ChooserServer, FileNameFieldPicksAnItemByNameOrSetsTheMask)
     // The chooser look: the host list alone, no transfer manager.
     EXPECT_FALSE(Find<QWidget>("pnlLocal")->isVisible());
     EXPECT_FALSE(Find<QWidget>("dockManager")->isVisible());
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_TRUE(window->statusBar()->font().bold());
 
     // A name that differs only in letter case picks the item and accepts.
     name->setText(QStringLiteral("README.txt"));
