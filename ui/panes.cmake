@@ -57,6 +57,7 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/views/ShellItemMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/LocalView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/LocalViewColumns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/HeaderColumnWidths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/TransferPrompts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostTransfers.cpp)
 target_include_directories(ostrand_ui_views PUBLIC ${PROJECT_SOURCE_DIR})

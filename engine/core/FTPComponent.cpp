@@ -182,6 +182,24 @@ void TFTPComponent::Upload(const std::string& LocalFile, const std::string& Remo
     AddCommand(commands::ResumeUpload{LocalFile, RemoteFile, RemoteFolder, ResumePos});
 }
 
+void TFTPComponent::ClearHandlers()
+{
+    OnAbort = nullptr;
+    OnCantLogIn = nullptr;
+    OnCommandCompleted = nullptr;
+    OnConnect = nullptr;
+    OnDeleteSuccessful = nullptr;
+    OnDisconnect = nullptr;
+    OnError = nullptr;
+    OnFolderReply = nullptr;
+    OnLog = nullptr;
+    OnLoggedIn = nullptr;
+    OnProcessList = nullptr;
+    OnProgress = nullptr;
+    OnRenameSuccessful = nullptr;
+    OnUpdateFileSize = nullptr;
+}
+
 void TFTPComponent::Abort()
 {
     if (!FThread)

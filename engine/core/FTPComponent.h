@@ -81,6 +81,9 @@ public:
     THandler<TRenameSuccessfulEvent> OnRenameSuccessful{FState->AssignedFlag<events::RenameSuccessful>()};
     THandler<TUpdateFileSizeEvent> OnUpdateFileSize{FState->AssignedFlag<events::UpdateFileSize>()};
 
+    // Takes every handler off, so no event reaches an owner that is going away.
+    void ClearHandlers();
+
     // Operations: each queues its command(s) and returns at once.
     void FirewallLogin();
     void Login();

@@ -73,24 +73,6 @@ std::string printable(std::string s)
     return s;
 }
 
-void silence(TFTPComponent* c)
-{
-    c->OnAbort = nullptr;
-    c->OnCantLogIn = nullptr;
-    c->OnCommandCompleted = nullptr;
-    c->OnConnect = nullptr;
-    c->OnDeleteSuccessful = nullptr;
-    c->OnDisconnect = nullptr;
-    c->OnError = nullptr;
-    c->OnFolderReply = nullptr;
-    c->OnLog = nullptr;
-    c->OnLoggedIn = nullptr;
-    c->OnProcessList = nullptr;
-    c->OnProgress = nullptr;
-    c->OnRenameSuccessful = nullptr;
-    c->OnUpdateFileSize = nullptr;
-}
-
 } // namespace
 
 void SetTransferWindows(TTransferWindows* Windows)
@@ -376,7 +358,7 @@ void TTransferItems::LetGo(TFTPComponent* Old)
     }
     if (!Old->HasOwner()) {
         // Possibly inside this connection's own event dispatch: deleted from the event loop.
-        silence(Old);
+        Old->ClearHandlers();
         Old->deleteLater();
     }
 }

@@ -16,17 +16,7 @@ TFTPHostConnection::~TFTPHostConnection()
     if (!FComponent)
         return;
     TFTPComponent* c = FComponent;
-    c->OnAbort = nullptr;
-    c->OnCantLogIn = nullptr;
-    c->OnConnect = nullptr;
-    c->OnDisconnect = nullptr;
-    c->OnError = nullptr;
-    c->OnFolderReply = nullptr;
-    c->OnLog = nullptr;
-    c->OnLoggedIn = nullptr;
-    c->OnProcessList = nullptr;
-    c->OnProgress = nullptr;
-    c->OnRenameSuccessful = nullptr;
+    c->ClearHandlers();
     c->setParent(nullptr);
     c->deleteLater();
 }

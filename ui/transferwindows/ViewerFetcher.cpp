@@ -14,19 +14,6 @@ namespace {
 
 constexpr std::uint8_t ImageType = 2;
 
-void Silence(engine::TFTPComponent* c)
-{
-    c->OnCantLogIn = nullptr;
-    c->OnCommandCompleted = nullptr;
-    c->OnConnect = nullptr;
-    c->OnDisconnect = nullptr;
-    c->OnError = nullptr;
-    c->OnLog = nullptr;
-    c->OnLoggedIn = nullptr;
-    c->OnProgress = nullptr;
-    c->OnUpdateFileSize = nullptr;
-}
-
 } // namespace
 
 std::string TRemoteFile::Address() const
@@ -190,7 +177,7 @@ void TViewerFetcher::DropConnection()
     Current_.reset();
     if (engine::TFTPComponent* c = Connection_.data()) {
         Connection_ = nullptr;
-        Silence(c);
+        c->ClearHandlers();
         c->Abort();
         c->deleteLater();  // possibly inside its own event
     }

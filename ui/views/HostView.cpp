@@ -6,11 +6,11 @@
 #include "engine/files/FTPUtils.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/RemotePropertiesDialog.h"
-#include "ui/model/ColumnWidths.h"
 #include "ui/model/PaneState.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/session/FTPHostConnection.h"
+#include "ui/views/HeaderColumnWidths.h"
 #include "ui/views/HostListView.h"
 #include "ui/views/PaneStatusBar.h"
 
@@ -719,22 +719,12 @@ void THostView::ColumnClick(int Column)
 
 void THostView::LoadColumnWidths(const platform::UserRegistry& Registry)
 {
-    QHeaderView* header = HostList()->header();
-    std::vector<int> widths;
-    for (int c = 0; c < header->count(); ++c)
-        widths.push_back(header->sectionSize(c));
-    LoadListColumnWidths(widths, Registry, ColumnWidthsSection, ColumnNameFormat(true));
-    for (int c = 0; c < header->count(); ++c)
-        header->resizeSection(c, widths[c]);
+    LoadHeaderColumnWidths(HostList()->header(), Registry, true);
 }
 
 void THostView::SaveColumnWidths(platform::UserRegistry& Registry) const
 {
-    QHeaderView* header = HostList()->header();
-    std::vector<int> widths;
-    for (int c = 0; c < header->count(); ++c)
-        widths.push_back(header->sectionSize(c));
-    SaveListColumnWidths(widths, Registry, ColumnWidthsSection, ColumnNameFormat(true));
+    SaveHeaderColumnWidths(HostList()->header(), Registry, true);
 }
 
 // ---- cache updates without a new listing -----------------------------------
