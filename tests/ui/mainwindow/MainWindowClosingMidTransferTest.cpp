@@ -60,14 +60,7 @@ protected:
         site.LocalFolders[0] = server->local().string();
         window->ConnectToSite(site, false);
         THostView* pane = window->FCurrentHostView;
-        const bool listed = QTest::qWaitFor(
-            [&] {
-                bool loggedIn = false;
-                for (const auto& s : states)
-                    loggedIn |= s.at(1).toInt() == usLoggedIn;
-                return loggedIn && !pane->Busy() && !pane->BuildingList && pane->RowCount() == 1;
-            },
-            20000);
+        const bool listed = WaitForListing(states, pane, 1);
         if (!listed)
             return nullptr;
         pane->SelectItem(0);

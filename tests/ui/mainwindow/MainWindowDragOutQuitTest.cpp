@@ -50,14 +50,7 @@ protected:
         site.UseFirewall = false;
         window->ConnectToSite(site, false);
         THostView* pane = window->FCurrentHostView;
-        return QTest::qWaitFor(
-            [&] {
-                bool loggedIn = false;
-                for (const auto& s : states)
-                    loggedIn |= s.at(1).toInt() == usLoggedIn;
-                return loggedIn && !pane->Busy() && !pane->BuildingList && pane->RowCount() == 1;
-            },
-            20000);
+        return WaitForListing(states, pane, 1);
     }
 
     std::unique_ptr<ThrottledServer> server;

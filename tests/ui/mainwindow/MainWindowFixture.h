@@ -5,11 +5,13 @@
 #include "engine/core/EngineSettings.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/app/MainWindow.h"
+#include "ui/model/PaneState.h"
 #include "ui/views/HostView.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +66,19 @@ protected:
         return window->findChild<T*>(QLatin1String(Name));
     }
     ui::THostView* HostPane(int Index) const { return window->HostViewOfTab(Index); }
+    // True once the pane has reported its log-in (among States, the window's host
+    // state reports) and shows Rows rows with nothing running.
+    static bool WaitForListing(const QSignalSpy& States, ui::THostView* Pane, int Rows)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                bool loggedIn = false;
+                for (const auto& s : States)
+                    loggedIn |= s.at(1).toInt() == ui::usLoggedIn;
+                return loggedIn && !Pane->Busy() && !Pane->BuildingList && Pane->RowCount() == Rows;
+            },
+            20000);
+    }
     QString RegistryText() const
     {
         QFile f(home.filePath(QStringLiteral("registry.ini")));

@@ -82,14 +82,7 @@ protected:
         QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
         Find<QAbstractButton>("btnConnect")->click();
         THostView* pane = window->FCurrentHostView;
-        return QTest::qWaitFor(
-            [&] {
-                bool loggedIn = false;
-                for (const auto& s : states)
-                    loggedIn |= s.at(1).toInt() == usLoggedIn;
-                return loggedIn && !pane->Busy() && !pane->BuildingList && pane->RowCount() == 2;
-            },
-            20000);
+        return WaitForListing(states, pane, 2);
     }
 
     std::unique_ptr<RealFtpServer> server;
