@@ -6,7 +6,6 @@
 #include "engine/core/EngineSettings.h"
 #include "engine/core/ReplyParsing.h"
 #include "engine/core/SocketExceptions.h"
-#include "engine/core/TextNumbers.h"
 #include "platform/net/BlockingSocket.h"
 #include "platform/format/Format.h"
 #include "platform/net/NameLookup.h"
@@ -64,7 +63,7 @@ void TFTPThread::CloseControlSocket()
     Control.Close();
 }
 
-bool TFTPThread::ConnectToHost(const std::string& host, const std::string& portText)
+bool TFTPThread::ConnectToHost(const std::string& host, int64_t portNumber)
 {
     CurrentFolder.clear();
     BinaryType = false;  // a session starts in ASCII mode
@@ -77,7 +76,7 @@ bool TFTPThread::ConnectToHost(const std::string& host, const std::string& portT
     }
     HostAddress = address;
     HasHostAddress = true;
-    int64_t port = TextToIntDef(portText, 21);
+    int64_t port = portNumber;
     if (port < 1 || port > 65535)
         port = 21;
     int socket = -1;

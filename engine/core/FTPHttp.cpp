@@ -38,7 +38,7 @@ TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& lo
         NotifyLog("Secure (https) downloads are not supported", TLogType::Error);
         return TCommandResult::Failed();
     }
-    if (!ConnectToHost(host, std::to_string(port))) {
+    if (!ConnectToHost(host, port)) {
         NotifyDisconnect();
         NotifyCantLogIn();
         return TCommandResult::Failed();

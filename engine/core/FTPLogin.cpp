@@ -6,7 +6,6 @@
 #include "engine/core/FirewallDialogues.h"
 #include "engine/core/ServerTypes.h"
 #include "engine/core/SocketExceptions.h"
-#include "engine/core/TextNumbers.h"
 #include "platform/format/Format.h"
 #include "platform/net/WinsockErrors.h"
 
@@ -36,7 +35,7 @@ TCommandResult TFTPThread::DoLoginCommand()
     const commands::Login& login = firewall ? firewall->Target : item.As<commands::Login>();
     // The first connection goes to the firewall when there is one.
     const std::string& connectHost = firewall ? firewall->FirewallHost : login.Host;
-    const std::string connectPort = std::to_string(firewall ? firewall->FirewallPort : login.Port);
+    const int64_t connectPort = firewall ? firewall->FirewallPort : login.Port;
     const int limit = HasOwner ? item.Settings.ConnectRetryCount : 1;
     int attempt = 1;
     bool ok = false;

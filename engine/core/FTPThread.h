@@ -94,7 +94,7 @@ private:
     bool OpenSocket(int& socket, uint32_t address, uint16_t port);
     void CloseSocket(int& socket);
     void CloseControlSocket();
-    bool ConnectToHost(const std::string& host, const std::string& portText);
+    bool ConnectToHost(const std::string& host, int64_t port);  // outside 1..65535: 21
     void StartTimeOut() { Ctx.StartTimeOut(); }
     void StopTimeOut() { Ctx.StopTimeOut(); }
     bool TimedOut() const { return Ctx.TimedOut(); }
