@@ -1010,7 +1010,7 @@ void TfrmMain::HostViewLog(THostView* Sender, const std::string& Text, engine::T
         emit logLineAdded(Q(line), int(LogType));
     }
     if (LogType == engine::TLogType::Error && FCurrentHostView)
-        HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
+        RefreshHostCommands();
 }
 
 void TfrmMain::PlayStateSound(int State)
@@ -1031,6 +1031,11 @@ void TfrmMain::UpdateTreeEnabled()
         if (THostView* pane = HostViewOfTab(i))
             any |= pane->Connection().LoggedIn();
     cmboHostTree->setEnabled(any);
+}
+
+void TfrmMain::RefreshHostCommands()
+{
+    HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
 }
 
 void TfrmMain::HostViewUpdateState(TCustomView* Sender, int State, int NumSelected)
@@ -1395,7 +1400,7 @@ void TfrmMain::mnuCompareFoldersClick()
     SelectMarkedRows(*FCurrentLocalView, marks->Local);
     SelectMarkedRows(*FCurrentHostView, marks->Host);
     LocalViewUpdateState(FCurrentLocalView, usRefresh, SelectedCount(FCurrentLocalList));
-    HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
+    RefreshHostCommands();
 }
 
 void TfrmMain::mnuLastConnect(int Slot)
@@ -1509,7 +1514,7 @@ void TfrmMain::FormActivate()
         });
     }
     if (FCurrentHostView)
-        HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
+        RefreshHostCommands();
 }
 
 void TfrmMain::RunSecondPass()

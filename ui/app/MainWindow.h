@@ -121,6 +121,8 @@ public:
     // Pane notifications.
     void HostViewLog(THostView* Sender, const std::string& Text, engine::TLogType LogType);
     void HostViewUpdateState(TCustomView* Sender, int State, int NumSelected);
+    // The current host pane's commands brought up to date with its selection.
+    void RefreshHostCommands();
     void LocalViewUpdateState(TCustomView* Sender, int State, int NumSelected);
     void LocalFolderChanged(TCustomView* Sender);
     // A double click on a file (folders open in the pane), by the double-click settings.

@@ -31,8 +31,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-int SelectedRowCount(const THostView* Pane) { return Pane ? int(Pane->SelectedItems().size()) : 0; }
-
 } // namespace
 
 void TfrmMain::CreateHostMenu()
@@ -232,7 +230,7 @@ void TfrmMain::btnHostEditClick()
 
 void TfrmMain::HostViewTransferred(THostView*, const std::vector<std::string>& FileNames, int Reason)
 {
-    HostViewUpdateState(FCurrentHostView, usRefresh, SelectedRowCount(FCurrentHostView));
+    RefreshHostCommands();
     const auto reason = static_cast<TTransferReason>(Reason);
     if (reason == TTransferReason::DownloadNow || FileNames.empty())
         return;
