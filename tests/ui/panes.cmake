@@ -66,6 +66,13 @@ ostrand_add_test(ui_pane_transfers_real_test
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
 
+# Selections taken before a transfer's or a delete's questions, while the lists change.
+ostrand_add_test(ui_pane_selections_test
+  SOURCES ${OSTRAND_PANES_TESTS}/PaneSelectionsTest.cpp
+          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+  LIBS ostrand_ui_views ostrand_test_support Qt6::Test
+  LABELS ui network)
+
 ostrand_add_test(ui_pane_hostile_names_test
   SOURCES ${OSTRAND_PANES_TESTS}/HostileNamesTest.cpp
           ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp

@@ -99,16 +99,22 @@ int SelectedCount(QAbstractItemView* List)
     return List && List->selectionModel() ? int(List->selectionModel()->selectedRows().size()) : 0;
 }
 
-// The mask dialog's view of a pane.
+// The mask dialog's view of a pane. The pane may go while the dialog is open (its
+// tab closed when the server went away): then the mask is given to nobody.
 class TPaneMask final : public TMaskPane {
 public:
-    explicit TPaneMask(TCustomView& Pane) : FPane(Pane) {}
-    bool IsLocal() const override { return !qobject_cast<THostView*>(&FPane); }
-    QString GetMask() const override { return Q(FPane.GetMask()); }
-    void SetMask(const QString& Mask) override { FPane.SetMask(Mask.toStdString()); }
+    explicit TPaneMask(TCustomView& Pane) : FPane(&Pane), FLocal(!qobject_cast<THostView*>(&Pane)) {}
+    bool IsLocal() const override { return FLocal; }
+    QString GetMask() const override { return FPane ? Q(FPane->GetMask()) : QString(); }
+    void SetMask(const QString& Mask) override
+    {
+        if (FPane)
+            FPane->SetMask(Mask.toStdString());
+    }
 
 private:
-    TCustomView& FPane;
+    QPointer<TCustomView> FPane;
+    bool FLocal;
 };
 
 // What the URL dialog asks of the window: no browser of its own here (web pages
@@ -1391,15 +1397,21 @@ void TfrmMain::btnMaskClick(bool Local)
 
 void TfrmMain::mnuCompareFoldersClick()
 {
-    if (!FCurrentLocalView || !FCurrentHostView)
+    // The two panes and their rows are taken before the options dialog: while it is
+    // open a tab may change or close and the lists may be filled anew.
+    QPointer<TCustomView> local(FCurrentLocalView);
+    QPointer<THostView> host(FCurrentHostView);
+    if (!local || !host)
         return;
-    const std::optional<TCompareResult> marks =
-        RunCompareFolders(CompareRowsOf(*FCurrentLocalView), CompareRowsOf(*FCurrentHostView), this);
-    if (!marks || !FCurrentLocalView || !FCurrentHostView)
+    const TPaneSelection localRows = AllItemsOf(*local);
+    const TPaneSelection hostRows = AllItemsOf(*host);
+    const std::optional<TCompareResult> marks = RunCompareFolders(CompareRowsOf(localRows), CompareRowsOf(hostRows), this);
+    if (!marks || !local || !host)
         return;
-    SelectMarkedRows(*FCurrentLocalView, marks->Local);
-    SelectMarkedRows(*FCurrentHostView, marks->Host);
-    LocalViewUpdateState(FCurrentLocalView, usRefresh, SelectedCount(FCurrentLocalList));
+    local->SelectOnly(MarkedItems(localRows, marks->Local));
+    host->SelectOnly(MarkedItems(hostRows, marks->Host));
+    if (local == FCurrentLocalView)
+        LocalViewUpdateState(FCurrentLocalView, usRefresh, SelectedCount(FCurrentLocalList));
     RefreshHostCommands();
 }
 
@@ -1414,14 +1426,18 @@ void TfrmMain::mnuLastConnect(int Slot)
 
 void TfrmMain::btnDisconnectClick()
 {
-    if (!FCurrentHostView)
+    // The question is about this tab's pane: the answer goes to it, or to nobody when
+    // it went meanwhile, whichever tab is current by then.
+    QPointer<THostView> pane(FCurrentHostView);
+    if (!pane)
         return;
-    if (FOptions.PromptDisconnects && FCurrentHostView->Connected()
+    if (FOptions.PromptDisconnects && pane->Connected()
         && platform::MessageDlg("Are you sure you want to disconnect?", platform::TMsgDlgType::mtConfirmation,
                                 platform::mbYesNo)
                != platform::mrYes)
         return;
-    FCurrentHostView->Disconnect();
+    if (pane)
+        pane->Disconnect();
 }
 
 void TfrmMain::btnStopClick()

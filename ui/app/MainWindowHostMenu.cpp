@@ -307,6 +307,8 @@ void TfrmMain::popHostSendToAnyHostFolderClick()
     QPointer<THostView> pane(FCurrentHostView);
     if (!pane)
         return;
+    // The items are taken before the question: the list may change while it is open.
+    const TPaneSelection selection = pane->TakeSelection();
     const std::string folder = pane->GetFolder();
     QString answer = Q(folder);
     if (!platform::InputQuery(this, QStringLiteral("Move to Another Folder"), QStringLiteral("Destination folder"),
@@ -317,19 +319,22 @@ void TfrmMain::popHostSendToAnyHostFolderClick()
         platform::MessageDlg(LineBreakRefused, platform::TMsgDlgType::mtError, platform::mbOK);
         return;
     }
-    // The pane may have moved on while the question was open: the items go from where they are listed now.
-    const std::string shown = pane->GetFolder();
-    const std::optional<QString> destination = MoveDestination(Q(shown), answer, QLatin1Char(pane->Seperator()));
+    // A relative answer is taken from the folder the items were listed in.
+    const std::optional<QString> destination = MoveDestination(Q(folder), answer, QLatin1Char(pane->Seperator()));
     if (!destination)
         return;
     const std::string target = destination->toStdString();
-    const std::vector<TPaneItem> selected = pane->SelectedItems();
-    for (TPaneItem item : selected) {
-        const std::string name = pane->GetItemName(item);
-        pane->Connection().Rename(pane->RemoteFilePath(shown, name), pane->RemoteFilePath(target, name),
-                                  pane->RemoteFolderPath(shown));
+    bool moved = false;
+    for (const TPaneItemId& item : selection) {
+        if (!pane->StillListed(item)) {
+            pane->AddLog("Skipped " + item.Folder + item.Name + ": it is no longer listed.", engine::TLogType::Error);
+            continue;
+        }
+        pane->Connection().Rename(pane->RemoteFilePath(item.Folder, item.Name),
+                                  pane->RemoteFilePath(target, item.Name), pane->RemoteFolderPath(item.Folder));
+        moved = true;
     }
-    if (!selected.empty())
+    if (moved)
         pane->Refresh();
 }
 
@@ -338,12 +343,13 @@ void TfrmMain::popHostSendToAnyLocalFolderClick()
     QPointer<THostView> pane(FCurrentHostView);
     if (!pane || !ChooseDestinationFolder)
         return;
+    const TPaneSelection selection = pane->TakeSelection();
     const QString start = FCurrentLocalView ? Q(FCurrentLocalView->GetFolder()) : QDir::homePath();
     const QString chosen = ChooseDestinationFolder(this, start);
     if (!pane || chosen.isEmpty())
         return;
     // The downloads are queued like those into a local pane, into a folder no pane shows.
-    pane->TransferToFolder(QDir::cleanPath(chosen).toStdString());
+    pane->TransferToFolder(QDir::cleanPath(chosen).toStdString(), selection);
 }
 
 void TfrmMain::popHostSendToClipboardAsNameClick()

@@ -8,28 +8,36 @@
 
 namespace ui {
 
-std::vector<TCompareRow> CompareRowsOf(const TCustomView& Pane)
+TPaneSelection AllItemsOf(const TCustomView& Pane)
+{
+    TPaneSelection items;
+    for (int r = 0; r < Pane.RowCount(); ++r)
+        items.push_back(Pane.ItemId(r));
+    return items;
+}
+
+std::vector<TCompareRow> CompareRowsOf(const TPaneSelection& Items)
 {
     constexpr double UnixEpochDays = 25569.0; // 1970-01-01 in days since 1899-12-30
     std::vector<TCompareRow> rows;
-    for (int r = 0; r < Pane.RowCount(); ++r) {
+    for (const TPaneItemId& item : Items) {
         TCompareRow row;
-        row.Name = Pane.GetItemName(r);
-        row.Size = Pane.GetItemSize(r);
-        row.Date = std::llround((Pane.GetItemDate(r) - UnixEpochDays) * 86400.0);
-        row.IsFolder = Pane.IsFolder(r);
+        row.Name = item.Name;
+        row.Size = item.Size;
+        row.Date = std::llround((item.Date - UnixEpochDays) * 86400.0);
+        row.IsFolder = item.IsFolder;
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-void SelectMarkedRows(TCustomView& Pane, const std::vector<bool>& Marked)
+TPaneSelection MarkedItems(const TPaneSelection& Items, const std::vector<bool>& Marked)
 {
-    if (Pane.ListView() && Pane.ListView()->selectionModel())
-        Pane.ListView()->selectionModel()->clearSelection();
-    for (int r = 0; r < int(Marked.size()); ++r)
-        if (Marked[r])
-            Pane.SelectItem(r, true);
+    TPaneSelection marked;
+    for (size_t i = 0; i < Items.size() && i < Marked.size(); ++i)
+        if (Marked[i])
+            marked.push_back(Items[i]);
+    return marked;
 }
 
 } // namespace ui

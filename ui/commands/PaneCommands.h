@@ -1,6 +1,7 @@
 #pragma once
 // Commands on the two current panes together.
 #include "ui/model/CompareRules.h"
+#include "ui/model/PaneSelection.h"
 
 #include <vector>
 
@@ -8,11 +9,13 @@ namespace ui {
 
 class TCustomView;
 
-// A pane's rows as Compare Folders reads them (dates in seconds, the same scale on
-// both sides).
-std::vector<TCompareRow> CompareRowsOf(const TCustomView& Pane);
+// Every row of a pane as item identities.
+TPaneSelection AllItemsOf(const TCustomView& Pane);
 
-// Selects exactly the rows marked true.
-void SelectMarkedRows(TCustomView& Pane, const std::vector<bool>& Marked);
+// Items as Compare Folders reads them (dates in seconds, the same scale on both sides).
+std::vector<TCompareRow> CompareRowsOf(const TPaneSelection& Items);
+
+// The items marked true (Marked runs parallel to Items).
+TPaneSelection MarkedItems(const TPaneSelection& Items, const std::vector<bool>& Marked);
 
 } // namespace ui

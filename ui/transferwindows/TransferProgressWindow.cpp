@@ -496,10 +496,18 @@ void TfrmTransfer::ListFinished(TTransferItems* Queue)
     if (Host_.SetActivity)
         Host_.SetActivity(false);
     tcHostsChange();
+    // The report may show a box: while it is open the queue may be freed (its pane
+    // disconnected) and this window may go; neither is touched once gone.
+    QPointer<TfrmTransfer> self(this);
+    QPointer<TTransferItems> queue(Queue);
     if (Host_.UpdateState)
         Host_.UpdateState(usAllTransfersDone);
+    if (!self)
+        return;
     if (Host_.TransfersDone)
-        Host_.TransfersDone(Queue);
+        Host_.TransfersDone(queue.data());
+    if (!self)
+        return;
     if (Host_.OnAllItemsCompleted)
         Host_.OnAllItemsCompleted();
 }

@@ -110,6 +110,48 @@ std::vector<TPaneItem> TCustomView::SelectedItems() const
     return rows;
 }
 
+TPaneItemId TCustomView::ItemId(TPaneItem Item) const
+{
+    TPaneItemId id;
+    id.Folder = IncludeSeperator(FFolder, FSeperator);
+    id.Name = GetItemName(Item);
+    id.Path = GetItemPath(Item);
+    id.IsFolder = IsFolder(Item);
+    id.IsLink = IsLink(Item);
+    id.Size = GetItemSize(Item);
+    id.Date = GetItemDate(Item);
+    return id;
+}
+
+TPaneSelection TCustomView::TakeSelection() const
+{
+    TPaneSelection items;
+    for (TPaneItem r : SelectedItems())
+        items.push_back(ItemId(r));
+    return items;
+}
+
+TPaneItem TCustomView::FindItem(const TPaneItemId& Id) const
+{
+    return FindItemRow(
+        Id, IncludeSeperator(FFolder, FSeperator), RowCount(), [this](int r) { return GetItemName(r); }, [this](int r) { return IsFolder(r); });
+}
+
+bool TCustomView::StillListed(const TPaneItemId& Id) const
+{
+    return Id.Folder != IncludeSeperator(FFolder, FSeperator) || FindItem(Id) >= 0;
+}
+
+void TCustomView::SelectOnly(const TPaneSelection& Items)
+{
+    if (!FListView || !FListView->selectionModel())
+        return;
+    FListView->selectionModel()->clearSelection();
+    for (const TPaneItemId& id : Items)
+        if (const TPaneItem r = FindItem(id); r >= 0)
+            SelectItem(r, true);
+}
+
 TPaneItem TCustomView::FocusedItem() const
 {
     if (!FListView)

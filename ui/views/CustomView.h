@@ -5,6 +5,7 @@
 // numbers of the list's model (-1: none).
 #include "engine/transfer/TransferLinks.h"
 #include "ui/Options.h"
+#include "ui/model/PaneSelection.h"
 #include "ui/views/PaneStatusBar.h"
 
 #include <QAbstractItemView>
@@ -93,6 +94,18 @@ public:
     std::vector<TPaneItem> SelectedItems() const;
     TPaneItem FocusedItem() const;
     void SelectItem(TPaneItem Item, bool Selected = true);
+
+    // The selection as item identities, in list order: what a command takes before
+    // its first prompt or wait, and works from afterwards (ui/model/PaneSelection.h).
+    TPaneItemId ItemId(TPaneItem Item) const;
+    TPaneSelection TakeSelection() const;
+    // The row now showing Id; -1 when the pane shows another folder or no such row.
+    TPaneItem FindItem(const TPaneItemId& Id) const;
+    // Whether the item is still there: by default, in the shown rows when the pane
+    // still shows its folder (true when it cannot tell).
+    virtual bool StillListed(const TPaneItemId& Id) const;
+    // Selects exactly the rows of Items that are still shown.
+    void SelectOnly(const TPaneSelection& Items);
 
     void UpdateStatus();
     int64_t TotalBytes() const { return FTotalBytes; }

@@ -95,26 +95,29 @@ bool THostView::CopyFrom(TCustomView* Source)
 
 void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider)
 {
-    if (Source.SelectedItems().empty())
+    // Taken before the first question: the local list may change while one is open.
+    const TPaneSelection selection = Source.TakeSelection();
+    if (selection.empty())
         return;
-    QueueUploadFiles(Source, Target, Decider);
-    // An automation client uploads the files of the shown folder only.
-    if (AutomationMode)
-        return;
-    std::vector<std::string> folders;
-    for (TPaneItem r : Source.SelectedItems())
-        if (Source.IsFolder(r)) {
-            const std::string path = Source.GetItemPath(r);
-            if (!path.empty())
-                folders.push_back(path);
-        }
-    const TConversionOptions conversions = ConversionOptionsFrom(Options());
     QPointer<THostView> self(this);
-    const std::string sourceFolder = Source.GetFolder();
-    for (const std::string& path : folders) {
+    QPointer<TCustomView> source(&Source);
+    QueueUploadFiles(Source, selection, Target, Decider);
+    // An automation client uploads the files of the shown folder only.
+    if (!self || !source || AutomationMode)
+        return;
+    const TConversionOptions conversions = ConversionOptionsFrom(Options());
+    const std::string sourceFolder = selection.front().Folder;
+    for (const TPaneItemId& id : selection) {
+        if (!id.IsFolder || id.Path.empty())
+            continue;
+        const std::string& path = id.Path;
         if (LeadsBackUp(path, sourceFolder)) {
             AddLog("Skipped the folder " + path + ": it holds the folder it is in (a link to a parent).",
                    engine::TLogType::Error);
+            continue;
+        }
+        if (!Source.StillListed(id)) {
+            AddLog("Skipped the folder " + path + ": it is no longer there.", engine::TLogType::Error);
             continue;
         }
         const std::string serverName = UploadServerName(path, conversions);
@@ -128,23 +131,26 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         item->DestView = this;
         if (!AddToQueue(std::move(item)))
             continue;
-        // The paths were taken above, so each folder is entered from wherever the
-        // last walk ended; the source goes back to its folder once, at the end.
-        if (!Source.ChangeFolderAndWait(sourceFolder + LocalNamePart(path) + Source.Seperator()) || !self) {
-            if (self)
-                AddLog("Cannot read the local folder " + path + "; its contents are not sent.", engine::TLogType::Error);
+        // Each folder is entered from wherever the last walk ended; the source goes
+        // back to its folder once, at the end.
+        const bool entered = Source.ChangeFolderAndWait(sourceFolder + LocalNamePart(path) + Source.Seperator());
+        if (!self || !source)
+            return;
+        if (!entered) {
+            AddLog("Cannot read the local folder " + path + "; its contents are not sent.", engine::TLogType::Error);
             continue;
         }
         Source.SelectAll();
         QueueUploadFolder(Source, Target + serverName + FSeperator, Decider);
-        if (!self)
+        if (!self || !source)
             return;
     }
     if (Source.GetFolder() != sourceFolder)
         Source.ChangeFolderAndWait(sourceFolder);
 }
 
-void THostView::QueueUploadFiles(TCustomView& Source, const std::string& Target, TTransferDecider& Decider)
+void THostView::QueueUploadFiles(TCustomView& Source, const TPaneSelection& Selection, const std::string& Target,
+                                 TTransferDecider& Decider)
 {
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
     // The exact name among the shown rows, only when the upload goes to the shown folder.
@@ -156,26 +162,36 @@ void THostView::QueueUploadFiles(TCustomView& Source, const std::string& Target,
                 return std::nullopt;
             return TExistingRemoteFile{GetItemSize(row), GetItemDate(row)};
         };
-    const std::string sourceFolder = Source.GetFolder();
-    for (TPaneItem r : Source.SelectedItems()) {
-        if (Source.IsFolder(r) || Source.GetItemName(r).empty())
+    QPointer<THostView> self(this);
+    QPointer<TCustomView> source(&Source);
+    for (const TPaneItemId& id : Selection) {
+        if (id.IsFolder || id.Name.empty())
             continue;
-        const std::string path = Source.GetItemPath(r);
-        const TFilePlan plan = PlanUploadFile(path, Source.GetItemSize(r), Source.GetItemDate(r),
-                                              RemoteFolderPath(Target), conversions, {}, existing, Decider,
-                                              FConnection->CanResume());
+        if (!Source.StillListed(id)) {
+            AddLog("Skipped " + id.Path + ": it is no longer there.", engine::TLogType::Error);
+            continue;
+        }
+        const TFilePlan plan = PlanUploadFile(id.Path, id.Size, id.Date, RemoteFolderPath(Target), conversions, {},
+                                              existing, Decider, FConnection->CanResume());
+        // A question may have been open: the panes may have changed or gone.
+        if (!self || !source)
+            return;
         if (!plan.Queue) {
             if (!plan.LogLine.empty())
                 AddLog(plan.LogLine, engine::TLogType::Info);
             continue;
         }
+        if (!Source.StillListed(id)) {
+            AddLog("Skipped " + id.Path + ": it is no longer there.", engine::TLogType::Error);
+            continue;
+        }
         auto item = NewTransferItem();
-        item->SourceFolder = sourceFolder;
+        item->SourceFolder = id.Folder;
         item->DestFolder = plan.DestFolder;
-        item->SourceName = Source.GetItemName(r);
+        item->SourceName = id.Name;
         item->SetDestName(plan.DestName);
-        item->Size = Source.GetItemSize(r);
-        item->Date = Source.GetItemDate(r);
+        item->Size = id.Size;
+        item->Date = id.Date;
         item->StartPos = plan.StartPos;
         item->Direction = engine::tdUpload;
         item->SourceView = &Source;
@@ -186,15 +202,20 @@ void THostView::QueueUploadFiles(TCustomView& Source, const std::string& Target,
 
 bool THostView::TransferTo(TCustomView* Dest)
 {
-    return Dest && TransferInto(Dest, Dest->GetFolder());
+    return Dest && TransferInto(Dest, Dest->GetFolder(), TakeSelection());
 }
 
 bool THostView::TransferToFolder(const std::string& Folder)
 {
-    return !Folder.empty() && TransferInto(nullptr, IncludeSeperator(Folder, '/'));
+    return TransferToFolder(Folder, TakeSelection());
 }
 
-bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder)
+bool THostView::TransferToFolder(const std::string& Folder, const TPaneSelection& Selection)
+{
+    return !Folder.empty() && TransferInto(nullptr, IncludeSeperator(Folder, '/'), Selection);
+}
+
+bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const TPaneSelection& Selection)
 {
     if (!FConnection->Connected())
         return false;
@@ -203,7 +224,7 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder)
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     const std::string shown = GetFolder();
     FBuilding = true;
-    QueueDownloadFolder(Dest, Folder, decider);
+    QueueDownloadItems(Dest, Folder, decider, Selection);
     if (!self)
         return true;
     FBuilding = false;
@@ -217,16 +238,23 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder)
 
 void THostView::QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider)
 {
-    if (SelectedItems().empty())
+    QueueDownloadItems(Dest, Target, Decider, TakeSelection());
+}
+
+void THostView::QueueDownloadItems(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
+                                   const TPaneSelection& Selection)
+{
+    if (Selection.empty())
         return;
-    QueueDownloadFiles(Dest, Target, Decider);
-    std::vector<std::string> folders;
-    for (TPaneItem r : SelectedItems())
-        if (IsFolder(r) && !IsLink(r))
-            folders.push_back(GetItemName(r));
-    const std::string folder = GetFolder();
     QPointer<THostView> self(this);
-    for (const std::string& name : folders) {
+    QPointer<TCustomView> dest(Dest);
+    QueueDownloadFiles(Dest, Target, Decider, Selection);
+    if (!self || (Dest && !dest))
+        return;
+    for (const TPaneItemId& id : Selection) {
+        if (!id.IsFolder || id.IsLink)
+            continue;
+        const std::string& name = id.Name;
         // A folder whose name is no usable local name is left out with its contents,
         // before anything is asked of the server.
         std::string reason;
@@ -235,49 +263,53 @@ void THostView::QueueDownloadFolder(TCustomView* Dest, const std::string& Target
             AddLog(reason, engine::TLogType::Error);
             continue;
         }
-        const bool entered = ChangeFolderAndWait(folder + name + FSeperator);
-        if (!self)
+        const bool entered = ChangeFolderAndWait(id.Folder + name + FSeperator);
+        if (!self || (Dest && !dest))
             return;
         if (!entered) {
-            AddLog("Cannot open the folder " + folder + name + "; it is not downloaded.", engine::TLogType::Error);
+            AddLog("Cannot open the folder " + id.Folder + name + "; it is not downloaded.", engine::TLogType::Error);
             continue;
         }
         SelectAll();
-        QueueDownloadFolder(Dest, *local, Decider);
-        if (!self)
+        QueueDownloadItems(Dest, *local, Decider, TakeSelection());
+        if (!self || (Dest && !dest))
             return;
     }
 }
 
-void THostView::QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider)
+void THostView::QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
+                                   const TPaneSelection& Selection)
 {
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
-    const std::string remoteFolder = RemoteFolderPath(GetFolder());
     QPointer<THostView> self(this);
-    const std::vector<TPaneItem> rows = SelectedItems();
-    const unsigned generation = FFillGeneration;
-    for (TPaneItem r : rows) {
+    QPointer<TCustomView> dest(Dest);
+    for (const TPaneItemId& id : Selection) {
         Pump();
-        // The rows are numbers of the listing taken above; a new fill ends the walk here.
-        if (!self || generation != FFillGeneration)
+        if (!self || (Dest && !dest))
             return;
-        if (IsFolder(r))
+        if (id.IsFolder)
             continue;
-        const std::string name = GetItemName(r);
-        const TFilePlan plan = PlanDownloadFile(name, GetItemSize(r), GetItemDate(r), Target, conversions, Decider,
+        if (!StillListed(id)) {
+            AddLog("Skipped " + id.Folder + id.Name + ": it is no longer listed.", engine::TLogType::Error);
+            continue;
+        }
+        const TFilePlan plan = PlanDownloadFile(id.Name, id.Size, id.Date, Target, conversions, Decider,
                                                 FConnection->CanResume());
+        // A question may have been open: the panes may have changed or gone.
+        if (!self || (Dest && !dest))
+            return;
         if (!plan.Queue) {
             if (!plan.LogLine.empty())
                 AddLog(plan.LogLine, engine::TLogType::Error);
             continue;
         }
         auto item = NewTransferItem();
-        item->SourceFolder = remoteFolder;
+        item->SourceFolder = RemoteFolderPath(id.Folder);
         item->DestFolder = plan.DestFolder;
-        item->SourceName = name;
+        item->SourceName = id.Name;
         item->SetDestName(plan.DestName);
-        item->Size = GetItemSize(r);
-        item->Date = GetItemDate(r);
+        item->Size = id.Size;
+        item->Date = id.Date;
         item->StartPos = plan.StartPos;
         item->Direction = engine::tdDownload;
         item->SourceView = this;
@@ -288,8 +320,9 @@ void THostView::QueueDownloadFiles(TCustomView* Dest, const std::string& Target,
 
 bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
 {
-    const std::vector<TPaneItem> rows = SelectedItems();
-    if (!FConnection->Connected() || rows.empty())
+    // Taken before the first question: the list may change while one is open.
+    const TPaneSelection selection = TakeSelection();
+    if (!FConnection->Connected() || selection.empty())
         return false;
     engine::TFTPComponent* connection = FConnection->Component();
     if (FActionReason != 0 || FTransfersOnViewConnection || !connection) {
@@ -301,31 +334,44 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
     if (Reason == TTransferReason::DownloadNow && localFolder.empty())
         return false;
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
-    const std::string remoteFolder = RemoteFolderPath(GetFolder());
+    QPointer<THostView> self(this);
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
-    FActionRequests.clear();
-    FActionFiles.clear();
-    for (TPaneItem r : rows) {
-        const std::string name = GetItemName(r);
-        if (IsFolder(r)) {
-            AddLog("Skipped the folder \"" + name + "\": only files are fetched this way.", engine::TLogType::Info);
+    std::deque<TActionRequest> requests;
+    for (const TPaneItemId& id : selection) {
+        if (id.IsFolder) {
+            AddLog("Skipped the folder \"" + id.Name + "\": only files are fetched this way.", engine::TLogType::Info);
+            continue;
+        }
+        if (!StillListed(id)) {
+            AddLog("Skipped " + id.Folder + id.Name + ": it is no longer listed.", engine::TLogType::Error);
             continue;
         }
         const TActionPlan plan =
-            PlanActionDownload(Reason, remoteFolder, name, GetItemSize(r), GetItemDate(r), localFolder,
+            PlanActionDownload(Reason, RemoteFolderPath(id.Folder), id.Name, id.Size, id.Date, localFolder,
                                ActionDownloadFolder(), conversions, Options().TransferMode, Options().FileTypes,
                                decider);
+        // A question may have been open: the pane may have gone, or started another batch.
+        if (!self)
+            return false;
         if (plan.Request)
-            FActionRequests.push_back(*plan.Request);
+            requests.push_back(*plan.Request);
         else if (!plan.LogLine.empty())
             AddLog(plan.LogLine, engine::TLogType::Error);
     }
+    if (FActionReason != 0 || FTransfersOnViewConnection || !FConnection->Connected()) {
+        AddLog("The connection is busy with other transfers; try again when they are done.", engine::TLogType::Error);
+        return false;
+    }
+    connection = FConnection->Component();
+    if (!connection)
+        return false;
+    FActionRequests = std::move(requests);
+    FActionFiles.clear();
     if (FActionRequests.empty())
         return false;
     FActionReason = static_cast<int>(Reason);
     FActionSavedHandler = connection->OnCommandCompleted.Get();
-    QPointer<THostView> self(this);
     connection->OnCommandCompleted = [self](engine::TFTPComponent*, engine::TFTPCommand Command, bool Success,
                                             bool Aborted) {
         if (!self || (Command != engine::TFTPCommand::Download && Command != engine::TFTPCommand::ResumeDownload))

@@ -691,6 +691,18 @@ bool THostView::IsLink(TPaneItem Item) const
     return Item >= 0 && Item < FModel->Count() && (FModel->Entry(Item)->Attr & engine::RemoteAttrLink);
 }
 
+bool THostView::StillListed(const TPaneItemId& Id) const
+{
+    const std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Id.Folder);
+    if (!listing)
+        return true;
+    const int at = FindListingName(*listing, Id.Name, FFolderCache.CaseSensitive());
+    if (at < 0)
+        return false;
+    const engine::TRemoteEntry* entry = listing->Objects(at);
+    return entry && ((entry->Attr & engine::RemoteAttrFolder) != 0) == Id.IsFolder;
+}
+
 int64_t THostView::GetItemSize(TPaneItem Item) const
 {
     return Item >= 0 && Item < FModel->Count() ? FModel->Entry(Item)->Size : 0;
@@ -862,6 +874,8 @@ bool THostView::ShowProperties()
     const std::vector<TPaneItem> selected = SelectedItems();
     if (selected.empty())
         return false;
+    // The items the dialog shows, taken before it opens: the list may change meanwhile.
+    const TPaneSelection items = TakeSelection();
     QPointer<THostView> self(this);
     TfrmProperties dialog(FListView);
     for (TPaneItem r : selected) {
@@ -878,7 +892,7 @@ bool THostView::ShowProperties()
     if (result != platform::mrOk)
         return false;
     if (dialog.Changed)
-        ChangeAttributes(dialog.Mask);
+        ChangeAttributes(items, dialog.Mask);
     return true;
 }
 
@@ -893,9 +907,9 @@ TPaneQueue* THostView::GetTransferItems()
 
 engine::TFTPComponent* THostView::PaneConnection() { return FConnection->Component(); }
 
-bool THostView::UseSingleConnection() const { return FSingleConnectionForced || Options().SingleConnectionsOnly; }
-
 void THostView::RestoreConnectionHandlers(engine::TFTPComponent*) { FConnection->RestoreHandlers(); }
+
+bool THostView::UseSingleConnection() const { return FSingleConnectionForced || Options().SingleConnectionsOnly; }
 
 void THostView::QueueLoggedIn(engine::TFTPComponent*) { FListView->setEnabled(true); }
 

@@ -98,6 +98,8 @@ public:
     bool IsFolder(TPaneItem Item) const override;
     bool IsLink(TPaneItem Item) const override;
     int64_t GetItemSize(TPaneItem Item) const override;
+    // In the cached listing of the item's folder (true when that folder has none).
+    bool StillListed(const TPaneItemId& Id) const override;
     double GetItemDate(TPaneItem Item) const override;
     bool ChangeFolder(const std::string& Path) override;
     bool ChangeFolderAndWait(const std::string& Path) override;
@@ -125,6 +127,7 @@ public:
     void ListViewEdited(TPaneItem Item, const std::string& NewName);
     // The same permission bits for every selected row, then the folder is listed again.
     void ChangeAttributes(uint16_t Bits);
+    void ChangeAttributes(const TPaneSelection& Items, uint16_t Bits);
 
     // The list's drag-and-drop hooks.
     void OLEDropSource(TDropSourceInfo& DSI);
@@ -166,6 +169,8 @@ public:
     // The same downloads into a local folder that no pane shows (no pane is told
     // of the files that arrive).
     bool TransferToFolder(const std::string& Folder);
+    // The same for items taken before a question (a folder chooser) was open.
+    bool TransferToFolder(const std::string& Folder, const TPaneSelection& Selection);
     void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
     // Dest: the pane told of each file that arrives, or none.
     void QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider);
@@ -206,9 +211,13 @@ private:
     void Pump();
     std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
     // Transfer building (HostTransfers.cpp).
-    void QueueUploadFiles(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
-    void QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider);
-    bool TransferInto(TCustomView* Dest, const std::string& Folder);
+    void QueueUploadFiles(TCustomView& Source, const TPaneSelection& Selection, const std::string& Target,
+                          TTransferDecider& Decider);
+    void QueueDownloadItems(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
+                            const TPaneSelection& Selection);
+    void QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
+                            const TPaneSelection& Selection);
+    bool TransferInto(TCustomView* Dest, const std::string& Folder, const TPaneSelection& Selection);
     std::unique_ptr<engine::TTransferItem> NewTransferItem() const;
     bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
     void StartQueue();
@@ -226,7 +235,7 @@ private:
     void FTPProgress(uint8_t State, bool ShowProgress, int64_t Position);
     void FTPRenameSuccessful(const std::string& OldName, const std::string& NewName);
 
-    void DeleteSelectedTree();
+    void DeleteItemsTree(const TPaneSelection& Items);
     void MoveDroppedUrls(TDragDropInfo& DDI);
     enum class TDropWork { Upload, DownloadToFolder };
     void StartDropTimer(TDropWork Work);

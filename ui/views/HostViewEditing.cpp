@@ -47,25 +47,36 @@ bool THostView::RenameItem(const std::string& OldName, const std::string& NewNam
 
 void THostView::ChangeAttributes(uint16_t Bits)
 {
-    for (TPaneItem r : SelectedItems())
-        FConnection->ChangeAttributes(GetItemPath(r), Bits);
+    ChangeAttributes(TakeSelection(), Bits);
+}
+
+void THostView::ChangeAttributes(const TPaneSelection& Items, uint16_t Bits)
+{
+    for (const TPaneItemId& item : Items) {
+        if (!StillListed(item)) {
+            AddLog("Skipped " + item.Folder + item.Name + ": it is no longer listed.", engine::TLogType::Error);
+            continue;
+        }
+        FConnection->ChangeAttributes(RemoteFilePath(item.Folder, item.Name), Bits);
+    }
     Refresh();
 }
 
 bool THostView::DeleteSelected(bool)
 {
-    const std::vector<TPaneItem> selected = SelectedItems();
+    // Taken before the question: the list may change while it is open.
+    const TPaneSelection selected = TakeSelection();
     if (selected.empty())
         return false;
     QPointer<THostView> self(this);
     TfrmConfirm confirm(FListView);
     confirm.Count = static_cast<int>(selected.size());
-    confirm.FileName = GetItemName(selected.front());
-    confirm.IsFolder = IsFolder(selected.front());
+    confirm.FileName = selected.front().Name;
+    confirm.IsFolder = selected.front().IsFolder;
     const int answer = platform::ExecDialog(confirm);
     if (!self || answer != platform::mrYes)
         return true;
-    DeleteSelectedTree();
+    DeleteItemsTree(selected);
     if (!self)
         return true;
     UpdateTree();
@@ -77,12 +88,30 @@ bool THostView::DeleteSelected(bool)
 // follows the deletion of its contents. A link is deleted as a link, never entered.
 // A folder is emptied of every entry its listing holds, also those the mask or the
 // dot-file option hide from the list.
-void THostView::DeleteSelectedTree()
+void THostView::DeleteItemsTree(const TPaneSelection& Items)
 {
     QPointer<THostView> self(this);
+    if (Items.empty())
+        return;
+    const std::string folder = Items.front().Folder;
     std::vector<TDeleteEntry> selection;
-    for (TPaneItem r : SelectedItems())
-        selection.push_back(DeleteEntry(GetItemName(r), FModel->Entry(r)->Attr));
+    for (const TPaneItemId& item : Items) {
+        if (!StillListed(item)) {
+            AddLog("Skipped " + item.Folder + item.Name + ": it is no longer listed.", engine::TLogType::Error);
+            continue;
+        }
+        uint16_t attr = item.IsFolder ? engine::RemoteAttrFolder : 0;
+        if (item.IsLink)
+            attr |= engine::RemoteAttrLink;
+        if (const std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(item.Folder)) {
+            const int at = FindListingName(*listing, item.Name, FFolderCache.CaseSensitive());
+            if (at >= 0 && listing->Objects(at))
+                attr = listing->Objects(at)->Attr;
+        }
+        selection.push_back(DeleteEntry(item.Name, attr));
+    }
+    if (selection.empty())
+        return;
 
     TRecursiveDeleteActions actions;
     actions.EnterFolder = [this, self](const QString& Folder) -> std::optional<std::vector<TDeleteEntry>> {
@@ -133,7 +162,7 @@ void THostView::DeleteSelectedTree()
         FConnection->RemoveFolder(RemoteFolderPath(Folder.toStdString()), RemoteFolderPath(Parent.toStdString()));
         Pump();
     };
-    RunRecursiveDelete(QString::fromStdString(FFolder), selection, actions, QLatin1Char(FSeperator));
+    RunRecursiveDelete(QString::fromStdString(folder), selection, actions, QLatin1Char(FSeperator));
 }
 
 } // namespace ui

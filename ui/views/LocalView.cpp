@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QStorageInfo>
 
+#include <filesystem>
+
 namespace ui {
 
 namespace {
@@ -159,6 +161,16 @@ bool TLocalView::OpenItem(TPaneItem Item)
     if (Item < 0 || Item >= RowCount() || !IsFolder(Item))
         return false;
     return ChangeFolder(GetItemPath(Item));
+}
+
+bool TLocalView::StillListed(const TPaneItemId& Id) const
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(Id.Path, error);
+    if (error || !std::filesystem::exists(status))
+        return false;
+    // A link to a folder is listed as a folder.
+    return std::filesystem::is_directory(Id.Path, error) == Id.IsFolder;
 }
 
 std::string TLocalView::GetItemName(TPaneItem Item) const { return LastComponent(GetItemPath(Item)); }

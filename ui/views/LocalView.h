@@ -37,6 +37,8 @@ public:
     std::string GetItemPath(TPaneItem Item) const override;
     bool IsFolder(TPaneItem Item) const override;
     bool IsLink(TPaneItem Item) const override;
+    // On the disk, whatever the list shows.
+    bool StillListed(const TPaneItemId& Id) const override;
     int64_t GetItemSize(TPaneItem Item) const override;
     double GetItemDate(TPaneItem Item) const override;
     bool ChangeFolder(const std::string& Path) override;
