@@ -693,14 +693,23 @@ bool THostView::IsLink(TPaneItem Item) const
 
 bool THostView::StillListed(const TPaneItemId& Id) const
 {
+    if (FindItem(Id) >= 0)
+        return true;
     const std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Id.Folder);
     if (!listing)
         return true;
-    const int at = FindListingName(*listing, Id.Name, FFolderCache.CaseSensitive());
-    if (at < 0)
-        return false;
-    const engine::TRemoteEntry* entry = listing->Objects(at);
-    return entry && ((entry->Attr & engine::RemoteAttrFolder) != 0) == Id.IsFolder;
+    // By caption, as the list shows it (a link's entry holds its target too).
+    const bool caseSensitive = FFolderCache.CaseSensitive();
+    for (int i = 0; i < listing->Count(); ++i) {
+        const engine::TRemoteEntry* entry = listing->Objects(i);
+        if (!entry || ((entry->Attr & engine::RemoteAttrFolder) != 0) != Id.IsFolder)
+            continue;
+        const std::string caption =
+            (entry->Attr & engine::RemoteAttrLink) ? LinkName(listing->Strings(i)) : listing->Strings(i);
+        if (caption == Id.Name || (!caseSensitive && Lower(caption) == Lower(Id.Name)))
+            return true;
+    }
+    return false;
 }
 
 int64_t THostView::GetItemSize(TPaneItem Item) const
