@@ -34,17 +34,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs events until Done says so or Seconds pass; false on time-out.
+// Runs events until Done says so or Seconds pass; false on time-out. The thread
+// sleeps until an event comes (a tick wakes it now and then to look again).
 bool RunUntil(const std::function<bool()>& Done, int Seconds)
 {
     QElapsedTimer clock;
     clock.start();
-    QTimer tick; // wakes the loop now and then to look again
-    tick.start(20);
+    QTimer tick;
+    tick.start(50);
     while (!Done()) {
         if (clock.elapsed() > Seconds * 1000LL)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,9 +1,64 @@
-# Sourced by the bench scripts: starts pyftpdlib on loopback over $work/root with
-# user "bench", and sets user, pass, port and server_pid (the caller's clean-up
-# stops the server).
-user=bench; pass=bench-$$
-/usr/bin/python3 tests/support/pyftpd_server.py --root "$work/root" --user $user --password $pass \
-  --port-file "$work/port" &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cat "$work/port")
+# Sourced by the bench scripts: starts a server on loopback over $work/root and
+# sets user, pass, port and server_pid (the caller's clean-up stops the server).
+# BENCH_SERVER picks it: pyftpdlib (the default, user "bench") or vsftpd (root
+# only; the system user the vsftpd tests log in, made the way they make it).
+case "${BENCH_SERVER:-pyftpdlib}" in
+vsftpd)
+  [ "$(id -u)" = 0 ] || { echo "vsftpd runs only as root" >&2; exit 1; }
+  user=ostrandftp
+  state=/var/lib/ostrand-tests
+  mkdir -p "$state" && chmod 700 "$state"
+  if [ ! -s "$state/vsftpd-password" ] || ! id "$user" >/dev/null 2>&1; then
+    id "$user" >/dev/null 2>&1 || useradd --no-create-home --home-dir / --shell /usr/sbin/nologin "$user"
+    head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$state/vsftpd-password"
+    echo "$user:$(cat "$state/vsftpd-password")" | chpasswd
+    chmod 600 "$state/vsftpd-password"
+  fi
+  pass=$(cat "$state/vsftpd-password")
+  [ -f /etc/pam.d/ostrand-test-vsftpd ] ||
+    printf 'auth required pam_unix.so\naccount required pam_unix.so\nsession required pam_unix.so\n' \
+      > /etc/pam.d/ostrand-test-vsftpd
+  mkdir -p /var/run/vsftpd/empty
+  chmod 711 "$work"
+  chown -R "$user" "$work/root"
+  port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  cat > "$work/vsftpd.conf" <<CONF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+anonymous_enable=NO
+local_enable=YES
+write_enable=YES
+local_umask=022
+local_root=$work/root
+chroot_local_user=NO
+pam_service_name=ostrand-test-vsftpd
+check_shell=NO
+userlist_enable=NO
+seccomp_sandbox=NO
+pasv_enable=YES
+port_enable=YES
+connect_from_port_20=NO
+xferlog_enable=NO
+max_per_ip=0
+max_clients=0
+secure_chroot_dir=/var/run/vsftpd/empty
+CONF
+  /usr/sbin/vsftpd "$work/vsftpd.conf" &
+  server_pid=$!
+  for _ in $(seq 100); do
+    /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1',$port),1)" 2>/dev/null && break
+    sleep 0.1
+  done
+  ;;
+*)
+  user=bench; pass=bench-$$
+  /usr/bin/python3 tests/support/pyftpd_server.py --root "$work/root" --user $user --password $pass \
+    --port-file "$work/port" &
+  server_pid=$!
+  for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+  port=$(cat "$work/port")
+  ;;
+esac

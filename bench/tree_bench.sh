@@ -7,7 +7,10 @@
 #   bash bench/tree_bench.sh [BUILD_DIR] [FILES] [FOLDERS] [--active] [RUNS]
 #
 # The tools take turns, RUNS times (default 3), and the median of each is printed:
-# a machine shared with other work gives single runs that vary a lot.
+# a machine shared with other work gives single runs that vary a lot. The last
+# line holds the medians of this run:
+#   files=N up_s=X down_s=Y lftp_up_s=A lftp_down_s=B
+# BENCH_SERVER=vsftpd runs vsftpd (as root) instead of pyftpdlib.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -52,6 +55,7 @@ lftp_run() { lftp -u "$user,$pass" -p "$port" -e "set net:max-retries 1; set ftp
 o_up=(); o_down=(); l_up=(); l_down=()
 for run in $(seq "$runs"); do
   mkdir -p "$work/root/ostrand$run"
+  [ "${BENCH_SERVER:-}" = vsftpd ] && chown "$user" "$work/root/ostrand$run"
   "$bench" "${args[@]}" 127.0.0.1 "$port" $user $pass "$work/tree" "/ostrand$run" "$work/copy-ostrand$run" \
     > "$work/bench.out" || { cat "$work/bench.out"; echo "tree_bench failed" >&2; exit 1; }
   cat "$work/bench.out"
@@ -67,3 +71,4 @@ echo "tree: $files files in $folders folders, $bytes bytes, passive=$passive, me
 printf "%-9s %10s %10s %8s\n" direction ostrand_s lftp_s ratio
 printf "%-9s %10.3f %10.3f %8s\n" upload "$mu" "$lu" "$(ratio "$lu" "$mu")"
 printf "%-9s %10.3f %10.3f %8s\n" download "$md" "$ld" "$(ratio "$ld" "$md")"
+echo "files=$files up_s=$mu down_s=$md lftp_up_s=$lu lftp_down_s=$ld"

@@ -17,7 +17,8 @@ add_library(ostrand_ui_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/model/ColumnWidths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/ItemGrid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/PromptTexts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/model/RemoteListModel.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/model/RemoteListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/LocalFilesModel.cpp)
 target_include_directories(ostrand_ui_model PUBLIC ${PROJECT_SOURCE_DIR})
 # No Widgets here: the models are tested headless. ICU makes the compact sort keys.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n icu-uc)

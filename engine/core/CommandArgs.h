@@ -88,6 +88,7 @@ struct Download {
     std::string RemoteFile;
     std::string RemoteFolder;
     int64_t Size = 0;  // 0: unknown, asked of the server
+    bool FlushLater = false;  // the file's flush is left to the flushing threads
     auto Fields() const { return std::tie(LocalFile, RemoteFile, RemoteFolder, Size); }
 };
 

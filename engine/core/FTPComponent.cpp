@@ -175,6 +175,21 @@ void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::s
     AddCommand(std::move(args));
 }
 
+void TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
+                                               const std::string& LocalFile, uint8_t TransferType, int64_t Size,
+                                               int64_t ResumePos)
+{
+    AddCommand(commands::SetType{TransferType});
+    commands::ResumeDownload args;
+    args.LocalFile = LocalFile;
+    args.RemoteFile = RemoteFile;
+    args.RemoteFolder = RemoteFolder;
+    args.Size = Size;
+    args.ResumePos = ResumePos;
+    args.FlushLater = true;
+    AddCommand(std::move(args));
+}
+
 void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,
                            const std::string& RemoteFile, uint8_t TransferType, int64_t ResumePos)
 {

@@ -95,6 +95,12 @@ public:
                   uint8_t TransferType, int64_t Size);
     void ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
                         uint8_t TransferType, int64_t Size, int64_t ResumePos);
+    // The same, but the file is flushed to disk off the connection's thread: the
+    // command completes once the data is in and the file closed, and the flush's
+    // outcome is waited for through TakeFlush(LocalFile) (engine/files/FileFlusher.h).
+    void ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
+                                    const std::string& LocalFile, uint8_t TransferType, int64_t Size,
+                                    int64_t ResumePos);
     void Upload(const std::string& LocalFile, const std::string& RemoteFolder, const std::string& RemoteFile,
                 uint8_t TransferType, int64_t ResumePos);
     void Abort();

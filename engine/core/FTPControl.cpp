@@ -68,6 +68,7 @@ bool TFTPThread::ConnectToHost(const std::string& host, int64_t portNumber)
     CurrentFolder.clear();
     BinaryType = false;  // a session starts in ASCII mode
     AsciiType = true;
+    TypeArgument.clear();
     CloseControlSocket();
     uint32_t address = 0;
     if (!platform::ParseDottedAddress(host, address) && !platform::LookupHostAddress(Ctx, host, address)) {

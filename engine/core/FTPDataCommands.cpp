@@ -190,8 +190,14 @@ TCommandResult TFTPThread::DoSetType()
 {
     const int type = CurrentCommand->As<commands::SetType>().TransferType;
     const char* argument = type >= 0 && type <= 4 ? TransferTypeArguments[type] : "I";
+    if (TypeArgument == argument) {
+        // The server took this type last: asking again changes nothing.
+        Trace("Host %s: TYPE %s is set already", FHost, std::string(argument));
+        return {true, 200, "", true};
+    }
     SendCommand(std::string("TYPE ") + argument);
     const bool ok = WaitReturnCode() == 2;
+    TypeArgument = ok ? argument : "";
     if (ok) {
         BinaryType = argument[0] == 'I' || argument[0] == 'L';
         AsciiType = argument[0] == 'A';
@@ -220,7 +226,8 @@ TCommandResult TFTPThread::DoDownload()
                 NotifyUpdateFileSize(LocalFile, size);
         }
     }
-    return TransferFile("RETR", args.LocalFile, folder, resumePos, true, mode, args.RemoteFile, knownSize);
+    return TransferFile("RETR", args.LocalFile, folder, resumePos, true, mode, args.RemoteFile, knownSize,
+                        args.FlushLater);
 }
 
 TCommandResult TFTPThread::DoUpload()
@@ -233,7 +240,7 @@ TCommandResult TFTPThread::DoUpload()
 
 TCommandResult TFTPThread::TransferFile(const std::string& command, const std::string& localFile,
                                         const std::string& folder, int64_t resumePos, bool download, uint16_t mode,
-                                        std::string remoteName, int64_t knownSize)
+                                        std::string remoteName, int64_t knownSize, bool flushLater)
 {
     if (!folder.empty()) {
         if (remoteName.compare(0, folder.size(), folder) == 0)
@@ -246,6 +253,7 @@ TCommandResult TFTPThread::TransferFile(const std::string& command, const std::s
         }
     }
     TSafeFileStream file(localFile, mode, true);
+    file.DeferFlush = download && flushLater;
     // A source that cannot be read fails here, before "STOR" could empty the remote
     // file. The fault is local: running the command again in MVS mode cannot cure it.
     if (!download) {

@@ -229,6 +229,7 @@ void TFTPThread::ProbeResume()
         SendCommand("TYPE I");
         BinaryType = WaitReturnCode() == 2;
         AsciiType = !BinaryType;
+        TypeArgument = BinaryType ? "I" : "";
         SendCommand("REST 1");
         canResume = WaitReturnCode() == 3;
         State->CanResume.store(canResume);

@@ -135,7 +135,7 @@ private:
     // knownSize: the remote file's size from "SIZE", -1 when unknown.
     TCommandResult TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
                                 int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
-                                int64_t knownSize = -1);
+                                int64_t knownSize = -1, bool flushLater = false);
     TCommandResult TransferData(const std::string& command, bool download, int64_t resumePos,
                                 TTransferStream& stream, TSafeFileStream* file, int64_t knownSize = -1);
     // Whether a download that ended at position, having started at startPosition,
@@ -202,6 +202,7 @@ private:
     bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
     bool BinaryType = false;        // the last type the server accepted moves bytes unchanged
     bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
+    std::string TypeArgument;       // the argument of the last TYPE the server accepted; "" when unknown
     std::unique_ptr<TRemoteListing> ParsedList;
     std::mt19937 Random{std::random_device{}()};
 };

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/files/FileFlusher.h"
 #include "platform/format/Format.h"
 
 static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
@@ -15,6 +16,7 @@ static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
 namespace {
 
 constexpr std::uint64_t kFlushIntervalMs = 4999;  // flush when more than this has passed
+constexpr std::int64_t kWriteBackBytes = 8 << 20;  // start writing back after this much
 
 std::string SystemText(int code) { return std::strerror(code); }
 
@@ -112,6 +114,13 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count) {
     if (n == 0) throw EWriteError("Stream write error");
     done += n;
   }
+  UnstartedBytes += done;
+  if (UnstartedBytes >= kWriteBackBytes) {
+    // Only starts the writing (errors show at the flush): the dirty pages of the
+    // whole file not already on their way.
+    UnstartedBytes = 0;
+    ::sync_file_range(Handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   std::uint64_t now = TickCount();
   if (now - LastFlush > kFlushIntervalMs) {
     LastFlush = now;
@@ -144,7 +153,15 @@ void TSafeFileStream::Close() {
   if (Handle < 0) return;
   std::string failure;
   int access = Mode & 3;
-  if (CreateMode || access == 1 || access == 2) {
+  const bool written = CreateMode || access == 1 || access == 2;
+  if (written && DeferFlush) {
+    const int fd = Handle;
+    Handle = -1;
+    UnstartedBytes = 0;
+    engine::FlushAndClose(fd, FileName);
+    return;
+  }
+  if (written) {
     try {
       FlushFileBuffers();
     } catch (const EStreamError& e) {

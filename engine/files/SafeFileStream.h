@@ -5,7 +5,11 @@
 //   fails before any data arrives neither creates the file nor truncates an existing
 //   one: in create mode a Seek before the first write opens nothing.
 // - While writing, the data is flushed to disk at least every five seconds, so an
-//   interrupted download leaves what arrived on disk for a later resume.
+//   interrupted download leaves what arrived on disk for a later resume, and the
+//   disk is asked to start writing every few megabytes, so the flush at the end
+//   waits only for the last of them.
+// - With DeferFlush, Close hands a file opened for writing to the flushing threads
+//   (FileFlusher.h) and returns at once; the flush's outcome is in its ticket.
 // - Other programs may read the file while it is written.
 // - Sizes and positions are 64-bit. A failed read or write raises; a short count
 //   from Read means end of file only.
@@ -67,6 +71,7 @@ class TSafeFileStream {
   void SetSize(std::int64_t NewSize);
   // Flushes to disk and closes; a later use opens the file again.
   void Close();
+  bool DeferFlush = false;
 
   // Reads or writes exactly Count bytes or raises (EReadError at a premature end).
   void ReadBuffer(void* Buffer, std::int64_t Count);
@@ -96,5 +101,6 @@ class TSafeFileStream {
   std::uint16_t Mode;
   int Handle = -1;
   std::uint64_t LastFlush = 0;
+  std::int64_t UnstartedBytes = 0;  // written since the disk was last asked to start writing
   bool SequentialScan;
 };

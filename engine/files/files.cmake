@@ -2,6 +2,7 @@
 # and the safe file stream.
 add_library(ostrand_engine_files STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DebugLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileFlusher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPUtils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafeFileStream.cpp)
 target_include_directories(ostrand_engine_files PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,18 +1,21 @@
 #include "engine/transfer/TransferItem.h"
 
 #include "engine/files/DebugLog.h"
+#include "engine/files/FileFlusher.h"
 #include "engine/core/FTPComponent.h"
 #include "engine/files/FTPUtils.h"
 #include "engine/core/ServerTypes.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/format/Format.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaObject>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace engine {
@@ -120,6 +123,8 @@ TTransferItem::TTransferItem() = default;
 TTransferItem::~TTransferItem()
 {
     FLife.reset();  // handlers still installed on a connection see the item gone
+    if (FFlush)
+        FFlush->Forget();  // the file is still flushed; nobody is told
     if (Owner)
         Owner->Unlink(this);
 }
@@ -140,6 +145,8 @@ void TTransferItem::SetState(TTransferState NewState)
             Owner->BytesLeft += Size - StartPos;
         }
     }
+    if (old == isBusy)
+        SetFlushing(false);
     FState = NewState;
     if (Owner) {
         Owner->CountState(NewState, 1);
@@ -336,13 +343,61 @@ void TTransferItem::StartTransfer(TFTPComponent* c)
             Qt::QueuedConnection);
         return;
     }
-    c->ResumeDownload(SourceFolder, SourceFolder + SourceName, DestFolder + destName, type, Size, StartPos);
+    c->ResumeDownloadFlushedLater(SourceFolder, SourceFolder + SourceName, DestFolder + destName, type, Size,
+                                  StartPos);
+}
+
+void TTransferItem::SetFlushing(bool On)
+{
+    if (On == FFlushing)
+        return;
+    FFlushing = On;
+    if (Owner)
+        Owner->FFlushingCount += On ? 1 : -1;
+}
+
+void TTransferItem::WaitForFlush(std::shared_ptr<TFlushTicket> Flush)
+{
+    SetFlushing(true);
+    FFlush = std::move(Flush);
+    // The flushing thread's word comes back through the event loop; an item freed
+    // meanwhile hears nothing.
+    std::weak_ptr<int> life = FLife;
+    FFlush->WhenDone([this, life](int Error) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, life, Error] {
+                if (!life.expired())
+                    FlushEnded(Error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TTransferItem::FlushEnded(int Error)
+{
+    FFlush.reset();
+    if (!Owner || FState != isBusy || !FFlushing)
+        return;
+    if (Error != 0) {
+        EndWithoutCompletion(platform::Format("\"%s\" could not be written to disk: %s", GetDestName(),
+                                              std::string(std::strerror(Error))));
+        return;
+    }
+    std::weak_ptr<int> life = FLife;
+    TTransferItems* owner = Owner;
+    owner->CompletedCount++;
+    SetState(isDone);
+    if (!life.expired() && owner->OnItemFinished)
+        owner->OnItemFinished(owner, this);
+    if (!life.expired())
+        owner->ProcessNext();
 }
 
 void TTransferItem::Abort()
 {
-    if (FState != isBusy)
-        return;
+    if (FState != isBusy || FFlushing)
+        return; // a flush under way ends on its own
     FAbortRequested = true;
     if (TFTPComponent* c = GetConnection())
         c->Abort();
@@ -390,6 +445,18 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
     ftpProgress(Sender, psEnd, true, Size);
     if (life.expired() || FState != isBusy)
         return;
+    if (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload) {
+        // The file's flush to disk runs beside the next item; this one ends with it.
+        std::shared_ptr<TFlushTicket> flush = TakeFlush(DestFolder + GetDestName());
+        if (flush && Success && !Aborted) {
+            WaitForFlush(std::move(flush));
+            if (Sender && Sender != owner->Connection())
+                owner->LetGo(Sender);
+            if (!life.expired())
+                owner->ProcessNext();
+            return;
+        }
+    }
     owner->CompletedCount++;
     SetState(Aborted ? isCancelled : Success ? isDone : isFailed);
 

@@ -14,6 +14,7 @@
 namespace engine {
 
 class TFTPComponent;
+class TFlushTicket;
 class TTransferItems;
 
 enum TTransferState : uint8_t {
@@ -92,6 +93,10 @@ public:
 
     void Start();
     void Abort();
+    // The download has arrived and its file is being flushed to disk: the item still
+    // counts as busy (it ends when the flush has), but the connection is free for
+    // the next item.
+    bool Flushing() const { return FFlushing; }
 
     // True when a text that goes into a command or request holds CR, LF or NUL.
     bool HasUnsafeText() const;
@@ -115,8 +120,15 @@ private:
     // gone or closed); with Next the queue then goes on from the event loop.
     void EndWithoutCompletion(const std::string& Reason, TTransferState Outcome = isFailed, bool Next = true);
 
+    // Waits for the flush of the download's file; ends the item when it has.
+    void WaitForFlush(std::shared_ptr<TFlushTicket> Flush);
+    void FlushEnded(int Error);
+    void SetFlushing(bool On);
+
     std::string FDestName;
     TTransferState FState = isPending;
+    bool FFlushing = false;
+    std::shared_ptr<TFlushTicket> FFlush;
     bool FURLRefused = false;
     bool FAbortRequested = false;
     std::string FIndexKey;                           // key in the owner's duplicate index; "" when not in it

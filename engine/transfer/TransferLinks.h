@@ -45,8 +45,12 @@ public:
     virtual TFTPComponent* PaneConnection() = 0;
     // Items run on the pane's connection (single-connection option, or forced).
     virtual bool UseSingleConnection() const = 0;
-    // The pane is still building a batch of items; the queue waits for it.
+    // The pane is still building a batch of items.
     virtual bool Building() const = 0;
+    // The batch being built needs the pane's connection (it lists remote folders):
+    // items on that connection wait until it is built. A walk of local folders
+    // does not, and its items start while it goes on.
+    virtual bool WalkUsesConnection() const { return Building(); }
     // The queue is running (or stops running) its items on the pane's connection.
     virtual void SetTransfersOnViewConnection(bool Value) = 0;
     // A connection of the queue's own could not log in: use the pane's from now on.

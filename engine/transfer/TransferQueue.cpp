@@ -233,6 +233,8 @@ void TTransferItems::Unlink(TTransferItem* Item)
     FItems.erase(it);
     UnindexItem(Item);
     CountState(Item->State(), -1);
+    if (Item->FFlushing)
+        --FFlushingCount;
     Item->Owner = nullptr;
 }
 
@@ -246,6 +248,7 @@ void TTransferItems::Clear()
     }
     FDuplicateIndex.clear();
     FStateCount.fill(0);
+    FFlushingCount = 0;
     SetConnection(nullptr);
     TransferWindows().SetApplicationTitle(ApplicationTitle);
 }
@@ -276,7 +279,7 @@ TTransferItem* TTransferItems::FirstInState(TTransferState State) const
     if (FStateCount[State] == 0)
         return nullptr;
     for (TTransferItem* item : FItems)
-        if (item->State() == State)
+        if (item->State() == State && !item->FFlushing)
             return item;
     return nullptr;
 }
@@ -393,10 +396,10 @@ bool TTransferItems::ProcessNext()
         windows.ListFinished(this);
         return false;
     }
-    if (FStateCount[isBusy] > 0)
-        return false;
+    if (FStateCount[isBusy] - FFlushingCount > 0)
+        return false; // one item at a time on the connection; flushes go on beside it
     const bool single = HostView && HostView->UseSingleConnection();
-    if (single && HostView->Building())
+    if (single && HostView->WalkUsesConnection())
         return false;
 
     TTransferItem* item = FirstInState(isPending);

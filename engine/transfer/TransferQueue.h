@@ -82,8 +82,12 @@ public:
 
     int GetCount() const { return static_cast<int>(FItems.size()); }
     TTransferItem* GetItem(int Index) const;
+    // The first item in State; for isBusy, the one running on the connection (not
+    // one whose file is being flushed).
     TTransferItem* FirstInState(TTransferState State) const;
     int32_t GetStateCount(TTransferState State) const { return FStateCount[State]; }
+    // Busy items whose file is still being flushed (counted among the busy ones).
+    int32_t FlushingCount() const { return FFlushingCount; }
     void Move(int CurIndex, int NewIndex);
     int IndexOf(const TTransferItem* Item) const;
 
@@ -141,6 +145,7 @@ private:
     bool FHoldsPaneConnection = false;
     TPaneHandlers FPaneHandlers;
     std::array<int32_t, TransferStateCount> FStateCount{};
+    int32_t FFlushingCount = 0;
     std::unordered_multimap<std::string, TTransferItem*> FDuplicateIndex;  // pending and busy items
     bool FDestroying = false;
     bool FDeletionQueued = false;

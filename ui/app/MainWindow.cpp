@@ -42,6 +42,7 @@
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -58,6 +59,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -94,9 +96,31 @@ std::string IncludeTrailing(const std::string& Path)
     return !Path.empty() && Path.back() == '/' ? Path : Path + '/';
 }
 
+// Rows selected whole. Counted from the selection's ranges, so the report that
+// follows every transferred file costs no walk over the list's rows.
 int SelectedCount(QAbstractItemView* List)
 {
-    return List && List->selectionModel() ? int(List->selectionModel()->selectedRows().size()) : 0;
+    QItemSelectionModel* selection = List ? List->selectionModel() : nullptr;
+    if (!selection || !selection->hasSelection() || !selection->model())
+        return 0;
+    const QModelIndex root = List->rootIndex();
+    const int lastColumn = selection->model()->columnCount(root) - 1;
+    std::vector<std::pair<int, int>> spans;
+    for (const QItemSelectionRange& range : selection->selection()) {
+        if (range.parent() != root || range.left() != 0 || range.right() != lastColumn)
+            return int(selection->selectedRows().size()); // rows picked in part: the full count
+        spans.emplace_back(range.top(), range.bottom());
+    }
+    std::sort(spans.begin(), spans.end());
+    int count = 0;
+    int end = -1;
+    for (auto [top, bottom] : spans) {
+        top = std::max(top, end + 1);
+        if (bottom >= top)
+            count += bottom - top + 1;
+        end = std::max(end, bottom);
+    }
+    return count;
 }
 
 // The mask dialog's view of a pane. The pane may go while the dialog is open (its

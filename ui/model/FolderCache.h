@@ -6,6 +6,7 @@
 // folders of the folder tree (entries without listings).
 #include "engine/core/FTPEvents.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,7 +65,7 @@ public:
     {
         FLines.emplace_back(std::move(Line), Type);
         while (static_cast<int>(FLines.size()) > MaxLines)
-            FLines.erase(FLines.begin());
+            FLines.pop_front();
     }
     void Clear() { FLines.clear(); }
     int Count() const { return static_cast<int>(FLines.size()); }
@@ -72,7 +73,7 @@ public:
     TType Type(int i) const { return FLines.at(i).second; }
 
 private:
-    std::vector<std::pair<std::string, TType>> FLines;
+    std::deque<std::pair<std::string, TType>> FLines;
 };
 
 } // namespace ui

@@ -28,15 +28,6 @@ std::string ExtensionOf(const std::string& Name)
     return Name.substr(dot + 1);
 }
 
-const QIcon& CachedIcon(const QString& name)
-{
-    static QHash<QString, QIcon> icons;
-    auto it = icons.find(name);
-    if (it == icons.end())
-        it = icons.insert(name, QIcon::fromTheme(name, QIcon::fromTheme(QStringLiteral("text-x-generic"))));
-    return *it;
-}
-
 // The icon with the link arrow in its lower left corner, as links are shown.
 const QIcon& CachedLinkIcon(const QString& name)
 {
@@ -44,7 +35,7 @@ const QIcon& CachedLinkIcon(const QString& name)
     auto it = icons.find(name);
     if (it != icons.end())
         return *it;
-    const QIcon base = CachedIcon(name);
+    const QIcon base = FileTypeIcon(name);
     const QIcon arrow = QIcon::fromTheme(QStringLiteral("emblem-symbolic-link"));
     QIcon linked;
     for (int size : {16, 22, 32, 48}) {
@@ -61,6 +52,15 @@ const QIcon& CachedLinkIcon(const QString& name)
 }
 
 } // namespace
+
+const QIcon& FileTypeIcon(const QString& IconName)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.find(IconName);
+    if (it == icons.end())
+        it = icons.insert(IconName, QIcon::fromTheme(IconName, QIcon::fromTheme(QStringLiteral("text-x-generic"))));
+    return *it;
+}
 
 const TFileTypeInfo& FileTypeByExtension(const std::string& Name)
 {
@@ -267,7 +267,7 @@ QVariant TRemoteListModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (index.column() == ColName) {
             const QString name = folder ? QStringLiteral("folder") : FileTypeByExtension(ListingName(index.row())).IconName;
-            return e && (e->Attr & engine::RemoteAttrLink) ? CachedLinkIcon(name) : CachedIcon(name);
+            return e && (e->Attr & engine::RemoteAttrLink) ? CachedLinkIcon(name) : FileTypeIcon(name);
         }
         break;
     case Qt::TextAlignmentRole:

@@ -26,6 +26,8 @@ struct TFileTypeInfo {
     QString IconName;
 };
 const TFileTypeInfo& FileTypeByExtension(const std::string& Name);
+// The theme's icon of that name (a plain file's when the theme lacks it), made once.
+const QIcon& FileTypeIcon(const QString& IconName);
 
 // Fixes a link's kind from its target unless the user fixed it: a target whose last
 // "." or "/" is a "/" (or that has neither) is a folder. Writes the folder bit into

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/transferwindows/LogMenuRules.h"
+#include "ui/transferwindows/TransferLogList.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,6 +40,7 @@ TLogPopupMenu::TLogPopupMenu(QListWidget* List, std::function<QString()> LogFile
 
 void TLogPopupMenu::UpdateItems()
 {
+    FlushLogList(FList);
     const TLogMenuEnabling e = EnableLogMenu(FList->count(), int(FList->selectedItems().size()));
     popSaveLog->setEnabled(e.Save);
     popSaveLogAs->setEnabled(e.SaveAs);
@@ -49,6 +51,7 @@ void TLogPopupMenu::UpdateItems()
 
 QStringList TLogPopupMenu::Lines(bool SelectedOnly) const
 {
+    FlushLogList(FList);
     QStringList lines;
     for (int row = 0; row < FList->count(); ++row) {
         const QListWidgetItem* line = FList->item(row);

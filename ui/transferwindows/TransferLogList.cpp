@@ -1,7 +1,10 @@
 #include "ui/transferwindows/TransferLogList.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -53,15 +56,56 @@ TTransferLogList::TTransferLogList(QWidget* Parent) : QListWidget(Parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
     setItemDelegate(new TLogLineDelegate(this));
+    FBatch.setSingleShot(true);
+    FBatch.setInterval(BatchIntervalMs);
+    connect(&FBatch, &QTimer::timeout, this, &TTransferLogList::Flush);
+    // Cleared through any road (the list's own clear, the pop-up menu): what waits
+    // goes too. Tied to the timer, a member, so a model cleared while the widget is
+    // destroyed reaches nothing of it.
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, &FBatch, [this] {
+        FPending.clear();
+        FBatch.stop();
+    });
 }
 
 void TTransferLogList::Append(const std::string& Text, engine::TLogType Type)
 {
-    auto* row = new QListWidgetItem(QString::fromStdString(Text));
-    row->setData(TypeRole, static_cast<int>(Type));
-    addItem(row);
-    if (!ScrollLock_)
+    FPending.emplace_back(QString::fromStdString(Text), Type);
+    // Never more waiting than the list keeps.
+    if (FPending.size() > static_cast<size_t>(MaxLines))
+        FPending.erase(FPending.begin(), FPending.begin() + (FPending.size() - MaxLines));
+    if (!FBatch.isActive())
+        FBatch.start();
+}
+
+void TTransferLogList::Flush()
+{
+    FBatch.stop();
+    if (FPending.empty())
+        return;
+    std::vector<std::pair<QString, engine::TLogType>> lines;
+    lines.swap(FPending);
+    // Followed only when the reader is at the end and has not locked it; the rows of
+    // the last batch are laid out first, so the scroll bar tells where the end is.
+    executeDelayedItemsLayout();
+    const QScrollBar* bar = verticalScrollBar();
+    const bool follow = !ScrollLock_ && (count() == 0 || bar->value() >= bar->maximum());
+    const int drop = count() + static_cast<int>(lines.size()) - MaxLines;
+    if (drop > 0)
+        model()->removeRows(0, std::min(drop, count()));
+    for (auto& [text, type] : lines) {
+        auto* row = new QListWidgetItem(std::move(text));
+        row->setData(TypeRole, static_cast<int>(type));
+        addItem(row);
+    }
+    if (follow)
         scrollToBottom();
+}
+
+void FlushLogList(QListWidget* List)
+{
+    if (auto* log = qobject_cast<TTransferLogList*>(List))
+        log->Flush();
 }
 
 engine::TLogType TTransferLogList::TypeAt(int Row) const

@@ -340,6 +340,7 @@ void TfrmTransfer::RefillLog()
         return;
     for (const engine::TQueueLogLine& line : Shown_->LogLines)
         TransferLog->Append(line.Text, line.Type);
+    TransferLog->Flush();
     TransferLog->scrollToBottom();
 }
 

@@ -168,6 +168,23 @@ void TCustomView::SelectItem(TPaneItem Item, bool Selected)
                                                                     QItemSelectionModel::Rows);
 }
 
+void TCustomView::SelectItems(const std::vector<TPaneItem>& Items)
+{
+    if (Items.empty())
+        return;
+    auto* model = FListView->model();
+    const int lastColumn = model->columnCount() - 1;
+    QItemSelection selection;
+    size_t first = 0;
+    for (size_t i = 1; i <= Items.size(); ++i) {
+        if (i < Items.size() && Items[i] == Items[i - 1] + 1)
+            continue;
+        selection.select(model->index(Items[first], 0), model->index(Items[i - 1], lastColumn));
+        first = i;
+    }
+    FListView->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void TCustomView::UpdateStatus()
 {
     if (!DoUpdates)

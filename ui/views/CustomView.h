@@ -94,6 +94,9 @@ public:
     std::vector<TPaneItem> SelectedItems() const;
     TPaneItem FocusedItem() const;
     void SelectItem(TPaneItem Item, bool Selected = true);
+    // Adds the rows (ascending) to the selection at once: one change of the
+    // selection, its runs of neighbouring rows as single ranges.
+    void SelectItems(const std::vector<TPaneItem>& Items);
 
     // The selection as item identities, in list order: what a command takes before
     // its first prompt or wait, and works from afterwards (ui/model/PaneSelection.h).

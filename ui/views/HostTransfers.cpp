@@ -84,11 +84,14 @@ bool THostView::CopyFrom(TCustomView* Source)
     QPointer<THostView> self(this);
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
+    // Items start as they are queued: the walk needs no remote listing.
     FBuilding = true;
+    FLocalWalk = true;
     QueueUploadFolder(*Source, GetFolder(), decider);
     if (!self)
         return true;
     FBuilding = false;
+    FLocalWalk = false;
     StartQueue();
     return true;
 }

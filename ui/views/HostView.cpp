@@ -522,14 +522,18 @@ void THostView::AutoSelect()
         return;
     const std::vector<std::string> masks = std::move(*FFilesToSelect);
     FFilesToSelect.reset();
-    bool anyFolder = false, any = false;
+    bool anyFolder = false;
+    std::vector<TPaneItem> matches;
     for (int r = 0; r < FModel->Count(); ++r)
         if (MatchesMaskList(FModel->Caption(r), &masks)) {
-            SelectItem(r);
-            any = true;
+            matches.push_back(r);
             anyFolder = anyFolder || IsFolder(r);
         }
-    if (!any)
+    if (matches.empty())
+        return;
+    QPointer<THostView> self(this);
+    SelectItems(matches);
+    if (!self)
         return;
     if (anyFolder) {
         delete FAutoTransferTimer;

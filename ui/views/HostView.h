@@ -188,6 +188,7 @@ public:
     engine::TFTPComponent* PaneConnection() override;
     bool UseSingleConnection() const override;
     bool Building() const override { return FBuilding; }
+    bool WalkUsesConnection() const override { return FBuilding && !FLocalWalk; }
     void SetTransfersOnViewConnection(bool Value) override { FTransfersOnViewConnection = Value; }
     void ForceSingleConnection() override { FSingleConnectionForced = true; }
     void RestoreConnectionHandlers(engine::TFTPComponent* Connection) override;
@@ -254,6 +255,7 @@ private:
     TRemotePathStyle FStyle;
     bool FBusy = false;
     bool FBuilding = false;
+    bool FLocalWalk = false; // the batch being built comes from a walk of local folders
     bool FTransfersOnViewConnection = false;
     bool FSingleConnectionForced = false;
     std::string FRequestedFolder; // pane form of the folder a CWD was sent for

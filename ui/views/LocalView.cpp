@@ -3,6 +3,7 @@
 #include "platform/format/Format.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/OverwritePrompt.h"
+#include "ui/model/LocalFilesModel.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/transfer/FileTimes.h"
@@ -77,6 +78,12 @@ TConflictAnswer AskOverwrite(const QFileInfo& Existing, const QFileInfo& Incomin
 TLocalView::TLocalView(QWidget* Owner) : TCustomView(Owner)
 {
     FSeperator = '/';
+    FRelisted.setSingleShot(true);
+    FRelisted.setInterval(RelistBatchMs);
+    connect(&FRelisted, &QTimer::timeout, this, [this] {
+        if (FLoaded)
+            FillComplete();
+    });
     CreateListView(Owner);
 }
 
@@ -116,13 +123,21 @@ void TLocalView::CreateListView(QWidget* Parent)
 void TLocalView::NewFileModel()
 {
     QFileSystemModel* old = FFiles;
-    FFiles = new QFileSystemModel(this);
+    FFiles = new TLocalFilesModel(this);
     FFiles->setReadOnly(true); // renames are the pane's own
     FFiles->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     FFiles->setNameFilterDisables(false);
     connect(FFiles, &QFileSystemModel::directoryLoaded, this, [this](const QString& Path) {
-        if (!FListed.empty() && QDir::cleanPath(Path) == QDir::cleanPath(QString::fromStdString(FListed)))
+        if (FListed.empty() || QDir::cleanPath(Path) != QDir::cleanPath(QString::fromStdString(FListed)))
+            return;
+        if (!FLoaded) {
             FillComplete();
+            return;
+        }
+        // Read again after a change (files arriving in it): the totals and the free
+        // space follow a few times a second, not once a file.
+        if (!FRelisted.isActive())
+            FRelisted.start();
     });
     ApplyMask();
     // The new model sorts the way the list shows (it sorts again as entries arrive).
@@ -226,6 +241,7 @@ bool TLocalView::ChangeFolder(const std::string& Path)
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
     FListed = IncludeSeperator(absolute.toStdString(), '/');
     FLoaded = false;
+    FRelisted.stop();
     // A fresh model reads the folder anew and reports when it has.
     NewFileModel();
     FRows->SetFolderIndex(FFiles->setRootPath(absolute));

@@ -6,8 +6,10 @@
 #include "ui/views/CustomView.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
+
 #include <string>
 
 class QFileSystemModel;
@@ -100,6 +102,9 @@ private:
     std::string FFileFilter; // the mask as given; empty shows everything
     std::string FListed;     // the folder the model shows, with "/"
     bool FLoaded = false;
+    // A shown folder read again after a change reports its totals once per this time.
+    static constexpr int RelistBatchMs = 300;
+    QTimer FRelisted;
 };
 
 } // namespace ui

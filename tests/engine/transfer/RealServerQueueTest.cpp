@@ -1,11 +1,15 @@
 // Queues against real peers on loopback: pyftpdlib (which counts the control
 // connections it accepts) and Python's http.server, every byte checked.
 #include "TransferTestSupport.h"
+#include "engine/files/FileFlusher.h"
 #include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +178,54 @@ TEST_F(RealQueue, ItemsOfOneUserShareAConnectionAnotherUserGetsItsOwn)
     EXPECT_EQ(readFile(local / "c.bin") == c, true);
     EXPECT_EQ(windows.made.size(), 2u);
     EXPECT_TRUE(windows.made[0].isNull());  // the first user's connection was let go
+}
+
+// A download's file is flushed to disk beside the next item; the item is done only
+// when its flush has ended, and a flush the system refuses fails the item with the
+// system's reason while the others go on.
+TEST_F(RealQueue, AFailedFlushFailsItsItemNotTheOthers)
+{
+    std::vector<std::string> data;
+    for (int i = 0; i < 6; ++i) {
+        data.push_back(randomBytes(20000 + i, 40 + i));
+        writeFile(servers->root() / ("f" + std::to_string(i) + ".bin"), data.back());
+    }
+    // The flush of f2.bin's descriptor fails as a full disk's would.
+    const std::string failing = (local / "f2.bin").string();
+    std::mutex lock;
+    std::set<std::string> flushed;
+    SetFlushFunction([&](int fd) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+        const std::string name = fs::read_symlink(path).string();
+        std::lock_guard guard(lock);
+        flushed.insert(name);
+        return name == failing ? ENOSPC : 0;
+    });
+    struct Restore {
+        ~Restore() { SetFlushFunction(nullptr); }
+    } restore;
+    std::vector<TTransferItem*> items;
+    std::vector<std::pair<std::string, TTransferState>> finished;
+    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) { finished.emplace_back(i->SourceName, i->State()); };
+    for (int i = 0; i < 6; ++i)
+        items.push_back(add(item("f" + std::to_string(i) + ".bin")));
+    ASSERT_TRUE(runAll()) << log;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".bin";
+        EXPECT_EQ(items[i]->State(), i == 2 ? isFailed : isDone) << name << "\n" << log;
+        EXPECT_EQ(readFile(local / name), data[i]) << name;
+        std::lock_guard guard(lock);
+        EXPECT_EQ(flushed.count((local / name).string()), 1u) << name; // every file went through a flush
+    }
+    EXPECT_NE(log.find("\"f2.bin\" could not be written to disk: " + std::string(std::strerror(ENOSPC))),
+              std::string::npos)
+        << log;
+    // Each item was reported once, after its flush.
+    ASSERT_EQ(finished.size(), 6u);
+    for (const auto& [name, state] : finished)
+        EXPECT_EQ(state, name == "f2.bin" ? isFailed : isDone) << name;
+    EXPECT_EQ(queue->FlushingCount(), 0);
 }
 
 TEST_F(RealQueue, RefusedLogInEndsTheItemAndTheNextOneRuns)

@@ -7,6 +7,7 @@
 #include "controls/widgets/HelpSystem.h"
 #include "ui/services/UrlOpener.h"
 #include "ui/transferwindows/LogPopupMenu.h"
+#include "ui/transferwindows/TransferLogList.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -136,6 +137,7 @@ TEST_F(MainWindowHelpTest, TheManagersLogSavesToTheLogFileOption)
     auto* menu = log->findChild<TLogPopupMenu*>(QStringLiteral("popLog"));
     ASSERT_NE(menu, nullptr);
     window->HostViewLog(nullptr, "230 Login successful.", engine::TLogType::Reply);
+    FlushLogList(log);
     ASSERT_GT(log->count(), 0);
     window->FOptions.LogFile = home.filePath(QStringLiteral("saved.log")).toStdString();
     EXPECT_TRUE(menu->SaveClick());

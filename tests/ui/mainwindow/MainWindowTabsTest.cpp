@@ -8,6 +8,7 @@
 #include "ui/app/MainWindowRules.h"
 #include "ui/dialogs/MaskDialog.h"
 #include "ui/services/ViewerLauncher.h"
+#include "ui/transferwindows/TransferLogList.h"
 #include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
@@ -26,8 +27,10 @@ using namespace ui;
 
 namespace {
 
-QStringList LogLines(const QListWidget* List)
+// The lines shown once the log list has taken those it keeps for its next batch.
+QStringList LogLines(QListWidget* List)
 {
+    FlushLogList(List);
     QStringList lines;
     for (int i = 0; i < List->count(); ++i)
         lines << List->item(i)->text();

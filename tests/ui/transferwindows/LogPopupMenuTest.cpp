@@ -46,6 +46,7 @@ protected:
         list.resize(400, 200);
         for (const char* line : {"220 Welcome", "USER anna", "331 Password required, \xc3\xa5"})
             list.Append(line, engine::TLogType::Info);
+        list.Flush();
         menu = new TLogPopupMenu(&list, [this] { return logFile; });
     }
 

@@ -295,10 +295,18 @@ TEST_F(WindowsFixture, DoubleClickOnALogTogglesItsScrollLock)
     EXPECT_TRUE(log->ScrollLock());
     log->scrollToTop();
     manager->AppendLog("new line", TLogType::Info);
+    log->Flush();
     EXPECT_EQ(log->verticalScrollBar()->value(), 0);  // stays where the reader is
     QTest::mouseDClick(log->viewport(), Qt::LeftButton);
     EXPECT_FALSE(log->ScrollLock());
+    // Not at the end: a new line leaves the reader where they are...
     manager->AppendLog("another", TLogType::Info);
+    log->Flush();
+    EXPECT_EQ(log->verticalScrollBar()->value(), 0);
+    // ...at the end, the list follows its new lines.
+    log->scrollToBottom();
+    manager->AppendLog("and another", TLogType::Info);
+    log->Flush();
     EXPECT_EQ(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
 }
 
@@ -381,6 +389,7 @@ TEST_F(WindowsFixture, DetailsShowTheShownQueuesRunningConnectionLog)
     EXPECT_EQ(refilled, static_cast<int>(q->LogLines.size()));
     PostLog(c, "550 denied", TLogType::Error);
     Pump();
+    log->Flush();
     ASSERT_EQ(log->count(), refilled + 1);
     EXPECT_EQ(log->item(refilled)->text(), "550 denied");
     EXPECT_EQ(log->TypeAt(refilled), TLogType::Error);

@@ -1,0 +1,197 @@
+#include "engine/files/FileFlusher.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace engine {
+
+void TFlushTicket::WhenDone(std::function<void(int Error)> Done)
+{
+    std::unique_lock lock(FLock);
+    if (!FEnded) {
+        FDone = std::move(Done);
+        return;
+    }
+    const int error = FError;
+    lock.unlock();
+    if (Done)
+        Done(error);
+}
+
+void TFlushTicket::Forget()
+{
+    std::lock_guard lock(FLock);
+    FDone = nullptr;
+}
+
+bool TFlushTicket::Ended() const
+{
+    std::lock_guard lock(FLock);
+    return FEnded;
+}
+
+int TFlushTicket::Error() const
+{
+    std::lock_guard lock(FLock);
+    return FError;
+}
+
+void TFlushTicket::End(int Error)
+{
+    // Called under the lock, so a waiter that forgets its call first is never called.
+    std::lock_guard lock(FLock);
+    FEnded = true;
+    FError = Error;
+    if (FDone) {
+        std::function<void(int)> done = std::move(FDone);
+        FDone = nullptr;
+        done(Error);
+    }
+}
+
+namespace {
+
+// A flush that a special file (a pipe, a device) cannot do is no failure.
+bool FlushFailed(int code) { return code != EINVAL && code != EROFS && code != ENOTSUP; }
+
+class TFlusherPool {
+public:
+    static constexpr int Threads = 6;
+    static constexpr size_t MaxKept = 4096;
+
+    ~TFlusherPool()
+    {
+        {
+            std::lock_guard lock(FLock);
+            FStop = true;
+        }
+        FWake.notify_all();
+        for (std::thread& t : FThreads)
+            if (t.joinable())
+                t.join();
+    }
+
+    std::shared_ptr<TFlushTicket> Submit(int Fd, const std::string& FileName)
+    {
+        auto ticket = std::make_shared<TFlushTicket>();
+        {
+            std::lock_guard lock(FLock);
+            if (FKept.size() >= MaxKept) {
+                // Tickets nobody took (downloads that failed after their file was
+                // closed): those that have ended go.
+                for (auto it = FKept.begin(); it != FKept.end();)
+                    it = it->second->Ended() ? FKept.erase(it) : std::next(it);
+            }
+            FKept[FileName] = ticket;
+            FJobs.push_back({Fd, ticket});
+            ++FOpen;
+            if (FThreads.size() < static_cast<size_t>(Threads) && FIdle == 0)
+                FThreads.emplace_back([this] { Run(); });
+        }
+        FWake.notify_one();
+        return ticket;
+    }
+
+    std::shared_ptr<TFlushTicket> Take(const std::string& FileName)
+    {
+        std::lock_guard lock(FLock);
+        auto it = FKept.find(FileName);
+        if (it == FKept.end())
+            return nullptr;
+        std::shared_ptr<TFlushTicket> ticket = std::move(it->second);
+        FKept.erase(it);
+        return ticket;
+    }
+
+    void WaitAll()
+    {
+        std::unique_lock lock(FLock);
+        FAllDone.wait(lock, [this] { return FOpen == 0; });
+    }
+
+    void SetFlush(std::function<int(int)> Flush)
+    {
+        std::lock_guard lock(FLock);
+        FFlush = std::move(Flush);
+    }
+
+private:
+    struct TJob {
+        int Fd;
+        std::shared_ptr<TFlushTicket> Ticket;
+    };
+
+    void Run()
+    {
+        std::unique_lock lock(FLock);
+        for (;;) {
+            ++FIdle;
+            FWake.wait(lock, [this] { return FStop || !FJobs.empty(); });
+            --FIdle;
+            if (FJobs.empty())
+                return; // stopping with nothing left to flush
+            TJob job = std::move(FJobs.front());
+            FJobs.pop_front();
+            std::function<int(int)> flush = FFlush;
+            lock.unlock();
+            int error = 0;
+            if (flush) {
+                error = flush(job.Fd);
+            } else if (::fdatasync(job.Fd) != 0 && FlushFailed(errno)) {
+                error = errno;
+            }
+            if (::close(job.Fd) != 0 && errno != EINTR && error == 0)
+                error = errno;
+            job.Ticket->End(error);
+            lock.lock();
+            if (--FOpen == 0)
+                FAllDone.notify_all();
+        }
+    }
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::condition_variable FAllDone;
+    std::deque<TJob> FJobs;
+    std::map<std::string, std::shared_ptr<TFlushTicket>> FKept;
+    std::vector<std::thread> FThreads;
+    std::function<int(int)> FFlush;
+    int FIdle = 0;
+    int FOpen = 0;
+    bool FStop = false;
+};
+
+TFlusherPool& Pool()
+{
+    static TFlusherPool pool;
+    return pool;
+}
+
+} // namespace
+
+std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, const std::string& FileName)
+{
+    return Pool().Submit(Fd, FileName);
+}
+
+std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName)
+{
+    return Pool().Take(FileName);
+}
+
+void WaitForFlushes()
+{
+    Pool().WaitAll();
+}
+
+void SetFlushFunction(std::function<int(int Fd)> Flush)
+{
+    Pool().SetFlush(std::move(Flush));
+}
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Finished downloads made durable off the connection's thread. A stream closed
+// with a deferred flush hands its descriptor here: a small pool of threads runs
+// fdatasync and close on it (several at once, so the file system commits them
+// together) while the connection goes on with the next file. The ticket of that
+// flush is kept under the file's name until the one who asked for the download
+// takes it and waits for its end; a download whose flush is not taken is still
+// flushed and closed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace engine {
+
+class TFlushTicket {
+public:
+    // Done is called once with 0 or the errno of a failed flush or close: at once on
+    // this thread when the flush has ended already, else on the flushing thread.
+    void WhenDone(std::function<void(int Error)> Done);
+    // Nothing is to be called any more (the waiter goes).
+    void Forget();
+    bool Ended() const;
+    int Error() const;
+
+    // The flushing side.
+    void End(int Error);
+
+private:
+    mutable std::mutex FLock;
+    bool FEnded = false;
+    int FError = 0;
+    std::function<void(int)> FDone;
+};
+
+// Flushes and closes Fd on a flushing thread; the ticket is also kept under FileName
+// (replacing one kept before) for TakeFlush.
+std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, const std::string& FileName);
+// The ticket kept under FileName, taken out; null when there is none.
+std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName);
+// Waits until every flush handed over so far has ended (for a program that ends).
+void WaitForFlushes();
+
+// Tests: what flushes a descriptor (returns 0 or an errno); empty: fdatasync.
+void SetFlushFunction(std::function<int(int Fd)> Flush);
+
+} // namespace engine

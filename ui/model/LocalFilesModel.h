@@ -1,0 +1,31 @@
+#pragma once
+// The file-system model under the local pane, kept light while files arrive in the
+// folder it shows: icons and type texts come from the name's extension alone
+// (never from reading a file's content, which the stock model does for every file
+// each time the folder changes), and the re-sort the model makes after new entries
+// arrive runs at most a few times a second. A sort the user asks for (another
+// column or order) runs at once.
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QTimer>
+
+namespace ui {
+
+class TLocalFilesModel : public QFileSystemModel {
+public:
+    static constexpr int SortBatchMs = 300;
+
+    explicit TLocalFilesModel(QObject* Parent = nullptr);
+
+    void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
+
+private:
+    void SortNow();
+
+    QTimer FSortBatch;
+    QElapsedTimer FLastSort;
+    int FSortColumn = -1;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+};
+
+} // namespace ui
