@@ -23,8 +23,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ui {
@@ -78,6 +81,9 @@ TConflictAnswer AskOverwrite(const QFileInfo& Existing, const QFileInfo& Incomin
 TLocalView::TLocalView(QWidget* Owner) : TCustomView(Owner)
 {
     FSeperator = '/';
+    FArrivals.setSingleShot(true);
+    FArrivals.setInterval(ArrivalsQuietMs);
+    connect(&FArrivals, &QTimer::timeout, this, [this] { ArrivalsEnded(); });
     FRelisted.setSingleShot(true);
     FRelisted.setInterval(RelistBatchMs);
     connect(&FRelisted, &QTimer::timeout, this, [this] {
@@ -242,6 +248,8 @@ bool TLocalView::ChangeFolder(const std::string& Path)
     FListed = IncludeSeperator(absolute.toStdString(), '/');
     FLoaded = false;
     FRelisted.stop();
+    FArrivals.stop();
+    FArrivalsFolder.clear();
     // A fresh model reads the folder anew and reports when it has.
     NewFileModel();
     FRows->SetFolderIndex(FFiles->setRootPath(absolute));
@@ -395,9 +403,36 @@ bool TLocalView::RenameItem(const std::string& OldName, const std::string& NewNa
     return QFile::rename(QString::fromStdString(OldName), QString::fromStdString(NewName));
 }
 
-void TLocalView::FileAdded(engine::TTransferItem*, const std::string&, const std::string&, int32_t, int64_t, double)
+void TLocalView::FileAdded(engine::TTransferItem*, const std::string& Folder, const std::string& Name, int32_t,
+                           int64_t, double)
 {
-    // The folder is watched: new files show up on their own.
+    // The folder is watched, and other programs' changes show up on their own. Files
+    // a transfer writes into the shown folder are added here instead, one by one: the
+    // watcher would read the whole folder again for each of them. It rests while they
+    // keep coming, and once they stop the folder is read again, once.
+    if (FListed.empty() || Name.empty() || Name.find('/') != std::string::npos ||
+        QDir::cleanPath(QString::fromStdString(Folder)) != QDir::cleanPath(QString::fromStdString(FListed)))
+        return;
+    FFiles->setOption(QFileSystemModel::DontWatchForChanges, true);
+    FArrivalsFolder = FListed;
+    FArrivals.start();
+    const QString name = QString::fromStdString(Name);
+    const QStringList masks = FFiles->nameFilters();
+    const bool shown = masks.isEmpty() || std::any_of(masks.begin(), masks.end(), [&](const QString& m) {
+                           return QRegularExpression::fromWildcard(m, Qt::CaseInsensitive).match(name).hasMatch();
+                       });
+    if (shown)
+        FFiles->index(QString::fromStdString(FListed) + name); // adds the row if it is new
+}
+
+void TLocalView::ArrivalsEnded()
+{
+    // Read again with a watching model; the reader stays where they were.
+    if (FArrivalsFolder.empty() || FArrivalsFolder != FListed)
+        return;
+    FArrivalsFolder.clear();
+    FRestoreScroll = FListView->verticalScrollBar()->value();
+    ChangeFolder(FListed);
 }
 
 std::string TLocalView::ListedFolder() const { return FListed; }
@@ -440,6 +475,10 @@ bool TLocalView::ListViewEdited(TPaneItem Item, const QString& NewName)
 void TLocalView::FillComplete()
 {
     FLoaded = true;
+    if (FRestoreScroll >= 0) {
+        FListView->verticalScrollBar()->setValue(FRestoreScroll);
+        FRestoreScroll = -1;
+    }
     UpdateFolderStatus();
     emit FolderLoaded();
 }

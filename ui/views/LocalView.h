@@ -105,6 +105,14 @@ private:
     // A shown folder read again after a change reports its totals once per this time.
     static constexpr int RelistBatchMs = 300;
     QTimer FRelisted;
+    // Files a transfer writes into the shown folder: the quiet time after the last one
+    // before the folder is read again, the folder they came into, and where the list
+    // was scrolled to when it is read again (-1: nothing to restore).
+    static constexpr int ArrivalsQuietMs = 1000;
+    QTimer FArrivals;
+    std::string FArrivalsFolder;
+    int FRestoreScroll = -1;
+    void ArrivalsEnded();
 };
 
 } // namespace ui

@@ -451,6 +451,36 @@ TEST_F(ScriptedData, EventsOfADownloadArriveInTheOrderOfTheExchange)
     EXPECT_EQ(readFile(local / "f.bin"), "0123456789");
 }
 
+// A type the server took stays set for the session: the next transfer of the same
+// type sends no TYPE, one of another type does.
+TEST_F(ScriptedData, TypeIsSentOnlyWhenItChanges)
+{
+    auto s = ScriptedFtpServer::start(R"J({"welcome": ["220 Hi"], "rules": [
+        {"match": "USER ", "reply": ["331 Password"]},
+        {"match": "PASS ", "reply": ["230 In"]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "SIZE ", "reply": ["213 10"]},
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"send": "0123456789"}, "final": ["226 Done."]}]})J");
+    login(*s, true);
+    size_t done = 0;
+    c->OnCommandCompleted = [&](TFTPComponent*, TFTPCommand command, bool ok, bool) {
+        EXPECT_TRUE(ok) << CommandName(command);
+        ++done;
+    };
+    c->Download("", "a.bin", (local / "a.bin").string(), 2, 10);
+    c->Download("", "b.bin", (local / "b.bin").string(), 2, 10);
+    c->Download("", "c.txt", (local / "c.txt").string(), 1, 10);
+    c->Download("", "d.bin", (local / "d.bin").string(), 2, 10);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return done == 8; }));
+    std::vector<std::string> types;
+    for (const std::string& line : s->received())
+        if (line.rfind("TYPE ", 0) == 0)
+            types.push_back(line);
+    EXPECT_EQ(types, (std::vector<std::string>{"TYPE I", "TYPE A", "TYPE I"}));
+    EXPECT_EQ(readFile(local / "b.bin"), "0123456789");
+}
+
 // Each handler gets its events also when it is the only one assigned: the engine
 // posts an event only when the handler of its own kind is there.
 TEST_F(ScriptedData, EachHandlerAloneGetsItsOwnEvents)
