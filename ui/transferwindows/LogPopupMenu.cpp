@@ -80,6 +80,7 @@ bool TLogPopupMenu::SaveClick()
 
 bool TLogPopupMenu::SaveAsClick()
 {
+    FlushLogList(FList); // the lines waiting for the list's next batch belong to what is saved
     platform::TSaveFileOptions options;
     options.DefaultSuffix = QStringLiteral("log");
     options.AskBeforeOverwrite = true;

@@ -162,8 +162,11 @@ TEST_F(ScriptedData, AbortInTheMiddleOfADownload)
          "final": ["426 Connection closed; transfer aborted."]},)J"));
     login(*s, true);
     c->Download("", "big.bin", (local / "big.bin").string(), 2, 20000000);
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return !r->Progress.empty(); }));
-    enginetest::PumpFor(300);
+    // Aborted once data has arrived.
+    ASSERT_TRUE(enginetest::PumpUntil([&] {
+        std::error_code ec;
+        return fs::file_size(local / "big.bin", ec) > 0 && !ec;
+    }));
     auto start = Clock::now();
     c->Abort();
     ASSERT_TRUE(r->WaitForCompletions(3, 5000));
