@@ -594,6 +594,8 @@ void TTransferItem::ftpLog(TFTPComponent* Sender, const std::string& Text, TLogT
     TTransferItems* owner = Owner;
     if (!owner)
         return;
+    if (Type == TLogType::Error)
+        LastError = Text;
     owner->LogLines.push_back({Text, Type});
     if (owner->OnLogLine)
         owner->OnLogLine(Sender, Text, Type);

@@ -72,6 +72,9 @@ public:
     bool IsHTTP = false;
     std::string URL;
     bool UseFirewall = false;
+    // The last error line logged while the item ran (a refused reply, a lost
+    // connection); empty when none was.
+    std::string LastError;
 
     TTransferState State() const { return FState; }
     void SetState(TTransferState NewState);

@@ -110,6 +110,11 @@ int ask(const MessageRequest& request)
 
 } // namespace
 
+int SafestAnswer(const MessageRequest& request)
+{
+    return safestAnswer(request);
+}
+
 MessageAnswerer SetMessageAnswerer(MessageAnswerer replacement)
 {
     return std::exchange(answerer(), std::move(replacement));

@@ -64,6 +64,8 @@ using MessageAnswerer = std::function<int(const MessageRequest&)>;
 // Installs an answerer for every question from now on; an empty one brings the
 // real boxes back. Returns the previous answerer.
 MessageAnswerer SetMessageAnswerer(MessageAnswerer answerer);
+// The answer nobody's choice can make worse: Cancel, else No, else OK; a dialog gets mrCancel.
+int SafestAnswer(const MessageRequest& request);
 
 // A box with the buttons given; the answer is the modal result of the button.
 int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons, const std::string& caption = {});

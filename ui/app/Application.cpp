@@ -2,6 +2,7 @@
 
 #include "engine/files/DebugLog.h"
 #include "platform/config/AppPaths.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "platform/instance/QuitSignals.h"
 #include "platform/instance/SingleInstance.h"
 #include "ui/Options.h"
@@ -16,8 +17,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -28,11 +32,94 @@ namespace ui {
 
 namespace {
 
+// Exit statuses (the README lists them).
+constexpr int ExitAnotherCopy = 1;  // another copy runs: it was asked to come forward instead
+constexpr int ExitFailed = 2;       // a "-x" run failed; or registration or the bus failed
+constexpr int ExitNoDisplay = 3;    // no display to open a window on
+
 bool HasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
            || !qEnvironmentVariable("QT_QPA_PLATFORM").isEmpty();
 }
+
+void PrintNoDisplay()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!HasDisplay())
+        std::fprintf(stderr, "ostrand: no display (DISPLAY is not set); on a machine without a desktop run it "
+                             "under xvfb-run\n");
+    else if (!display.isEmpty())
+        std::fprintf(stderr, "ostrand: cannot open the display \"%s\"; on a machine without a desktop run it "
+                             "under xvfb-run\n", display.constData());
+    else
+        std::fprintf(stderr, "ostrand: cannot open a display; on a machine without a desktop run it under "
+                             "xvfb-run\n");
+    std::fflush(stderr);
+}
+
+// Qt ends the process with abort() when its platform plugin finds no display.
+// While the application object is made its messages are held: when it fails,
+// one line says why and the process ends with the status given; when it
+// succeeds, the held messages are passed on as they came.
+class TPlatformStart {
+public:
+    TPlatformStart(int FailureStatus, bool Quiet)
+    {
+        Status() = FailureStatus;
+        QuietFailure() = Quiet;
+        Held().clear();
+        FPrevious = qInstallMessageHandler(&Hold);
+    }
+    ~TPlatformStart()
+    {
+        qInstallMessageHandler(FPrevious);
+        for (const THeld& m : Held()) {
+            const QMessageLogContext context(nullptr, 0, nullptr, m.Category.constData());
+            if (FPrevious)
+                FPrevious(m.Type, context, m.Text);
+            else
+                qt_message_output(m.Type, context, m.Text);
+        }
+        Held().clear();
+    }
+    TPlatformStart(const TPlatformStart&) = delete;
+    TPlatformStart& operator=(const TPlatformStart&) = delete;
+
+private:
+    struct THeld {
+        QtMsgType Type;
+        QByteArray Category;
+        QString Text;
+    };
+    static std::vector<THeld>& Held()
+    {
+        static std::vector<THeld> held;
+        return held;
+    }
+    static int& Status()
+    {
+        static int status = ExitNoDisplay;
+        return status;
+    }
+    static bool& QuietFailure()
+    {
+        static bool quiet = false;
+        return quiet;
+    }
+    static void Hold(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+    {
+        if (Type == QtFatalMsg) {
+            std::fflush(stdout);
+            if (!QuietFailure())
+                PrintNoDisplay();
+            std::_Exit(Status());
+        }
+        Held().push_back({Type, QByteArray(Context.category ? Context.category : ""), Text});
+    }
+
+    QtMessageHandler FPrevious = nullptr;
+};
 
 // An exception that escapes an event handler is logged and the program goes on:
 // it is written to the diagnostic log and shown as an error line in the log list.
@@ -72,23 +159,26 @@ int ShowUsage(int argc, char** argv)
     std::fflush(stdout);
     if (!HasDisplay())
         return 0;
-    QApplication app(argc, argv);
+    std::optional<QApplication> made;
+    {
+        const TPlatformStart guard(0, true);  // printed already: no display is no error here
+        made.emplace(argc, argv);
+    }
+    QApplication& app = *made;
     TfrmCommandLineOptions usage;
     usage.show();
     QObject::connect(&usage, &QDialog::finished, &app, &QApplication::quit);
     return app.exec();
 }
 
-int RegisterServer(TStartMode Mode, const char* ProgramPath)
+int RegisterServer(TStartMode Mode, const char* Argv0)
 {
     std::string error;
-    const bool ok = Mode == TStartMode::RegisterServer
-                        ? WriteActivationFile(QFileInfo(QString::fromLocal8Bit(ProgramPath)).absoluteFilePath().toStdString(),
-                                              error)
-                        : RemoveActivationFile(error);
+    const bool ok = Mode == TStartMode::RegisterServer ? WriteActivationFile(RunningProgramPath(Argv0), error)
+                                                       : RemoveActivationFile(error);
     if (!ok) {
         std::fprintf(stderr, "ostrand: %s\n", error.c_str());
-        return 2;
+        return ExitFailed;
     }
     return 0;
 }
@@ -102,19 +192,33 @@ int RunMainProgram(int argc, char** argv)
     if (mode == TStartMode::RegisterServer || mode == TStartMode::UnregisterServer)
         return RegisterServer(mode, argv[0]);
     const TFirstPass first = ReadFirstPass(arguments);
+    if (first.ShowVersion) {
+        std::printf("ostrand %s\n", OSTRAND_VERSION);
+        return 0;
+    }
     if (first.ShowUsage)
         return ShowUsage(argc, argv);
 
-    TApplication app(argc, argv);
+    std::optional<TApplication> made;
+    {
+        const TPlatformStart guard(ExitNoDisplay, false);
+        made.emplace(argc, argv);
+    }
+    TApplication& app = *made;
     EnsureIconTheme();
     const bool automation = mode == TStartMode::Automation;
+    const bool exitWhenDone = ReadSecondPass(arguments).ExitWhenDone;
 
-    // Only stand-alone copies take part: a copy the bus starts for a client never
-    // blocks one, and is never blocked.
+    // Only interactive stand-alone copies take part: a copy the bus starts for a
+    // client, or a "-x" run from a script, never blocks one and is never blocked
+    // (a running copy could not take over its transfers).
     platform::TSingleInstance instance(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
-    if (!automation && instance.Claim() == platform::TSingleInstance::TClaim::AnotherRunning) {
-        instance.ActivateRunningCopy();
-        return 1;
+    if (!automation && !exitWhenDone && instance.Claim() == platform::TSingleInstance::TClaim::AnotherRunning) {
+        if (instance.ActivateRunningCopy())
+            std::fprintf(stderr, "ostrand: another copy is running; it was brought to the front\n");
+        else
+            std::fprintf(stderr, "ostrand: another copy is running, but it did not answer\n");
+        return ExitAnotherCopy;
     }
 
     for (int i = 0; i < first.DebugToggles; ++i)
@@ -153,12 +257,22 @@ int RunMainProgram(int argc, char** argv)
     std::unique_ptr<TAutomationService> service;
     TMainAutomationTarget* target = nullptr;
     if (automation) {
+        // Only the client ends this process: closing a window it showed does not.
+        app.setQuitOnLastWindowClosed(false);
         target = new TMainAutomationTarget(window);
+        // The hidden process never waits on a box nobody sees.
+        platform::SetMessageAnswerer([target = QPointer<TMainAutomationTarget>(target)](
+                                         const platform::MessageRequest& Request) {
+            if (target)
+                return target->Answer(Request);
+            std::fprintf(stderr, "ostrand: %s\n", Request.text.c_str());
+            return platform::SafestAnswer(Request);
+        });
         service = std::make_unique<TAutomationService>(*target, QDBusConnection::sessionBus());
         target->SetService(service.get());
         if (!service->Register()) {
             std::fprintf(stderr, "ostrand: %s\n", service->LastError().toLocal8Bit().constData());
-            return 2;
+            return ExitFailed;
         }
         service->OnClientGone = [&app] { app.quit(); };
     } else {
@@ -168,9 +282,15 @@ int RunMainProgram(int argc, char** argv)
     if (target)
         target->SetService(nullptr);
     service.reset();
-    // "/x": the run failed when any transfer did not end done.
-    if (result == 0 && window.FExitWhenDone && !window.AllTransfersSucceeded())
-        return 2;
+    // "/x": each failure and a summary go to standard error; the run failed when
+    // any transfer did not end done.
+    if (window.FExitWhenDone) {
+        for (const std::string& line : window.RunReport())
+            std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        if (result == 0 && !window.AllTransfersSucceeded())
+            return ExitFailed;
+    }
     return result;
 }
 

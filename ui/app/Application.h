@@ -6,8 +6,9 @@
 namespace ui {
 
 // Exit codes: 0 after a normal end, 1 when another stand-alone copy was asked
-// to come forward instead, 2 when the activation file could not be written or
-// the automation service could not be registered.
+// to come forward instead, 2 when a "-x" run did not do everything, the
+// activation file could not be written or the automation service could not be
+// registered, 3 when no display could be opened. Each says why on standard error.
 int RunMainProgram(int argc, char** argv);
 
 } // namespace ui

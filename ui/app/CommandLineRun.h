@@ -1,7 +1,11 @@
 #pragma once
 // When a "-x" run is over, without widgets: the command line's transfers and the
 // pane it connected are watched until nothing is left to do, so an unattended
-// run always ends, also when nothing was queued or the connection failed.
+// run always ends, also when nothing was queued or the connection failed. What
+// such a run writes to standard error at its end.
+#include <string>
+#include <vector>
+
 namespace ui {
 
 struct TCommandLineRun {
@@ -15,5 +19,19 @@ struct TCommandLineRun {
 enum class TRunOutcome { Running, Succeeded, Failed };
 
 TRunOutcome CommandLineRunOutcome(const TCommandLineRun& Run);
+
+// One thing a "-x" run did not do: a transfer (its remote path for a download,
+// its local path for an upload), a host it could not log in to, a named file it
+// could not read.
+struct TRunFailure {
+    std::string Name;
+    std::string Reason;
+};
+
+// The lines for standard error at the run's end: one per failure,
+// 'ostrand: "NAME" failed: REASON', then 'ostrand: F failed, D done'. None when
+// nothing failed. Control characters (a server's or a file's name may hold
+// them) are shown as "?", so every failure stays on one line of the terminal.
+std::vector<std::string> CommandLineRunReport(const std::vector<TRunFailure>& Failures, int Done);
 
 } // namespace ui

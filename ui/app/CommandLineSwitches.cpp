@@ -82,6 +82,15 @@ std::vector<TCommandSwitch> TokenizeSwitches(const std::vector<std::string>& Arg
             switches.push_back({'?', {}});
             continue;
         }
+        if (arg == "--version") {
+            switches.push_back({'V', {}});
+            continue;
+        }
+        // "-h" with nothing after it names no host folder: it is what a user types for help.
+        if (arg.size() == 2 && (arg[1] == 'h' || arg[1] == 'H') && i + 1 == Arguments.size()) {
+            switches.push_back({'?', {}});
+            continue;
+        }
         if (!std::isalpha(static_cast<unsigned char>(arg[1])))
             continue;
         TCommandSwitch sw;
@@ -107,6 +116,9 @@ TFirstPass ReadFirstPass(const std::vector<std::string>& Arguments)
         case '?':
             pass.ShowUsage = true;
             return pass;  // the rest of the command line is not looked at
+        case 'V':
+            pass.ShowVersion = true;
+            return pass;
         case 'i': pass.SettingsFile = sw.Value; break;
         case 'n': pass.SitesFile = sw.Value; break;
         case 'd': ++pass.DebugToggles; break;

@@ -1,7 +1,7 @@
 #pragma once
 // The main program's command-line switches. One tokenizer reads them for both
-// passes (the first while the window is made, the second on its first
-// activation), so a value that follows its switch is never itself read as a
+// passes (the first while the window is made, the second once the window is
+// first shown), so a value that follows its switch is never itself read as a
 // switch: "-h /incoming" names a host folder, "-i /home/u/o.ini" a settings file.
 //
 // A switch is an argument that, trimmed, begins with "/" or "-" and a letter;
@@ -15,7 +15,7 @@
 namespace ui {
 
 struct TCommandSwitch {
-    char Letter = 0;        // lower-cased, except that an upper-case "C" stays 'C'
+    char Letter = 0;        // lower-cased, except that an upper-case "C" stays 'C'; '?' usage, 'V' "--version"
     std::string Value;      // trimmed; empty for switches without a value
 };
 
@@ -26,14 +26,15 @@ std::vector<TCommandSwitch> TokenizeSwitches(const std::vector<std::string>& Arg
 
 // What the first pass (before the settings are read) acts on.
 struct TFirstPass {
-    bool ShowUsage = false;                  // stop here: show the usage window only
+    bool ShowUsage = false;                  // stop here: show the usage window only ("-?", "--help", a lone last "-h")
+    bool ShowVersion = false;                // stop here: print the version only ("--version")
     std::optional<std::string> SettingsFile;  // "/i"
     std::optional<std::string> SitesFile;     // "/n"
     int DebugToggles = 0;                    // each "/d" toggles the diagnostic log
 };
 TFirstPass ReadFirstPass(const std::vector<std::string>& Arguments);
 
-// What the second pass (on the first activation) acts on.
+// What the second pass (once the window is first shown) acts on.
 struct TSecondPass {
     std::string Host;  // empty: no host given
     int Port = 21;

@@ -1,5 +1,7 @@
 #include "ui/app/MainAutomationTarget.h"
 
+#include "engine/files/DebugLog.h"
+#include "ui/app/HostMenuRules.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/automation/AutomationService.h"
@@ -21,9 +23,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace ui {
 
@@ -156,10 +160,68 @@ int32_t TMainAutomationTarget::CheckedIndex(int32_t Index) const
     return Index;
 }
 
+namespace {
+
+// A text that goes into a command to the server: a line break would end the
+// command early and start another, so the call is refused with the reason.
+void RefuseLineBreak(const std::string& Text, const char* Reason = LineBreakRefused)
+{
+    if (HoldsLineBreak(Text))
+        throw std::invalid_argument(Reason);
+}
+
+constexpr const char* LogInLineBreak = "A host, user name, password or account cannot contain a line break.";
+
+} // namespace
+
+void TMainAutomationTarget::BeginCall()
+{
+    FInCall = true;
+    FCallFailure.clear();
+}
+
+std::string TMainAutomationTarget::EndCall()
+{
+    FInCall = false;
+    return std::exchange(FCallFailure, {});
+}
+
+int TMainAutomationTarget::Answer(const platform::MessageRequest& Request)
+{
+    using platform::MessageRequest;
+    using platform::TMsgDlgType;
+    const bool asks = Request.kind == MessageRequest::Kind::Dialog || Request.type == TMsgDlgType::mtConfirmation;
+    const std::string text = Request.kind == MessageRequest::Kind::Dialog
+                                 ? "The window \"" + Request.text + "\" would have to be answered"
+                                 : Request.text;
+    if (FWindow.isVisible() && (asks || !FInCall)) {
+        // Someone looks at the window: the question is theirs. The seam shows the
+        // real box while this answerer is set aside.
+        platform::MessageAnswerer self = platform::SetMessageAnswerer({});
+        const int answer = Request.kind == MessageRequest::Kind::Dialog
+                               ? platform::ExecDialog(*Request.dialog)
+                               : platform::MessageDlg(Request.text, Request.type, Request.buttons, Request.caption);
+        platform::SetMessageAnswerer(std::move(self));
+        return answer;
+    }
+    if (FInCall) {
+        if (FCallFailure.empty())
+            FCallFailure = text;
+    } else {
+        std::fprintf(stderr, "ostrand: %s\n", text.c_str());
+        std::fflush(stderr);
+    }
+    WriteDebugLog("Not shown (automation): " + text);
+    return platform::SafestAnswer(Request);
+}
+
 void TMainAutomationTarget::ConnectTo(const std::string& Host, int32_t Port, const std::string& UserName,
                                       const std::string& Password, const std::string& Account,
                                       const std::string& Folder)
 {
+    for (const std::string* text : {&Host, &UserName, &Password, &Account})
+        RefuseLineBreak(*text, LogInLineBreak);
+    RefuseLineBreak(Folder);
     if (Pane().Connected() || Pane().Connection().Busy())
         FWindow.NewHostView();
     Pane().SetSiteName(Host);
@@ -169,7 +231,11 @@ void TMainAutomationTarget::ConnectTo(const std::string& Host, int32_t Port, con
 void TMainAutomationTarget::Disconnect() { Pane().Disconnect(); }
 void TMainAutomationTarget::Abort() { Pane().Stop(); }
 void TMainAutomationTarget::RefreshFolder() { Pane().Refresh(); }
-void TMainAutomationTarget::CreateFolder(const std::string& FolderName) { Pane().CreateFolder(FolderName, false); }
+void TMainAutomationTarget::CreateFolder(const std::string& FolderName)
+{
+    RefuseLineBreak(FolderName);
+    Pane().CreateFolder(FolderName, false);
+}
 void TMainAutomationTarget::SelectItem(int32_t Index, bool Selected) { Pane().SelectItem(CheckedIndex(Index), Selected); }
 
 bool TMainAutomationTarget::ItemIsSelected(int32_t Index)
@@ -186,17 +252,23 @@ void TMainAutomationTarget::DeleteSelectedItems(bool Confirm) { Pane().DeleteSel
 
 void TMainAutomationTarget::RenameItem(int32_t Index, const std::string& NewName)
 {
+    RefuseLineBreak(NewName);
     Pane().RenameItem(Pane().GetItemName(CheckedIndex(Index)), NewName);
 }
 
 std::string TMainAutomationTarget::GetMask() { return Pane().GetMask(); }
 void TMainAutomationTarget::SetMask(const std::string& Value) { Pane().SetMask(Value); }
 std::string TMainAutomationTarget::GetCurrentFolder() { return Pane().GetFolder(); }
-void TMainAutomationTarget::SetCurrentFolder(const std::string& Value) { Pane().ChangeFolderAndWait(Value); }
+void TMainAutomationTarget::SetCurrentFolder(const std::string& Value)
+{
+    RefuseLineBreak(Value);
+    Pane().ChangeFolderAndWait(Value);
+}
 int32_t TMainAutomationTarget::ItemCount() { return Pane().RowCount(); }
 
 void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::string& DestFileName)
 {
+    RefuseLineBreak(DestFileName);
     THostView& pane = Pane();
     // The file is read here once: one that cannot be opened is the client's error,
     // never a call that succeeds while nothing is sent.
@@ -229,6 +301,9 @@ void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::
     item->Direction = engine::tdUpload;
     item->SourceView = nullptr;
     item->DestView = &pane;
+    // The server's name of the file (made from the local name when none is given).
+    if (item->HasUnsafeText())
+        throw std::invalid_argument(LineBreakRefused);
 
     engine::TTransferItems* queue = EngineQueueOf(pane.GetTransferItems());
     if (!queue)

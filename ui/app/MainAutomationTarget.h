@@ -2,6 +2,7 @@
 // What an automation client drives: the main window's current host tab, its
 // chooser values and its visibility. The events of the current host tab (log-in,
 // disconnect, log lines) go out through the service.
+#include "platform/dialogs/MessageDialogs.h"
 #include "ui/automation/AutomationTarget.h"
 
 #include <QObject>
@@ -59,6 +60,16 @@ public:
 
     const std::vector<std::string>& SaveList() const { return FSaveList; }
 
+    void BeginCall() override;
+    std::string EndCall() override;
+    // The answer to a box or dialog of this process (installed as the message
+    // seam's answerer). While the window is hidden no box opens: it is answered
+    // with its safest button, and its text becomes the error of the client's call
+    // it came from, else goes to standard error. While the window shows, a
+    // confirmation or dialog is the user's; an error or notice during a call
+    // still only fails the call.
+    int Answer(const platform::MessageRequest& Request);
+
     // The dialog actions a client sets.
     enum TDialogAction : int32_t { daOpen = 0, daSave = 1, daSaveAs = 2, daSaveAll = 3 };
 
@@ -75,6 +86,8 @@ private:
     int32_t FDialogAction = 0;
     std::string FSaveAsFileName;
     std::vector<std::string> FSaveList;
+    bool FInCall = false;
+    std::string FCallFailure;  // the first box a call met
 };
 
 } // namespace ui

@@ -1522,6 +1522,10 @@ void TfrmMain::showEvent(QShowEvent* Event)
     QMainWindow::showEvent(Event);
     if (!Event->spontaneous() && !pnlLocal->isHidden())
         pnlMain->setSizes({(width() - pnlCenter->width()) / 2, pnlCenter->width(), (width() - pnlCenter->width()) / 2});
+    // Without a window manager (a virtual X server, a kiosk) or with focus-stealing
+    // prevention the window may never be activated: being shown is enough.
+    if (!Event->spontaneous())
+        StartSecondPass();
 }
 
 void TfrmMain::changeEvent(QEvent* Event)
@@ -1539,22 +1543,25 @@ void TfrmMain::FormActivate()
         if (x() > area.right() || y() > area.bottom())
             move(area.center() - rect().center());
     }
-    if (AutomationMode) {
-        FActivated = true;
-        return;
-    }
-    if (!FActivated) {
-        FActivated = true;
-        // The first activation acts on the command line: connect to the host it
-        // names, else open the site manager when the settings ask for it. Posted,
-        // so the window finishes showing before a dialog opens.
-        QTimer::singleShot(0, this, [this] {
-            RunSecondPass();
-            StartExitWhenDoneWatch();
-        });
-    }
+    FActivated = true;
+    StartSecondPass();
     if (FCurrentHostView)
         RefreshHostCommands();
+}
+
+void TfrmMain::StartSecondPass()
+{
+    if (AutomationMode || FSecondPassStarted)
+        return;
+    FSecondPassStarted = true;
+    // The window's first showing (or activation, whichever comes first) acts on
+    // the command line: connect to the host it names, else open the site manager
+    // when the settings ask for it. Posted, so the window finishes showing and the
+    // event loop runs before a dialog opens.
+    QTimer::singleShot(0, this, [this] {
+        RunSecondPass();
+        StartExitWhenDoneWatch();
+    });
 }
 
 void TfrmMain::RunSecondPass()

@@ -10,6 +10,7 @@
 #include "engine/core/FTPEvents.h"
 #include "engine/transfer/TransferLinks.h"
 #include "ui/Options.h"
+#include "ui/app/CommandLineRun.h"
 #include "ui/model/SiteRecentList.h"
 #include "ui/services/MaskMenu.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
@@ -92,6 +93,7 @@ public:
     const std::filesystem::path FSitesFile;
     const bool AutomationMode;
     bool FActivated = false;
+    bool FSecondPassStarted = false;  // the command line's second pass has been posted
     bool FExitWhenDone = false;
     TRecentSites FRecentSites;
 
@@ -201,6 +203,11 @@ public:
     // True while no queue reported a failed or cancelled item and none holds an
     // item that has not ended done (the exit code of a "/x" run).
     bool AllTransfersSucceeded() const;
+    // "/x": something the run was asked to do and could not (a named file it
+    // could not read, say); it counts as a failed transfer and is reported at the end.
+    void NoteRunFailure(const std::string& Name, const std::string& Reason);
+    // "/x": the lines for standard error at the end of the run (none when all went well).
+    std::vector<std::string> RunReport() const;
 
     // What the queues are given: the transfer settings and new connections.
     engine::TTransferOptions Options() const;
@@ -265,8 +272,9 @@ private:
     void PopLocalPopup(const QPoint& GlobalPos);
     void BarMoveToolMouseMove(int Y);
     void FormActivate();
-    // The command line's host, transfers and "/x", on the first activation.
+    // The command line's host, transfers and "/x", once the window is first shown or activated.
     void RunSecondPass();
+    void StartSecondPass();
     bool FormCloseQuery();
     void FormClose();
     void SaveLayout(platform::UserRegistry& Registry);
@@ -353,6 +361,8 @@ private:
     QPointer<THostView> FCommandLinePane;
     bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
     QTimer* FExitWatch = nullptr;
+    std::vector<TRunFailure> FRunFailures;
+    std::string FRunLastError;  // the last error line the log list showed during the run
     std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
 
     // Keys, the wheel and the host list's cursor (MainWindowKeys.cpp). The

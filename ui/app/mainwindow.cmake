@@ -31,3 +31,4 @@ target_link_libraries(ostrand_ui_mainwindow
   PUBLIC ostrand_ui_views ostrand_ui_transfer_windows ostrand_ui_sites_dialogs ostrand_ui_services ostrand_ui_about ostrand_ui_startup ostrand_ui_usage
          ostrand_ui_automation ostrand_platform_instance ostrand_platform_dialogs ostrand_platform_sound
          ostrand_controls_widgets ostrand_engine Qt6::Widgets)
+target_compile_definitions(ostrand_ui_mainwindow PRIVATE OSTRAND_VERSION="${PROJECT_VERSION}")

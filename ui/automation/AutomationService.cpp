@@ -1,11 +1,14 @@
 #include "ui/automation/AutomationService.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QFile>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 #include <exception>
 #include <map>
@@ -20,6 +23,26 @@ static void initAutomationResources()
 namespace ui {
 
 namespace {
+
+// The bus library stops reading a connection once the messages it has read but
+// not yet freed pass a limit (63 MiB by default), and this version of Qt's bus
+// module can turn reading back on only from its own thread: one call of some
+// 70 MB from any peer would leave the process deaf for good. The limit is raised
+// above the largest message the bus protocol allows (128 MiB), so one message can
+// never reach it; each is refused or served and freed as it comes.
+void AllowLargeMessages(const QDBusConnection& Bus)
+{
+    using SetLimit = void (*)(void*, long);
+    using GetLimit = long (*)(void*);
+    static const auto set = reinterpret_cast<SetLimit>(dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
+    static const auto get = reinterpret_cast<GetLimit>(dlsym(RTLD_DEFAULT, "dbus_connection_get_max_received_size"));
+    void* connection = Bus.internalPointer();
+    if (!set || !get || !connection)
+        return;
+    constexpr long Limit = 1024L * 1024 * 1024;
+    if (get(connection) < Limit)
+        set(connection, Limit);
+}
 
 std::string str(const QVariant& v)
 {
@@ -103,9 +126,46 @@ QString variantSignature(const QVariant& v)
 
 } // namespace
 
+// Every call of the client is bracketed for the target: a failure it met without
+// throwing becomes the call's error.
+class TCallScope {
+public:
+    explicit TCallScope(TAutomationTarget& Target) : FTarget(Target) { FTarget.BeginCall(); }
+    ~TCallScope()
+    {
+        if (!FEnded)
+            FTarget.EndCall();
+    }
+    std::string End()
+    {
+        FEnded = true;
+        return FTarget.EndCall();
+    }
+    TCallScope(const TCallScope&) = delete;
+    TCallScope& operator=(const TCallScope&) = delete;
+
+private:
+    TAutomationTarget& FTarget;
+    bool FEnded = false;
+};
+
 TAutomationService::TAutomationService(TAutomationTarget& Target, QDBusConnection Bus, QObject* Parent)
     : QDBusVirtualObject(Parent), FTarget(Target), FBus(std::move(Bus))
 {
+    FIdle = new QTimer(this);
+    FIdle->setSingleShot(true);
+    FIdle->setInterval(DefaultIdleLimitMs);
+    connect(FIdle, &QTimer::timeout, this, [this] {
+        if (FClient.isEmpty())
+            ClientGone();
+    });
+}
+
+void TAutomationService::SetIdleLimit(int Ms)
+{
+    FIdle->setInterval(Ms);
+    if (FIdle->isActive())
+        FIdle->start();
 }
 
 TAutomationService::~TAutomationService()
@@ -127,15 +187,15 @@ bool TAutomationService::Register()
         FLastError = QStringLiteral("Cannot own the name ") + ServiceName + ": " + FBus.lastError().message();
         return false;
     }
-    // Nothing reports a lost bus connection: look now and then. Without its bus no
-    // client can reach this process any more.
+    AllowLargeMessages(FBus);
+    // Nothing reports a lost bus connection: look now and then, and ask the bus
+    // something now and then. Without its bus, or when nothing it sends arrives
+    // any more, no client can reach this process.
     FBusCheck = new QTimer(this);
-    FBusCheck->setInterval(1000);
-    connect(FBusCheck, &QTimer::timeout, this, [this] {
-        if (!FBus.isConnected())
-            ClientGone();
-    });
+    FBusCheck->setInterval(BusCheckMs);
+    connect(FBusCheck, &QTimer::timeout, this, [this] { CheckBus(); });
     FBusCheck->start();
+    FIdle->start();
     return true;
 }
 
@@ -208,6 +268,7 @@ QDBusMessage TAutomationService::Lifetime(const QDBusMessage& message)
                                             QStringLiteral("This process serves another client"));
         if (FClient.isEmpty()) {
             FClient = sender;
+            FIdle->stop();
             FWatcher = new QDBusServiceWatcher(FClient, FBus, QDBusServiceWatcher::WatchForUnregistration, this);
             connect(FWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { ClientGone(); });
             // The next client's call starts a process of its own.
@@ -248,7 +309,11 @@ QDBusMessage TAutomationService::CallMember(const QDBusMessage& message)
         return message.createErrorReply(QDBusError::InvalidSignature,
                                         QStringLiteral("%1 takes (%2)").arg(message.member(), it->second.Signature));
     try {
-        return message.createReply(it->second.Run(FTarget, message.arguments()));
+        TCallScope scope(FTarget);
+        const QVariantList results = it->second.Run(FTarget, message.arguments());
+        if (const std::string failure = scope.End(); !failure.empty())
+            return message.createErrorReply(UnexpectedError, QString::fromStdString(failure));
+        return message.createReply(results);
     } catch (const std::exception& e) {
         return message.createErrorReply(UnexpectedError, QString::fromStdString(e.what()));
     } catch (...) {
@@ -280,13 +345,42 @@ QDBusMessage TAutomationService::Properties(const QDBusMessage& message)
                 return message.createErrorReply(QDBusError::InvalidSignature,
                                                 QStringLiteral("%1 is of type %2").arg(it->first,
                                                                                        it->second.Signature));
+            TCallScope scope(FTarget);
             it->second.Set(FTarget, value);
+            if (const std::string failure = scope.End(); !failure.empty())
+                return message.createErrorReply(UnexpectedError, QString::fromStdString(failure));
             return message.createReply();
         }
     } catch (const std::exception& e) {
         return message.createErrorReply(UnexpectedError, QString::fromStdString(e.what()));
+    } catch (...) {
+        return message.createErrorReply(UnexpectedError, QStringLiteral("Unexpected failure"));
     }
     return message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No method ") + member);
+}
+
+void TAutomationService::CheckBus()
+{
+    if (!FBus.isConnected()) {
+        ClientGone();
+        return;
+    }
+    if (FBusAsked)
+        return;
+    FBusAsked = true;
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(ask, BusAnswerMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        FBusAsked = false;
+        const QDBusError::ErrorType error = w->error().type();
+        if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::Disconnected) {
+            qWarning("The session bus does not answer any more: the automation service ends");
+            ClientGone();
+        }
+    });
 }
 
 void TAutomationService::ClientGone()
@@ -295,6 +389,7 @@ void TAutomationService::ClientGone()
         return;
     FGone = true;
     FSink.clear();
+    FIdle->stop();
     if (FBusCheck)
         FBusCheck->stop();
     if (OnClientGone)

@@ -7,7 +7,9 @@
 // client; the process then gives up the well-known name, so the bus starts a new
 // process for the next client. Only the client may call; only the peer that
 // called Advise receives the events, as signals addressed to it alone. When the
-// client's connection closes, or it calls Release, OnClientGone runs.
+// client's connection closes, or it calls Release, or no client binds within the
+// idle limit, OnClientGone runs. Introspection and org.freedesktop.DBus.Peer
+// answer every peer.
 #include "ui/automation/AutomationTarget.h"
 
 #include <QDBusConnection>
@@ -37,6 +39,10 @@ public:
 
     // Registers the object and takes the well-known name. False with LastError when either fails.
     bool Register();
+    // A process the bus started for a client that never calls Create (a tool that
+    // only looked at the interface) ends after this long: OnClientGone runs.
+    static constexpr int DefaultIdleLimitMs = 60000;
+    void SetIdleLimit(int Ms);
     QString LastError() const { return FLastError; }
 
     // The client left (its connection closed, or it called Release), or the bus
@@ -73,6 +79,12 @@ private:
     QDBusMessage Lifetime(const QDBusMessage& message);
     void Fire(const char* Name, const QVariantList& Arguments = {});
     void ClientGone();
+    // The bus connection is closed, or the bus does not answer a question within
+    // BusAnswerMs: the process can be reached no more.
+    void CheckBus();
+    static constexpr int BusCheckMs = 1000;
+    static constexpr int BusAnswerMs = 30000;
+    bool FBusAsked = false;
 
     TAutomationTarget& FTarget;
     QDBusConnection FBus;
@@ -80,6 +92,7 @@ private:
     QString FSink;    // unique name of the event receiver
     QDBusServiceWatcher* FWatcher = nullptr;
     QTimer* FBusCheck = nullptr;  // the bus itself may go (the session ended)
+    QTimer* FIdle = nullptr;      // no client bound yet
     QString FLastError;
     bool FGone = false;
 };

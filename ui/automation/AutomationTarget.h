@@ -2,7 +2,8 @@
 // What the automation service drives: the main window's current remote pane and
 // list, its chooser, and its commands. The main window implements it. A member
 // that fails throws (std::exception); the service turns that into the bus error
-// org.teluran.Ostrand.Error.Unexpected with the exception's text.
+// org.teluran.Ostrand.Error.Unexpected with the exception's text. A name or path
+// it refuses (one with a line break, say) fails the same way, at once.
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,12 @@ public:
     virtual void ClearSaveList() = 0;
     virtual void AddToSaveList(const std::string& FileName) = 0;
     virtual void ConnectToURL(const std::string& URL) = 0;
+
+    // Around each call of the client: what the target met without throwing (a
+    // message it would have shown in a box, which a process driven from outside
+    // never opens) is returned by EndCall, and the call fails with that text.
+    virtual void BeginCall() {}
+    virtual std::string EndCall() { return {}; }
 };
 
 } // namespace ui

@@ -63,6 +63,23 @@ std::string ActivationFilePath()
     return (base / "dbus-1" / "services" / "org.teluran.Ostrand.service").string();
 }
 
+std::string RunningProgramPath(const char* Argv0)
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    // A program file replaced while it runs reads as "PATH (deleted)": that path is still the one to start.
+    if (!ec && self.is_absolute()) {
+        std::string path = self.string();
+        const std::string deleted = " (deleted)";
+        if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0
+            && !fs::exists(path))
+            path.resize(path.size() - deleted.size());
+        return path;
+    }
+    const fs::path given = Argv0 ? fs::path(Argv0) : fs::path("ostrand");
+    return fs::absolute(given, ec).lexically_normal().string();
+}
+
 bool WriteActivationFile(const std::string& ProgramPath, std::string& Error)
 {
     const fs::path file = ActivationFilePath();

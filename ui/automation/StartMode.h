@@ -20,6 +20,10 @@ TStartMode ReadStartMode(const std::vector<std::string>& Arguments);
 // defaults to ~/.local/share).
 std::string ActivationFilePath();
 
+// The path of the running program file (/proc/self/exe), whatever folder it was
+// started from or through which link; Argv0 made absolute only when that cannot be read.
+std::string RunningProgramPath(const char* Argv0);
+
 // Writes the activation file naming ProgramPath as the program the bus starts
 // (with "-AUTOMATION"). False with the reason in Error when it cannot be written.
 bool WriteActivationFile(const std::string& ProgramPath, std::string& Error);

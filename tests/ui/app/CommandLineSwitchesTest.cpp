@@ -32,6 +32,16 @@ TEST(CommandLineSwitches, FirstPass)
     EXPECT_EQ(c.DebugToggles, 1);
     EXPECT_FALSE(c.SettingsFile);
     EXPECT_TRUE(ui::ReadFirstPass({"--help"}).ShowUsage);
+    // A lone last "-h" asks for help; with a value it names the host folder.
+    EXPECT_TRUE(ui::ReadFirstPass({"-h"}).ShowUsage);
+    EXPECT_TRUE(ui::ReadFirstPass({"-c", "host", "/H"}).ShowUsage);
+    EXPECT_FALSE(ui::ReadFirstPass({"-h", "/in"}).ShowUsage);
+    EXPECT_FALSE(ui::ReadFirstPass({"-h/in"}).ShowUsage);
+    EXPECT_EQ(ui::ReadSecondPass({"-h", "/in"}).HostFolder, "/in");
+    const ui::TFirstPass version = ui::ReadFirstPass({"--version", "-i", "x.ini"});
+    EXPECT_TRUE(version.ShowVersion);
+    EXPECT_FALSE(version.ShowUsage);
+    EXPECT_FALSE(version.SettingsFile);
     EXPECT_TRUE(ui::IsUsageSwitch("  -?  "));
 }
 

@@ -116,6 +116,22 @@ TEST(MainWindowRules, ACommandLineRunEndsWhenNothingIsLeftToDo)
         EXPECT_EQ(ui::CommandLineRunOutcome(c.run), c.outcome) << c.what;
 }
 
+TEST(MainWindowRules, ACommandLineRunReportsEachFailureOnOneLineThenASummary)
+{
+    EXPECT_TRUE(ui::CommandLineRunReport({}, 3).empty()) << "nothing is written when every transfer is done";
+    const std::vector<std::string> lines = ui::CommandLineRunReport(
+        {{"/pub/missing.bin", "550 missing.bin: No such file or directory."},
+         // A server's multi-line reply and a name with a terminal escape stay on one line each.
+         {"evil\x1b[2Jname", "451 first line\r\n451 second line\r\n"},
+         {"/home/u/up.txt", ""}},
+        1);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "ostrand: \"/pub/missing.bin\" failed: 550 missing.bin: No such file or directory.");
+    EXPECT_EQ(lines[1], "ostrand: \"evil?[2Jname\" failed: 451 first line  451 second line");
+    EXPECT_EQ(lines[2], "ostrand: \"/home/u/up.txt\" failed");
+    EXPECT_EQ(lines[3], "ostrand: 3 failed, 1 done");
+}
+
 TEST(MainWindowRules, TheQueuesTitleShowsInsteadOfTheCaptionUntilItIsTheProductNameAgain)
 {
     EXPECT_EQ(ui::ShownWindowTitle("Home - Wendrow", "Wendrow"), "Home - Wendrow");

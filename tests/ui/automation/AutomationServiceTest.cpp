@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,16 @@ public:
     void ClearSaveList() override {}
     void AddToSaveList(const std::string&) override {}
     void ConnectToURL(const std::string& u) override { calls.push_back("URL " + u); }
+
+    // A box the next call meets (as the window's commands report a failure).
+    std::string boxInCall;
+    int begun = 0, ended = 0;
+    void BeginCall() override { ++begun; }
+    std::string EndCall() override
+    {
+        ++ended;
+        return std::exchange(boxInCall, {});
+    }
 };
 
 // Collects the OnLog signals one bus connection receives.
@@ -246,6 +257,46 @@ TEST_F(AutomationServiceTest, IntrospectionListsEveryMemberAndSignal)
           "OnCantLogin", "OnItemCompleted", "OnAllItemsCompleted", "OnProgress", "OnCancel", "OnAccept", "Create",
           "Advise", "Unadvise", "Release"})
         EXPECT_TRUE(xml.contains(QStringLiteral("name=\"%1\"").arg(name))) << name;
+}
+
+TEST_F(AutomationServiceTest, AFailureTheTargetMetWithoutThrowingIsTheCallsError)
+{
+    ASSERT_EQ(create(*client, ui::TAutomationService::ServiceName).type(), QDBusMessage::ReplyMessage);
+    target.boxInCall = "Unable to create the folder";
+    const QDBusMessage failed = member(*client, "CreateFolder", {QString("x")});
+    EXPECT_EQ(failed.errorName(), ui::TAutomationService::UnexpectedError);
+    EXPECT_EQ(failed.errorMessage(), "Unable to create the folder");
+    EXPECT_EQ(member(*client, "CreateFolder", {QString("y")}).type(), QDBusMessage::ReplyMessage);
+
+    target.boxInCall = "No such folder";
+    const QDBusMessage set = call(*client, serverUnique(), "org.freedesktop.DBus.Properties", "Set",
+                                  {QString(ui::TAutomationService::MainInterface), QString("CurrentFolder"),
+                                   QVariant::fromValue(QDBusVariant(QString("/gone")))});
+    EXPECT_EQ(set.errorMessage(), "No such folder");
+    // Every call was closed, the ones that threw too.
+    member(*client, "ItemName", {7});
+    EXPECT_EQ(target.begun, target.ended);
+    EXPECT_EQ(target.begun, 4);
+}
+
+TEST_F(AutomationServiceTest, PeerAndIntrospectionAnswerEveryPeer)
+{
+    for (const char* m : {"Ping", "GetMachineId"})
+        EXPECT_EQ(call(*other, serverUnique(), "org.freedesktop.DBus.Peer", m).type(), QDBusMessage::ReplyMessage) << m;
+    ASSERT_EQ(create(*client, ui::TAutomationService::ServiceName).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(*other, serverUnique(), "org.freedesktop.DBus.Peer", "Ping").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(*other, serverUnique(), "org.freedesktop.DBus.Introspectable", "Introspect").type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(member(*other, "ItemCount").errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+}
+
+TEST_F(AutomationServiceTest, AProcessNoClientBindsEnds)
+{
+    // Only looked at (introspected), never bound: the service gives up.
+    service->SetIdleLimit(300);
+    EXPECT_EQ(call(*other, serverUnique(), "org.freedesktop.DBus.Introspectable", "Introspect").type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 10000));
 }
 
 TEST(StartMode, WordsAndActivationFile)

@@ -2,6 +2,7 @@
 // started against pyftpdlib with "-r" or "-s" and "-x", and ends by itself once
 // its transfers have ended, with 0 when every one ended done and 2 otherwise.
 #include "tests/support/FtpServerFixture.h"
+#include "tests/ui/dnd/XvfbServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 
@@ -77,6 +80,11 @@ protected:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!display.empty()) {
+            // A bare X server: no window manager ever activates the window.
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+        }
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("run"));
         env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
@@ -85,7 +93,7 @@ protected:
         if (!EnvPassword.isEmpty())
             env.insert(QStringLiteral("OSTRAND_PASSWORD"), EnvPassword);
         p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         QStringList common{QStringLiteral("-i"), Path("o.ini"), QStringLiteral("-n"), Path("Sites.ini"),
                            QStringLiteral("-c"), Host.isEmpty() ? QStringLiteral("127.0.0.1:%1").arg(server->port()) : Host,
                            QStringLiteral("-u"), QString::fromStdString(server->user()), QStringLiteral("-h"),
@@ -93,7 +101,10 @@ protected:
         if (Host == QLatin1String("none"))
             common.remove(4, 2);
         p.start(Program, common + Arguments);
-        if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
+        const bool ended = p.waitForStarted(10000) && p.waitForFinished(60000);
+        errors = p.readAllStandardError().toStdString();
+        std::fputs(errors.c_str(), stderr);
+        if (!ended) {
             p.kill();
             p.waitForFinished(5000);
             return -1;
@@ -106,7 +117,20 @@ protected:
         return {QStringLiteral("-p"), QString::fromStdString(Text)};
     }
 
+    // The lines of the last run's standard error that the program itself wrote.
+    std::vector<std::string> ReportLines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(errors);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("ostrand: ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
     const std::string big = Pattern(300 * 1024 + 17);
+    std::string display;  // empty: offscreen
+    std::string errors;   // the last run's standard error
     QTemporaryDir home;
     std::unique_ptr<RealFtpServer> server;
 };
@@ -201,6 +225,65 @@ TEST_F(CommandLineTransfers, ARunWithNothingToTransferEndsToo)
         EXPECT_EQ(Run(Password(password) + c.Arguments, {}, c.Host), c.ExitCode) << server->log();
     }
     EXPECT_FALSE(fs::exists(Local() / "big.bin"));
+}
+
+TEST_F(CommandLineTransfers, FailedTransfersAreReportedOneLineEachThenASummary)
+{
+    ASSERT_EQ(Run(Password(server->password())
+                  + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin;missing.bin;sub/gone.txt")}),
+              2)
+        << server->log();
+    EXPECT_EQ(Bytes(Local() / "big.bin"), big);
+    const std::vector<std::string> lines = ReportLines();
+    ASSERT_EQ(lines.size(), 3u) << errors;
+    EXPECT_EQ(lines[0].rfind("ostrand: \"/missing.bin\" failed: 550", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("ostrand: \"/sub/gone.txt\" failed: 550", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "ostrand: 2 failed, 1 done");
+
+    // A host that refuses the log-in: its line names the host.
+    ASSERT_EQ(Run(Password("not-" + server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("*.bin")}),
+              2);
+    const std::vector<std::string> refused = ReportLines();
+    ASSERT_EQ(refused.size(), 2u) << errors;
+    EXPECT_EQ(refused[0].rfind("ostrand: \"127.0.0.1\" failed: ", 0), 0u) << refused[0];
+    EXPECT_EQ(refused[1], "ostrand: 1 failed, 0 done");
+
+    // Nothing on success.
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin")}), 0);
+    EXPECT_TRUE(ReportLines().empty()) << errors;
+}
+
+// Under an X server with no window manager the window is never activated: the
+// command line still runs once the window shows, and the run ends by itself.
+TEST_F(CommandLineTransfers, UnderABareXServerDownloadsAndUploadsRunAndEnd)
+{
+    const pid_t xvfb = testsupport::StartXvfb(display);
+    if (display.empty())
+        GTEST_SKIP() << "no Xvfb";
+    struct StopXvfb {
+        pid_t pid;
+        ~StopXvfb()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGTERM);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } stop{xvfb};
+
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin;sub/b.txt")}),
+              0)
+        << server->log();
+    EXPECT_EQ(Bytes(Local() / "big.bin"), big);
+    EXPECT_EQ(Bytes(Local() / "b.txt"), "in a subfolder\n");
+
+    std::ofstream(Local() / "up.bin", std::ios::binary) << big;
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-s"), QStringLiteral("up.bin")}), 0)
+        << server->log();
+    EXPECT_EQ(Bytes(server->root() / "up.bin"), big);
+
+    // A failed download still ends the run, with the failure's status.
+    EXPECT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("missing.bin")}), 2);
 }
 
 } // namespace
