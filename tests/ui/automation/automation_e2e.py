@@ -160,6 +160,51 @@ def main(binary, ftpd_script):
             check("another peer's call is refused",
                   e.get_dbus_name() == "org.freedesktop.DBus.Error.AccessDenied", e.get_dbus_name())
 
+        # Introspection and Peer answer anyone.
+        try:
+            xml = other.call_blocking(server_name, PATH, "org.freedesktop.DBus.Introspectable", "Introspect", "", [])
+            other.call_blocking(server_name, PATH, "org.freedesktop.DBus.Peer", "Ping", "", [])
+            check("introspection and Ping answer another peer", "ConnectTo" in str(xml))
+        except dbus.DBusException as e:
+            check("introspection and Ping answer another peer", False, e.get_dbus_name())
+
+        # Names and folders with line breaks fail at once with the reason, and
+        # nothing reaches the server (the file the smuggled command names stays).
+        props = dbus.Interface(obj, "org.freedesktop.DBus.Properties")
+        bad_local = os.path.join(work, "bad\nname.txt")
+        with open(bad_local, "wb") as f:
+            f.write(b"x\n")
+        for what, action in (
+                ("Upload with a line break in DestFileName",
+                 lambda: ostrand.Upload(upload_src, "x\r\nDELE hello.txt", timeout=10)),
+                ("Upload of a file whose name holds a line break", lambda: ostrand.Upload(bad_local, "", timeout=10)),
+                ("setting CurrentFolder with a line break",
+                 lambda: props.Set(NAME, "CurrentFolder", "/sub\r\nDELE hello.txt", timeout=10)),
+                ("CreateFolder with a line break", lambda: ostrand.CreateFolder("new\r\nDELE hello.txt", timeout=10))):
+            started = time.monotonic()
+            try:
+                action()
+                check(what + " fails", False, "it succeeded")
+            except dbus.DBusException as e:
+                check(what + " fails at once with the reason",
+                      e.get_dbus_name() == NAME + ".Error.Unexpected" and "line break" in e.get_dbus_message()
+                      and time.monotonic() - started < 10, (e.get_dbus_name(), e.get_dbus_message()))
+        check("nothing reached the server", os.path.exists(os.path.join(root, "hello.txt"))
+              and not any("new" in n for n in os.listdir(root)), os.listdir(root))
+        check("the process still serves", int(ostrand.ItemCount()) == len(names))
+
+        # One call of about 70 MB from another peer: refused, and the client is served on.
+        try:
+            other.call_blocking(server_name, PATH, NAME, "CreateFolder", "s", ["x" * (70 * 1024 * 1024)], timeout=LONG)
+            check("a 70 MB call from another peer is refused", False)
+        except dbus.DBusException as e:
+            check("a 70 MB call from another peer is refused",
+                  e.get_dbus_name() == "org.freedesktop.DBus.Error.AccessDenied", e.get_dbus_name())
+        try:
+            check("the client is served after the 70 MB call", int(ostrand.ItemCount(timeout=20)) == len(names))
+        except dbus.DBusException as e:
+            check("the client is served after the 70 MB call", False, e.get_dbus_name())
+
         # Download the selection into a folder.
         ostrand.SelectItem(index["big.bin"], True)
         check("SelectItem selects", bool(ostrand.ItemIsSelected(index["big.bin"])))
