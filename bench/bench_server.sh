@@ -1,11 +1,14 @@
 # Sourced by the bench scripts: starts a server on loopback over $work/root and
-# sets user, pass, port and server_pid (the caller's clean-up stops the server).
+# sets user, pass, port, server_pid (the caller's clean-up stops the server) and
+# remote_root, what the server calls $work/root in paths (vsftpd keeps the
+# system's paths: it is not shut in its root).
 # BENCH_SERVER picks it: pyftpdlib (the default, user "bench") or vsftpd (root
 # only; the system user the vsftpd tests log in, made the way they make it).
 case "${BENCH_SERVER:-pyftpdlib}" in
 vsftpd)
   [ "$(id -u)" = 0 ] || { echo "vsftpd runs only as root" >&2; exit 1; }
   user=ostrandftp
+  remote_root=$work/root
   state=/var/lib/ostrand-tests
   mkdir -p "$state" && chmod 700 "$state"
   if [ ! -s "$state/vsftpd-password" ] || ! id "$user" >/dev/null 2>&1; then
@@ -55,6 +58,7 @@ CONF
   ;;
 *)
   user=bench; pass=bench-$$
+  remote_root=
   /usr/bin/python3 tests/support/pyftpd_server.py --root "$work/root" --user $user --password $pass \
     --port-file "$work/port" &
   server_pid=$!

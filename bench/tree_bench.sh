@@ -56,12 +56,12 @@ o_up=(); o_down=(); l_up=(); l_down=()
 for run in $(seq "$runs"); do
   mkdir -p "$work/root/ostrand$run"
   [ "${BENCH_SERVER:-}" = vsftpd ] && chown "$user" "$work/root/ostrand$run"
-  "$bench" "${args[@]}" 127.0.0.1 "$port" $user $pass "$work/tree" "/ostrand$run" "$work/copy-ostrand$run" \
+  "$bench" "${args[@]}" 127.0.0.1 "$port" $user $pass "$work/tree" "$remote_root/ostrand$run" "$work/copy-ostrand$run" \
     > "$work/bench.out" || { cat "$work/bench.out"; echo "tree_bench failed" >&2; exit 1; }
   cat "$work/bench.out"
   o_up+=("$(field upload)"); o_down+=("$(field download)")
-  l_up+=("$(seconds lftp_run "mirror -R $work/tree /lftp$run")")
-  l_down+=("$(seconds lftp_run "mirror /lftp$run $work/copy-lftp$run")")
+  l_up+=("$(seconds lftp_run "mirror -R $work/tree $remote_root/lftp$run")")
+  l_down+=("$(seconds lftp_run "mirror $remote_root/lftp$run $work/copy-lftp$run")")
   diff -r "$work/tree" "$work/copy-lftp$run" >/dev/null || { echo "lftp's copy differs" >&2; exit 1; }
   echo "run $run: lftp upload=${l_up[-1]} download=${l_down[-1]}"
 done

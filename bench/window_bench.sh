@@ -53,7 +53,7 @@ stats() { printf "%s\n" "$@" | sort -g | awk '{v[NR]=$1} END{printf "%.3f/%.3f/%
 
 window_run() {
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
-    timeout 600 "$program" -i "$work/bench.ini" -c "127.0.0.1:$port" -u "$user" -p "$pass" -h /tree -r "*" \
+    timeout 600 "$program" -i "$work/bench.ini" -c "127.0.0.1:$port" -u "$user" -p "$pass" -h "$remote_root/tree" -r "*" \
     -l "$1" -x
 }
 lftp_run() {
@@ -67,9 +67,9 @@ for run in $(seq "$runs"); do
   rm -rf "$work/copy-window" "$work/copy-lftp"
   mkdir -p "$work/copy-window"
   w+=("$(seconds window_run "$work/copy-window")")
-  diff -r "$work/root/tree" "$work/copy-window" >/dev/null ||
-    { tail -20 "$work/out"; echo "the window's copy differs" >&2; exit 1; }
-  l+=("$(seconds lftp_run "mirror /tree $work/copy-lftp")")
+  diff -r "$work/root/tree" "$work/copy-window" > "$work/diff" 2>&1 ||
+    { head -5 "$work/diff"; tail -5 "$work/out"; echo "the window's copy differs" >&2; exit 1; }
+  l+=("$(seconds lftp_run "mirror $remote_root/tree $work/copy-lftp")")
   diff -r "$work/root/tree" "$work/copy-lftp" >/dev/null || { echo "lftp's copy differs" >&2; exit 1; }
   echo "run $run: window=${w[-1]} lftp=${l[-1]}"
 done
