@@ -1,15 +1,42 @@
 # Helpers shared by every test folder.
 #
-# ostrand_add_test(NAME SOURCES... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# ostrand_add_test(NAME SOURCES... [LIBS ...] [LABELS ...] [TIMEOUT s]
+#                  [QT_MAIN core|gui|widgets|fusion [ICON_THEME]])
 #   Builds one GoogleTest executable and registers each of its tests with CTest.
+#   QT_MAIN gives it the shared main (tests/support/QtTestMain.cpp) that runs the
+#   tests inside that kind of Qt application object.
+#   ONE_PROCESS registers the whole program as one CTest test, for programs whose
+#   cases share what is costly to set up (a server started once); its output
+#   still names each failing case.
 #   Label "sanitize" marks tests that the sanitizer tree runs too (decoders,
 #   parsers, the engine); "network" marks tests that start servers on loopback.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(ostrand_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ICON_THEME;ONE_PROCESS" "TIMEOUT;QT_MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  if(T_QT_MAIN)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    if(T_QT_MAIN STREQUAL "gui")
+      target_compile_definitions(${name} PRIVATE OSTRAND_TEST_GUI)
+      target_link_libraries(${name} PRIVATE Qt6::Gui)
+    elseif(T_QT_MAIN STREQUAL "widgets" OR T_QT_MAIN STREQUAL "fusion")
+      target_compile_definitions(${name} PRIVATE OSTRAND_TEST_WIDGETS)
+      target_link_libraries(${name} PRIVATE Qt6::Widgets)
+      if(T_QT_MAIN STREQUAL "fusion")
+        target_compile_definitions(${name} PRIVATE OSTRAND_TEST_FUSION)
+      endif()
+    elseif(T_QT_MAIN STREQUAL "core")
+      target_link_libraries(${name} PRIVATE Qt6::Core)
+    else()
+      message(FATAL_ERROR "ostrand_add_test(${name}): unknown QT_MAIN ${T_QT_MAIN}")
+    endif()
+    if(T_ICON_THEME)
+      target_compile_definitions(${name} PRIVATE OSTRAND_TEST_ICON_THEME)
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     OSTRAND_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -17,11 +44,19 @@ function(ostrand_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(T_LABELS)
+  if(T_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(T_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(T_LABELS AND NOT T_ONE_PROCESS)
     # Labels go on after discovery: a list handed through the discovery's own
     # properties loses its separators, so a second label would become a property name.
     set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")

@@ -37,14 +37,25 @@ void WriteText(const fs::path& p, const std::string& text)
     std::ofstream(p, std::ios::binary) << text;
 }
 
+// One pyftpdlib serves every test of the program; each test starts with its folder empty.
 class DialogFtp : public testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        s_why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
+        if (s_why.empty())
+            s_server = RealFtpServer::start(ServerKind::Pyftpdlib);
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
     void SetUp() override
     {
-        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
-        if (!why.empty())
-            GTEST_SKIP() << why;
-        m_server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        if (!s_server)
+            GTEST_SKIP() << s_why;
+        m_server = s_server.get();
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Remote()))
+            fs::remove_all(entry.path(), ec);
+        ASSERT_TRUE(fs::is_empty(Remote()));
         m_local = m_home.dir() / "local";
         fs::create_directories(m_local);
     }
@@ -77,7 +88,9 @@ protected:
 
     TempConfigHome m_home;
     ScriptedSeam m_seam;
-    std::unique_ptr<RealFtpServer> m_server;
+    static inline std::unique_ptr<RealFtpServer> s_server;
+    static inline std::string s_why;
+    RealFtpServer* m_server = nullptr;
     std::vector<std::string> m_files;
     fs::path m_local;
     QStringList m_percents;

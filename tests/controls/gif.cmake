@@ -17,13 +17,13 @@ ostrand_add_test(gif_decoder_test
 
 ostrand_add_test(gif_timer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif/TimerExTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/gif/QtTestMain.cpp
+          QT_MAIN widgets
   LIBS ostrand_controls_gif
   LABELS sanitize controls)
 
 ostrand_add_test(gif_image_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif/GIFImageTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/gif/QtTestMain.cpp
+          QT_MAIN widgets
   LIBS ostrand_controls_gif ostrand_gif_testfiles Qt6::Test
   LABELS controls)
 

@@ -12,7 +12,7 @@ ostrand_add_test(controls_geometry_test
 
 ostrand_add_test(controls_widgets_test
   SOURCES
-    ${OSTRAND_CONTROLS_TESTS}/WidgetTestMain.cpp
+    QT_MAIN fusion
     ${OSTRAND_CONTROLS_TESTS}/AnimateTest.cpp
     ${OSTRAND_CONTROLS_TESTS}/ExplorerButtonTest.cpp
     ${OSTRAND_CONTROLS_TESTS}/ImageListSpacerTest.cpp

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "archive_samples.h"
 #include "extractor.h"
 #include "sfx_test_support.h"
 
@@ -16,52 +17,18 @@ namespace {
 
 using namespace sfxtest;
 
-// Files of many sizes and kinds; they are packed once per run by lha.
-std::map<std::string, std::string> SampleFiles() {
-    std::map<std::string, std::string> files;
-    files["empty.bin"] = "";
-    files["one.bin"] = "x";
-    files["text.txt"] = Text(23000, 1);
-    files["chunk.txt"] = Text(32768, 2);
-    files["chunk1.txt"] = Text(32769, 3);
-    files["big.txt"] = Text(300000, 4);
-    files["noise.bin"] = Noise(5000, 5);
-    // Two copies of a block 30 KB apart: matches farther than 8 KiB.
-    const std::string block = Noise(20000, 6);
-    files["far.bin"] = block + Text(10000, 7) + block;
-    files["zeros.bin"] = std::string(100000, '\0');
-    std::string mixed;
-    for (int i = 0; mixed.size() < 70000; ++i) mixed += i % 3 ? Text(777, i) : Noise(99, i);
-    mixed.resize(70000);
-    files["mixed.bin"] = mixed;
-    return files;
-}
-
 class ArchiveTest : public ::testing::Test {
 protected:
+    // The samples and their archives are packed when the tests are built.
     static void SetUpTestSuite() {
-        if (!LhaAvailable()) return;
-        sources_ = new ScratchDir;
-        std::vector<std::string> names;
-        for (const auto& [name, data] : SampleFiles()) {
-            WriteFile(*sources_ / name, data);
-            names.push_back(name);
-        }
-        for (const char* command : {"c1z", "c1", "c1o6"})
-            ASSERT_TRUE(Lha(sources_->path(), command, std::string(command) + ".lzh", names));
-        ASSERT_TRUE(Lha(sources_->path(), "c1", "small.lzh", {"text.txt", "one.bin"}));
-        ASSERT_TRUE(Lha(sources_->path(), "c1o6", "far6.lzh", {"far.bin"}));
-    }
-    static void TearDownTestSuite() {
-        delete sources_;
-        sources_ = nullptr;
+        if (fs::exists(SFX_SAMPLES_STAMP)) sources_ = SFX_SAMPLES_DIR;
     }
     void SetUp() override {
-        if (sources_ == nullptr) GTEST_SKIP() << "lha (jlha-utils) is not installed";
+        if (sources_.empty()) GTEST_SKIP() << "lha (jlha-utils) was not installed when the tests were built";
     }
 
-    static std::string Archive(const std::string& name) { return ReadFile(*sources_ / name); }
-    static std::string Source(const std::string& name) { return ReadFile(*sources_ / name); }
+    static std::string Archive(const std::string& name) { return ReadFile(sources_ / name); }
+    static std::string Source(const std::string& name) { return ReadFile(sources_ / name); }
 
     // Extracts an installer made of the archive into a fresh folder.
     bool Extract(const std::string& archive, ScriptedUi& ui) {
@@ -76,12 +43,12 @@ protected:
     }
     std::string Output(const std::string& name) { return ReadFile(work_ / "out" / name); }
 
-    static ScratchDir* sources_;
+    static fs::path sources_;
     ScratchDir work_;
     std::unique_ptr<korvande::Extractor> extractor_ = std::make_unique<korvande::Extractor>();
 };
 
-ScratchDir* ArchiveTest::sources_ = nullptr;
+fs::path ArchiveTest::sources_;
 
 // Compares contents without printing them whole.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
@@ -115,7 +82,7 @@ TEST_F(ArchiveTest, ExtractsEveryMethodByteForByte) {
             // The member's time stamp (local time, 2-second steps) is kept.
             struct stat extracted, source;
             ASSERT_EQ(stat((work_ / "out" / name).c_str(), &extracted), 0);
-            ASSERT_EQ(stat((*sources_ / name).c_str(), &source), 0);
+            ASSERT_EQ(stat((sources_ / name).c_str(), &source), 0);
             EXPECT_LE(std::abs(static_cast<long>(extracted.st_mtime - source.st_mtime)), 2);
         }
         EXPECT_EQ(ui.statuses.size(), SampleFiles().size());

@@ -1,5 +1,6 @@
 #include "sfx_test_support.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,15 @@ std::string Noise(size_t size, unsigned seed) {
     std::string data(size, '\0');
     for (char& c : data) c = static_cast<char>(NextRandom(state));
     return data;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        usleep(1000);
+    }
+    return true;
 }
 
 bool LhaAvailable() { return std::system("command -v lha >/dev/null 2>&1") == 0; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ void WriteFile(const fs::path& path, const std::string& data);
 // Reproducible contents: text that compresses well, and bytes that do not.
 std::string Text(size_t size, unsigned seed);
 std::string Noise(size_t size, unsigned seed);
+
+// Checks done() every millisecond until it holds; false when Seconds passed first.
+bool WaitUntil(const std::function<bool()>& done, int seconds = 60);
 
 bool LhaAvailable();
 // Runs "lha <command> archive names..." inside folder; the command gives the

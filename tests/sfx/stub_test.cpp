@@ -223,10 +223,10 @@ TEST_F(StubTest, SignalsDuringTheExtraction) {
         SCOPED_TRACE(strsignal(c.signal));
         const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [&](pid_t pid, int errors) {
             int waiting = 0;
-            for (int i = 0; i < 20000 && waiting < 4096 - 200; ++i) {
+            EXPECT_TRUE(WaitUntil([&] {
                 ioctl(errors, FIONREAD, &waiting);
-                usleep(1000);
-            }
+                return waiting >= 4096 - 200;
+            }));
             kill(pid, c.signal);
         });
         EXPECT_EQ(result.exitCode, c.exitCode);
@@ -245,8 +245,7 @@ TEST_F(StubTest, TerminatedWhileSetupRunsStopsItAndRemovesTheFolder) {
     ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
     std::string setupPid;
     const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [&](pid_t pid, int) {
-        for (int i = 0; i < 5000 && (setupPid = ReadFile(pidFile)).find('\n') == std::string::npos; ++i)
-            usleep(1000);
+        EXPECT_TRUE(WaitUntil([&] { return (setupPid = ReadFile(pidFile)).find('\n') != std::string::npos; }));
         kill(pid, SIGTERM);
     });
     EXPECT_EQ(result.exitCode, 128 + SIGTERM);
@@ -254,12 +253,11 @@ TEST_F(StubTest, TerminatedWhileSetupRunsStopsItAndRemovesTheFolder) {
     ASSERT_FALSE(setupPid.empty());
     // The setup program got the signal too: gone, or a zombie left to reap.
     std::string state = "gone";
-    for (int i = 0; i < 5000; ++i) {
+    WaitUntil([&] {
         const std::string stat = ReadFile("/proc/" + setupPid.substr(0, setupPid.find('\n')) + "/stat");
         state = stat.empty() ? "gone" : stat.substr(stat.rfind(')') + 2, 1);
-        if (state == "gone" || state == "Z") break;
-        usleep(1000);
-    }
+        return state == "gone" || state == "Z";
+    });
     EXPECT_TRUE(state == "gone" || state == "Z") << state;
 }
 
@@ -277,13 +275,12 @@ TEST_F(StubTest, WaitsForSetupAsleep) {
         const int writer = open(fifo.c_str(), O_WRONLY);
         const std::string proc = "/proc/" + std::to_string(pid);
         // Where it sleeps is hidden on some kernels ("0"); its state is not.
-        for (int i = 0; i < 2000; ++i) {
+        WaitUntil([&] {
             wchan = ReadFile(proc + "/wchan");
             const std::string stat = ReadFile(proc + "/stat");
             state = stat.substr(stat.rfind(')') + 2, 1);
-            if (state == "S" && (wchan == "do_wait" || wchan == "0")) break;
-            usleep(1000);
-        }
+            return state == "S" && (wchan == "do_wait" || wchan == "0");
+        });
         write(writer, "go\n", 3);
         close(writer);
     });

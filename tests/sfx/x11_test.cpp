@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "sfx_test_support.h"
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
@@ -55,18 +56,9 @@ protected:
     void SetUp() override {
         if (!Available("Xvfb") || !Available("xdotool") || !LhaAvailable())
             GTEST_SKIP() << "needs Xvfb, xdotool and lha";
-        // Xvfb picks a free display and writes its number once it is ready.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        server_ = Spawn({Capture("command -v Xvfb"), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                         "800x600x24", "-nolisten", "tcp"},
-                        {"PATH=/usr/bin:/bin"}, -1);
-        close(fds[1]);
-        char number[32] = {};
-        const ssize_t got = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        ASSERT_GT(got, 0) << "Xvfb did not start";
-        display_ = ":" + std::string(number, number + got - (number[got - 1] == '\n' ? 1 : 0));
+        // Xvfb picks a free display and says its number once it is ready.
+        server_ = testsupport::StartXvfb(display_);
+        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     }
     void TearDown() override {
         if (server_ > 0) {
@@ -80,12 +72,12 @@ protected:
     }
     // Waits (bounded) until a window of that exact name exists.
     std::string WaitForWindow(const std::string& name) {
-        for (int i = 0; i < 200; ++i) {
-            const std::string id = Xdotool("search --name '^" + name + "$'");
-            if (!id.empty()) return id.substr(0, id.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return "";
+        std::string id;
+        WaitUntil([&] {
+            id = Xdotool("search --name '^" + name + "$'");
+            return !id.empty();
+        });
+        return id.substr(0, id.find('\n'));
     }
 
     // Starts the installer on the display, stopped right after its first member.
@@ -122,7 +114,7 @@ protected:
 
 TEST_F(X11Test, DialogShowsWhileExtractingThenSetupRuns) {
     const pid_t pid = StartStopped(MakeInstaller());
-    EXPECT_FALSE(Xdotool("search --name '^Setup is Self-Extracting$'").empty());
+    EXPECT_FALSE(WaitForWindow("Setup is Self-Extracting").empty());
     kill(pid, SIGCONT);
     EXPECT_EQ(Finish(pid), 0);
     EXPECT_TRUE(fs::exists(files_ / "ran"));
@@ -131,7 +123,7 @@ TEST_F(X11Test, DialogShowsWhileExtractingThenSetupRuns) {
 
 TEST_F(X11Test, CancelButtonAbortsAndTheMessageBoxWaitsForOk) {
     const pid_t pid = StartStopped(MakeInstaller());
-    const std::string dialog = Xdotool("search --name '^Setup is Self-Extracting$'");
+    const std::string dialog = WaitForWindow("Setup is Self-Extracting");
     ASSERT_FALSE(dialog.empty());
     // The Cancel button's middle; the click waits in the connection meanwhile.
     Xdotool("mousemove --window " + dialog + " 115 104 click 1");
@@ -163,7 +155,7 @@ TEST_F(X11Test, TerminationEndsItAtOnceAndRemovesTheFolder) {
         SCOPED_TRACE(inMessageBox ? "message box" : "extracting");
         const pid_t pid = StartStopped(MakeInstaller());
         if (inMessageBox) {
-            const std::string dialog = Xdotool("search --name '^Setup is Self-Extracting$'");
+            const std::string dialog = WaitForWindow("Setup is Self-Extracting");
             ASSERT_FALSE(dialog.empty());
             Xdotool("mousemove --window " + dialog + " 115 104 click 1");
             kill(pid, SIGCONT);

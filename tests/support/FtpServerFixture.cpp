@@ -31,7 +31,8 @@ constexpr const char* kPythonPath = "/usr/bin/python3";
 constexpr const char* kVsftpdPath = "/usr/sbin/vsftpd";
 constexpr const char* kVsftpdUser = "ostrandftp";
 constexpr const char* kPamService = "ostrand-test-vsftpd";
-constexpr auto kStartTimeout = std::chrono::seconds(15);
+// Generous: on a busy machine a server may take seconds to start listening.
+constexpr auto kStartTimeout = std::chrono::seconds(60);
 
 std::string sourceDir()
 {

@@ -17,9 +17,9 @@ public:
             return;
         process_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                 QStringLiteral("--print-address=1")});
-        if (!process_.waitForStarted(5000))
+        if (!process_.waitForStarted(30000))
             return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+        while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
         }
         address_ = process_.readLine().trimmed();
         if (!address_.isEmpty())

@@ -40,7 +40,9 @@ std::unique_ptr<ScriptedFtpServer> ScriptedFtpServer::start(const std::string& j
         _exit(127);
     }
     server->pid_ = pid;
-    for (int i = 0; i < 1000; ++i) {
+    // Generous: on a busy machine Python alone may take seconds to start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(portFile);
         int port = 0;
         if (in >> port && port > 0) {
@@ -68,6 +70,13 @@ ScriptedFtpServer::~ScriptedFtpServer()
     std::error_code ec;
     if (!dir_.empty())
         fs::remove_all(dir_, ec);
+}
+
+void ScriptedFtpServer::release(const std::string& name) const
+{
+    const fs::path flag = dir_ / ("release-" + name);
+    std::ofstream(fs::path(flag.string() + ".tmp")) << "go\n";
+    fs::rename(flag.string() + ".tmp", flag);
 }
 
 std::vector<std::pair<int, std::string>> ScriptedFtpServer::records() const

@@ -31,6 +31,8 @@ public:
     std::vector<std::string> received(int connection) const;
     // How many connections have sent at least one line.
     int connectionsSeen() const;
+    // Lets a rule with "hold": Name give its reply (see scripted_ftp_server.py).
+    void release(const std::string& name) const;
 
 private:
     ScriptedFtpServer() = default;

@@ -20,7 +20,7 @@ bool ProcessAlive(pid_t Pid);
 // The Count numbers the server wrote into PortFile once it listens; empty when the
 // server ended first or Timeout passed.
 std::vector<int> WaitForPorts(const std::filesystem::path& PortFile, pid_t Pid, size_t Count,
-                              std::chrono::milliseconds Timeout = std::chrono::seconds(15));
+                              std::chrono::milliseconds Timeout = std::chrono::seconds(60));
 
 // Stops the server and whatever it started: SIGTERM, then SIGKILL after 5 seconds.
 void StopServer(pid_t Pid);

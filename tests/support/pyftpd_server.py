@@ -1,42 +1,79 @@
-"""A pyftpdlib server for the tests: one user, one root folder, a free port on 127.0.0.1.
+"""pyftpdlib for the tests, on 127.0.0.1 with a free port, serving one root folder.
 
-The chosen port is written to --port-file once the server listens; the server runs until killed.
+  --user NAME (repeatable) logs in with --password; every user sees --root as "/".
+  --http also serves --root over HTTP (Python's http.server) on a second free port.
+  --send-limit N sends files no faster than N bytes a second (a test can act in the
+    middle of a download).
+  --connections FILE gets a line for every control connection accepted;
+    --max-cons-per-ip N turns away further ones from one address.
+  --auth-failed-delay S is how long a failed log-in waits before its reply.
+
+Once everything listens, the ports go to --port-file ("FTPPORT" or "FTPPORT HTTPPORT",
+written whole at once); the servers run until killed.
 """
 import argparse
+import functools
+import http.server
 import logging
 import os
 import sys
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
-    parser.add_argument("--user", required=True)
+    parser.add_argument("--user", action="append", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--log", default=None)
+    parser.add_argument("--http", action="store_true")
+    parser.add_argument("--send-limit", type=int, default=0)
+    parser.add_argument("--connections", default=None)
+    parser.add_argument("--max-cons-per-ip", type=int, default=0)
+    parser.add_argument("--auth-failed-delay", type=float, default=None)
     args = parser.parse_args()
 
     logging.basicConfig(filename=args.log or os.devnull, level=logging.INFO)
 
     authorizer = DummyAuthorizer()
-    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    for user in args.user:
+        authorizer.add_user(user, args.password, args.root, perm="elradfmwMT")
 
-    handler = FTPHandler
-    handler.authorizer = authorizer
-    handler.banner = "pyftpdlib ready."
+    class Handler(FTPHandler):
+        def on_connect(self):
+            if args.connections:
+                with open(args.connections, "a") as f:
+                    f.write("connect\n")
 
-    server = FTPServer(("127.0.0.1", 0), handler)
-    port = server.socket.getsockname()[1]
+    Handler.authorizer = authorizer
+    Handler.banner = "pyftpdlib ready."
+    if args.auth_failed_delay is not None:
+        Handler.auth_failed_timeout = args.auth_failed_delay
+    if args.send_limit > 0:
+        class Throttled(ThrottledDTPHandler):
+            write_limit = args.send_limit
+        Handler.dtp_handler = Throttled
+
+    ftp = FTPServer(("127.0.0.1", 0), Handler)
+    ftp.max_cons_per_ip = args.max_cons_per_ip
+    ports = [ftp.socket.getsockname()[1]]
+    if args.http:
+        web_handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=args.root)
+        web_handler.func.log_message = lambda *a, **k: None
+        web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), web_handler)
+        threading.Thread(target=web.serve_forever, daemon=True).start()
+        ports.append(web.server_address[1])
+
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:
-        f.write(str(port))
+        f.write(" ".join(str(p) for p in ports))
     os.rename(tmp, args.port_file)
-    server.serve_forever()
+    ftp.serve_forever()
 
 
 if __name__ == "__main__":

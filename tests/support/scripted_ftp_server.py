@@ -17,6 +17,8 @@ connection plays the script given as a JSON file:
        "flood": "150-more",            # after the reply, send this line again and again
        "flood_seconds": 10.0,          # for this long (or until the client goes)
        "delay": 0.0,                   # seconds to wait before answering
+       "hold": "name",                 # or wait until the test releases "name" (a file
+                                       # "release-name" beside the script appears)
        "action": "close",              # after the reply: "stall", "close", "reset" or none
        "action_delay": 0.0,            # seconds to wait between the reply and the action
        "once": false}                  # the rule is used up after one match
@@ -32,7 +34,8 @@ that connection after its reply:
              "chunk": 65536, "pause": 0.0, # in pieces of chunk bytes, pausing between
              "receive": true,              # or read until the client closes; "DATA <n>" is recorded
              "then": "close" | "reset" | "stall",
-             "none": true},                # or open no data connection at all (after "pause")
+             "none": true,                 # or open no data connection at all (after "pause",
+             "hold": "name"},              # or once the test releases "name")
     "final": ["226 Done."]                  # sent once the data connection is over
 
 Every line the client sends is appended to --record as "<connection number> <line>",
@@ -40,12 +43,16 @@ so a test can check what was sent. The server runs until killed.
 """
 import argparse
 import json
+import os
 import re
 import socket
 import struct
 import sys
 import threading
 import time
+
+
+RELEASE_DIR = "."
 
 
 class Script:
@@ -73,6 +80,14 @@ def reply_bytes(spec, lines_key="reply", raw_key="raw"):
     if lines is None:
         return b""
     return "".join(line + "\r\n" for line in lines).encode("latin-1")
+
+
+def hold(name):
+    """Waits until the test releases the name (bounded, so a forgotten release ends)."""
+    flag = os.path.join(RELEASE_DIR, "release-" + name)
+    end = time.time() + 300
+    while not os.path.exists(flag) and time.time() < end:
+        time.sleep(0.005)
 
 
 def send(conn, data, split, drip=0.0):
@@ -129,11 +144,17 @@ class Recorder:
 
 
 def pattern_bytes(size):
-    block = bytes(range(256)) * 256
-    out = bytearray()
-    while len(out) < size:
-        out += block[:size - len(out)]
-    return bytes(out)
+    block = bytes(range(256))
+    return (block * (size // len(block) + 1))[:size]
+
+
+def prepare_payloads(script):
+    """Builds every payload the script sends before the server listens, so a reply
+    is never followed by a pause while its data is made."""
+    for rule in script.data.get("rules", []):
+        spec = rule.get("data")
+        if spec is not None and "payload" not in spec and not spec.get("receive") and not spec.get("none"):
+            spec["payload"] = spec["send"].encode("latin-1") if "send" in spec else pattern_bytes(spec.get("size", 0))
 
 
 class DataState:
@@ -156,8 +177,11 @@ class DataState:
 
 def run_data(spec, state, number, recorder):
     if spec.get("none"):
-        # The server never opens the data connection; it waits, then gives its final reply.
-        time.sleep(spec.get("pause", 0))
+        # The server never opens the data connection; it waits (or is held), then gives its final reply.
+        if spec.get("hold"):
+            hold(spec["hold"])
+        else:
+            time.sleep(spec.get("pause", 0))
         return
     sock = state.open()
     if sock is None:
@@ -172,7 +196,7 @@ def run_data(spec, state, number, recorder):
                 total += len(chunk)
             recorder.add(number, "DATA %d" % total)
         else:
-            payload = spec["send"].encode("latin-1") if "send" in spec else pattern_bytes(spec.get("size", 0))
+            payload = spec["payload"]
             step = spec.get("chunk", 65536)
             for i in range(0, len(payload), step):
                 sock.sendall(payload[i:i + step])
@@ -221,6 +245,8 @@ def serve(conn, number, script, recorder):
                     continue
                 if rule.get("delay"):
                     time.sleep(rule["delay"])
+                if rule.get("hold"):
+                    hold(rule["hold"])
                 if rule.get("port"):
                     parts = [int(x) for x in line.split(" ", 1)[1].split(",")]
                     state.port_target = ("%d.%d.%d.%d" % tuple(parts[:4]), parts[4] * 256 + parts[5])
@@ -258,8 +284,11 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--record", required=True)
     args = parser.parse_args()
+    global RELEASE_DIR
+    RELEASE_DIR = os.path.dirname(os.path.abspath(args.script))
     with open(args.script, encoding="utf-8") as f:
         script = Script(json.load(f))
+    prepare_payloads(script)
     recorder = Recorder(args.record)
     open(args.record, "w").close()
 
@@ -270,7 +299,6 @@ def main():
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:
         f.write(str(listener.getsockname()[1]))
-    import os
     os.rename(tmp, args.port_file)
 
     number = 0

@@ -8,7 +8,7 @@ ostrand_add_test(ui_startup_test
 target_include_directories(ui_startup_test PRIVATE ${PROJECT_SOURCE_DIR})
 ostrand_add_test(ui_usage_window_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs/CommandLineOptionsTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/controls/widgets/WidgetTestMain.cpp
+          QT_MAIN fusion
   LIBS ostrand_ui_usage Qt6::Test
   LABELS ui)
 

@@ -9,7 +9,7 @@ ostrand_add_test(ui_dnd_test
     ${CMAKE_CURRENT_LIST_DIR}/dnd/DropTargetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dnd/ClipboardTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dnd/RecursiveDeleteTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/dnd/GuiTestMain.cpp
+    QT_MAIN gui
   LIBS ostrand_ui_dnd
   LABELS ui sanitize)
 
@@ -29,7 +29,7 @@ endif()
 ostrand_add_test(ui_dnd_widgets_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dnd/DragLoopTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/dnd/GuiTestMain.cpp
+    QT_MAIN gui
   LIBS ostrand_ui_dnd_widgets
   LABELS ui)
 
@@ -38,6 +38,5 @@ if(OSTRAND_XCB_LIBRARY AND NOT OSTRAND_SANITIZE)
   ostrand_add_test(ui_dnd_x11_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/dnd/DirectSaveX11Test.cpp
     LIBS ostrand_ui_dnd_widgets ${OSTRAND_XCB_LIBRARY}
-    LABELS ui
-    TIMEOUT 60)
+    LABELS ui)
 endif()

@@ -2,19 +2,19 @@
 set(OSTRAND_MAINWINDOW_TESTS ${CMAKE_CURRENT_LIST_DIR}/mainwindow)
 ostrand_add_test(ui_main_window_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowTabsTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui sanitize)
 
 ostrand_add_test(ui_main_window_server_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowServerTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
 
 ostrand_add_test(ui_main_program_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainProgramProcessTest.cpp
-          ${OSTRAND_MAINWINDOW_TESTS}/ProcessTestMain.cpp
+          QT_MAIN core
   LIBS Qt6::Core Qt6::DBus Qt6::Test
   LABELS ui)
 target_include_directories(ui_main_program_test PRIVATE ${PROJECT_SOURCE_DIR})
@@ -22,13 +22,13 @@ add_dependencies(ui_main_program_test ostrand)
 
 ostrand_add_test(ui_main_window_http_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowHttpTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui network)
 
 ostrand_add_test(ui_command_line_transfers_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/CommandLineTransfersTest.cpp
-          ${OSTRAND_MAINWINDOW_TESTS}/ProcessTestMain.cpp
+          QT_MAIN core
   LIBS Qt6::Core Qt6::Test ostrand_test_support
   LABELS ui network)
 target_include_directories(ui_command_line_transfers_test PRIVATE ${PROJECT_SOURCE_DIR})
@@ -37,26 +37,26 @@ add_dependencies(ui_command_line_transfers_test ostrand)
 # The host list's pop-up menu and the host commands behind it, against a real server.
 ostrand_add_test(ui_host_menu_server_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/HostMenuServerTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network sanitize)
 # The lists' view styles, their menus, the local column widths and the toolbar grip.
 ostrand_add_test(ui_main_window_views_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowViewsTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui)
 # Help Contents, the activity animation's clicks, the queues' title and the manager's log menu.
 ostrand_add_test(ui_main_window_help_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowHelpTitleTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui)
 
 # The quit question while a dragged-out file is still fetched, against a slowed server.
 ostrand_add_test(ui_main_window_drag_out_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowDragOutQuitTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
 target_include_directories(ui_main_window_drag_out_test PRIVATE ${PROJECT_SOURCE_DIR})
@@ -64,7 +64,7 @@ target_include_directories(ui_main_window_drag_out_test PRIVATE ${PROJECT_SOURCE
 # "-x" in the window: runs with nothing to transfer and failed log-ins end too.
 ostrand_add_test(ui_main_window_exit_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowExitWhenDoneTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
 
@@ -72,18 +72,18 @@ ostrand_add_test(ui_main_window_exit_test
 # then the host side's keys and the automation chooser against pyftpdlib.
 ostrand_add_test(ui_main_window_services_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowServicesTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui)
 ostrand_add_test(ui_main_window_services_server_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowServicesServerTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
 # A host tab or the whole window closed while its queue downloads, against a slowed server.
 ostrand_add_test(ui_main_window_closing_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowClosingMidTransferTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network sanitize)
 target_include_directories(ui_main_window_closing_test PRIVATE ${PROJECT_SOURCE_DIR})

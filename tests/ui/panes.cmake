@@ -5,43 +5,43 @@ ostrand_add_test(ui_pane_model_test
           ${OSTRAND_PANES_TESTS}/RemotePathStyleTest.cpp
           ${OSTRAND_PANES_TESTS}/FolderCacheTest.cpp
           ${OSTRAND_PANES_TESTS}/RemoteListModelTest.cpp
-          ${OSTRAND_PANES_TESTS}/ModelTestMain.cpp
+          QT_MAIN gui ICON_THEME
   LIBS ostrand_ui_model ostrand_platform_sound
   LABELS ui)
 
 ostrand_add_test(ui_prompts_test
   SOURCES ${OSTRAND_PANES_TESTS}/PromptDialogsTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_prompts Qt6::Test
   LABELS ui)
 
 ostrand_add_test(ui_host_view_test
   SOURCES ${OSTRAND_PANES_TESTS}/HostViewTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
 
 ostrand_add_test(ui_host_editing_test
   SOURCES ${OSTRAND_PANES_TESTS}/HostEditingTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
 
 ostrand_add_test(ui_host_view_real_test
   SOURCES ${OSTRAND_PANES_TESTS}/RealServerPaneTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
 
 ostrand_add_test(ui_host_editing_real_test
   SOURCES ${OSTRAND_PANES_TESTS}/RealServerEditingTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
 
 ostrand_add_test(ui_host_view_scripted_test
   SOURCES ${OSTRAND_PANES_TESTS}/ScriptedServerPaneTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views ostrand_test_support_scripted Qt6::Test
   LABELS ui network)
 
@@ -51,18 +51,17 @@ if(NOT OSTRAND_SANITIZE)
   ostrand_add_test(ui_host_xvfb_test
     SOURCES ${OSTRAND_PANES_TESTS}/HostListXvfbTest.cpp
     LIBS ostrand_ui_views ostrand_test_support Qt6::Test
-    LABELS ui xvfb network
-    TIMEOUT 120)
+    LABELS ui xvfb network)
 endif()
 ostrand_add_test(ui_local_view_test
   SOURCES ${OSTRAND_PANES_TESTS}/LocalViewTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
 
 ostrand_add_test(ui_pane_transfers_real_test
   SOURCES ${OSTRAND_PANES_TESTS}/PaneTransfersTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
 
@@ -75,13 +74,13 @@ ostrand_add_test(ui_pane_selections_test
 
 ostrand_add_test(ui_pane_hostile_names_test
   SOURCES ${OSTRAND_PANES_TESTS}/HostileNamesTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views ostrand_test_support_scripted Qt6::Test
   LABELS ui network)
 
 ostrand_add_test(ui_host_transfer_plan_test
   SOURCES ${OSTRAND_PANES_TESTS}/HostTransferPlanTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
 
@@ -89,7 +88,7 @@ ostrand_add_test(ui_host_transfer_plan_test
 ostrand_add_test(ui_list_view_styles_test
   SOURCES ${OSTRAND_PANES_TESTS}/ItemGridTest.cpp
           ${OSTRAND_PANES_TESTS}/ListViewStylesTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)
 

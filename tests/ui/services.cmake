@@ -9,7 +9,7 @@ ostrand_add_test(ui_services_test
   LABELS ui)
 ostrand_add_test(ui_about_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/services/AboutTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/controls/widgets/WidgetTestMain.cpp
+          QT_MAIN fusion
   LIBS ostrand_ui_about Qt6::Test
   LABELS ui)
 # The box's own files next to the test program, as next to the main program.

@@ -9,7 +9,7 @@ ostrand_add_test(ui_sites_test
 
 ostrand_add_test(ui_sites_dialogs_test
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/sites/SiteDialogsMain.cpp
+    QT_MAIN fusion
     ${CMAKE_CURRENT_LIST_DIR}/sites/SiteManagerDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/SmallDialogsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sites/OptionsDialogTest.cpp

@@ -14,7 +14,7 @@ target_include_directories(ui_transfer_rules_test PRIVATE ${PROJECT_SOURCE_DIR})
 # The Viewer page, offscreen.
 ostrand_add_test(ui_viewer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerPageTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+          QT_MAIN fusion
   LIBS ostrand_ui_viewer
   LABELS ui)
 target_include_directories(ui_viewer_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -2,7 +2,7 @@
 # reach the network.
 ostrand_add_test(ui_transfer_windows_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/TransferWindowsTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+          QT_MAIN fusion
   LIBS ostrand_ui_transfer_windows Qt6::Test
   LABELS ui)
 target_include_directories(ui_transfer_windows_test PRIVATE ${PROJECT_SOURCE_DIR})
@@ -10,7 +10,7 @@ target_include_directories(ui_transfer_windows_test PRIVATE ${PROJECT_SOURCE_DIR
 # The same with the real engine against pyftpdlib on loopback.
 ostrand_add_test(ui_transfer_windows_real_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/RealServerWindowsTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+          QT_MAIN fusion
   LIBS ostrand_ui_transfer_windows ostrand_test_support Qt6::Test
   LABELS ui network)
 target_include_directories(ui_transfer_windows_real_test PRIVATE ${PROJECT_SOURCE_DIR})
@@ -18,7 +18,7 @@ target_include_directories(ui_transfer_windows_real_test PRIVATE ${PROJECT_SOURC
 # The log lists' pop-up menu.
 ostrand_add_test(ui_log_popup_menu_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/LogPopupMenuTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerTestMain.cpp
+          QT_MAIN fusion
   LIBS ostrand_ui_transfer_windows Qt6::Test
   LABELS ui)
 target_include_directories(ui_log_popup_menu_test PRIVATE ${PROJECT_SOURCE_DIR})

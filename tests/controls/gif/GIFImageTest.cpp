@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "EventPump.h"
+#include "tests/support/EventPump.h"
 #include "GIFTestFiles.h"
 #include "controls/gif/GIFImage.h"
+
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 using namespace giftest;
 

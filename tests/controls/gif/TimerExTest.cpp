@@ -10,8 +10,11 @@
 #include <chrono>
 #include <thread>
 
-#include "EventPump.h"
+#include "tests/support/EventPump.h"
 #include "controls/gif/TimerEx.h"
+
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 TEST(TTimerEx, NewTimerHasItsDefaultsAndAWindowButDoesNotTick) {
   TTimerEx timer;
@@ -57,7 +60,8 @@ TEST(TTimerEx, ThreadSafeTicksRunOnTheTimerThread) {
     ++ticks;
   });
   // No event loop needed: the ticks do not go through the main thread.
-  for (int i = 0; i < 5000 && ticks < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ticks < 3 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GE(ticks.load(), 3);
   EXPECT_TRUE(offMain.load());
 }

@@ -4,6 +4,7 @@
 // that pump the event queue, and pointing a connection at a server and logging in.
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPComponent.h"
+#include "tests/support/EventPump.h"
 
 #include <QCoreApplication>
 
@@ -26,23 +27,8 @@ inline QCoreApplication& EnsureApp()
     return app ? *app : *QCoreApplication::instance();
 }
 
-// Pumps events until done() or the time is up; returns done().
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-inline void PumpFor(int ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 // Holds the engine settings as they were when it was made and puts every one of them
 // back when it goes, so a fixture sets only what its tests need.
@@ -124,7 +110,7 @@ public:
         };
     }
 
-    bool WaitForCompletions(size_t n, int timeoutMs = 10000)
+    bool WaitForCompletions(size_t n, int timeoutMs = 30000)
     {
         return PumpUntil([&] { return Completions.size() >= n; }, timeoutMs);
     }

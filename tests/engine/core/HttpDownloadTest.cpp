@@ -54,7 +54,9 @@ public:
             execl("/usr/bin/python3", "python3", "-c", code.c_str(), rootArg.c_str(), portArg.c_str(), nullptr);
             _exit(127);
         }
-        for (int i = 0; i < 500 && port == 0; ++i) {
+        // The port file appears whole once the server listens; Python may take seconds to start on a busy machine.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (port == 0 && std::chrono::steady_clock::now() < end) {
             std::ifstream in(portFile);
             in >> port;
             if (port == 0)
@@ -217,7 +219,7 @@ TEST_F(HttpDownload, SilentBodyTimesOutAndAnAbortEndsItAtOnce)
     ASSERT_TRUE(enginetest::PumpUntil([&] { return !r->Progress.empty(); }));
     auto start = std::chrono::steady_clock::now();
     c->Abort();
-    ASSERT_TRUE(r->WaitForCompletions(1, 5000));
+    ASSERT_TRUE(r->WaitForCompletions(1, 30000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(r->Completions[0].Aborted);
     EXPECT_FALSE(r->Completions[0].Success);

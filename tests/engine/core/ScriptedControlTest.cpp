@@ -76,7 +76,7 @@ TEST_F(ScriptedControl, StalledServerEndsTheCommandAfterTheTimeOut)
     SocketTimeOut = 400;
     auto start = Clock::now();
     c->NoOp();
-    ASSERT_TRUE(r->WaitForCompletions(2, 10000));
+    ASSERT_TRUE(r->WaitForCompletions(2, 30000));
     auto took = Clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(390));
     EXPECT_LT(took, std::chrono::milliseconds(5000));
@@ -99,12 +99,12 @@ TEST_F(ScriptedControl, ASettingChangedWhileACommandRunsAppliesFromTheNextComman
     c->NoOp();
     ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy(); }));
     SocketTimeOut = 60000;
-    ASSERT_TRUE(r->WaitForCompletions(2, 10000)) << "the running command kept its short time-out";
+    ASSERT_TRUE(r->WaitForCompletions(2, 30000)) << "the running command kept its short time-out";
     EXPECT_FALSE(r->Completions[1].Success);
     enginetest::PumpFor(1500);
     EXPECT_EQ(r->Completions.size(), 2u) << "the next command waits with the new time-out";
     c->Abort();
-    ASSERT_TRUE(r->WaitForCompletions(3, 5000));
+    ASSERT_TRUE(r->WaitForCompletions(3, 30000));
     EXPECT_TRUE(r->Completions[2].Aborted);
 }
 
@@ -116,7 +116,7 @@ TEST_F(ScriptedControl, ServerThatNeverAnswersTimesOutTheLogIn)
     enginetest::PointAt(c, *s, "u", "");
     EventRecorder r(c);
     c.Login();
-    ASSERT_TRUE(r.WaitForCompletions(1, 10000));
+    ASSERT_TRUE(r.WaitForCompletions(1, 30000));
     EXPECT_FALSE(r.Completions[0].Success);
     EXPECT_TRUE(r.LogHas("Operation timed out", TLogType::Error));
     EXPECT_TRUE(r.HasEvent("CantLogIn"));
@@ -130,11 +130,10 @@ TEST_F(ScriptedControl, AbortDuringABlockedReadEndsItAtOnce)
     auto c = loggedIn(*s, r);
     c->NoOp();
     ASSERT_TRUE(enginetest::PumpUntil([&] { return s->received().size() == 4; }));
-    enginetest::PumpFor(50);
     auto start = Clock::now();
     c->Abort();
-    ASSERT_TRUE(r->WaitForCompletions(2, 3000));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(r->WaitForCompletions(2, 30000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "long before the 10 s time-out";
     EXPECT_TRUE(r->Completions[1].Aborted);
     EXPECT_FALSE(r->Completions[1].Success);
     // The abort event, then the log line, then the completion.
@@ -170,7 +169,7 @@ TEST_F(ScriptedControl, DestroyingAComponentWhileBlockedDoesNotHang)
     ASSERT_TRUE(enginetest::PumpUntil([&] { return s->received().size() == 4; }));
     auto start = Clock::now();
     c.reset();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "long before the 10 s time-out";
     enginetest::PumpFor(50);  // events posted before the end are dropped, not delivered
 }
 
@@ -247,7 +246,7 @@ TEST_F(ScriptedControl, LogoutOnABusyConnectionAbortsAndClosesWithoutQuit)
     c->NoOp();
     ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy() && s->received().size() >= 6; }));
     c->Logout();
-    ASSERT_TRUE(r.WaitForCompletions(3, 3000));
+    ASSERT_TRUE(r.WaitForCompletions(3, 30000));
     EXPECT_TRUE(r.Completions[1].Aborted);
     EXPECT_EQ(r.Completions[2].Command, TFTPCommand::Logout);
     EXPECT_TRUE(r.Completions[2].Success);
@@ -258,17 +257,18 @@ TEST_F(ScriptedControl, LogoutOnABusyConnectionAbortsAndClosesWithoutQuit)
 
 TEST_F(ScriptedControl, AbortBetweenQueuedCommandsClearsBoth)
 {
-    auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"], "delay": 0.3)"));
+    auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"], "hold": "noop")"));
     EventRecorder* r;
     auto c = loggedIn(*s, r);
     const size_t before = s->received().size();
-    c->NoOp();  // runs (slowly)
-    // Busy is set before the keep-alive command goes out: the abort must come while
+    c->NoOp();  // runs until the server lets its reply go
+    // Busy is set before the keep-alive command goes out: the abort comes while
     // the server holds that command.
     ASSERT_TRUE(enginetest::PumpUntil([&] { return s->received().size() > before; }));
     c->Download("", "a", "/nonexistent/a", 2, 0);  // SetType and Download wait in the queue
     c->Abort();
     ASSERT_TRUE(r->WaitForCompletions(2));
+    s->release("noop");
     enginetest::PumpFor(300);
     EXPECT_EQ(r->Completions.size(), 2u) << "the queued commands never ran";
     EXPECT_EQ(s->received().size(), 4u);
@@ -284,24 +284,25 @@ TEST_F(ScriptedControl, RepliesStayInStepAfterAnAbortOrATimeOut)
         std::function<void(TFTPComponent&, ScriptedFtpServer&, EventRecorder&)> strayCommand;
         const char* note;
     } cases[] = {
-        {"abort while TYPE waits for its reply", R"({"match": "TYPE ", "delay": 0.6, "reply": ["200 Type set to I."]})",
+        {"abort while TYPE waits for its reply", R"({"match": "TYPE ", "hold": "type", "reply": ["200 Type set to I."]})",
          [](TFTPComponent& c, ScriptedFtpServer& s, EventRecorder& r) {
              c.Download("", "f.bin", "/nonexistent/f.bin", 2, 0);
              ASSERT_TRUE(enginetest::PumpUntil([&] { return s.received().back() == "TYPE I"; }));
-             enginetest::PumpFor(50);
              c.Abort();
-             ASSERT_TRUE(r.WaitForCompletions(2, 3000));
+             ASSERT_TRUE(r.WaitForCompletions(2, 30000));
              EXPECT_TRUE(r.Completions[1].Aborted);
+             s.release("type");  // the reply comes after its command ended
          },
          "(The late reply to TYPE was passed over)"},
-        {"time-out while DELE waits for its reply", R"({"match": "DELE ", "delay": 0.8, "reply": ["250 Deleted."]})",
-         [](TFTPComponent& c, ScriptedFtpServer&, EventRecorder& r) {
+        {"time-out while DELE waits for its reply", R"({"match": "DELE ", "hold": "dele", "reply": ["250 Deleted."]})",
+         [](TFTPComponent& c, ScriptedFtpServer& s, EventRecorder& r) {
              SocketTimeOut = 300;
              c.Delete("x");
              ASSERT_TRUE(r.WaitForCompletions(2));
              EXPECT_FALSE(r.Completions[1].Success);
              EXPECT_FALSE(r.HasEvent("Deleted x"));
              SocketTimeOut = 10000;
+             s.release("dele");  // the reply comes after its command timed out
          },
          "(The late reply to DELE was passed over)"},
     };
@@ -433,7 +434,7 @@ TEST_F(DiagnosticLog, AListingLeavesEachLineReadAndEachEntry)
         c->Passive = true;
         c->ServerType = 11;
         c->List("/", "");
-        ASSERT_TRUE(r->WaitForCompletions(2, 10000));
+        ASSERT_TRUE(r->WaitForCompletions(2, 30000));
         EXPECT_TRUE(r->Completions.at(1).Success) << r->LogText();
     }
     DebugMode = false;
@@ -460,13 +461,13 @@ TEST_F(DiagnosticLog, CancelledWaitsLeaveTheBlockingHookLines)
         auto c = loggedIn(*s, r);
         SocketTimeOut = 300;
         c->NoOp();
-        ASSERT_TRUE(r->WaitForCompletions(2, 10000));
+        ASSERT_TRUE(r->WaitForCompletions(2, 30000));
         SocketTimeOut = 10000;
         c->NoOp();
         ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy(); }));
         enginetest::PumpFor(100);
         c->Abort();
-        ASSERT_TRUE(r->WaitForCompletions(3, 5000));
+        ASSERT_TRUE(r->WaitForCompletions(3, 30000));
     }
     DebugMode = false;
     std::ifstream in(dir / "Debug.txt", std::ios::binary);

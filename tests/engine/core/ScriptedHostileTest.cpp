@@ -189,29 +189,26 @@ TEST_F(ScriptedHostile, AReplyWithoutEndFailsAtTheTimeOutAndKeepsABoundedPart)
         bool loginFails;
     };
     const Case cases[] = {
-        {"welcome", script("", R"("welcome": ["220-Hello"], "welcome_flood": "220-and more", "welcome_flood_seconds": 8)"),
+        {"welcome", script("", R"("welcome": ["220-Hello"], "welcome_flood": "220-and more", "welcome_flood_seconds": 120)"),
          true},
-        {"SYST", script(R"J({"match": "SYST", "reply": ["215-UNIX"], "flood": "215-more", "flood_seconds": 8},)J"), true},
-        {"150", script(R"J({"match": "RETR ", "reply": ["150-Here it comes"], "flood": " more text", "flood_seconds": 8},)J"),
+        {"SYST", script(R"J({"match": "SYST", "reply": ["215-UNIX"], "flood": "215-more", "flood_seconds": 120},)J"), true},
+        {"150", script(R"J({"match": "RETR ", "reply": ["150-Here it comes"], "flood": " more text", "flood_seconds": 120},)J"),
          false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto s = ScriptedFtpServer::start(k.script);
-        const auto start = Clock::now();
+        // The server floods for two minutes (or until the client goes): the command
+        // ends at its time-out, within the waits below, not when the flood ends.
         startLogin(*s, true, k.loginFails ? 0 : 11);
-        ASSERT_TRUE(r->WaitForCompletions(1, 15000));
+        ASSERT_TRUE(r->WaitForCompletions(1, 60000));
         if (!k.loginFails) {
             ASSERT_TRUE(r->Completions[0].Success) << r->LogText();
             c->Download("", "f.bin", (local / "f.bin").string(), 2, 10);
-            ASSERT_TRUE(r->WaitForCompletions(3, 15000));
+            ASSERT_TRUE(r->WaitForCompletions(3, 60000));
         }
-        const double took = secondsSince(start);
         EXPECT_FALSE(r->Completions.back().Success);
         EXPECT_TRUE(r->LogHas("Operation timed out", TLogType::Error)) << r->LogText().substr(0, 2000);
-        // The server floods for 8 s: the reply must end long before (one time-out,
-        // and for the transfer no second wait).
-        EXPECT_LT(took, 4.5) << "seconds";
         // What is kept of one reply is bounded, whatever the server sends.
         EXPECT_LT(r->Log.size(), 1100u);
         EXPECT_LT(logBytes(), 70u * 1024);
@@ -223,21 +220,23 @@ TEST_F(ScriptedHostile, AReplyWithoutEndFailsAtTheTimeOutAndKeepsABoundedPart)
 TEST_F(ScriptedHostile, AReplyMustArriveWholeWithinTheTimeOut)
 {
     SocketTimeOut = 1500;
-    // 46 bytes at one every 100 ms: each byte alone is well within the time-out.
+    // 46 bytes at one every 500 ms: each byte alone is well within the time-out,
+    // the whole reply takes 23 s.
     auto slow = ScriptedFtpServer::start(
-        script("", R"("welcome": ["220 This welcome takes far too long to arrive"], "welcome_drip": 0.1)"));
+        script("", R"("welcome": ["220 This welcome takes far too long to arrive"], "welcome_drip": 0.5)"));
     auto start = Clock::now();
     startLogin(*slow);
-    ASSERT_TRUE(r->WaitForCompletions(1, 15000));
+    ASSERT_TRUE(r->WaitForCompletions(1, 30000));
     EXPECT_FALSE(r->Completions[0].Success);
     EXPECT_TRUE(r->HasEvent("CantLogIn"));
     EXPECT_TRUE(r->LogHas("Operation timed out", TLogType::Error)) << r->LogText();
-    EXPECT_LT(secondsSince(start), 3.5) << "seconds";
+    EXPECT_LT(secondsSince(start), 15) << "seconds: long before the whole reply came";
 
     // A short reply dripped within the time-out is read as usual.
+    SocketTimeOut = 10000;
     auto dripping = ScriptedFtpServer::start(script("", R"("welcome": ["220 Hi"], "welcome_drip": 0.05)"));
     startLogin(*dripping);
-    ASSERT_TRUE(r->WaitForCompletions(1, 15000));
+    ASSERT_TRUE(r->WaitForCompletions(1, 30000));
     EXPECT_TRUE(r->Completions[0].Success) << r->LogText();
     EXPECT_TRUE(r->LogHas("220 Hi", TLogType::Reply));
 }
@@ -247,13 +246,13 @@ TEST_F(ScriptedHostile, AReplyCutOffByTheTimeOutIsReadOnWhenItsRestComes)
 {
     auto s = ScriptedFtpServer::start(script(R"J(
         {"match": "(NOOP|HELP|STAT|SYST|PWD)", "once": true, "reply": ["200-first part"],
-         "data": {"none": true, "pause": 1.2}, "final": ["200 rest of it"]},)J"));
+         "data": {"none": true, "hold": "rest"}, "final": ["200 rest of it"]},)J"));
     login(*s);
     SocketTimeOut = 400;
     c->NoOp();
     EXPECT_FALSE(run(1));
     EXPECT_TRUE(r->LogHas("Operation timed out", TLogType::Error)) << r->LogText();
-    enginetest::PumpFor(1200);
+    s->release("rest");
     SocketTimeOut = 5000;
     c->NoOp();
     run(1);

@@ -151,7 +151,7 @@ TEST_F(ScriptedLogin, AbortDuringRetryPauseEndsAtOnce)
     ASSERT_TRUE(enginetest::PumpUntil([&] { return r.LogContains("seconds delay"); }));
     auto start = std::chrono::steady_clock::now();
     c->Abort();
-    ASSERT_TRUE(r.WaitForCompletions(1, 5000));
+    ASSERT_TRUE(r.WaitForCompletions(1, 30000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(r.Completions[0].Aborted);
     EXPECT_TRUE(r.HasEvent("CantLogIn"));
@@ -356,7 +356,7 @@ TEST_F(ScriptedLogin, AHostNameThatDoesNotResolveEndsAtTheFirstAttempt)
     c.UserName = "u";
     EventRecorder r(c);
     c.Login();
-    ASSERT_TRUE(r.WaitForCompletions(1, 15000));
+    ASSERT_TRUE(r.WaitForCompletions(1, 30000));
     EXPECT_EQ(r.Events, (std::vector<std::string>{"Error 11001 Host not found [Authoritative]", "Disconnect", "CantLogIn",
                                                   "Completed Login failed"}));
     EXPECT_FALSE(r.LogContains("seconds delay before retrying"));
@@ -385,7 +385,7 @@ TEST_F(ScriptedLogin, RefusedQuitStillClosesAndAnUnansweredOneLeavesTheConnectio
         ASSERT_TRUE(r.WaitForCompletions(1));
         SocketTimeOut = 300;
         c->Logout();
-        ASSERT_TRUE(r.WaitForCompletions(2, 10000));
+        ASSERT_TRUE(r.WaitForCompletions(2, 30000));
         EXPECT_FALSE(r.Completions[1].Success);
         EXPECT_FALSE(r.HasEvent("Disconnect"));
         EXPECT_TRUE(c->Connected()) << "a time-out leaves the connection open";

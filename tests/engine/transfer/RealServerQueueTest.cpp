@@ -48,7 +48,7 @@ std::string randomBytes(size_t size, unsigned seed)
     return s;
 }
 
-// queue_servers.py in a fresh folder; stopped when destroyed.
+// pyftpdlib and an HTTP server in a fresh folder; stopped when destroyed.
 class QueueServers {
 public:
     explicit QueueServers(int maxConnectionsPerAddress = 0)
@@ -58,13 +58,16 @@ public:
         fs::remove_all(work);
         fs::create_directories(work / "root");
         const fs::path portFile = work / "ports";
-        const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/engine/transfer/queue_servers.py";
-        std::vector<std::string> argv = {Python, script, "--root", root().string(), "--password", password,
-                                         "--connections", (work / "connections").string(), "--port-file",
-                                         portFile.string(), "--log", (work / "server.log").string(),
-                                         "--max-cons-per-ip", std::to_string(maxConnectionsPerAddress)};
+        // Two users on one root, FTP and HTTP, every control connection counted, and
+        // failed log-ins answered at once.
+        const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/support/pyftpd_server.py";
+        std::vector<std::string> argv = {Python, script, "--root", root().string(), "--user", "first", "--user",
+                                         "second", "--password", password, "--http", "--connections",
+                                         (work / "connections").string(), "--port-file", portFile.string(), "--log",
+                                         (work / "server.log").string(), "--max-cons-per-ip",
+                                         std::to_string(maxConnectionsPerAddress), "--auth-failed-delay", "0.01"};
         pid = testsupport::SpawnServer(argv, work / "server.out");
-        const std::vector<int> ports = testsupport::WaitForPorts(portFile, pid, 2, std::chrono::seconds(10));
+        const std::vector<int> ports = testsupport::WaitForPorts(portFile, pid, 2);
         if (ports.size() == 2) {
             ftpPort = ports[0];
             httpPort = ports[1];

@@ -37,11 +37,7 @@ inline size_t QueuedCommands(TFTPComponent* c)
 // Runs posted events, deferred deletions included.
 inline void Pump()
 {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, 0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    testsupport::PumpPosted();
 }
 
 // Events as the engine thread would post them.

@@ -2,6 +2,7 @@
 #include "tests/platform/config/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -22,16 +23,18 @@ std::unique_ptr<QProcess> startProbe(const TempFolder& folder, QByteArray* first
 {
     auto p = std::make_unique<QProcess>();
     p->start(probePath(), {QString::fromStdString(folder.path().string())});
-    EXPECT_TRUE(p->waitForStarted(5000));
+    EXPECT_TRUE(p->waitForStarted(30000));
     while (!p->canReadLine() && p->state() == QProcess::Running)
-        p->waitForReadyRead(5000);
+        p->waitForReadyRead(30000);
     *firstLine = p->readLine().trimmed();
     return p;
 }
 
 bool waitForLine(QProcess& p, const QByteArray& wanted)
 {
-    for (int i = 0; i < 50; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
         while (p.canReadLine()) {
             if (p.readLine().trimmed() == wanted)
                 return true;
@@ -52,14 +55,14 @@ TEST(SingleInstance, ASecondStartActivatesTheFirstAndEndsWithCode1)
     QByteArray secondLine;
     auto second = startProbe(folder, &secondLine);
     EXPECT_EQ(secondLine, "another answered");
-    ASSERT_TRUE(second->waitForFinished(2000));
+    ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 1);
     EXPECT_TRUE(waitForLine(*first, "activated"));
 
     // SIGTERM reaches the event loop as a quit request; the lock and socket go with it.
     ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
     EXPECT_TRUE(waitForLine(*first, "quit 15"));
-    ASSERT_TRUE(first->waitForFinished(5000));
+    ASSERT_TRUE(first->waitForFinished(30000));
     EXPECT_EQ(first->exitCode(), 0);
 
     auto third = startProbe(folder, &line);
@@ -88,7 +91,7 @@ TEST(SingleInstance, AMissingRuntimeFolderSkipsTheCheck)
     TempFolder folder;
     QProcess p;
     p.start(probePath(), {QString::fromStdString((folder / "missing").string())});
-    ASSERT_TRUE(p.waitForFinished(5000));
+    ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.readAll().trimmed(), "skipped");
     EXPECT_EQ(p.exitCode(), 4);
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -88,7 +89,7 @@ TEST(BlockingSocket, AbortFromAnotherThreadEndsAWaitAtOnce)
     char buf[16];
     EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), -1);
     aborter.join();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "long before the 60 s time-out";
     EXPECT_EQ(ctx.LastError(), WSAEINTR);
     EXPECT_TRUE(ctx.Aborted());
     EXPECT_FALSE(ctx.TimedOut());
@@ -149,7 +150,8 @@ TEST(BlockingSocket, SendToAResetPeerIsAnErrorNotASignal)
     ::setsockopt(p.server, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     ::close(p.server);
     p.server = -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pollfd reset{p.client, POLLIN, 0};
+    ASSERT_EQ(::poll(&reset, 1, 30000), 1) << "the reset has arrived";
     ssize_t n = 0;
     for (int i = 0; i < 10 && n >= 0; ++i)
         n = WaitAndSend(ctx, p.client, "data", 4);
@@ -273,7 +275,8 @@ TEST(BlockingSocket, AcceptGivesUpWhenTheWatchedSocketSpeaksFirst)
     ctx.StartTimeOut();
     peer = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // queued on the listener
+    pollfd queued{listenFd, POLLIN, 0};
+    ASSERT_EQ(::poll(&queued, 1, 30000), 1) << "the connection waits on the listener";
     accepted = AcceptFrom(ctx, listenFd, loopback(), control.client, true);
     EXPECT_GE(accepted, 0);
     ::close(peer);

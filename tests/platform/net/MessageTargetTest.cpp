@@ -4,7 +4,10 @@
 #include "platform/net/MessageTarget.h"
 #include "platform/net/StringList.h"
 
+#include "tests/support/EventPump.h"
+
 #include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,14 +28,6 @@ QCoreApplication& app()
     return *a;
 }
 
-void pumpUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 struct Counted : TMessageData {
     explicit Counted(std::atomic<int>& alive, int value) : alive(alive), value(value) { ++alive; }
@@ -64,7 +59,7 @@ TEST(MessageTarget, DeliversPostsFromOtherThreadsInOrderOnItsOwnThread)
             target.Post(WM_FTPEVENT, 1044, std::make_unique<Counted>(alive, i));
     });
     poster.join();
-    pumpUntil([&] { return seen.size() == 100; });
+    testsupport::PumpUntil([&] { return seen.size() == 100; });
     ASSERT_EQ(seen.size(), 100u);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(seen[i], 1044000 + i);
@@ -97,7 +92,7 @@ TEST(MessageTarget, TimersTickWithTheirId)
     target.SetTimerHandler([&](int id) { ticks.push_back(id); });
     target.SetTimer(7, 10);
     EXPECT_EQ(target.TimerInterval(7), 10);
-    pumpUntil([&] { return ticks.size() >= 2; });
+    testsupport::PumpUntil([&] { return ticks.size() >= 2; });
     EXPECT_GE(ticks.size(), 2u);
     EXPECT_EQ(ticks[0], 7);
     target.KillTimer(7);

@@ -215,7 +215,7 @@ TEST_F(AutomationServiceTest, EventsGoToTheOneSinkOnly)
     ASSERT_EQ(call(*client, serverUnique(), lifetime, "Advise").type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(call(*client, serverUnique(), lifetime, "Advise").errorName(), ui::TAutomationService::AdviseLimitError);
     service->FireOnLog("PASS xxxxx");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.seen.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.seen.size() == 1; }, 30000));
     EXPECT_EQ(atClient.seen.value(0), "PASS xxxxx");
     QTest::qWait(100);
     EXPECT_TRUE(atOther.seen.isEmpty());
@@ -231,7 +231,7 @@ TEST_F(AutomationServiceTest, TheClientLeavingOrReleasingEndsTheService)
     ASSERT_EQ(create(*client, ui::TAutomationService::ServiceName).type(), QDBusMessage::ReplyMessage);
     client.reset();  // the last reference: the connection really closes
     QDBusConnection::disconnectFromBus(clientName);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 30000));
 }
 
 TEST_F(AutomationServiceTest, Release)
@@ -241,7 +241,7 @@ TEST_F(AutomationServiceTest, Release)
               "org.freedesktop.DBus.Error.AccessDenied");
     EXPECT_EQ(call(*client, serverUnique(), ui::TAutomationService::LifetimeInterface, "Release").type(),
               QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 30000));
 }
 
 TEST_F(AutomationServiceTest, IntrospectionListsEveryMemberAndSignal)
@@ -337,7 +337,7 @@ TEST(AutomationServiceBus, LosingTheBusEndsTheService)
         service.OnClientGone = [&] { ++gone; };
         ASSERT_TRUE(service.Register());
         ownBus.reset();  // the bus daemon ends
-        EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 30000));
     }
     QDBusConnection::disconnectFromBus("lost-bus");
 }

@@ -48,10 +48,12 @@ def start_ftp_server(script, root):
     port_file = os.path.join(root, "..", "port")
     proc = subprocess.Popen(["/usr/bin/python3", script, "--root", root, "--user", "tester",
                              "--password", "s3cret pw", "--port-file", port_file])
-    for _ in range(200):
+    # The port file appears whole once the server listens; a busy machine may take seconds.
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and proc.poll() is None:
         if os.path.exists(port_file):
             with open(port_file) as f:
-                return proc, int(f.read())
+                return proc, int(f.read().split()[0])
         time.sleep(0.05)
     raise RuntimeError("the FTP server did not start")
 

@@ -27,7 +27,7 @@
 #include "ui/dnd/DnDFormats.h"
 #include "ui/dnd/DragLoop.h"
 #include "ui/dnd/X11DirectSave.h"
-#include "XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 extern char** environ;
 

@@ -76,7 +76,7 @@ protected:
         p->setProcessChannelMode(CaptureErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         p->start(Program, (WithSettings ? QStringList{QStringLiteral("-i"), SettingsFile()} : QStringList{})
                               + Arguments);
-        EXPECT_TRUE(p->waitForStarted(10000));
+        EXPECT_TRUE(p->waitForStarted(30000));
         return p;
     }
 
@@ -121,7 +121,7 @@ TEST_F(MainProgram, SecondStartActivatesTheFirstAndEndsWithOne)
     QFile debug(home.filePath(QStringLiteral("Debug.txt")));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return debug.open(QIODevice::ReadOnly) && debug.readAll().contains("Activated by another start");
-    }, 5000));
+    }, 30000));
 }
 
 TEST_F(MainProgram, AutomationCopyServesTheBusAndDoesNotBlockAStandAloneStart)
@@ -145,7 +145,7 @@ TEST_F(MainProgram, SigtermClosesAndSavesTheLayout)
     QProcess* first = Start();
     ASSERT_TRUE(WaitUntilServing());
     ::kill(first->processId(), SIGTERM);
-    ASSERT_TRUE(first->waitForFinished(10000));
+    ASSERT_TRUE(first->waitForFinished(30000));
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
 
@@ -233,14 +233,14 @@ TEST_F(MainProgram, RegistrationWordsWriteAndRemoveTheActivationFile)
 {
     const QString service = home.filePath(QStringLiteral("data/dbus-1/services/org.teluran.Ostrand.service"));
     QProcess* reg = Start({QStringLiteral("-REGSERVER")});
-    ASSERT_TRUE(reg->waitForFinished(10000));
+    ASSERT_TRUE(reg->waitForFinished(30000));
     EXPECT_EQ(reg->exitCode(), 0);
     QFile file(service);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("ostrand"));
     file.close();
     QProcess* unreg = Start({QStringLiteral("/unregserver")});
-    ASSERT_TRUE(unreg->waitForFinished(10000));
+    ASSERT_TRUE(unreg->waitForFinished(30000));
     EXPECT_EQ(unreg->exitCode(), 0);
     EXPECT_FALSE(QFile::exists(service));
 }

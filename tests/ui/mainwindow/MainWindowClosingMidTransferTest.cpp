@@ -40,7 +40,7 @@ protected:
         MainWindowTest::TearDown();
         // Whatever the test left running ends before the server goes.
         EXPECT_TRUE(
-            QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 10000));
+            QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 30000));
         server.reset();
     }
 
@@ -105,7 +105,7 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheHostTabLeavesTheQueueWithoutThePa
     auto* close = Find<QAbstractButton>("btnHostClose");
     ASSERT_NE(close, nullptr);
     close->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5000)) << "the page goes on the next turn";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 30000)) << "the page goes on the next turn";
     EXPECT_EQ(HostTabs()->count(), 1);
 
     // The item keeps reporting (progress, log, its end) with the pane gone; the

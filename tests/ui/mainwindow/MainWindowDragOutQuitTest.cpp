@@ -92,7 +92,7 @@ TEST_F(MainWindowDragOut, AFetchStillRunningCountsInTheQuitQuestion)
     window->close();
     EXPECT_EQ(messages->Asked().back().text, QuitQuestion(2));
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 30000));
 }
 
 } // namespace

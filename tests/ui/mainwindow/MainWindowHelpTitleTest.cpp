@@ -84,7 +84,7 @@ TEST_F(MainWindowHelpTest, HelpContentsOpensTheMainBooksContentsPage)
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->actions().value(0), contents);
     help->popup(window->mapToGlobal(QPoint(40, 40)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 30000));
     const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow");
     QDir().mkpath(dir);
     EXPECT_TRUE(help->grab().save(dir + QStringLiteral("/help-menu.png")));

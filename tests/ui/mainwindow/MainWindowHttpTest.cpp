@@ -28,8 +28,8 @@ protected:
         web.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
                    QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
-        ASSERT_TRUE(web.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return web.canReadLine(); }, 10000)) << "http.server did not start";
+        ASSERT_TRUE(web.waitForStarted(30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return web.canReadLine(); }, 30000)) << "http.server did not start";
         const QString line = QString::fromUtf8(web.readLine());
         const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("port (\\d+)")).match(line);
         ASSERT_TRUE(port.hasMatch()) << line.toStdString();

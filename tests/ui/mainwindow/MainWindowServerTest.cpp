@@ -134,7 +134,7 @@ TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
     window->close();
     EXPECT_FALSE(window->isVisible());
     // The log-outs run on the connections' threads.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ActiveConnectionCount() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ActiveConnectionCount() == 0; }, 30000));
     EXPECT_TRUE(RegistryText().contains(QString::fromStdString("Site=" + server->host())))
         << RegistryText().toStdString();
 }
@@ -173,7 +173,7 @@ TEST_F(MainWindowServer, ConnectSelectDownloadUploadAndClose)
     std::ofstream(std::filesystem::path(downloads.toStdString()) / "up.txt") << "uploaded";
     auto* local = qobject_cast<TLocalView*>(window->FCurrentLocalView);
     ASSERT_NE(local, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return local->FindItem("up.txt") >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return local->FindItem("up.txt") >= 0; }, 30000));
     auto* upload = Find<QAbstractButton>("btnUpload");
     local->SelectItem(local->FindItem("up.txt"));
     ASSERT_TRUE(upload->isEnabled());
@@ -201,7 +201,7 @@ TEST_F(MainWindowServer, CloseWithoutQuestionCutsTheConnection)
     for (const auto& r : asked)
         EXPECT_NE(r.text, QuitQuestion(1));
     // The log-outs run on the connections' threads.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ActiveConnectionCount() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ActiveConnectionCount() == 0; }, 30000));
     EXPECT_TRUE(RegistryText().contains(QStringLiteral("State=")));
 }
 
@@ -337,7 +337,7 @@ TEST_F(MainWindowServer, CompareFoldersSelectsWhatDiffersOnBothSides)
     std::ofstream(std::filesystem::path(local.toStdString()) / "only-here.txt") << "1";
     window->OpenLocalFolder(local.toStdString(), true);
     auto* localPane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("only-here.txt") >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("only-here.txt") >= 0; }, 30000));
     auto* compare = Find<QAction>("mnuCompareFolders");
     EXPECT_FALSE(compare->isEnabled());
     ASSERT_TRUE(ConnectAndList()) << server->log();

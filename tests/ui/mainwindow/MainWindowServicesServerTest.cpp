@@ -79,7 +79,7 @@ protected:
     static void Focus(QWidget* Widget)
     {
         Widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Widget->hasFocus(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Widget->hasFocus(); }, 30000));
     }
 
     platform::MessageAnswerer previous;
@@ -180,13 +180,13 @@ TEST_F(ChooserServer, FileNameFieldPicksAnItemByNameOrSetsTheMask)
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(pane->GetMask(), "*.bin");
     EXPECT_EQ(accepted, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Row("Readme.TXT") < 0 && Row("data.bin") >= 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Row("Readme.TXT") < 0 && Row("data.bin") >= 0; }, 30000));
 
     // Choosing a file type fills in its pattern; only Enter applies it.
     QComboBox* types = window->cboFileTypes;
     types->setCurrentIndex(1);
     emit types->activated(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return types->currentText() == "*.gif;*.jpg;*.bmp;*.png"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return types->currentText() == "*.gif;*.jpg;*.bmp;*.png"; }, 30000));
     EXPECT_EQ(pane->GetMask(), "*.bin");
     QTest::keyClick(types->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(pane->GetMask(), "*.gif;*.jpg;*.bmp;*.png");

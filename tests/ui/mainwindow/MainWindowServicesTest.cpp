@@ -59,13 +59,13 @@ protected:
         auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
         EXPECT_TRUE(pane);
         if (pane && !Files.isEmpty())
-            EXPECT_TRUE(QTest::qWaitFor([&] { return pane->FindItem(Files.back().toStdString()) >= 0; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pane->FindItem(Files.back().toStdString()) >= 0; }, 30000));
         return pane;
     }
     static void Focus(QWidget* Widget)
     {
         Widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Widget->hasFocus(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Widget->hasFocus(); }, 30000));
     }
     QAction* Action(const char* Name) const { return window->findChild<QAction*>(QLatin1String(Name)); }
 };
@@ -111,7 +111,7 @@ TEST_F(MainWindowServices, CtrlKeysRunTheLocalCommandsOnlyWhileTheLocalListHasTh
     Focus(list);
     QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }, 5000));
+        [&] { return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }, 30000));
 
     platform::SetMessageAnswerer(answerer);
     SetProgramStarter(previous);
@@ -174,7 +174,7 @@ TEST_F(MainWindowServices, RightButtonOnAMaskButtonPopsItsSidesMaskMenu)
     auto* button = Find<QToolButton>("btnLocalMask");
     auto* menu = Find<QMenu>("PopMaskLocal");
     QTest::mousePress(button, Qt::RightButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30000));
     EXPECT_EQ(menu->pos(), button->mapToGlobal(button->rect().bottomLeft()));
     menu->actions().at(1)->trigger(); // "&2 Image Files (...)"
     EXPECT_EQ(pane->GetMask(), "*.gif;*.jpg;*.bmp;*.png");
@@ -442,7 +442,7 @@ TEST_F(FinishedQueue, RefreshWaitsUntilTheRunningItemEnds)
     QTest::qWait(300);
     EXPECT_EQ(Refreshes(states), 0);
     running->SetState(engine::isDone);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Refreshes(states) == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Refreshes(states) == 1; }, 30000));
     QTest::qWait(300);
     EXPECT_EQ(Refreshes(states), 1); // and no more looks after that
 }
@@ -453,7 +453,7 @@ TEST_F(FinishedQueue, QueueFreedBeforeTheRunningItemEndsStillRefreshes)
     window->TransferHost().TransfersDone(queue);
     engine::TransferQueues().Remove(queue);
     delete queue.data();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Refreshes(states) == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Refreshes(states) == 1; }, 30000));
 }
 
 TEST_F(FinishedQueue, WaitingItemsOrNoQueueRefreshAtOnceAndAClosedWindowNotAtAll)

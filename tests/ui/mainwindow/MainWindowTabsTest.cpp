@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, HostTabsOpenAndCloseAndTheLastOneStays)
     EXPECT_EQ(HostTabs()->count(), 2);
     EXPECT_EQ(HostTabs()->currentIndex(), 1);
     EXPECT_EQ(window->FCurrentHostView, HostPane(1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 30000));
 
     HostTabs()->setCurrentIndex(0);
     close->click(); // the first tab closed: the next one takes its place
@@ -118,13 +118,13 @@ TEST_F(MainWindowTest, DisconnectClosesTabsOnTheNextTurnOfTheLoop)
     EXPECT_EQ(window->windowTitle(), caption);
     // The pane was inside its own notification: it is still there until the loop turns.
     EXPECT_FALSE(inactive.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inactive.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inactive.isNull(); }, 30000));
 
     // The current pane disconnects while another tab exists: its tab closes.
     ReportState(current, usDisconnected);
     EXPECT_EQ(HostTabs()->count(), 1);
     EXPECT_FALSE(current.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return current.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return current.isNull(); }, 30000));
 
     // The only tab disconnects: it stays, and the caption says so.
     THostView* last = HostPane(0);
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, AllTransfersDoneClosesWithoutAQuestionWhenAskedToExit)
 {
     window->FExitWhenDone = true;
     window->HostViewUpdateState(nullptr, usAllTransfersDone, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 30000));
     for (const auto& asked : messages->Asked())
         EXPECT_EQ(asked.text.find("Are you sure"), std::string::npos);
 }
@@ -330,7 +330,7 @@ TEST_F(MainWindowTest, LocalFileDoubleClickAndEditOpenTheViewer)
     window->OpenLocalFolder(root.filePath(QStringLiteral("docs")).toStdString(), true);
     auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("note.txt") >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("note.txt") >= 0; }, 30000));
 
     std::vector<QStringList> started;
     const TProgramStarter previous = SetProgramStarter([&](const QString& Program, const QStringList& Arguments,
@@ -438,7 +438,7 @@ TEST_F(MainWindowTest, FileMaskFiltersTheLocalPaneAndJoinsTheRecentMasks)
         QFile(root.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
     window->OpenLocalFolder(root.filePath(QStringLiteral("mask")).toStdString(), true);
     auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("y.bin") >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("y.bin") >= 0; }, 30000));
 
     const platform::MessageAnswerer previous = platform::SetMessageAnswerer([](const platform::MessageRequest& r) {
         auto* dialog = qobject_cast<TfrmMask*>(r.dialog);
@@ -451,7 +451,7 @@ TEST_F(MainWindowTest, FileMaskFiltersTheLocalPaneAndJoinsTheRecentMasks)
     Find<QAbstractButton>("btnLocalMask")->click();
     platform::SetMessageAnswerer(previous);
     EXPECT_EQ(pane->GetMask(), "*.txt");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("y.bin") < 0 && pane->FindItem("x.txt") >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("y.bin") < 0 && pane->FindItem("x.txt") >= 0; }, 30000));
 
     // The menu under the button offers the typed mask after the presets; a preset sets its mask.
     auto* menu = Find<QMenu>("PopMaskLocal");

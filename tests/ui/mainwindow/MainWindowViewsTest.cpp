@@ -42,7 +42,7 @@ protected:
             QFile(root.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
         Folder = root.filePath(QStringLiteral("view"));
         window->OpenLocalFolder(Folder.toStdString(), true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->Loaded() && LocalPane()->RowCount() == 4; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->Loaded() && LocalPane()->RowCount() == 4; }, 30000));
     }
     QModelIndex LocalRow(const char* Name) const
     {
@@ -130,9 +130,9 @@ TEST_F(MainWindowViewsTest, ViewButtonCyclesTheListAndEveryStyleKeepsSelectionAn
         const QPoint folder = LocalList()->visualRect(LocalRow("d2")).center();
         QTest::mouseClick(LocalList()->viewport(), Qt::LeftButton, {}, folder);
         QTest::mouseDClick(LocalList()->viewport(), Qt::LeftButton, {}, folder);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->ListedFolder() == (Folder + "/d2/").toStdString(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->ListedFolder() == (Folder + "/d2/").toStdString(); }, 30000));
         window->OpenLocalFolder(Folder.toStdString(), true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->Loaded() && LocalPane()->RowCount() == 4; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->Loaded() && LocalPane()->RowCount() == 4; }, 30000));
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(MainWindowViewsTest, LocalListMenuOfTheEmptyAreaSetsOnlyTheListsStyle)
     const QPoint empty(5, LocalList()->viewport()->height() - 5);
     ASSERT_FALSE(LocalList()->indexAt(empty).isValid());
     QTest::mouseClick(LocalList()->viewport(), Qt::RightButton, {}, empty);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30000));
     QStringList captions;
     for (QAction* item : menu->actions())
         if (!item->isSeparator())
@@ -194,7 +194,7 @@ TEST_F(MainWindowViewsTest, LocalListMenuOfTheEmptyAreaSetsOnlyTheListsStyle)
     // A right click on an item still brings the item menu.
     QTest::mouseClick(LocalList()->viewport(), Qt::RightButton, {}, LocalList()->visualRect(LocalRow("a.txt")).center());
     QMenu* itemMenu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (itemMenu = Find<QMenu>("LocalItemMenu")) && itemMenu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (itemMenu = Find<QMenu>("LocalItemMenu")) && itemMenu->isVisible(); }, 30000));
     EXPECT_FALSE(menu->isVisible());
     itemMenu->close();
 
@@ -220,12 +220,12 @@ TEST_F(MainWindowViewsTest, LocalListMenuPastesCreatesAndShowsTheFoldersProperti
     const QPoint empty(5, LocalList()->viewport()->height() - 5);
     QTest::mouseClick(LocalList()->viewport(), Qt::RightButton, {}, empty);
     auto* menu = Find<QMenu>("PopLocal");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30000));
     EXPECT_FALSE(Find<QAction>("PopLocalPaste")->isEnabled());
     menu->close();
     QGuiApplication::clipboard()->setMimeData(LocalFilesMimeData({source.fileName()}, false));
     QTest::mouseClick(LocalList()->viewport(), Qt::RightButton, {}, empty);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30000));
     EXPECT_TRUE(Find<QAction>("PopLocalPaste")->isEnabled());
     menu->close();
 

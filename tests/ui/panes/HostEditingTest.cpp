@@ -264,13 +264,13 @@ TEST_F(HostEditingTest, ADragRestingNearTheBottomScrollsTheList)
     fake->Folders["/pub/tree"] = many;
     ASSERT_TRUE(pane->ChangeFolderAndWait("/pub/tree/"));
     QScrollBar* bar = List()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 2; }, 30000));
     auto* data = new QMimeData;
     data->setData(MimeUriList, "file:///home/u/x/one.txt\r\n");
     QDragEnterEvent enter(QPoint(50, List()->viewport()->height() - 3), Qt::CopyAction, data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(List()->viewport(), &enter);
     // The pointer rests: the list's timer keeps scrolling.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() >= 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() >= 2; }, 30000));
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(List()->viewport(), &leave);
     EXPECT_FALSE(List()->DropTarget()->WantsAutoScrollTimer()) << "leaving ends the scrolling";
@@ -364,7 +364,7 @@ TEST_F(HostEditingTest, DroppedFilesUploadFolderByFolderIntoTheFolderRow)
     delete data;
     EXPECT_EQ(pane->DropList(), (Cmds{"/pub/tree/", "/home/u/x/one.txt", "/home/u/x/two.txt",
                                        "/home/u/y/three.txt"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return partner->Transfers.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return partner->Transfers.size() == 2; }, 30000));
     EXPECT_EQ(partner->Transfers, (Cmds{"upload /home/u/x/: one.txt,two.txt to /pub/tree/",
                                         "upload /home/u/y/: three.txt to /pub/tree/"}));
     TFakeHostConnection::Settle();
@@ -398,7 +398,7 @@ TEST_F(HostEditingTest, DroppedFilesAreNotUploadedElsewhereWhenTheFolderCannotBe
     data->setData(MimeUriList, "file:///home/u/x/one.txt\r\n");
     DragAndDrop(data, RowPoint("a.txt"), RowPoint("tree"));
     delete data;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->DropList().empty() && !pane->Busy(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->DropList().empty() && !pane->Busy(); }, 30000));
     TFakeHostConnection::Settle();
     EXPECT_TRUE(partner->Transfers.empty());
     EXPECT_EQ(pane->GetFolder(), "/pub/");
@@ -429,7 +429,7 @@ TEST_F(HostEditingTest, ItemsTakenIntoAnExistingLocalFolderAreDownloadedThere)
     List()->ReportDropped(dir.path(), TDropEffect::Copy);
     // The pane's own queue takes the selection as downloads into that folder.
     auto queued = [&]() -> engine::TTransferItems* { return EngineQueueOf(pane->GetTransferItems()); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() && queued()->GetCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() && queued()->GetCount() == 2; }, 30000));
     std::set<std::string> names;
     for (int i = 0; i < queued()->GetCount(); ++i) {
         const engine::TTransferItem* item = queued()->GetItem(i);
@@ -468,7 +468,7 @@ TEST_F(HostEditingTest, CopyPutsTheSelectionOnTheClipboardAndAPasteOfFilesUpload
     EXPECT_EQ(List()->DropTargetRow(), -1);
     pane->PasteFromClipboard();
     EXPECT_EQ(pane->DropList(), (Cmds{"/pub/", "/home/u/x/one.txt"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !partner->Transfers.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !partner->Transfers.empty(); }, 30000));
     EXPECT_EQ(partner->Transfers, (Cmds{"upload /home/u/x/: one.txt to /pub/"}));
 }
 
@@ -517,7 +517,7 @@ TEST_F(HostEditingTest, AClickThatFocusesTheListKeepsItsSelection)
     QApplication::setActiveWindow(page);
     Select({"a.txt", "b.doc"});
     edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 30000));
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, EmptyPoint());
     ASSERT_TRUE(List()->hasFocus());
     EXPECT_EQ(pane->SelectedItems().size(), 2u);

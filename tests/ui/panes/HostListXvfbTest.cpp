@@ -6,7 +6,7 @@
 // part of this tree.
 #include "FakeLocalPane.h"
 #include "tests/support/FtpServerFixture.h"
-#include "tests/ui/dnd/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include "engine/core/EngineSettings.h"
 #include "ui/model/RemoteListModel.h"
@@ -92,7 +92,7 @@ protected:
     {
         QProcess tool;
         tool.start(program, args);
-        if (!tool.waitForStarted(5000))
+        if (!tool.waitForStarted(30000))
             return false;
         return QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, timeoutMs) &&
                tool.exitCode() == 0;
@@ -125,12 +125,13 @@ TEST_F(HostListXvfb, DragToAFileManagerFolderDownloadsTheFileThere)
     fileManager.setProcessEnvironment(env);
     fileManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     fileManager.start(pcmanfm, {folder});
-    ASSERT_TRUE(fileManager.waitForStarted(10000));
+    ASSERT_TRUE(fileManager.waitForStarted(30000));
     // Its window beside the host list.
+    // Its window beside the host list: xdotool returns once the window has its place and size.
     ASSERT_TRUE(RunTool(xdotool, {"search", "--sync", "--onlyvisible", "--name", QFileInfo(folder).fileName(),
-                                  "windowmove", "%@", "420", "0", "windowsize", "%@", "370", "500"}))
+                                  "windowmove", "--sync", "%@", "420", "0", "windowsize", "--sync", "%@", "370",
+                                  "500"}))
         << "no folder window of the file manager";
-    QTest::qWait(500); // the window settles at its place
 
     pane->SelectItem(0);
     const QRect row = pane->ListView()->visualRect(pane->Model().index(0, 0));
@@ -165,10 +166,10 @@ TEST_F(HostListXvfb, FilesOnTheXClipboardPasteAsAnUpload)
 
     // xclip owns the clipboard in the foreground (-quiet) until it is stopped.
     clipboardOwner.start(xclip, {"-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i"});
-    ASSERT_TRUE(clipboardOwner.waitForStarted(5000));
+    ASSERT_TRUE(clipboardOwner.waitForStarted(30000));
     clipboardOwner.write(QUrl::fromLocalFile(folder + "up load.txt").toEncoded() + "\r\n");
     clipboardOwner.closeWriteChannel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DnDCanPaste(pane->HostList()); }, 10000)) << "nothing to paste";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DnDCanPaste(pane->HostList()); }, 30000)) << "nothing to paste";
     pane->PasteFromClipboard();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !partner->Transfers.empty(); }, 20000));
     EXPECT_EQ(partner->Transfers,
@@ -189,10 +190,10 @@ TEST_F(HostListXvfb, FilesOnTheXClipboardPasteAsAnUploadOfTheBytes)
     pane->OnTransfer = [localPane](TCustomView*, TCustomView*& dest) { dest = localPane; };
 
     clipboardOwner.start(xclip, {"-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i"});
-    ASSERT_TRUE(clipboardOwner.waitForStarted(5000));
+    ASSERT_TRUE(clipboardOwner.waitForStarted(30000));
     clipboardOwner.write(QUrl::fromLocalFile(folder + "up load.txt").toEncoded() + "\r\n");
     clipboardOwner.closeWriteChannel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DnDCanPaste(pane->HostList()); }, 10000)) << "nothing to paste";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DnDCanPaste(pane->HostList()); }, 30000)) << "nothing to paste";
     pane->PasteFromClipboard();
     const fs::path sent = server->root() / "pub" / "up load.txt";
     ASSERT_TRUE(QTest::qWaitFor(

@@ -669,7 +669,7 @@ TEST_F(HostViewTest, FilesToSelectAreSelectedAndTransferred)
     pane->Connect("127.0.0.1", 21, "anonymous", "me@", "", "/pub", "sub");
     TFakeHostConnection::Settle();
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 30000));
     pane->Refresh();
     TFakeHostConnection::Settle();
     EXPECT_TRUE(pane->SelectedItems().empty());

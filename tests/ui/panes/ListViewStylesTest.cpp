@@ -156,7 +156,7 @@ TEST_F(ListViewStylesTest, CaptionsAreEditedInPlaceInTheGrid)
     QTest::keyClicks(editor, QStringLiteral("renamed.txt"));
     EXPECT_EQ(editor->text(), QStringLiteral("renamed.txt"));
     QTest::keyClick(editor, Qt::Key_Return); // the delegate commits on the next turn of the loop
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Model.item(3, 0)->text() == QStringLiteral("renamed.txt"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Model.item(3, 0)->text() == QStringLiteral("renamed.txt"); }, 30000));
 }
 
 TEST_F(ListViewStylesTest, HeadersShowOnlyInTheReport)

@@ -76,19 +76,14 @@ protected:
         QSignalSpy loaded(Pane, &TLocalView::FolderLoaded);
         ASSERT_TRUE(Pane->ChangeFolder(Folder.toStdString()));
         if (!Pane->Loaded())
-            ASSERT_TRUE(loaded.wait(5000));
+            ASSERT_TRUE(loaded.wait(30000));
         WaitForRows(Pane->RowCount());
     }
 
     // The watcher reports changes a little later: waits until the list has Rows rows.
     void WaitForRows(int Rows)
     {
-        for (int i = 0; i < 100 && Pane->RowCount() != Rows; ++i) {
-            QSignalSpy changed(Pane->ListView()->model(), &QAbstractItemModel::rowsInserted);
-            QSignalSpy removed(Pane->ListView()->model(), &QAbstractItemModel::rowsRemoved);
-            if (Pane->RowCount() != Rows)
-                changed.wait(50) || removed.count();
-        }
+        QTest::qWaitFor([&] { return Pane->RowCount() == Rows; }, 30000);
         ASSERT_EQ(Pane->RowCount(), Rows);
     }
 

@@ -212,7 +212,7 @@ TEST_P(PaneTransfers, RemoteItemsDroppedOnTheLocalPaneAreDownloadedThere)
     TDataObject* items = CurrentClipboardObject();
     ASSERT_NE(items, nullptr);
     QAbstractItemModel* rows = localPane->ListView()->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("in") >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("in") >= 0; }, 30000));
     const QModelIndex inFolder = rows->index(localPane->FindItem("in"), 0);
     ASSERT_TRUE(rows->canDropMimeData(items, Qt::CopyAction, -1, -1, inFolder));
     rows->dropMimeData(items, Qt::CopyAction, -1, -1, inFolder);  // dropped onto the folder row "in"

@@ -35,7 +35,7 @@ TEST(MaskDialog, PresetGivesItsPatternAndOKSetsTheTrimmedMask)
     SaveShot(dlg, "mask");
 
     emit dlg.cmboMask->activated(3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.cmboMask->currentText() == QStringLiteral("*.*"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.cmboMask->currentText() == QStringLiteral("*.*"); }, 30000));
     dlg.cmboMask->setEditText(QStringLiteral("  *.c;*.h  "));
     dlg.accept();
     EXPECT_EQ(pane.mask, "*.c;*.h");

@@ -201,7 +201,7 @@ TEST_F(LogMenuTest, PopsUpOnTheListAndLooksRight)
     list.item(1)->setSelected(true);
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(30, 20), list.viewport()->mapToGlobal(QPoint(30, 20)));
     QApplication::sendEvent(list.viewport(), &request);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30000));
     EXPECT_TRUE(Item("popCopySelectedLogToClipboard")->isEnabled());
     const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/transferwindows");
     QDir().mkpath(dir);

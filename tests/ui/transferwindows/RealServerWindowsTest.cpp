@@ -154,15 +154,15 @@ TEST_F(RealWindows, SkipAndCancelInTheMiddleOfLargeDownloadsLeaveNoItemBusy)
     auto* skip = inProgress<QPushButton>("btnSkip");
     auto* cancel = inProgress<QPushButton>("btnCancel");
 
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return one->BytesCopied > 0 && skip->isEnabled(); }, 15000));
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return one->BytesCopied > 0 && skip->isEnabled(); }, 30000));
     skip->click();
     EXPECT_EQ(host.status, "Cancelling file...");
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return two->State() == isBusy && two->BytesCopied > 0; }, 15000));
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return two->State() == isBusy && two->BytesCopied > 0; }, 30000));
     EXPECT_EQ(one->State(), isCancelled);
 
     ASSERT_TRUE(cancel->isEnabled());
     cancel->click();
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return Idle(q); }, 15000));
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return Idle(q); }, 30000));
     Pump();
     EXPECT_EQ(two->State(), isCancelled);
     EXPECT_EQ(three->State(), isCancelled);
@@ -263,7 +263,7 @@ TEST_F(RealViewer, StoppingASlowFetchIsImmediateAndLeavesNoCopy)
     WriteAll(server->root() / "slow.txt", std::string(4 * 1024 * 1024, 'x'));
     ui::TViewerPage* page = manager->Viewer();
     Preview(Remote("slow.txt", 4 * 1024 * 1024));
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return fs::exists(ui::ActionDownloadFolder().Path() + "slow.txt"); }, 10000));
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return fs::exists(ui::ActionDownloadFolder().Path() + "slow.txt"); }, 30000));
     EXPECT_TRUE(page->Busy());
     manager->StopViewer();
     EXPECT_FALSE(page->Busy());

@@ -1,5 +1,5 @@
 #pragma once
-// pyftpdlib on 127.0.0.1 in a fresh folder (throttled_ftpd.py), optionally sending
+// pyftpdlib on 127.0.0.1 in a fresh folder (tests/support/pyftpd_server.py), optionally sending
 // files no faster than a given rate, with an HTTP server on the same folder; stopped
 // when destroyed.
 #include "tests/support/ServerProcess.h"
@@ -33,12 +33,12 @@ public:
         fs::create_directories(work / "root");
         fs::create_directories(work / "local");
         const fs::path portFile = work / "port";
-        const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/ui/transferwindows/throttled_ftpd.py";
+        const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/support/pyftpd_server.py";
         std::vector<std::string> argv = {Python, script, "--root", root().string(), "--user", user, "--password",
-                                         password, "--port-file", portFile.string(), "--send-limit",
+                                         password, "--port-file", portFile.string(), "--http", "--send-limit",
                                          std::to_string(SendLimit)};
         pid = testsupport::SpawnServer(argv, work / "server.out");
-        const std::vector<int> ports = testsupport::WaitForPorts(portFile, pid, 2, std::chrono::seconds(10));
+        const std::vector<int> ports = testsupport::WaitForPorts(portFile, pid, 2);
         if (ports.size() == 2) {
             port = ports[0];
             httpPort = ports[1];
