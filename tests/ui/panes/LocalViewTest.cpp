@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 #include <QStorageInfo>
 #include <QTableView>
 #include <QTemporaryDir>
