@@ -91,7 +91,7 @@ target_include_directories(ui_main_window_closing_test PRIVATE ${PROJECT_SOURCE_
 # Questions and dialogs whose pane, tab, queue or listed items change or go while they are open.
 ostrand_add_test(ui_main_window_nested_loops_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowNestedLoopsTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network sanitize)
 

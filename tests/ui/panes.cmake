@@ -68,7 +68,7 @@ ostrand_add_test(ui_pane_transfers_real_test
 # Selections taken before a transfer's or a delete's questions, while the lists change.
 ostrand_add_test(ui_pane_selections_test
   SOURCES ${OSTRAND_PANES_TESTS}/PaneSelectionsTest.cpp
-          ${OSTRAND_PANES_TESTS}/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views ostrand_test_support Qt6::Test
   LABELS ui network)
 

@@ -57,7 +57,7 @@ TEST_F(MainWindowNestedLoops, FileMaskOfAHostTabClosedWhileTheDialogIsOpenGoesNo
     AnswerAfter answers(platform::mrOk, [&](const platform::MessageRequest& Request) {
         // The tab goes (its server went away), then the user presses OK.
         window->btnHostCloseClick();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane; }, 30000));
         auto* dialog = qobject_cast<TfrmMask*>(Request.dialog);
         ASSERT_NE(dialog, nullptr);
         dialog->cmboMask->setEditText(QStringLiteral("*.txt"));

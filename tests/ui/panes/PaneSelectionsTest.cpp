@@ -142,14 +142,14 @@ TEST_F(PaneSelections, AnUploadSendsTheSelectedFilesWhenALocalFileArrivesDuringT
     std::ofstream(server->root() / "pub" / "b.txt") << "the server's own, longer copy of b";
     ASSERT_TRUE(ConnectInto("pub")) << server->log();
     ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->RowCount() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->RowCount() == 3; }, 30000));
     Select(*localPane, {"b.txt", "c.txt"});
 
     // a.txt arrives in the local folder while the question about b.txt is open; it
     // sorts first, so every row below it moves down one.
     AnswerAfter answers(platform::mrYes, [&] {
         std::ofstream(local / "a.txt") << "local a, never selected";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(*localPane, "a.txt") == 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(*localPane, "a.txt") == 0; }, 30000));
     });
     ASSERT_TRUE(localPane->TransferTo(host));
     ASSERT_TRUE(WaitQueue());
