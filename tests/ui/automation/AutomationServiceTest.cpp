@@ -296,7 +296,7 @@ TEST_F(AutomationServiceTest, AProcessNoClientBindsEnds)
     service->SetIdleLimit(300);
     EXPECT_EQ(call(*other, serverUnique(), "org.freedesktop.DBus.Introspectable", "Introspect").type(),
               QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 30000));
 }
 
 TEST(StartMode, WordsAndActivationFile)

@@ -2,7 +2,7 @@
 // started against pyftpdlib with "-r" or "-s" and "-x", and ends by itself once
 // its transfers have ended, with 0 when every one ended done and 2 otherwise.
 #include "tests/support/FtpServerFixture.h"
-#include "tests/ui/dnd/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDir>
 #include <QFile>
