@@ -23,15 +23,19 @@ void TCommandQueue::Clear()
 
 void TCommandQueue::ClearAnd(const std::function<void()>& action)
 {
-    std::deque<std::unique_ptr<TCommandItem>> dropped;
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        dropped.swap(Items);
-        if (action)
-            action();
-    }
+    std::deque<std::unique_ptr<TCommandItem>> dropped = TakeAllAnd(action);
     while (!dropped.empty())
         dropped.pop_back();  // last to first
+}
+
+std::deque<std::unique_ptr<TCommandItem>> TCommandQueue::TakeAllAnd(const std::function<void()>& action)
+{
+    std::deque<std::unique_ptr<TCommandItem>> dropped;
+    std::lock_guard<std::mutex> guard(Lock);
+    dropped.swap(Items);
+    if (action)
+        action();
+    return dropped;
 }
 
 bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken)

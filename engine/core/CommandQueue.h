@@ -33,6 +33,8 @@ struct TCommandItem {
     std::string Host;
     // The engine settings the command runs with, taken when the engine thread starts it.
     TEngineSettings Settings;
+    // The command's events go to the listener this names (0: the connection's handlers only).
+    uint64_t Token = 0;
 
     // The arguments as T, where T is the command's kind or a kind it extends.
     template <class T>
@@ -69,6 +71,8 @@ public:
     void Clear();
     // Clear, then run action under the same lock (so nothing is taken in between).
     void ClearAnd(const std::function<void()>& action);
+    // The same, handing the dropped items back (first to last) instead of freeing them.
+    std::deque<std::unique_ptr<TCommandItem>> TakeAllAnd(const std::function<void()>& action);
     // Waits for the next item; false once Terminate has been called. onTaken runs
     // under the lock when an item has been taken.
     bool WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken = {});

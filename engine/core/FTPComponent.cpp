@@ -18,28 +18,73 @@ std::function<void(const std::string&)> ShowEngineException = [](const std::stri
 };
 
 namespace {
-// Hands each event to its handler; one call operator per event kind.
+// Hands each event to the connection's handler and to the listener of the command
+// it came from (TCommandListener says who gets what); one call operator per kind.
 struct TEventDelivery {
     TFTPComponent* c;
+    TCommandListener* l;  // the command's listener; null when it has none or it is gone
+    bool listened;        // the command was queued with a listener (gone or not)
 
-    void operator()(events::Abort&) const { c->OnAbort(c); }
-    void operator()(events::CantLogIn&) const { c->OnCantLogIn(c); }
-    void operator()(events::CommandCompleted& e) const { c->OnCommandCompleted(c, e.Command, e.Success, e.Aborted); }
-    void operator()(events::Connect&) const { c->OnConnect(c); }
-    void operator()(events::DeleteSuccessful& e) const { c->OnDeleteSuccessful(c, e.FileName); }
-    void operator()(events::Disconnect&) const { c->OnDisconnect(c); }
-    void operator()(events::Error& e) const { c->OnError(c, e.Code, e.Desc); }
-    void operator()(events::FolderReply& e) const { c->OnFolderReply(c, e.Folder, e.ReplyType, e.Result); }
-    void operator()(events::Log& e) const { c->OnLog(c, e.Message, e.LogType); }
-    void operator()(events::LoggedIn&) const { c->OnLoggedIn(c); }
+    // The connection's own events: its handler, then the listener.
+    template <class Fn, class... Args>
+    void Both(const THandler<Fn>& handler, const std::function<Fn> TCommandListener::*slot, Args&&... args) const
+    {
+        handler(c, args...);
+        if (l && l->*slot)
+            (l->*slot)(c, args...);
+    }
+    // The command's own results: the listener when it takes them, else the handler.
+    template <class Fn, class... Args>
+    void One(const THandler<Fn>& handler, const std::function<Fn> TCommandListener::*slot, Args&&... args) const
+    {
+        if (l && l->*slot)
+            (l->*slot)(c, std::forward<Args>(args)...);
+        else
+            handler(c, std::forward<Args>(args)...);
+    }
+
+    void operator()(events::Abort&) const { Both(c->OnAbort, &TCommandListener::Abort); }
+    void operator()(events::CantLogIn&) const { Both(c->OnCantLogIn, &TCommandListener::CantLogIn); }
+    void operator()(events::Connect&) const { Both(c->OnConnect, &TCommandListener::Connect); }
+    void operator()(events::Disconnect&) const { Both(c->OnDisconnect, &TCommandListener::Disconnect); }
+    void operator()(events::Log& e) const { Both(c->OnLog, &TCommandListener::Log, e.Message, e.LogType); }
+    void operator()(events::Progress& e) const
+    {
+        Both(c->OnProgress, &TCommandListener::Progress, e.State, e.ShowProgress, e.Position);
+    }
+    void operator()(events::CommandCompleted& e) const
+    {
+        // Never to another party than the one that queued the command.
+        if (l && l->CommandCompleted)
+            l->CommandCompleted(c, e.Command, e.Success, e.Aborted);
+        else if (!listened)
+            c->OnCommandCompleted(c, e.Command, e.Success, e.Aborted);
+    }
+    void operator()(events::DeleteSuccessful& e) const
+    {
+        One(c->OnDeleteSuccessful, &TCommandListener::DeleteSuccessful, e.FileName);
+    }
+    void operator()(events::Error& e) const { One(c->OnError, &TCommandListener::Error, e.Code, e.Desc); }
+    void operator()(events::FolderReply& e) const
+    {
+        One(c->OnFolderReply, &TCommandListener::FolderReply, e.Folder, e.ReplyType, e.Result);
+    }
+    void operator()(events::LoggedIn&) const { One(c->OnLoggedIn, &TCommandListener::LoggedIn); }
     void operator()(events::ProcessList& e) const
     {
-        if (c->OnProcessList)
+        if (l && l->ProcessList)
+            l->ProcessList(c, e.Folder, std::move(e.List));
+        else if (c->OnProcessList)
             c->OnProcessList(c, e.Folder, std::move(e.List));
     }
-    void operator()(events::Progress& e) const { c->OnProgress(c, e.State, e.ShowProgress, e.Position); }
-    void operator()(events::RenameSuccessful& e) const { c->OnRenameSuccessful(c, e.OldName, e.NewName); }
-    void operator()(events::UpdateFileSize& e) const { c->OnUpdateFileSize(c, e.FileName, e.NewSize); }
+    void operator()(events::RenameSuccessful& e) const
+    {
+        One(c->OnRenameSuccessful, &TCommandListener::RenameSuccessful, e.OldName, e.NewName);
+    }
+    void operator()(events::UpdateFileSize& e) const
+    {
+        One(c->OnUpdateFileSize, &TCommandListener::UpdateFileSize, e.FileName, e.NewSize);
+    }
     void operator()(events::Exception&) const
     {
         ShowEngineException("An unexpected error ended a command on the connection to " + c->Host);
@@ -90,12 +135,46 @@ TFTPComponent::~TFTPComponent()
 void TFTPComponent::AddCommand(TCommandArgs Args)
 {
     IdleSeconds = 0;
+    FLastToken = 0;
     if (!FThread)
         return;
     if (DebugMode.load(std::memory_order_relaxed))
         DebugLog("Host %s: Adding Command \"%s\", Parameters = %s", Host, CommandName(CommandKind(Args)),
                  CommandArgsText(Args));
-    FThread->Queue.Add(std::move(Args), Host);
+    auto item = std::make_unique<TCommandItem>(std::move(Args), Host);
+    if (FScopeListener) {
+        item->Token = FNextToken++;
+        FListeners[item->Token] = TListenerEntry{FScopeListener};
+        FLastToken = item->Token;
+    }
+    FThread->Queue.Add(std::move(item));
+}
+
+void TFTPComponent::BeginCommands(std::shared_ptr<TCommandListener> Listener)
+{
+    FScopeListener = std::move(Listener);
+}
+
+void TFTPComponent::EndCommands()
+{
+    FScopeListener.reset();
+}
+
+std::vector<TCommandToken> TFTPComponent::OpenCommands() const
+{
+    std::vector<TCommandToken> open;
+    for (const auto& entry : FListeners)
+        open.push_back(entry.first);
+    std::sort(open.begin(), open.end());
+    return open;
+}
+
+std::shared_ptr<TCommandListener> TFTPComponent::ListenerOf(TCommandToken Token) const
+{
+    if (Token == 0)
+        return nullptr;
+    auto it = FListeners.find(Token);
+    return it == FListeners.end() ? nullptr : it->second.Listener.lock();
 }
 
 commands::Login TFTPComponent::LoginArgs() const
@@ -130,7 +209,7 @@ void TFTPComponent::Logout()
 {
     if (!FThread)
         return;
-    FThread->Queue.Clear();
+    FThread->DropQueued();
     if (Busy()) {
         Abort();
         AddCommand(commands::Logout{true});
@@ -278,6 +357,16 @@ bool TFTPComponent::Busy() const
     return FThread && FThread->Busy();
 }
 
+void TFTPComponent::Deliver(TFTPEvent& Event, TCommandToken Token)
+{
+    // Held for the call: the listener's owner may let go of it meanwhile.
+    const std::shared_ptr<TCommandListener> listener = ListenerOf(Token);
+    const bool listened = Token != 0 && HasListenerEntry(Token);
+    if (listened && std::holds_alternative<events::CommandCompleted>(Event))
+        FListeners.erase(Token);  // a command completes once
+    std::visit(TEventDelivery{this, listener.get(), listened}, Event);
+}
+
 void TFTPComponent::KeepAliveTick()
 {
     if (!KeepAliveEnabled.load())
@@ -298,7 +387,7 @@ void TFTPComponent::WndProc(unsigned Message, intptr_t, std::unique_ptr<platform
     if (!message)
         return;
     try {
-        std::visit(TEventDelivery{this}, message->Event);
+        Deliver(message->Event, message->Token);
     } catch (const std::exception& e) {
         ShowEngineException(e.what());
     } catch (...) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -84,6 +85,17 @@ public:
     // Takes every handler off, so no event reaches an owner that is going away.
     void ClearHandlers();
 
+    // The commands queued from BeginCommands until EndCommands report to Listener
+    // (see TCommandListener; TCommandScope does both). The component holds the
+    // listener weakly: its owner keeps it alive while it wants to hear.
+    void BeginCommands(std::shared_ptr<TCommandListener> Listener);
+    void EndCommands();
+    // The token of the command queued last (0 when it had no listener).
+    TCommandToken LastCommandToken() const { return FLastToken; }
+    // The tokens of the commands queued with a listener that have not completed yet,
+    // oldest first (commands run in order: the first is running now, or next).
+    std::vector<TCommandToken> OpenCommands() const;
+
     // Operations: each queues its command(s) and returns at once.
     void FirewallLogin();
     void Login();
@@ -129,13 +141,39 @@ public:
     static std::string AttributesToMode(uint16_t Attr);
 
 private:
+    struct TListenerEntry {
+        std::weak_ptr<TCommandListener> Listener;
+    };
     void AddCommand(TCommandArgs Args);
+    // The listener of the command Token names; null when it has none or it is gone.
+    std::shared_ptr<TCommandListener> ListenerOf(TCommandToken Token) const;
+    bool HasListenerEntry(TCommandToken Token) const { return FListeners.count(Token) != 0; }
+    void Deliver(TFTPEvent& Event, TCommandToken Token);
     commands::Login LoginArgs() const;
     void WndProc(unsigned Message, intptr_t Param, std::unique_ptr<platform::TMessageData> Data);
 
     bool FHasOwner;
+    std::shared_ptr<TCommandListener> FScopeListener;
+    std::unordered_map<TCommandToken, TListenerEntry> FListeners;
+    TCommandToken FNextToken = 1;
+    TCommandToken FLastToken = 0;
     platform::MessageTarget* FWindow = nullptr;
     std::unique_ptr<TFTPThread> FThread;
+};
+
+// While it lives, the commands queued on Connection report to Listener.
+class TCommandScope {
+public:
+    TCommandScope(TFTPComponent& Connection, std::shared_ptr<TCommandListener> Listener) : FConnection(Connection)
+    {
+        FConnection.BeginCommands(std::move(Listener));
+    }
+    ~TCommandScope() { FConnection.EndCommands(); }
+    TCommandScope(const TCommandScope&) = delete;
+    TCommandScope& operator=(const TCommandScope&) = delete;
+
+private:
+    TFTPComponent& FConnection;
 };
 
 // Every live connection object, in creation order (user-interface thread only).

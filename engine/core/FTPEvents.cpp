@@ -2,10 +2,10 @@
 
 namespace engine {
 
-void PostFTPEvent(platform::MessageTarget& target, TFTPEvent event)
+void PostFTPEvent(platform::MessageTarget& target, TFTPEvent event, TCommandToken token)
 {
     const int code = std::visit([](const auto& e) { return static_cast<int>(e.EventCode); }, event);
-    target.Post(platform::WM_FTPEVENT, code, std::make_unique<TFTPEventMessage>(std::move(event)));
+    target.Post(platform::WM_FTPEVENT, code, std::make_unique<TFTPEventMessage>(std::move(event), token));
 }
 
 } // namespace engine

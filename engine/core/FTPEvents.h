@@ -117,15 +117,20 @@ constexpr size_t IndexOfKind(const std::variant<Kinds...>*)
 template <class Event>
 constexpr size_t EventIndex = detail::IndexOfKind<Event>(static_cast<const TFTPEvent*>(nullptr));
 
-// The data object of a WM_FTPEVENT message.
+// Names one queued command, so that its events reach the party that queued it
+// (see TCommandListener); 0: a command queued without a listener.
+using TCommandToken = uint64_t;
+
+// The data object of a WM_FTPEVENT message: the event and the command it came from.
 struct TFTPEventMessage : platform::TMessageData {
-    explicit TFTPEventMessage(TFTPEvent event) : Event(std::move(event)) {}
+    explicit TFTPEventMessage(TFTPEvent event, TCommandToken token = 0) : Event(std::move(event)), Token(token) {}
     TFTPEvent Event;
+    TCommandToken Token;
 };
 
 // Posts an event to a connection's message target (any thread), with its code as
-// the message parameter.
-void PostFTPEvent(platform::MessageTarget& target, TFTPEvent event);
+// the message parameter, on behalf of the command Token names.
+void PostFTPEvent(platform::MessageTarget& target, TFTPEvent event, TCommandToken token = 0);
 
 // A replaceable event handler. Assigning (or assigning nullptr) happens on the
 // user-interface thread; whether one is assigned is kept in a flag the engine
@@ -179,5 +184,34 @@ using TProcessListEvent = void(TFTPComponent* Sender, const std::string& Folder,
 using TProgressEvent = void(TFTPComponent* Sender, uint8_t State, bool ShowProgress, int64_t Position);
 using TRenameSuccessfulEvent = void(TFTPComponent* Sender, const std::string& OldName, const std::string& NewName);
 using TUpdateFileSizeEvent = void(TFTPComponent* Sender, const std::string& FileName, int64_t NewSize);
+
+// What the party that queued a command hears of that command, on the connection
+// it shares with others (a host pane's own listing, its transfer queue, its action
+// downloads). Queue commands under a TCommandScope to give them a listener.
+//
+// The connection's own events (connect, disconnect, abort, log lines, progress,
+// cannot-log-in) reach the connection's handlers and then the listener. The
+// command's own results (completion, error, logged in, new size, folder reply,
+// listing, delete and rename) reach the listener alone when it takes them, else
+// the connection's handlers; a completion never reaches anyone but the listener,
+// so no party takes another's. A listener that is gone hears nothing. Every command
+// with a listener completes exactly once: one dropped from the queue (an abort, a
+// logout) completes as aborted.
+struct TCommandListener {
+    std::function<TCommandCompletedEvent> CommandCompleted;
+    std::function<TErrorEvent> Error;
+    std::function<TNotifyEvent> LoggedIn;
+    std::function<TUpdateFileSizeEvent> UpdateFileSize;
+    std::function<TFolderReplyEvent> FolderReply;
+    std::function<TProcessListEvent> ProcessList;
+    std::function<TDeleteSuccessfulEvent> DeleteSuccessful;
+    std::function<TRenameSuccessfulEvent> RenameSuccessful;
+    std::function<TNotifyEvent> Abort;
+    std::function<TNotifyEvent> CantLogIn;
+    std::function<TNotifyEvent> Connect;
+    std::function<TNotifyEvent> Disconnect;
+    std::function<TLogEvent> Log;
+    std::function<TProgressEvent> Progress;
+};
 
 } // namespace engine

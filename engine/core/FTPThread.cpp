@@ -38,10 +38,22 @@ void TFTPThread::Abort()
 {
     // Under the queue's lock, so the abort applies to the command that is running
     // now and never to one taken from the queue after it.
-    Queue.ClearAnd([this] {
+    CompleteDropped(Queue.TakeAllAnd([this] {
         if (FBusy.load())
             Ctx.Abort();
-    });
+    }));
+}
+
+void TFTPThread::DropQueued()
+{
+    CompleteDropped(Queue.TakeAllAnd({}));
+}
+
+void TFTPThread::CompleteDropped(std::deque<std::unique_ptr<TCommandItem>> dropped)
+{
+    for (const std::unique_ptr<TCommandItem>& item : dropped)
+        if (item->Token != 0)
+            PostFTPEvent(*Target, events::CommandCompleted{item->Command, false, true}, item->Token);
 }
 
 void TFTPThread::Execute()

@@ -55,6 +55,9 @@ public:
 
     // User-interface thread: empties the queue and cancels the running command.
     void Abort();
+    // User-interface thread: empties the queue; each dropped command that has a
+    // listener completes as aborted.
+    void DropQueued();
     // Marks the thread terminated, cancels every wait, and waits until it has ended.
     void Terminate();
 
@@ -156,12 +159,16 @@ private:
 
     // Events.
     // Posts an event to the user-interface side, unless no handler there takes it.
+    // A command with a listener has every event posted; the listener may take it.
     template <class Event>
     void Post(Event event)
     {
-        if (State->Handles<Event>())
-            PostFTPEvent(*Target, std::move(event));
+        const TCommandToken token = CurrentCommand ? CurrentCommand->Token : 0;
+        if (token != 0 || State->Handles<Event>())
+            PostFTPEvent(*Target, std::move(event), token);
     }
+    // Completions, as aborted, of the dropped commands that have listeners.
+    void CompleteDropped(std::deque<std::unique_ptr<TCommandItem>> dropped);
     void NotifyAbort();
     void NotifyCantLogIn();
     void NotifyCommandCompleted(TFTPCommand command, bool success, bool aborted);

@@ -223,47 +223,49 @@ TFTPComponent* TTransferItem::GetConnection() const
     return Owner ? Owner->Connection() : nullptr;
 }
 
-void TTransferItem::InstallHandlers(TFTPComponent* c)
+std::shared_ptr<TCommandListener> TTransferItem::NewListener()
 {
-    // Every handler holds a weak reference: an event that arrives after the item was
-    // freed is dropped.
+    // Every callback holds a weak reference: an event that arrives after the item was
+    // freed is dropped. The item holds the listener; the connection only names it.
     std::weak_ptr<int> life = FLife;
-    c->OnCantLogIn = [this, life](TFTPComponent* s) {
+    auto l = std::make_shared<TCommandListener>();
+    l->CantLogIn = [this, life](TFTPComponent* s) {
         if (!life.expired())
             ftpCantLogIn(s);
     };
-    c->OnCommandCompleted = [this, life](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
+    l->CommandCompleted = [this, life](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
         if (!life.expired())
             ftpCommandCompleted(s, cmd, ok, aborted);
     };
-    c->OnConnect = [this, life](TFTPComponent* s) {
+    l->Connect = [this, life](TFTPComponent* s) {
         if (!life.expired())
             ftpConnect(s);
     };
-    c->OnDisconnect = [this, life](TFTPComponent* s) {
+    l->Disconnect = [this, life](TFTPComponent* s) {
         if (!life.expired())
             ftpDisconnect(s);
     };
-    c->OnError = [this, life](TFTPComponent* s, int32_t code, const std::string& text) {
+    l->Error = [this, life](TFTPComponent* s, int32_t code, const std::string& text) {
         if (!life.expired())
             ftpError(s, code, text);
     };
-    c->OnLog = [this, life](TFTPComponent* s, const std::string& text, TLogType type) {
+    l->Log = [this, life](TFTPComponent* s, const std::string& text, TLogType type) {
         if (!life.expired())
             ftpLog(s, text, type);
     };
-    c->OnLoggedIn = [this, life](TFTPComponent* s) {
+    l->LoggedIn = [this, life](TFTPComponent* s) {
         if (!life.expired())
             ftpLoggedIn(s);
     };
-    c->OnProgress = [this, life](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
+    l->Progress = [this, life](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
         if (!life.expired())
             ftpProgress(s, state, show, pos);
     };
-    c->OnUpdateFileSize = [this, life](TFTPComponent* s, const std::string& name, int64_t size) {
+    l->UpdateFileSize = [this, life](TFTPComponent* s, const std::string& name, int64_t size) {
         if (!life.expired())
             ftpUpdateFileSize(s, name, size);
     };
+    return l;
 }
 
 void TTransferItem::Start()
@@ -276,7 +278,9 @@ void TTransferItem::Start()
         EndWithoutCompletion("No connection is available for \"" + SourceName + "\".");
         return;
     }
-    InstallHandlers(c);
+    // The commands the item queues report to the item alone.
+    if (!FListener)
+        FListener = NewListener();
     StartTick = TransferTicks();
     BytesCopied = StartPos;
     std::weak_ptr<int> life = FLife;
@@ -286,6 +290,7 @@ void TTransferItem::Start()
         return;  // a handler took the item or the connection away
 
     if (IsHTTP) {
+        TCommandScope scope(*c, FListener);
         c->GetHTTP(URL, DestFolder + GetDestName());
         return;
     }
@@ -306,6 +311,7 @@ void TTransferItem::Start()
     if (!Owner->HoldsPaneConnection())
         c->ServerType = stNotRelevant;
     const TTransferOptions options = windows.Options();
+    TCommandScope scope(*c, FListener);
     if (options.FirewallEnabled && UseFirewall) {
         c->FirewallType = options.FirewallType;
         c->FirewallHost = options.FirewallHost;
@@ -320,6 +326,7 @@ void TTransferItem::Start()
 
 void TTransferItem::StartTransfer(TFTPComponent* c)
 {
+    TCommandScope scope(*c, FListener);
     const uint8_t type = ChooseTransferType(SourceName, TransferWindows().Options());
     const std::string destName = GetDestName();
     if (Direction == tdUpload) {
@@ -408,6 +415,13 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
     DebugLog("TTransferItem.ftpCommandCompleted. FileName = %s, Command = %s, Success = %d, Aborted = %d",
              SourceName, CommandName(Command), Success ? 1 : 0, Aborted ? 1 : 0);
     switch (Command) {
+    case TFTPCommand::Login:
+    case TFTPCommand::FirewallLogin:
+        // A log-in ends the item only when it was stopped (dropped from the engine's
+        // queue by an abort); otherwise the logged-in event goes on with it.
+        if (!Aborted)
+            return;
+        break;
     case TFTPCommand::Logout:
     case TFTPCommand::Download:
     case TFTPCommand::Upload:
@@ -471,7 +485,7 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         owner->ProcessNext();
 }
 
-void TTransferItem::ftpProgress(TFTPComponent* Sender, uint8_t State, bool ShowProgress, int64_t Position)
+void TTransferItem::ftpProgress(TFTPComponent*, uint8_t State, bool, int64_t Position)
 {
     if (State == psStart)
         StartTick = TransferTicks();
@@ -483,8 +497,6 @@ void TTransferItem::ftpProgress(TFTPComponent* Sender, uint8_t State, bool ShowP
         owner->BytesLeft -= delta;
         if (owner->OnItemProgress)
             owner->OnItemProgress(owner, this);
-        if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->Progress)
-            pane->Progress(Sender, State, ShowProgress, Position);
     }
 }
 
@@ -502,16 +514,9 @@ void TTransferItem::ftpUpdateFileSize(TFTPComponent*, const std::string& FileNam
 
 void TTransferItem::ftpCantLogIn(TFTPComponent* Sender)
 {
-    std::weak_ptr<int> life = FLife;
     TTransferItems* owner = Owner;
     if (!owner)
         return;
-    if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->CantLogIn) {
-        auto handler = pane->CantLogIn;
-        handler(Sender);
-        if (life.expired())
-            return;
-    }
     if (FState != isBusy || Sender != owner->Connection())
         return;
     TTransferPane* paneView = owner->HostView;
@@ -560,10 +565,6 @@ void TTransferItem::ftpConnect(TFTPComponent* Sender)
         return;
     if (owner->OnTransferStarted)
         owner->OnTransferStarted(Sender);
-    if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->Connect) {
-        auto handler = pane->Connect;
-        handler(Sender);
-    }
 }
 
 void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
@@ -574,10 +575,6 @@ void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
         return;
     if (owner->OnTransferStopped)
         owner->OnTransferStopped(Sender);
-    if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->Disconnect) {
-        auto handler = pane->Disconnect;
-        handler(Sender);
-    }
 }
 
 void TTransferItem::ftpError(TFTPComponent* Sender, int32_t Code, const std::string& Text)
@@ -599,10 +596,6 @@ void TTransferItem::ftpLog(TFTPComponent* Sender, const std::string& Text, TLogT
     owner->LogLines.push_back({Text, Type});
     if (owner->OnLogLine)
         owner->OnLogLine(Sender, Text, Type);
-    if (auto* pane = owner->PaneHandlersFor(Sender); pane && pane->Log) {
-        auto handler = pane->Log;
-        handler(Sender, Text, Type);
-    }
 }
 
 void TTransferItem::ftpLoggedIn(TFTPComponent* Sender)

@@ -16,6 +16,7 @@ namespace engine {
 class TFTPComponent;
 class TFlushTicket;
 class TTransferItems;
+struct TCommandListener;
 
 enum TTransferState : uint8_t {
     isPending = 0,    // waiting
@@ -104,7 +105,7 @@ public:
     // True when a text that goes into a command or request holds CR, LF or NUL.
     bool HasUnsafeText() const;
 
-    // The connection's events while the item runs.
+    // The events of the commands the item queued, while it runs.
     void ftpCantLogIn(TFTPComponent* Sender);
     void ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Command, bool Success, bool Aborted);
     void ftpConnect(TFTPComponent* Sender);
@@ -117,7 +118,7 @@ public:
 
 private:
     friend class TTransferItems;
-    void InstallHandlers(TFTPComponent* Connection);
+    std::shared_ptr<TCommandListener> NewListener();
     void StartTransfer(TFTPComponent* Connection);
     // Ends the running item without a transfer completion (log-in refused, connection
     // gone or closed); with Next the queue then goes on from the event loop.
@@ -136,6 +137,7 @@ private:
     bool FAbortRequested = false;
     std::string FIndexKey;                           // key in the owner's duplicate index; "" when not in it
     std::shared_ptr<int> FLife = std::make_shared<int>(0);  // handlers hold a weak copy
+    std::shared_ptr<TCommandListener> FListener;             // hears the commands of the current run
 };
 
 } // namespace engine

@@ -55,9 +55,9 @@ public:
     virtual void SetTransfersOnViewConnection(bool Value) = 0;
     // A connection of the queue's own could not log in: use the pane's from now on.
     virtual void ForceSingleConnection() = 0;
-    // Put the pane's own handlers back on its connection (log, progress, connect,
-    // disconnect, cannot-log-in, error, logged-in).
-    virtual void RestoreConnectionHandlers(TFTPComponent* Connection) = 0;
+    // The pane's connection runs downloads of the pane's own (Download Now, Open,
+    // View): a queue that would run on it waits until the pane starts it again.
+    virtual bool ConnectionTaken() const { return false; }
     // An item logged in on the pane's connection: the pane learns of it so its
     // next listing works.
     virtual void QueueLoggedIn(TFTPComponent* Connection) = 0;

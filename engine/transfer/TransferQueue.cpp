@@ -310,13 +310,6 @@ int32_t TTransferItems::PercentDone() const
     return PercentOf(BytesDone, BytesDone + BytesLeft);
 }
 
-const TTransferItems::TPaneHandlers* TTransferItems::PaneHandlersFor(const TFTPComponent* Sender) const
-{
-    if (!FHoldsPaneConnection || !Sender || Sender != FConnection.data())
-        return nullptr;
-    return &FPaneHandlers;
-}
-
 void TTransferItems::SetConnection(TFTPComponent* NewConnection)
 {
     TFTPComponent* old = FConnection.data();
@@ -330,31 +323,16 @@ void TTransferItems::SetConnection(TFTPComponent* NewConnection)
     if (!NewConnection)
         return;
     QObject::connect(NewConnection, &QObject::destroyed, this, [this] { ConnectionDestroyed(); });
-    if (HostView && NewConnection == HostView->PaneConnection()) {
-        // Taken once, given back exactly: every item forwards to these.
-        TFTPComponent* c = NewConnection;
-        FPaneHandlers = {c->OnCantLogIn.Get(), c->OnCommandCompleted.Get(), c->OnConnect.Get(),
-                         c->OnDisconnect.Get(), c->OnError.Get(),           c->OnLog.Get(),
-                         c->OnLoggedIn.Get(),   c->OnProgress.Get(),        c->OnUpdateFileSize.Get()};
+    // The pane keeps its handlers: each item hears of its own commands through
+    // their listener, and the pane of the connection's own events as ever.
+    if (HostView && NewConnection == HostView->PaneConnection())
         FHoldsPaneConnection = true;
-    }
 }
 
 void TTransferItems::LetGo(TFTPComponent* Old)
 {
     if (FHoldsPaneConnection && Old == FConnection.data()) {
-        TPaneHandlers saved = std::move(FPaneHandlers);
-        FPaneHandlers = {};
         FHoldsPaneConnection = false;
-        Old->OnCantLogIn = saved.CantLogIn;
-        Old->OnCommandCompleted = saved.CommandCompleted;
-        Old->OnConnect = saved.Connect;
-        Old->OnDisconnect = saved.Disconnect;
-        Old->OnError = saved.Error;
-        Old->OnLog = saved.Log;
-        Old->OnLoggedIn = saved.LoggedIn;
-        Old->OnProgress = saved.Progress;
-        Old->OnUpdateFileSize = saved.UpdateFileSize;
         if (HostView)
             HostView->SetTransfersOnViewConnection(FStateCount[isPending] > 0);
         return;
@@ -371,7 +349,6 @@ void TTransferItems::ConnectionDestroyed()
     // The object is half gone: it is not touched here.
     FConnection = nullptr;
     FHoldsPaneConnection = false;
-    FPaneHandlers = {};
     if (FStateCount[isBusy] == 0)
         return;
     QMetaObject::invokeMethod(this, [this] { FailBusyItemForLostConnection(); }, Qt::QueuedConnection);
@@ -399,7 +376,9 @@ bool TTransferItems::ProcessNext()
     if (FStateCount[isBusy] - FFlushingCount > 0)
         return false; // one item at a time on the connection; flushes go on beside it
     const bool single = HostView && HostView->UseSingleConnection();
-    if (single && HostView->WalkUsesConnection())
+    // The pane's walk needs its connection, or the connection runs the pane's own
+    // downloads: the queue waits (the pane starts it again).
+    if (single && (HostView->WalkUsesConnection() || HostView->ConnectionTaken()))
         return false;
 
     TTransferItem* item = FirstInState(isPending);

@@ -110,40 +110,24 @@ public:
 private:
     friend class TTransferItem;
 
-    // The handlers a pane's connection had when the queue took it: items forward to
-    // them and the queue puts exactly these back.
-    struct TPaneHandlers {
-        std::function<TNotifyEvent> CantLogIn;
-        std::function<TCommandCompletedEvent> CommandCompleted;
-        std::function<TNotifyEvent> Connect;
-        std::function<TNotifyEvent> Disconnect;
-        std::function<TErrorEvent> Error;
-        std::function<TLogEvent> Log;
-        std::function<TNotifyEvent> LoggedIn;
-        std::function<TProgressEvent> Progress;
-        std::function<TUpdateFileSizeEvent> UpdateFileSize;
-    };
-
     void StartNewRunIfIdle();
     void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
     // The item left the queue (freed or taken out).
     void Unlink(TTransferItem* Item);
     void IndexItem(TTransferItem* Item);
     void UnindexItem(TTransferItem* Item);
-    // Lets go of a connection: a pane's gets its handlers back, one of the queue's
-    // own is silenced and deleted once control is back in the event loop.
+    // Lets go of a connection: a pane's stays the pane's (the queue never touched
+    // its handlers), one of the queue's own is silenced and deleted once control is
+    // back in the event loop.
     void LetGo(TFTPComponent* Old);
     void ConnectionDestroyed();
     void FailBusyItemForLostConnection();
     void EndItemOfLeftPane();
-    // The pane's handlers, when Sender is the pane connection the queue holds.
-    const TPaneHandlers* PaneHandlersFor(const TFTPComponent* Sender) const;
 
     std::string FCaption;
     std::vector<TTransferItem*> FItems;
     QPointer<TFTPComponent> FConnection;
     bool FHoldsPaneConnection = false;
-    TPaneHandlers FPaneHandlers;
     std::array<int32_t, TransferStateCount> FStateCount{};
     int32_t FFlushingCount = 0;
     std::unordered_multimap<std::string, TTransferItem*> FDuplicateIndex;  // pending and busy items

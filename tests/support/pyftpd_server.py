@@ -36,6 +36,8 @@ def main():
     parser.add_argument("--connections", default=None)
     parser.add_argument("--max-cons-per-ip", type=int, default=0)
     parser.add_argument("--auth-failed-delay", type=float, default=None)
+    parser.add_argument("--read-only", action="append", default=[],
+                        help="a folder under the root where the users may list and read only")
     args = parser.parse_args()
 
     logging.basicConfig(filename=args.log or os.devnull, level=logging.INFO)
@@ -43,6 +45,10 @@ def main():
     authorizer = DummyAuthorizer()
     for user in args.user:
         authorizer.add_user(user, args.password, args.root, perm="elradfmwMT")
+        for folder in args.read_only:
+            path = os.path.join(args.root, folder)
+            os.makedirs(path, exist_ok=True)
+            authorizer.override_perm(user, path, perm="elr", recursive=True)
 
     class Handler(FTPHandler):
         def on_connect(self):

@@ -95,3 +95,10 @@ ostrand_add_test(ui_main_window_nested_loops_test
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network sanitize)
 
+# A fetch to look at (or Download Now) and an upload sharing the pane's connection, against a slowed server.
+ostrand_add_test(ui_main_window_shared_connection_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowSharedConnectionTest.cpp
+          QT_MAIN widgets ICON_THEME
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)
+target_include_directories(ui_main_window_shared_connection_test PRIVATE ${PROJECT_SOURCE_DIR})

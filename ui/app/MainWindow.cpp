@@ -1155,13 +1155,16 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     }
     const bool connected = Pane.Connected();
     const bool animating = Pane.Animating;
-    const bool busy = animating || Pane.TransfersOnViewConnection() || Pane.Busy();
+    // Download Now, Open and View own the pane's connection until their batch ends:
+    // what would need it is off meanwhile.
+    const bool fetching = Pane.ActionDownloading();
+    const bool busy = animating || Pane.TransfersOnViewConnection() || Pane.Busy() || fetching;
     HostListMouseMove();
     const THostCommands c = EnableHostCommands(connected, animating, busy, NumSelected);
     mnuStop->setEnabled(c.Stop);
     mnuDisconnect->setEnabled(c.Disconnect);
-    btnDownload->setEnabled(c.Download && FCurrentLocalView);
-    mnuStartDownload->setEnabled(c.Download && FCurrentLocalView);
+    btnDownload->setEnabled(c.Download && FCurrentLocalView && !fetching);
+    mnuStartDownload->setEnabled(c.Download && FCurrentLocalView && !fetching);
     btnHostDelete->setEnabled(c.Delete);
     mnuHostDelete->setEnabled(c.Delete);
     btnHostRename->setEnabled(c.Rename);
@@ -1180,14 +1183,15 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     btnHostChDir->setEnabled(c.ChangeFolder);
     btnHostUp->setEnabled(connected && !busy && Pane.GetFolder().size() > 1);
     btnHostClose->setEnabled(pgctrlHost->count() >= 2);
-    btnUpload->setEnabled(FCurrentLocalView && connected && SelectedCount(FCurrentLocalList) > 0);
+    btnUpload->setEnabled(FCurrentLocalView && connected && !fetching && SelectedCount(FCurrentLocalList) > 0);
 }
 
 void TfrmMain::LocalViewUpdateState(TCustomView* Sender, int, int NumSelected)
 {
     if (Sender != FCurrentLocalView)
         return;
-    const bool hostConnected = FCurrentHostView && FCurrentHostView->Connected();
+    const bool hostConnected =
+        FCurrentHostView && FCurrentHostView->Connected() && !FCurrentHostView->ActionDownloading();
     const TLocalCommands c = EnableLocalCommands(Sender ? NumSelected : 0, hostConnected);
     btnLocalDelete->setEnabled(Sender && c.Delete);
     mnuLocalDelete->setEnabled(Sender && c.Delete);

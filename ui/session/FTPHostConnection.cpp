@@ -8,7 +8,7 @@ using engine::TFTPComponent;
 
 TFTPHostConnection::TFTPHostConnection(QObject* Owner) : FComponent(new TFTPComponent(Owner))
 {
-    RestoreHandlers();
+    InstallForwarding();
 }
 
 TFTPHostConnection::~TFTPHostConnection()
@@ -21,7 +21,7 @@ TFTPHostConnection::~TFTPHostConnection()
     c->deleteLater();
 }
 
-void TFTPHostConnection::RestoreHandlers()
+void TFTPHostConnection::InstallForwarding()
 {
     TFTPComponent* c = FComponent;
     if (!c)
@@ -124,6 +124,16 @@ void TFTPHostConnection::RemoveFolder(const std::string& Name, const std::string
     if (FComponent)
         FComponent->RemoveFolder(Name, Folder);
 }
+void TFTPHostConnection::Download(const std::string& RemoteFolder, const std::string& RemoteFile,
+                                  const std::string& LocalFile, uint8_t TransferType, int64_t Size,
+                                  std::shared_ptr<engine::TCommandListener> Listener)
+{
+    if (!FComponent)
+        return;
+    engine::TCommandScope scope(*FComponent, std::move(Listener));
+    FComponent->Download(RemoteFolder, RemoteFile, LocalFile, TransferType, Size);
+}
+
 engine::TFTPComponent* TFTPHostConnection::Component() { return FComponent; }
 
 } // namespace ui

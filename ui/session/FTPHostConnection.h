@@ -34,10 +34,14 @@ public:
     void Delete(const std::string& Name) override;
     void CreateFolder(const std::string& Name, const std::string& Folder) override;
     void RemoveFolder(const std::string& Name, const std::string& Folder) override;
+    void Download(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
+                  uint8_t TransferType, int64_t Size, std::shared_ptr<engine::TCommandListener> Listener) override;
     engine::TFTPComponent* Component() override;
-    void RestoreHandlers() override;
 
 private:
+    // This object's event forwarding on the component, installed once: parties that
+    // share the component hear of their own commands through command listeners.
+    void InstallForwarding();
     void CopyLoginFields();
     QPointer<engine::TFTPComponent> FComponent;
 };

@@ -55,11 +55,18 @@ public:
     virtual void Delete(const std::string& Name) = 0;
     virtual void CreateFolder(const std::string& Name, const std::string& Folder) = 0;
     virtual void RemoveFolder(const std::string& Name, const std::string& Folder) = 0;
+    // Fetches one file (RemoteFile: its server path) into LocalFile; the download's
+    // events (its end above all) go to Listener, not to this object's handlers.
+    virtual void Download(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
+                          uint8_t TransferType, int64_t Size, std::shared_ptr<engine::TCommandListener> Listener)
+    {
+        (void)RemoteFolder, (void)RemoteFile, (void)LocalFile, (void)TransferType, (void)Size;
+        if (Listener && Listener->CommandCompleted)
+            Listener->CommandCompleted(nullptr, engine::TFTPCommand::Download, false, false);
+    }
 
     // The engine component underneath, for the transfer queue (none for stand-ins).
     virtual engine::TFTPComponent* Component() { return nullptr; }
-    // Puts this object's event forwarding back on the component (after a queue used it).
-    virtual void RestoreHandlers() {}
 
     // Events.
     std::function<void()> OnAbort, OnCantLogIn, OnConnect, OnDisconnect, OnLoggedIn;

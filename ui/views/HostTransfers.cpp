@@ -3,7 +3,6 @@
 // walked, each file checked against what is already at its target.
 #include "ui/views/HostView.h"
 
-#include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/model/PaneState.h"
@@ -327,8 +326,7 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
     const TPaneSelection selection = TakeSelection();
     if (!FConnection->Connected() || selection.empty())
         return false;
-    engine::TFTPComponent* connection = FConnection->Component();
-    if (FActionReason != 0 || FTransfersOnViewConnection || !connection) {
+    if (FActionReason != 0 || FTransfersOnViewConnection) {
         // One batch at a time, and never beside the queue on the same connection.
         AddLog("The connection is busy with other transfers; try again when they are done.", engine::TLogType::Error);
         return false;
@@ -366,53 +364,57 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
         AddLog("The connection is busy with other transfers; try again when they are done.", engine::TLogType::Error);
         return false;
     }
-    connection = FConnection->Component();
-    if (!connection)
-        return false;
     FActionRequests = std::move(requests);
     FActionFiles.clear();
     if (FActionRequests.empty())
         return false;
     FActionReason = static_cast<int>(Reason);
-    FActionSavedHandler = connection->OnCommandCompleted.Get();
-    connection->OnCommandCompleted = [self](engine::TFTPComponent*, engine::TFTPCommand Command, bool Success,
-                                            bool Aborted) {
-        if (!self || (Command != engine::TFTPCommand::Download && Command != engine::TFTPCommand::ResumeDownload))
-            return;
-        if (Aborted && self->FActionStaleEnds > 0) {
-            --self->FActionStaleEnds;
-            return;
-        }
-        if (self->FActionCurrent)
-            self->ActionDownloadEnded(Success && !Aborted);
-    };
+    ReportState(usRefresh, static_cast<int>(SelectedItems().size())); // commands needing the connection go off
+    if (!self)
+        return true;
     StartNextActionDownload();
     return true;
 }
 
 void THostView::StartNextActionDownload()
 {
-    engine::TFTPComponent* connection = FConnection->Component();
-    if (FActionRequests.empty() || !connection || !FConnection->Connected()) {
-        // The batch is over: the files that arrived go to whoever opens or shows them.
+    if (FActionRequests.empty() || !FConnection->Connected()) {
+        // The batch is over: the files that arrived go to whoever opens or shows them,
+        // and a queue that waited for the connection goes on.
         const std::vector<std::string> files = std::move(FActionFiles);
         const auto reason = static_cast<TTransferReason>(FActionReason);
         FActionFiles.clear();
         FActionRequests.clear();
         FActionCurrent.reset();
+        FActionListener.reset();
         FActionReason = 0;
-        if (connection)
-            connection->OnCommandCompleted = FActionSavedHandler;
-        FActionSavedHandler = nullptr;
-        if (OnTransferred && !files.empty())
+        QPointer<THostView> self(this);
+        ReportState(usRefresh, static_cast<int>(SelectedItems().size()));
+        if (self && OnTransferred && !files.empty())
             OnTransferred(this, files, reason);
+        if (self && FQueue)
+            StartQueue();
         return;
     }
     FActionCurrent = FActionRequests.front();
     FActionRequests.pop_front();
     const TActionRequest& r = *FActionCurrent;
-    connection->Download(r.RemoteFolder, r.RemoteFolder + r.Name, r.LocalPath, static_cast<uint8_t>(r.TransferType),
-                         r.Size);
+    // This download's end reaches this request alone: a listing, the queue or an
+    // earlier download given up on never take it, nor it theirs.
+    auto listener = std::make_shared<engine::TCommandListener>();
+    QPointer<THostView> self(this);
+    std::weak_ptr<engine::TCommandListener> mine = listener;
+    listener->CommandCompleted = [self, mine](engine::TFTPComponent*, engine::TFTPCommand Command, bool Success,
+                                              bool Aborted) {
+        if (!self || mine.expired() || self->FActionListener != mine.lock())
+            return;
+        if (Command != engine::TFTPCommand::Download && Command != engine::TFTPCommand::ResumeDownload)
+            return;
+        self->ActionDownloadEnded(Success && !Aborted);
+    };
+    FActionListener = listener;
+    FConnection->Download(r.RemoteFolder, r.RemoteFolder + r.Name, r.LocalPath, static_cast<uint8_t>(r.TransferType),
+                          r.Size, listener);
 }
 
 void THostView::ActionDownloadEnded(bool Success)

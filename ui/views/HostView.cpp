@@ -227,13 +227,8 @@ void THostView::Stop()
     // Action downloads: none is started any more, and the running one counts as
     // failed now (an aborted download may never report its end).
     FActionRequests.clear();
-    if (FActionCurrent) {
-        // A download already running reports its (aborted) end later: that end is not
-        // the next batch's.
-        if (FConnection->Busy())
-            ++FActionStaleEnds;
-        ActionDownloadEnded(false);
-    }
+    if (FActionCurrent)
+        ActionDownloadEnded(false); // its own (aborted) end, later, reaches nobody
     if (BuildingList) {
         BuildingList = false;
         return;
@@ -919,8 +914,6 @@ TPaneQueue* THostView::GetTransferItems()
 }
 
 engine::TFTPComponent* THostView::PaneConnection() { return FConnection->Component(); }
-
-void THostView::RestoreConnectionHandlers(engine::TFTPComponent*) { FConnection->RestoreHandlers(); }
 
 bool THostView::UseSingleConnection() const { return FSingleConnectionForced || Options().SingleConnectionsOnly; }
 

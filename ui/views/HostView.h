@@ -191,7 +191,7 @@ public:
     bool WalkUsesConnection() const override { return FBuilding && !FLocalWalk; }
     void SetTransfersOnViewConnection(bool Value) override { FTransfersOnViewConnection = Value; }
     void ForceSingleConnection() override { FSingleConnectionForced = true; }
-    void RestoreConnectionHandlers(engine::TFTPComponent* Connection) override;
+    bool ConnectionTaken() const override { return FActionReason != 0; }
     void QueueLoggedIn(engine::TFTPComponent* Connection) override;
 
 signals:
@@ -278,9 +278,10 @@ private:
     int FActionReason = 0; // a TTransferReason while action downloads run
     std::deque<TActionRequest> FActionRequests;
     std::optional<TActionRequest> FActionCurrent;
-    int FActionStaleEnds = 0; // ends of downloads Stop gave up on, still to come
     std::vector<std::string> FActionFiles;
-    std::function<void(engine::TFTPComponent*, engine::TFTPCommand, bool, bool)> FActionSavedHandler;
+    // Hears the running action download's commands; let go of when it ends, so the
+    // end of a download given up on (Stop) reaches nobody.
+    std::shared_ptr<engine::TCommandListener> FActionListener;
 };
 
 } // namespace ui

@@ -327,9 +327,10 @@ TEST_F(QueueTest, ResumedSizeAnnouncement)
     EXPECT_EQ(r->Size, 1300);
 }
 
-// Every item on a pane's connection forwards to the pane's handlers, the fifth as
-// much as the first, and the pane gets exactly its handlers back at the end.
-TEST_F(QueueTest, PaneHandlersForwardedForEveryItemAndGivenBack)
+// The pane hears the connection's events while every item runs on its connection,
+// the fifth as much as the first; each item hears its own commands; the pane's
+// handlers are never taken, and its own commands' events stay its own.
+TEST_F(QueueTest, PaneHandlersHearEveryItemAndKeepTheirOwnEvents)
 {
     FakePane pane;
     queue->HostView = &pane;
@@ -363,14 +364,17 @@ TEST_F(QueueTest, PaneHandlersForwardedForEveryItemAndGivenBack)
             // A refusal reaches the pane first; the item then ends instead of waiting for ever.
             const int before = pane.cantLogIns;
             PostEvent(c, events::CantLogIn{});
+            // The commands it had queued end after it.
+            PostCompleted(c, TFTPCommand::SetType, false);
+            PostCompleted(c, TFTPCommand::ResumeDownload, false);
             Pump();
             EXPECT_EQ(pane.cantLogIns, before + 1) << i;
             EXPECT_EQ(items[i]->State(), isFailed) << i;
         } else {
+            PostCompleted(c, TFTPCommand::SetType, true);
             PostCompleted(c, TFTPCommand::ResumeDownload, true);
             Pump();
             EXPECT_EQ(items[i]->State(), isDone) << i;
-            EXPECT_EQ(pane.progress.back(), 50);  // the final progress reaches the pane too
         }
     }
     EXPECT_EQ(queue->GetStateCount(isDone), 3);
@@ -379,10 +383,11 @@ TEST_F(QueueTest, PaneHandlersForwardedForEveryItemAndGivenBack)
     EXPECT_FALSE(pane.transfersOnView);
     EXPECT_FALSE(c->OnCommandCompleted);
     EXPECT_FALSE(c->OnUpdateFileSize);
+    // The pane's own commands afterwards.
     const size_t lines = queue->LogLines.size();
-    PostLog(c, "after");
-    PostEvent(c, events::LoggedIn{});
-    PostEvent(c, events::Error{});
+    PostUnlistenedEvent(c, events::Log{"after", TLogType::Reply});
+    PostUnlistenedEvent(c, events::LoggedIn{});
+    PostUnlistenedEvent(c, events::Error{});
     Pump();
     EXPECT_EQ(pane.log.back(), "after");
     EXPECT_EQ(queue->LogLines.size(), lines);  // the pane's own handlers, not an item's
@@ -757,9 +762,7 @@ TEST_F(QueueTest, AbortStopsOnlyARunningItemAndTheDiagnosticLogFollows)
     EXPECT_EQ(b->State(), isPending);
     EXPECT_EQ(QueuedCommands(c), 1u);
     a->Abort();
-    EXPECT_EQ(QueuedCommands(c), 0u);  // the engine's queue is emptied
-    PostCompleted(c, TFTPCommand::Login, false, true);
-    PostCompleted(c, TFTPCommand::ResumeDownload, false, true);
+    EXPECT_EQ(QueuedCommands(c), 0u);  // the engine's queue is emptied; the log-in dropped completes as aborted
     Pump();
     DebugMode = false;
     EXPECT_EQ(a->State(), isCancelled);
@@ -770,7 +773,7 @@ TEST_F(QueueTest, AbortStopsOnlyARunningItemAndTheDiagnosticLogFollows)
     text << in.rdbuf();
     for (const char* line : {"Adding Transfer Item. Name = \"a.bin\"", "Processing Transfer Item. Name = \"b.bin\"",
                              "TTransferItems.ProcessNext. StateCount[isBusy] = 0",
-                             "TTransferItem.ftpCommandCompleted. FileName = a.bin, Command = ResumeDownload, "
+                             "TTransferItem.ftpCommandCompleted. FileName = a.bin, Command = Login, "
                              "Success = 0, Aborted = 1"})
         EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n" << text.str();
     SetDebugLogFile({});

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QVariant>
 
 #include <memory>
 #include <string>
@@ -40,8 +41,33 @@ inline void Pump()
     testsupport::PumpPosted();
 }
 
-// Events as the engine thread would post them.
+// The command the engine is taken to be running when the next event is posted:
+// the one queued last whose completion has not been posted already (the running
+// item's; a test completes its commands in any order).
+inline TCommandToken RunningCommand(TFTPComponent* c, bool completing)
+{
+    QVariantList done = c->property("ostrandTestCompleted").toList();
+    const std::vector<TCommandToken> open = c->OpenCommands();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (!done.contains(QVariant::fromValue<qulonglong>(*it))) {
+            if (completing) {
+                done.push_back(QVariant::fromValue<qulonglong>(*it));
+                c->setProperty("ostrandTestCompleted", done);
+            }
+            return *it;
+        }
+    return 0;
+}
+
+// Events as the engine thread would post them while it runs that command (they
+// reach its listener, if it has one).
 inline void PostEvent(TFTPComponent* c, TFTPEvent event)
+{
+    const bool completing = std::holds_alternative<events::CommandCompleted>(event);
+    PostFTPEvent(*c->Window(), std::move(event), RunningCommand(c, completing));
+}
+// Events of no command of anyone's: the connection's handlers alone hear them.
+inline void PostUnlistenedEvent(TFTPComponent* c, TFTPEvent event)
 {
     PostFTPEvent(*c->Window(), std::move(event));
 }
@@ -131,7 +157,7 @@ public:
     bool Building() const override { return building; }
     void SetTransfersOnViewConnection(bool v) override { transfersOnView = v; }
     void ForceSingleConnection() override { forced = true; }
-    void RestoreConnectionHandlers(TFTPComponent*) override { ++restores; }
+    bool ConnectionTaken() const override { return taken; }
     void QueueLoggedIn(TFTPComponent*) override { ++queueLoggedIns; }
     void FileAdded(TTransferItem*, const std::string& folder, const std::string& name, int32_t attr, int64_t size,
                    double) override
@@ -145,7 +171,7 @@ public:
     bool forced = false;
     bool building = false;
     bool transfersOnView = false;
-    int restores = 0;
+    bool taken = false;
     int queueLoggedIns = 0;
     int ownLoggedIns = 0;
     int connects = 0;

@@ -45,7 +45,7 @@ protected:
 // The queue runs on the pane's own connection: that connection goes with the pane,
 // so the running item ends now, the pane gets its handlers back at once, and what
 // waits runs on a connection of the queue's own.
-TEST_F(PaneQueueRelease, OnThePaneConnectionTheRunningItemEndsAndTheHandlersGoBack)
+TEST_F(PaneQueueRelease, OnThePaneConnectionTheRunningItemEndsAndThePaneKeepsItsEvents)
 {
     pane->single = true;
     TTransferItem* running = add(NewDownload("a.bin"));
@@ -60,8 +60,8 @@ TEST_F(PaneQueueRelease, OnThePaneConnectionTheRunningItemEndsAndTheHandlersGoBa
     EXPECT_FALSE(queue->HoldsPaneConnection());
     EXPECT_NE(queue->Connection(), c.data());
 
-    // The connection's events are the pane's own again, not an item's.
-    PostLog(c, "pane's own");
+    // The events of the pane's own commands are the pane's, not an item's.
+    PostUnlistenedEvent(c, events::Log{"pane's own", TLogType::Reply});
     Pump();
     ASSERT_FALSE(pane->log.empty());
     EXPECT_EQ(pane->log.back(), "pane's own");

@@ -25,7 +25,9 @@ public:
     }
 
     // SendLimit: bytes per second, 0 for no limit. Base: where the work folder goes.
-    explicit ThrottledServer(long SendLimit = 0, const std::filesystem::path& Base = std::filesystem::temp_directory_path())
+    // ReadOnly: folders under the root (made if missing) where the user may only list and read.
+    explicit ThrottledServer(long SendLimit = 0, const std::filesystem::path& Base = std::filesystem::temp_directory_path(),
+                             const std::vector<std::string>& ReadOnly = {})
     {
         namespace fs = std::filesystem;
         work = Base / ("ostrand-tw-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
@@ -37,6 +39,10 @@ public:
         std::vector<std::string> argv = {Python, script, "--root", root().string(), "--user", user, "--password",
                                          password, "--port-file", portFile.string(), "--http", "--send-limit",
                                          std::to_string(SendLimit)};
+        for (const std::string& folder : ReadOnly) {
+            argv.push_back("--read-only");
+            argv.push_back(folder);
+        }
         pid = testsupport::SpawnServer(argv, work / "server.out");
         const std::vector<int> ports = testsupport::WaitForPorts(portFile, pid, 2);
         if (ports.size() == 2) {

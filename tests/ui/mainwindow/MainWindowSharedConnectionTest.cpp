@@ -1,0 +1,158 @@
+// One connection shared by a host pane's own work: a file fetched to be looked at
+// (or Download Now) runs on the pane's connection, slowly, while an upload into a
+// folder the server keeps read-only is asked for. Each command hears its own end:
+// the upload fails with the server's reason and is not listed, the fetch ends and
+// its file reaches the recording viewer. Against a slowed pyftpdlib on loopback.
+#include "MainWindowFixture.h"
+
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferQueue.h"
+#include "tests/ui/transferwindows/ThrottledServer.h"
+#include "ui/model/SiteConnection.h"
+#include "ui/session/PaneTransferQueue.h"
+#include "ui/transfer/PrivateTempFolder.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ui;
+using transferwindowstest::ThrottledServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long SendLimit = 64 * 1024;
+constexpr size_t SlowSize = 256 * 1024; // about four seconds
+
+std::string ReadAll(const fs::path& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MainWindowSharedConnection : public MainWindowTest, public ::testing::WithParamInterface<TTransferReason> {
+protected:
+    void SetUp() override
+    {
+        if (!ThrottledServer::Available())
+            GTEST_SKIP() << "pyftpdlib is not installed";
+        server = std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(), std::vector<std::string>{"ro"});
+        ASSERT_GT(server->port, 0);
+        std::ofstream(server->root() / "ro" / "slow.bin", std::ios::binary) << std::string(SlowSize, 's');
+        std::ofstream(server->local() / "up.txt") << "to be refused";
+        MainWindowTest::SetUp();
+        // The default: transfers run on the pane's own connection.
+        window->FOptions.SingleConnectionsOnly = true;
+        viewerLog = home.filePath(QStringLiteral("viewer.log")).toStdString();
+        const fs::path viewer = home.filePath(QStringLiteral("viewer.sh")).toStdString();
+        std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << viewerLog
+                              << "'; done\n";
+        fs::permissions(viewer, fs::perms::owner_all);
+        window->FOptions.Viewer = viewer.string();
+        window->FOptions.UseDDE = false;
+    }
+    void TearDown() override
+    {
+        if (window)
+            (void)QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 20000);
+        MainWindowTest::TearDown();
+        server.reset();
+    }
+    bool ConnectInto(const std::string& Folder, int Rows)
+    {
+        QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+        TSiteConnection site;
+        site.Host = "127.0.0.1";
+        site.Port = server->port;
+        site.User = server->user;
+        site.Password = server->password;
+        site.HostFolder = Folder;
+        site.UseFirewall = false;
+        window->ConnectToSite(site, false);
+        pane = window->FCurrentHostView;
+        return WaitForListing(states, pane, Rows);
+    }
+    int Row(TCustomView& Pane, const std::string& Name) const
+    {
+        for (int r = 0; r < Pane.RowCount(); ++r)
+            if (Pane.GetItemName(r) == Name)
+                return r;
+        return -1;
+    }
+    std::vector<std::string> ViewerCalls() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(viewerLog);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    std::unique_ptr<ThrottledServer> server;
+    THostView* pane = nullptr;
+    std::string viewerLog;
+};
+
+TEST_P(MainWindowSharedConnection, AnUploadRefusedDuringAFetchFailsAndTheFetchEnds)
+{
+    const TTransferReason reason = GetParam();
+    ASSERT_TRUE(ConnectInto("/ro", 1));
+    TCustomView* local = window->FCurrentLocalView;
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(*local, "up.txt") >= 0; }, 10000));
+    const fs::path fetched = reason == TTransferReason::DownloadNow ? server->local() / "slow.bin"
+                                                                     : fs::path(ActionDownloadFolder().Path()) / "slow.bin";
+    fs::remove(fetched);
+
+    local->SelectItem(Row(*local, "up.txt"));
+    auto* uploadButton = window->findChild<QAbstractButton*>(QStringLiteral("btnUpload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return uploadButton->isEnabled(); }, 5000));
+
+    // The slow file is fetched on the pane's connection...
+    pane->SelectItem(Row(*pane, "slow.bin"));
+    if (reason == TTransferReason::View)
+        window->popHostViewClick();
+    else
+        window->popHostDownloadNowClick();
+    ASSERT_TRUE(pane->ActionDownloading());
+    // ...which the commands that need it leave alone meanwhile.
+    EXPECT_FALSE(uploadButton->isEnabled());
+
+    // An upload into the read-only folder is asked for all the same (a drop, the
+    // automation server): it waits for the connection, then the server refuses it.
+    ASSERT_TRUE(local->TransferTo(pane));
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetCount(), 1);
+    engine::TTransferItem* upload = queue->GetItem(0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->ActionDownloading(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return upload->State() != engine::isPending && upload->State() != engine::isBusy; }, 30000));
+    EXPECT_EQ(upload->State(), engine::isFailed);
+    bool reasonLogged = false;
+    for (const engine::TQueueLogLine& line : queue->LogLines)
+        reasonLogged |= line.Text.rfind("550", 0) == 0;
+    EXPECT_TRUE(reasonLogged);
+    EXPECT_FALSE(fs::exists(server->root() / "ro" / "up.txt"));
+    EXPECT_EQ(Row(*pane, "up.txt"), -1);
+
+    // The fetch ended with its whole file, handed to the viewer when it was for it.
+    EXPECT_EQ(ReadAll(fetched), std::string(SlowSize, 's'));
+    if (reason == TTransferReason::View) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ViewerCalls() == std::vector<std::string>{fetched.string()}; }, 10000));
+    }
+    // The commands are back once the fetch has ended.
+    EXPECT_TRUE(uploadButton->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, MainWindowSharedConnection,
+                         ::testing::Values(TTransferReason::View, TTransferReason::DownloadNow),
+                         [](const auto& info) {
+                             return std::string(info.param == TTransferReason::View ? "View" : "DownloadNow");
+                         });
+
+} // namespace
