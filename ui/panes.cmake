@@ -6,6 +6,7 @@ include(${PROJECT_SOURCE_DIR}/platform/sound/sound.cmake)
 add_library(ostrand_ui_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/model/IconTheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/PaneStatusText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model/MaskFilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/PaneKeyMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/RemotePathStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model/ItemUrl.cpp

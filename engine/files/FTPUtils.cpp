@@ -196,27 +196,43 @@ std::string EncodeURLPath(const std::string& path) {
 
 // ---- masks, link names, folders ----------------------------------------------
 
+namespace {
+
+// The length of the UTF-8 character that starts at Text[At] (1 for a stray byte).
+size_t CharacterLength(const std::string& Text, size_t At) {
+  size_t end = At + 1;
+  while (end < Text.size() && (static_cast<unsigned char>(Text[end]) & 0xC0) == 0x80) ++end;
+  return end - At;
+}
+
+}  // namespace
+
 bool MatchesMask(const std::string& LowerName, const std::string& Mask) {
-  size_t pos = 0;
-  bool star = false;
-  for (char m : Mask) {
-    if (m == '*') {
-      star = true;
-    } else if (m == '?') {
-      if (pos >= LowerName.size()) return false;
-      ++pos;
-    } else if (star) {
-      // No backtracking: the first occurrence is taken.
-      star = false;
-      size_t found = LowerName.find(m, pos);
-      if (found == std::string::npos) return false;
-      pos = found + 1;
+  // Shell wildcards: "*" any run of characters, "?" one character. A failed
+  // match after a "*" lets that "*" take one more character and tries again.
+  const std::string mask = Lower(Mask);
+  size_t n = 0, m = 0;
+  size_t starMask = std::string::npos, starName = 0;
+  while (n < LowerName.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      starMask = m++;
+      starName = n;
+    } else if (m < mask.size() && mask[m] == '?') {
+      n += CharacterLength(LowerName, n);
+      ++m;
+    } else if (m < mask.size() && mask[m] == LowerName[n]) {
+      ++n;
+      ++m;
+    } else if (starMask != std::string::npos) {
+      m = starMask + 1;
+      starName += CharacterLength(LowerName, starName);
+      n = starName;
     } else {
-      if (pos >= LowerName.size() || LowerName[pos] != m) return false;
-      ++pos;
+      return false;
     }
   }
-  return pos >= LowerName.size() || star;
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
 }
 
 bool MatchesMaskList(const std::string& Name, const std::vector<std::string>& Masks) {

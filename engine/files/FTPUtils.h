@@ -27,9 +27,10 @@ bool ParseURL(const std::string& URL, const std::string& DefaultPassword, std::s
 // punctuation stay. For building a request line from ParseURL's decoded Path+FileName.
 std::string EncodeURLPath(const std::string& path);
 
-// True when Name matches one of the masks (given in lower case), when the list is
-// missing or empty, or when it holds "*.*". "*" does not backtrack: "*.txt" takes the
-// first "." of the name, so it matches "a.txt" but not "a.b.txt".
+// True when Name matches one of the masks, when the list is missing or empty, or
+// when it holds "*.*" (every file, with or without a "."). Masks are shell
+// wildcards compared without regard to ASCII case: "*" any run of characters,
+// "?" one character; "[" and "]" stand for themselves.
 bool MatchesMaskList(const std::string& Name, const std::vector<std::string>* Masks);
 bool MatchesMaskList(const std::string& Name, const std::vector<std::string>& Masks);
 template <class TObject>
@@ -39,7 +40,7 @@ bool MatchesMaskList(const std::string& Name, const platform::TStringListOf<TObj
     for (int i = 0; i < Masks->Count(); ++i) masks.push_back(Masks->Strings(i));
   return MatchesMaskList(Name, masks);
 }
-// One mask against a name already in lower case.
+// One mask (any case) against a name already in lower case.
 bool MatchesMask(const std::string& LowerName, const std::string& Mask);
 
 // A listing name "name -> target": the part before / after the first " -> ".

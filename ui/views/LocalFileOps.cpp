@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -65,6 +67,108 @@ QString CopyNameIn(const QString& Folder, const QString& Name)
 }
 
 namespace {
+
+// Whether Placed is a place in a trash: ".../Trash/files/NAME", or on another
+// volume ".../.Trash-UID/files/NAME" or ".../.Trash/UID/files/NAME".
+bool IsInTrash(const QString& Placed)
+{
+    const QFileInfo placed(Placed);
+    if (!placed.isAbsolute())
+        return false;
+    const QDir files = placed.dir();
+    if (files.dirName() != QLatin1String("files"))
+        return false;
+    QDir trash = files;
+    if (!trash.cdUp())
+        return false;
+    if (trash.dirName() == QLatin1String("Trash") || trash.dirName().startsWith(QLatin1String(".Trash-")))
+        return true;
+    return trash.cdUp() && trash.dirName() == QLatin1String(".Trash");
+}
+
+} // namespace
+
+bool MoveToTrash(const QString& Path, QString* Why)
+{
+    // The user's trash lives in the data folder; a missing folder is made (for the
+    // user alone), else the file would be moved somewhere no trash is.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome)) {
+        *Why = QStringLiteral("no folder for the trash is known");
+        return false;
+    }
+    const QString trash = dataHome + QStringLiteral("/Trash");
+    for (const QString& folder : {dataHome, trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
+        if (QFileInfo(folder).isDir())
+            continue;
+        if (!QDir().mkpath(folder)) {
+            *Why = QStringLiteral("the trash folder %1 could not be made").arg(folder);
+            return false;
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QFile file(Path);
+    if (!file.moveToTrash()) {
+        *Why = file.errorString().isEmpty() ? QStringLiteral("the trash did not take it") : file.errorString();
+        return false;
+    }
+    const QString placed = file.fileName();
+    if (IsInTrash(placed))
+        return true;
+    // Moved somewhere that is no trash: put it back, with the note made for it.
+    if (std::rename(QFile::encodeName(placed).constData(), QFile::encodeName(Path).constData()) == 0) {
+        const QFileInfo info(placed);
+        QFile::remove(info.dir().filePath(QStringLiteral("../info/%1.trashinfo").arg(info.fileName())));
+        *Why = QStringLiteral("the trash could not take it");
+    } else {
+        *Why = QStringLiteral("it was moved to %1 instead of the trash").arg(placed);
+    }
+    return false;
+}
+
+namespace {
+
+// Copies Source into a new file beside Target whose name nobody else holds (it
+// is created exclusively, so an existing ".NAME.part" of someone else's stays),
+// with Source's permissions. The copy's path, or "" with *Error set.
+QString CopyBeside(const QString& Source, const QString& Target, QString* Error)
+{
+    QFile in(Source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *Error = in.errorString();
+        return {};
+    }
+    const QFileInfo target(Target);
+    QTemporaryFile out(target.dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+    out.setAutoRemove(false);
+    if (!out.open()) {
+        *Error = out.errorString();
+        return {};
+    }
+    const QString part = out.fileName();
+    auto fail = [&](const QString& Why) {
+        *Error = Why;
+        out.close();
+        QFile::remove(part);
+        return QString();
+    };
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0)
+            return fail(in.errorString());
+        if (n == 0)
+            break;
+        if (out.write(block.constData(), n) != n)
+            return fail(out.errorString());
+    }
+    if (!out.setPermissions(in.permissions()))
+        return fail(out.errorString());
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return fail(out.errorString());
+    return part;
+}
 
 class TPaste {
 public:
@@ -129,13 +233,10 @@ private:
             return true;
         // Copy beside the target, then put the copy in its place: the old file stays
         // until the new one is complete.
-        const QString part = QFileInfo(Target).dir().filePath(QStringLiteral(".%1.part").arg(target.fileName()));
-        QFile::remove(part);
-        QFile in(Source);
-        if (!in.copy(part)) {
-            QFile::remove(part);
-            return Fail(Source, in.errorString());
-        }
+        QString error;
+        const QString part = CopyBeside(Source, Target, &error);
+        if (part.isEmpty())
+            return Fail(Source, error);
         if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(Target).constData()) != 0) {
             QFile::remove(part);
             return Fail(Source, QString::fromLocal8Bit(std::strerror(errno)));

@@ -44,4 +44,9 @@ TPasteResult PasteFiles(const QStringList& Sources, const QString& DestFolder, b
 // "name (copy)", "name (copy 2)", ... : the first name not in Folder.
 QString CopyNameIn(const QString& Folder, const QString& Name);
 
+// Moves the file or folder at Path into the user's trash, making the trash's
+// folders first when they are missing. False, with *Why set, when it cannot be
+// trashed: it then stays where it was.
+bool MoveToTrash(const QString& Path, QString* Why);
+
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/OverwritePrompt.h"
 #include "ui/model/LocalFilesModel.h"
+#include "ui/model/MaskFilters.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/transfer/FileTimes.h"
@@ -33,20 +34,6 @@
 namespace ui {
 
 namespace {
-
-std::vector<std::string> SplitLocalMasks(const std::string& Text)
-{
-    std::vector<std::string> masks;
-    for (const QString& part : QString::fromStdString(Text).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString m = part.trimmed();
-        if (m.isEmpty())
-            continue;
-        if (m == QLatin1String("*.*") || m == QLatin1String("*"))
-            return {}; // everything
-        masks.push_back(m.toStdString());
-    }
-    return masks;
-}
 
 std::string LastComponent(const std::string& Path)
 {
@@ -156,10 +143,7 @@ void TLocalView::NewFileModel()
 
 void TLocalView::ApplyMask()
 {
-    QStringList filters;
-    for (const std::string& m : SplitLocalMasks(FFileFilter))
-        filters.push_back(QString::fromStdString(m));
-    FFiles->setNameFilters(filters);
+    FFiles->setNameFilters(LocalNameFilters(FFileFilter));
 }
 
 std::string TLocalView::GetMask() const { return FFileFilter.empty() ? "*.*" : FFileFilter; }
@@ -331,9 +315,11 @@ bool TLocalView::DeleteSelected(bool)
                              "Confirm Delete") != platform::mrYes)
         return false;
     QStringList failed;
-    for (const QString& p : paths)
-        if (!QFile::moveToTrash(p))
-            failed.push_back(p);
+    for (const QString& p : paths) {
+        QString why;
+        if (!MoveToTrash(p, &why))
+            failed.push_back(p + QStringLiteral(": ") + why);
+    }
     if (!failed.isEmpty()) {
         // Nothing is deleted for good when the trash cannot take it.
         platform::ShowErrorMessage("These items could not be moved to the trash and were left in place:\n" +

@@ -118,7 +118,21 @@ TEST(MatchesMaskList, Table) {
       {"README.TXT", textAndDoc, true},   // the name is compared in lower case
       {"letter.doc", textAndDoc, true},
       {"image.png", textAndDoc, false},
-      {"a.b.txt", {"*.txt"}, false},      // the star stops at the first "."
+      {"a.b.txt", {"*.txt"}, true},       // the star takes as much as it needs
+      {"notes.v2.txt", {"*.txt"}, true},
+      {"backup.tar.gz", {"*.gz"}, true},
+      {"backup.tar.gz", {"*.tar"}, false},
+      {"backup.tar.gz", {"b*.*.gz"}, true},
+      {"Notes.V2.TXT", {"*.Txt"}, true},  // masks in any case too
+      {"abcabd", {"a*b?"}, true},
+      {"abcabdx", {"a*b?"}, false},
+      {"aaa", {"*a*a*a*"}, true},
+      {"aa", {"*a*a*a*"}, false},
+      {"x.txt.bak", {"*.txt"}, false},
+      {"README", {"*.*"}, true},          // every file, with or without a "."
+      {"photo[1].jpg", {"photo[1].*"}, true},  // brackets stand for themselves
+      {"photo1.jpg", {"photo[1].*"}, false},
+      {"\xc3\xa9t\xc3\xa9.txt", {"?t?.txt"}, true},  // "?" is one character, not one byte
       {"notes.txt", {"*.txt"}, true},
       {"anything", {"*.*"}, true},
       {"anything", {"*.txt", "*.*"}, true},
@@ -126,6 +140,7 @@ TEST(MatchesMaskList, Table) {
       {"areport", {"report*"}, false},
       {"a.c", {"?.c"}, true},
       {"ab.c", {"?.c"}, false},
+      {"", {"*"}, true},
       {"", {"?"}, false},
       {"", {""}, true},
       {"x", {""}, false},

@@ -2,6 +2,7 @@
 // trash, the clipboard, renames and the item menu.
 #include "Screenshots.h"
 
+#include "engine/files/FTPUtils.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/views/LocalFileOps.h"
@@ -26,6 +27,7 @@
 #include <QStorageInfo>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -193,6 +195,32 @@ TEST_F(LocalViewTest, MaskFiltersFilesButNeverFolders)
     EXPECT_EQ(Pane->StatusBar()->PanelText(0).toStdString(), "*.*");
 }
 
+TEST_F(LocalViewTest, MaskMatchesTheNamesTheHostPaneMatches)
+{
+    for (const char* name : {"notes.v2.txt", "backup.tar.gz", "photo[1].jpg", "photo1.jpg", "x.TXT.bak"})
+        WriteFile(Root + "/" + name, "x");
+    Show(Root);
+    std::vector<std::string> files;
+    for (const std::string& name : Names())
+        if (name != "sub")
+            files.push_back(name);
+    // Each mask shows, besides the folder, exactly the files the host pane's matcher takes.
+    for (const char* mask : {"*.txt", "*.gz", "*.TXT*", "photo[1].*", "photo?.jpg", "*.*", "b*.*.gz", "*.txt; *.log"}) {
+        std::vector<std::string> masks;
+        for (const QString& m : QString::fromLatin1(mask).split(';'))
+            masks.push_back(m.trimmed().toStdString());
+        std::vector<std::string> expected{"sub"};
+        for (const std::string& name : files)
+            if (MatchesMaskList(name, masks))
+                expected.push_back(name);
+        std::sort(expected.begin(), expected.end());
+        Pane->SetMask(mask);
+        // The model filters again a little later; the count alone may already be right.
+        QTest::qWaitFor([&] { return Names() == expected; }, 5000);
+        EXPECT_EQ(Names(), expected) << mask;
+    }
+}
+
 TEST_F(LocalViewTest, DatesKeepMinutesAndDropSeconds)
 {
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 37, 59, 900));
@@ -253,6 +281,52 @@ TEST_F(LocalViewTest, DeleteMovesToTheTrashAfterConfirmation)
     EXPECT_TRUE(QFile::exists(dataHome + "/Trash/info/b.log.trashinfo"));
     WaitForRows(1);
     qputenv("XDG_DATA_HOME", before);
+}
+
+// A user whose data folder does not exist yet (a fresh account, a bare container).
+TEST_F(LocalViewTest, TrashFoldersAreMadeWhenTheDataFolderIsMissing)
+{
+    const QByteArray dataBefore = qgetenv("XDG_DATA_HOME"), homeBefore = qgetenv("HOME");
+    const QString home = Temp.path() + "/home", work = Temp.path() + "/work";
+    QDir().mkpath(home);
+    QDir().mkpath(work);
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    const QString cwdBefore = QDir::currentPath();
+    QDir::setCurrent(work);
+    Show(Root);
+    Select({"a.txt"});
+    {
+        ScriptedMessages answers({platform::mrYes});
+        EXPECT_TRUE(Pane->DeleteSelected(true));
+        EXPECT_EQ(answers.Asked().size(), 1u); // the question only
+    }
+    EXPECT_FALSE(QFile::exists(Root + "/a.txt"));
+    EXPECT_EQ(ReadFile(home + "/.local/share/Trash/files/a.txt"), "abc");
+    EXPECT_TRUE(QFile::exists(home + "/.local/share/Trash/info/a.txt.trashinfo"));
+    // Nothing went into the current folder.
+    EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+    // A trash that cannot be made: the file stays, and the user is told why.
+    const QString blocker = Temp.path() + "/a-file";
+    WriteFile(blocker, "in the way");
+    qputenv("XDG_DATA_HOME", (blocker + "/share").toLocal8Bit());
+    Select({"b.log"});
+    {
+        ScriptedMessages answers({platform::mrYes});
+        EXPECT_FALSE(Pane->DeleteSelected(true));
+        ASSERT_EQ(answers.Asked().size(), 2u);
+        const std::string said = answers.Asked()[1].text;
+        EXPECT_NE(said.find((Root + "/b.log").toStdString()), std::string::npos) << said;
+        EXPECT_NE(said.find("could not be made"), std::string::npos) << said;
+    }
+    EXPECT_EQ(ReadFile(Root + "/b.log"), "12345");
+    QDir::setCurrent(cwdBefore);
+    qputenv("HOME", homeBefore);
+    if (dataBefore.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataBefore);
 }
 
 TEST(LocalClipboardData, CarriesTheCutMarkersBothDesktopsRead)
@@ -385,6 +459,33 @@ TEST(LocalPaste, EdgeCasesNeverLoseAFile)
     EXPECT_EQ(ReadFile(dir + "/dest/f.txt"), "kept");
     EXPECT_EQ(ReadFile(dir + "/f.txt"), "one"); // not moved away
     EXPECT_EQ(ReadFile(dir + "/folder/g.txt"), "two");
+}
+
+TEST(LocalPaste, LeavesAnotherProgramsPartFileAlone)
+{
+    QTemporaryDir temp;
+    const QString dir = temp.path();
+    WriteFile(dir + "/src/a.txt", "new");
+    WriteFile(dir + "/src/big.bin", QByteArray(200000, 'b'));
+    WriteFile(dir + "/dest/a.txt", "old");
+    // Files of the same names as the copy's old scratch name, held by someone else.
+    WriteFile(dir + "/dest/.a.txt.part", "a download in progress");
+    WriteFile(dir + "/dest/.big.bin.part", "another");
+    QFile::setPermissions(dir + "/src/big.bin", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const bool move : {false, true}) {
+        const TPasteResult r = PasteFiles({dir + "/src/a.txt", dir + "/src/big.bin"}, dir + "/dest", move,
+                                          [](const QFileInfo&, const QFileInfo&) { return TConflictAnswer::Replace; });
+        EXPECT_EQ(r.Done, 2) << move;
+        EXPECT_TRUE(r.Errors.isEmpty()) << move;
+    }
+    EXPECT_EQ(ReadFile(dir + "/dest/a.txt"), "new");
+    EXPECT_EQ(ReadFile(dir + "/dest/big.bin"), QByteArray(200000, 'b'));
+    EXPECT_TRUE(QFileInfo(dir + "/dest/big.bin").permissions() & QFile::ExeOwner);
+    EXPECT_EQ(ReadFile(dir + "/dest/.a.txt.part"), "a download in progress");
+    EXPECT_EQ(ReadFile(dir + "/dest/.big.bin.part"), "another");
+    // No copy of ours is left beside them.
+    EXPECT_EQ(QDir(dir + "/dest").entryList({".*.part"}, QDir::Hidden | QDir::Files),
+              (QStringList{".a.txt.part", ".big.bin.part"}));
 }
 
 TEST_F(LocalViewTest, RenameInPlaceRefusesExistingAndBadNames)

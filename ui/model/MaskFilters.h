@@ -1,0 +1,16 @@
+#pragma once
+// The local pane's file mask as name filters for the file-system model. The
+// host pane matches names with MatchesMaskList (engine/files/FTPUtils.h); the
+// filters here are written so the model's wildcards match the same names: "*"
+// and "?" as there, "[" and "]" literally, "*.*" (or "*") every file.
+#include <QStringList>
+
+#include <string>
+
+namespace ui {
+
+// The masks of Text (separated by ";", blanks around each dropped) as name
+// filters; an empty list shows every file.
+QStringList LocalNameFilters(const std::string& Text);
+
+} // namespace ui
