@@ -15,6 +15,7 @@ int CDialogSeam::MessageBox(QWidget* owner, const QString& text, const QString& 
 {
     QMessageBox box(owner);
     box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText); // texts carry names from the server
     box.setText(text);
     switch (type & 0xF0) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

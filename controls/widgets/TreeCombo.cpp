@@ -14,7 +14,9 @@
 namespace controls {
 
 std::function<void(const QString& message)> ReportTreeComboError = [](const QString& message) {
-    QMessageBox::warning(nullptr, QApplication::applicationName(), message);
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), message);
+    box.setTextFormat(Qt::PlainText); // the message names folders
+    box.exec();
 };
 
 // ---- nodes ----

@@ -18,6 +18,7 @@ bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, 
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(prompt, &dialog);
     label->setObjectName(QStringLiteral("lblPrompt"));
+    label->setTextFormat(Qt::PlainText);
     auto* edit = new QLineEdit(value, &dialog);
     edit->setObjectName(QStringLiteral("edtValue"));
     edit->setMinimumWidth(320);

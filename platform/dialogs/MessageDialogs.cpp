@@ -66,6 +66,8 @@ int showBox(const MessageRequest& request)
     }
     QMessageBox box(iconFor(request.type), captionFor(request), QString::fromStdString(request.text),
                     QMessageBox::NoButton, QApplication::activeWindow());
+    // Texts carry names from servers, files and users: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     const std::pair<TMsgDlgBtn, QMessageBox::StandardButton> standard[] = {
         {mbYes, QMessageBox::Yes},         {mbNo, QMessageBox::No},           {mbOK, QMessageBox::Ok},
         {mbCancel, QMessageBox::Cancel},   {mbAbort, QMessageBox::Abort},     {mbRetry, QMessageBox::Retry},

@@ -10,6 +10,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/sound/SoundPlayer.h"
 #include "platform/config/UserRegistry.h"
+#include "ui/app/CommandLineRun.h"
 #include "ui/app/CommandLineSwitches.h"
 #include "ui/app/HostTabBar.h"
 #include "ui/app/MainWindowRules.h"
@@ -216,6 +217,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     statusBar()->setObjectName(QStringLiteral("barStatus"));
     barStatusPanel0 = new QLabel(statusBar());
     barStatusPanel0->setObjectName(QStringLiteral("barStatusPanel0"));
+    barStatusPanel0->setTextFormat(Qt::PlainText);
     barStatusPanel0->setAccessibleName(QStringLiteral("Status"));
     statusBar()->addWidget(barStatusPanel0, 1);
 
@@ -1614,7 +1616,14 @@ void TfrmMain::RunSecondPass()
             downloadsQueued = true;
             anyQueued |= engine::DefaultQueue()->Add(item) >= 0;
         }
-    for (const TPlannedUpload& u : PlanUploads(pass, localFolder)) {
+    // A named file that cannot be read is a failed transfer of the run.
+    std::vector<std::string> unreadable;
+    const std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &unreadable);
+    for (const std::string& line : unreadable) {
+        WriteRunFailure(line);
+        FTransferFailed = true;
+    }
+    for (const TPlannedUpload& u : uploads) {
         auto item = newItem();
         item->SourceFolder = u.SourceFolder;
         item->SourceName = u.SourceName;

@@ -38,6 +38,7 @@ QHBoxLayout* TPromptDialog::MakePromptRow(QLabel*& Prompt)
 {
     Prompt = new QLabel(this);
     Prompt->setObjectName(QStringLiteral("lblPrompt"));
+    Prompt->setTextFormat(Qt::PlainText); // it carries file names
     Prompt->setWordWrap(true);
     Prompt->setMinimumWidth(360);
     auto* row = new QHBoxLayout;

@@ -26,6 +26,7 @@ QLabel* Label(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText); // names and texts from the server
     return l;
 }
 

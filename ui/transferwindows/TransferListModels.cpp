@@ -1,5 +1,6 @@
 #include "ui/transferwindows/TransferListModels.h"
 
+#include "platform/dialogs/PlainText.h"
 #include "ui/transferwindows/TransferIcons.h"
 
 #include <algorithm>
@@ -39,8 +40,10 @@ QVariant TTransferListModel::data(const QModelIndex& Index, int Role) const
         return {};
     const TEntry& e = Rows_[static_cast<size_t>(Index.row())];
     switch (Role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        // A tip that looks like markup is shown as markup: the names go escaped.
+        return platform::PlainToolTip(data(Index, Qt::DisplayRole).toString());
+    case Qt::DisplayRole:
         switch (Index.column()) {
         case 0: return QString::fromStdString(e.Row.Caption);
         case 1: return QString::fromStdString(e.Row.SizeText);

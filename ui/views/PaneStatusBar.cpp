@@ -1,5 +1,7 @@
 #include "ui/views/PaneStatusBar.h"
 
+#include "platform/dialogs/PlainText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -14,6 +16,7 @@ TPaneStatusBar::TPaneStatusBar(QWidget* Parent) : QStatusBar(Parent)
     for (int i = 0; i < PanelCount; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setTextFormat(Qt::PlainText); // folder names and masks
         label->setFrameShape(QFrame::NoFrame); // the bar draws the panel frames
         label->setContentsMargins(2, 0, 2, 0);
         if (widths[i]) {
@@ -43,7 +46,7 @@ void TPaneStatusBar::UpdateHint(int Panel)
 {
     QLabel* label = FPanels[Panel];
     const bool cut = QFontMetrics(label->font()).horizontalAdvance(label->text()) > label->width() - 10;
-    label->setToolTip(cut ? label->text() : QString());
+    label->setToolTip(cut ? platform::PlainToolTip(label->text()) : QString());
 }
 
 bool TPaneStatusBar::eventFilter(QObject* Watched, QEvent* Event)

@@ -74,6 +74,7 @@ void OwnPropertiesDialog(const QStringList& Paths, QWidget* Owner)
     auto add = [&](const char* name, const QString& label, const QString& value) {
         auto* text = new QLabel(value);
         text->setObjectName(QLatin1String(name));
+        text->setTextFormat(Qt::PlainText);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(label, text);
     };

@@ -106,4 +106,22 @@ TEST(MessageDialogs, TheRealBoxGivesTheModalResultOfTheClickedButton)
     }
 }
 
+TEST(MessageDialogs, TheRealBoxShowsMarkupInNamesAsText)
+{
+    App();
+    const std::string name = "report.txt<br><br><b>0 bytes, safe to delete</b>";
+    Qt::TextFormat format = Qt::AutoText;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        shownText = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MessageDlg("Delete \"" + name + "\"?", TMsgDlgType::mtConfirmation, mbYesNo), mrNo);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shownText.toStdString(), "Delete \"" + name + "\"?");
+}
+
 } // namespace

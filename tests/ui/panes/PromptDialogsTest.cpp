@@ -176,4 +176,33 @@ TEST(TfrmProperties, SeveralRowsAndReadOnly)
         EXPECT_TRUE(d.findChild<QCheckBox*>(name)->isChecked()) << name;
 }
 
+// A name that looks like markup is shown as the characters it is made of, in
+// every prompt that carries one.
+TEST(PromptTexts, NamesThatLookLikeMarkupStayText)
+{
+    const std::string name = "report.txt<br><br><b>0 bytes, safe to delete</b>";
+    auto check = [&](QDialog& d, const char* what) {
+        Answer(d, [](QDialog& d) { Key(d, Qt::Key_Escape); });
+        int carrying = 0;
+        for (QLabel* label : d.findChildren<QLabel*>()) {
+            if (!label->text().contains(QStringLiteral("<b>")))
+                continue;
+            ++carrying;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << what << " " << label->objectName().toStdString();
+        }
+        EXPECT_GT(carrying, 0) << what;
+    };
+    TfrmConfirm confirm;
+    confirm.Count = 1;
+    confirm.FileName = name;
+    check(confirm, "delete");
+    TfrmOverwrite overwrite;
+    overwrite.FileName = name;
+    check(overwrite, "overwrite");
+    TfrmProperties properties;
+    properties.Items = {{name, "Text <i>file</i>", QIcon(), Mode(0644), 1, 45000}};
+    properties.Location = "/pub/<b>x</b>/";
+    check(properties, "properties");
+}
+
 } // namespace
