@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -191,7 +193,8 @@ std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::
     return plans;
 }
 
-std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::string& LocalFolder)
+std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::string& LocalFolder,
+                                        std::vector<TRunFailure>* Unreadable)
 {
     std::vector<TPlannedUpload> plans;
     for (const std::string& path : Pass.Send) {
@@ -203,14 +206,22 @@ std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::stri
         if (plan.SourceName.empty())
             continue;
         const std::string full = plan.SourceFolder + plan.SourceName;
+        const auto leftOut = [&](const std::string& Why) {
+            if (Unreadable)
+                Unreadable->push_back({full, Why});
+        };
         const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            leftOut(std::strerror(errno));
             continue;
+        }
         struct stat st {};
         const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ::close(fd);
-        if (!regular)
+        if (!regular) {
+            leftOut("it is not a file");
             continue;
+        }
         plan.Size = st.st_size;
         plan.Date = toDateTime(st.st_mtime);
         plans.push_back(std::move(plan));

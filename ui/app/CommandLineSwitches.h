@@ -8,6 +8,8 @@
 // only its first letter counts ("/debug" is "/d"). A switch that takes a value
 // and is exactly two characters long takes the next argument as its value;
 // otherwise the value is the rest of the argument.
+#include "ui/app/CommandLineRun.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,8 +78,10 @@ struct TPlannedUpload {
     double Date = 0;           // days since 1899-12-30, local time
 };
 // A path without a folder part is taken from LocalFolder. Files that cannot be
-// opened for reading (or are no regular files) are left out.
-std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::string& LocalFolder);
+// opened for reading (or are no regular files) are left out; each is added to
+// *Unreadable (its path and why) when given.
+std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::string& LocalFolder,
+                                        std::vector<TRunFailure>* Unreadable = nullptr);
 
 // The usage window's text, 27 lines.
 std::string UsageText();

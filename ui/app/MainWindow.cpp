@@ -1617,12 +1617,10 @@ void TfrmMain::RunSecondPass()
             anyQueued |= engine::DefaultQueue()->Add(item) >= 0;
         }
     // A named file that cannot be read is a failed transfer of the run.
-    std::vector<std::string> unreadable;
+    std::vector<TRunFailure> unreadable;
     const std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &unreadable);
-    for (const std::string& line : unreadable) {
-        WriteRunFailure(line);
-        FTransferFailed = true;
-    }
+    for (const TRunFailure& f : unreadable)
+        NoteRunFailure(f.Name, f.Reason);
     for (const TPlannedUpload& u : uploads) {
         auto item = newItem();
         item->SourceFolder = u.SourceFolder;

@@ -163,12 +163,33 @@ TEST_F(CommandLineTransfers, NamedUploadsArriveIntact)
 {
     std::ofstream(Local() / "up.bin", std::ios::binary) << big;
     std::ofstream(Local() / "note.txt") << "sent from the command line\n";
-    // One path with its folder, one taken from the local folder, one that does not exist (left out).
-    const QString paths = Path("local") + QStringLiteral("/up.bin;note.txt;missing.txt");
+    // One path with its folder, one taken from the local folder.
+    const QString paths = Path("local") + QStringLiteral("/up.bin;note.txt");
     ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-s"), paths}), 0) << server->log();
     EXPECT_EQ(Bytes(server->root() / "up.bin"), big);
     EXPECT_EQ(Bytes(server->root() / "note.txt"), "sent from the command line\n");
-    EXPECT_FALSE(fs::exists(server->root() / "missing.txt"));
+    EXPECT_TRUE(ReportLines().empty()) << errors;
+}
+
+TEST_F(CommandLineTransfers, ANamedFileThatCannotBeReadFailsTheRun)
+{
+    std::ofstream(Local() / "a.txt") << "here\n";
+    fs::create_directories(Local() / "folder");
+    for (const char* missing : {"missing.txt", "folder"}) {
+        SCOPED_TRACE(missing);
+        fs::remove(server->root() / "a.txt");
+        // The files that can be read still go; the run ends with the failure code and names the file.
+        EXPECT_EQ(Run(Password(server->password())
+                      + QStringList{QStringLiteral("-s"), QStringLiteral("a.txt;") + QLatin1String(missing)}),
+                  2)
+            << server->log();
+        EXPECT_EQ(Bytes(server->root() / "a.txt"), "here\n");
+        EXPECT_FALSE(fs::exists(server->root() / missing));
+        const std::vector<std::string> lines = ReportLines();
+        ASSERT_EQ(lines.size(), 2u) << errors;
+        EXPECT_EQ(lines[0].rfind("ostrand: \"" + (Local() / missing).string() + "\" failed: ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], "ostrand: 1 failed, 1 done");
+    }
 }
 
 TEST_F(CommandLineTransfers, PasswordDecidesTheExitCode)
