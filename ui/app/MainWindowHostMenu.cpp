@@ -12,6 +12,7 @@
 #include "ui/model/RemoteListModel.h"
 #include "ui/services/MainServiceRules.h"
 #include "ui/services/ViewerLauncher.h"
+#include "ui/transfer/OpenGuard.h"
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/HostListView.h"
 #include "ui/views/HostView.h"
@@ -225,7 +226,7 @@ void TfrmMain::btnHostEditClick()
     // Asked before anything is fetched: without a viewer nothing could show the files.
     if (!FCurrentHostView || !RequireViewer(FOptions))
         return;
-    FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::View);
+    FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::Edit);
 }
 
 void TfrmMain::HostViewTransferred(THostView*, const std::vector<std::string>& FileNames, int Reason)
@@ -237,18 +238,42 @@ void TfrmMain::HostViewTransferred(THostView*, const std::vector<std::string>& F
     // Copies fetched to be opened or looked at go when the program ends.
     for (const std::string& file : FileNames)
         TempFiles().push_back(file);
+    // A file from a server is data: programs, scripts and launchers are never
+    // handed to anything that would run them.
+    const auto refuse = [](const TOpenCheck& Check) {
+        if (!Check.Allowed)
+            platform::MessageDlg(Check.Message, platform::TMsgDlgType::mtWarning, platform::mbOK, "Wendrow");
+    };
     if (reason == TTransferReason::Open) {
-        if (!ShellOpenDefault(FileNames.front(), this))
+        refuse(OpenDownloadedFile(FileNames.front(), [this](const std::string& Path) {
+            if (ShellOpenDefault(Path, this))
+                return true;
             platform::MessageDlg("An error occurred while executing an external program.",
                                  platform::TMsgDlgType::mtError, platform::mbOK, "Wendrow");
+            return true; // said already
+        }));
         return;
     }
     QPointer<TfrmMain> self(this);
+    const TOptions options = FOptions;
+    const auto view = [&options](const std::string& Path) {
+        OpenInViewer(options, Q(Path)); // says itself when it fails
+        return true;
+    };
     for (const std::string& file : FileNames) {
-        // A failure shows a box, whose loop may take the window with it.
+        // A box's loop may take the window with it.
         if (!self)
             return;
-        OpenInViewer(FOptions, Q(file));
+        // "Edit with..." hands the file to the editor the user named, which shows it;
+        // only the desktop's opener would run it.
+        const bool editor = reason == TTransferReason::Edit && !PlanViewerLaunch(options, Q(file)).DesktopDefault
+                            && !IsDesktopOpener(options.Viewer);
+        if (editor) {
+            ClearExecuteBits(file);
+            view(file);
+        } else {
+            refuse(OpenDownloadedFile(file, view));
+        }
     }
 }
 

@@ -89,4 +89,16 @@ TOpenCheck OpenDownloadedFile(const std::string& Path, const TFileOpener& Opener
     return check;
 }
 
+bool IsDesktopOpener(const std::string& Program)
+{
+    static const char* const Openers[] = {"xdg-open", "gio", "gvfs-open", "kde-open", "kde-open5", "kioclient",
+                                          "kioclient5", "exo-open", "gnome-open", "mimeopen", "see", "run-mailcap",
+                                          "handlr", "mimeo", "open"};
+    const std::string name = FileNamePart(Program);
+    for (const char* opener : Openers)
+        if (name == opener)
+            return true;
+    return false;
+}
+
 } // namespace ui

@@ -28,4 +28,8 @@ bool DesktopOpen(const std::string& Path);
 // when empty). Returns the check; a refused file is not opened.
 TOpenCheck OpenDownloadedFile(const std::string& Path, const TFileOpener& Opener = {});
 
+// True when Program (a name or a path) is one of the desktop's generic openers,
+// which run programs and scripts they are handed rather than show them.
+bool IsDesktopOpener(const std::string& Program);
+
 } // namespace ui

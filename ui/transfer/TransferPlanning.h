@@ -59,8 +59,9 @@ std::optional<std::string> DownloadSubfolder(const std::string& TargetFolder, co
 std::string UploadServerName(const std::string& LocalPath, const TConversionOptions& Conversions,
                              const TShortPathQuery& ShortPath = {});
 
-// Why a file is fetched without the queue.
-enum class TTransferReason { DownloadNow = 2, Open = 3, View = 4 };
+// Why a file is fetched without the queue. Edit: "Edit with...", the viewer as
+// an editor the user chose for the file.
+enum class TTransferReason { DownloadNow = 2, Open = 3, View = 4, Edit = 5 };
 
 // One action download: fetched on the pane's own connection, one after another.
 struct TActionRequest {

@@ -15,6 +15,7 @@
 #include "ui/model/PaneState.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/model/SiteConnection.h"
+#include "ui/services/ViewerLauncher.h"
 #include "ui/views/ShellItemMenu.h"
 
 #include <QAbstractButton>
@@ -171,6 +172,70 @@ TEST_F(HostMenuServer, DoubleClickViewsOrOpensAFetchedCopy)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadAll(fs::path(downloads.toStdString()) / "a.txt") == "abc"; }, 20000));
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(ViewerCalls().size(), 1u);
+}
+
+// Open and View hand a fetched file on only when it is no program, script or
+// launcher; "Edit with..." hands it to the editor the user named.
+TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
+{
+    std::ofstream(server->root() / "run.sh") << "#!/bin/sh\necho owned > /tmp/owned\n";
+    std::ofstream(server->root() / "go.desktop") << "[Desktop Entry]\nType=Application\nExec=sh -c true\n";
+    ASSERT_TRUE(ConnectAndList(5)) << server->log();
+    std::vector<QString> started;
+    const TProgramStarter previousStarter = SetProgramStarter(
+        [&](const QString&, const QStringList& Arguments, const QString&) {
+            started.push_back(Arguments.value(0));
+            return true;
+        });
+    const auto refusedFor = [&](const std::string& Name) {
+        return std::find_if(asked.begin(), asked.end(), [&](const platform::MessageRequest& r) {
+            return r.text.find("\"" + Name + "\" was not opened") != std::string::npos;
+        });
+    };
+    struct Road {
+        const char* what;
+        std::function<void(const char*)> run;
+    };
+    const Road roads[] = {
+        {"Open", [&](const char*) { window->popHostPopup(); Item("popHostOpen")->trigger(); }},
+        {"View", [&](const char*) { window->popHostPopup(); Item("popHostView")->trigger(); }},
+        {"double click Open", [&](const char* Name) { window->FOptions.HostDblClk = 3; DoubleClick(Name); }},
+        {"double click View", [&](const char* Name) { window->FOptions.HostDblClk = 1; DoubleClick(Name); }},
+    };
+    for (const char* name : {"run.sh", "go.desktop"})
+        for (const Road& road : roads) {
+            asked.clear();
+            Select({name});
+            road.run(name);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return refusedFor(name) != asked.end(); }, 20000))
+                << road.what << " " << name << " " << server->log();
+            EXPECT_EQ(refusedFor(name)->type, platform::TMsgDlgType::mtWarning);
+            EXPECT_TRUE(opened.empty()) << road.what;
+            EXPECT_TRUE(started.empty()) << road.what;
+        }
+
+    // "Edit with..." shows the script in the editor the user chose, with no execute bit.
+    Select({"run.sh"});
+    Find<QAbstractButton>("btnHostEdit")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.empty(); }, 20000)) << server->log();
+    EXPECT_EQ(fs::path(started.front().toStdString()).filename(), "run.sh");
+    EXPECT_EQ(fs::status(started.front().toStdString()).permissions() & fs::perms::owner_exec, fs::perms::none);
+    // With the desktop's opener as the viewer, the editor is no editor: refused too.
+    started.clear();
+    asked.clear();
+    window->FOptions.Viewer = "xdg-open";
+    Find<QAbstractButton>("btnHostEdit")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refusedFor("run.sh") != asked.end(); }, 20000));
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(opened.empty());
+    SetProgramStarter(previousStarter);
+
+    // A plain file still opens.
+    Select({"a.txt"});
+    window->popHostPopup();
+    Item("popHostOpen")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 20000));
+    EXPECT_EQ(fs::path(opened.front()).filename(), "a.txt");
 }
 
 TEST_F(HostMenuServer, EditWithFetchesForTheViewerOrAsksForOne)
