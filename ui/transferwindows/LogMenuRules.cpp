@@ -1,5 +1,6 @@
 #include "ui/transferwindows/LogMenuRules.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace ui {
@@ -27,6 +28,21 @@ QString WriteLogLines(const QString& Path, const QStringList& Lines)
         return QStringLiteral("Unable to write to %1: %2").arg(Path, file.errorString());
     const QByteArray data = LogClipboardText(Lines).toUtf8();
     if (file.write(data) != data.size() || !file.commit())
+        return QStringLiteral("Unable to write to %1: %2").arg(Path, file.errorString());
+    return {};
+}
+
+QString AppendLogLines(const QString& Path, const QStringList& Lines)
+{
+    if (Path.trimmed().isEmpty())
+        return QStringLiteral("No log file is set: choose one in the preferences or use Save As.");
+    QFile file(Path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("Unable to write to %1: %2").arg(Path, file.errorString());
+    const QByteArray data = LogClipboardText(Lines).toUtf8();
+    const bool written = file.write(data) == data.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError)
         return QStringLiteral("Unable to write to %1: %2").arg(Path, file.errorString());
     return {};
 }

@@ -26,4 +26,9 @@ QString LogClipboardText(const QStringList& Lines);
 // text on success, else what went wrong, naming the file.
 QString WriteLogLines(const QString& Path, const QStringList& Lines);
 
+// Adds the lines (as WriteLogLines writes them) to the end of Path, creating it
+// when missing; what the file held stays (it may hold the logs of closed tabs).
+// Returns an empty text on success, else what went wrong, naming the file.
+QString AppendLogLines(const QString& Path, const QStringList& Lines);
+
 } // namespace ui

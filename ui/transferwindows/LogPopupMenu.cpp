@@ -61,9 +61,9 @@ QStringList TLogPopupMenu::Lines(bool SelectedOnly) const
     return lines;
 }
 
-bool TLogPopupMenu::SaveTo(const QString& Path)
+bool TLogPopupMenu::SaveTo(const QString& Path, bool Append)
 {
-    const QString error = WriteLogLines(Path, Lines(false));
+    const QString error = Append ? AppendLogLines(Path, Lines(false)) : WriteLogLines(Path, Lines(false));
     if (!error.isEmpty()) {
         // The lines stay in the list, so nothing is lost.
         platform::ShowErrorMessage(error.toStdString());
@@ -75,7 +75,8 @@ bool TLogPopupMenu::SaveTo(const QString& Path)
 
 bool TLogPopupMenu::SaveClick()
 {
-    return SaveTo(FLogFile ? FLogFile() : QString());
+    // The log file also collects the logs of closed tabs: the lines go at its end.
+    return SaveTo(FLogFile ? FLogFile() : QString(), true);
 }
 
 bool TLogPopupMenu::SaveAsClick()
@@ -87,7 +88,7 @@ bool TLogPopupMenu::SaveAsClick()
     const QString path = platform::ChooseSaveFile(FList->window(), QStringLiteral("Select Log File"),
                                                   FLogFile ? FLogFile() : QString(),
                                                   QStringLiteral("Log Files (*.log);;All Files (*)"), options);
-    return !path.isEmpty() && SaveTo(path);
+    return !path.isEmpty() && SaveTo(path, false);
 }
 
 void TLogPopupMenu::CopySelectedClick()

@@ -33,7 +33,8 @@ public:
 
 private:
     QStringList Lines(bool SelectedOnly) const;
-    bool SaveTo(const QString& Path);
+    // Append: add to the end of the file; else replace it.
+    bool SaveTo(const QString& Path, bool Append);
 
     QListWidget* FList;
     std::function<QString()> FLogFile;

@@ -114,14 +114,19 @@ TEST_F(LogMenuTest, CopyPutsExactlyTheLinesOnTheClipboard)
     EXPECT_EQ(list.count(), 3); // copying keeps the lines
 }
 
-TEST_F(LogMenuTest, SaveReplacesTheLogFileThenClears)
+TEST_F(LogMenuTest, SaveAddsToTheLogFileThenClears)
 {
-    WriteFile(logFile, "an older log that is much longer than the new one\r\n\r\n\r\n");
+    // The log file holds what closed tabs wrote: Save keeps it and adds the lines after it.
+    const QByteArray closedTab = "--------\r\nLog for a closed tab.\r\n\r\n220 Earlier\r\n\r\n";
+    WriteFile(logFile, closedTab);
     platform::ScriptedMessages messages;
     Item("popSaveLog")->trigger();
     EXPECT_TRUE(messages.Asked().empty());
-    EXPECT_EQ(ReadAll(logFile), AllLines);
+    EXPECT_EQ(ReadAll(logFile), closedTab + AllLines);
     EXPECT_EQ(list.count(), 0);
+    list.Append("QUIT", engine::TLogType::Command);
+    Item("popSaveLog")->trigger();
+    EXPECT_EQ(ReadAll(logFile), closedTab + AllLines + "QUIT\r\n");
 }
 
 TEST_F(LogMenuTest, AFailedSaveIsReportedAndKeepsTheLines)
