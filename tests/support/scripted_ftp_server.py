@@ -21,8 +21,9 @@ connection plays the script given as a JSON file:
                                        # "release-name" beside the script appears)
        "action": "close",              # after the reply: "stall", "close", "reset" or none
        "action_delay": 0.0,            # seconds to wait between the reply and the action
-       "once": false}                  # the rule is used up after one match
-    ],
+       "once": false,                  # the rule is used up after one match
+       "cwd": false}                   # a CWD: the connection's folder becomes its argument
+    ],                                 # ("{cwd}" in any reply stands for that folder, "/" at first)
     "default": ["502 Command not implemented."]
   }
 
@@ -161,6 +162,20 @@ class DataState:
     def __init__(self):
         self.listener = None
         self.port_target = None
+        self.cwd = "/"
+
+    def change_folder(self, argument):
+        """Follows a CWD: an absolute or relative path, ".." steps up."""
+        parts = [] if argument.startswith("/") else [p for p in self.cwd.split("/") if p]
+        for part in argument.split("/"):
+            if part in ("", "."):
+                continue
+            if part == "..":
+                if parts:
+                    parts.pop()
+            else:
+                parts.append(part)
+        self.cwd = "/" + "/".join(parts)
 
     def open(self):
         if self.listener is not None:
@@ -247,6 +262,8 @@ def serve(conn, number, script, recorder):
                     time.sleep(rule["delay"])
                 if rule.get("hold"):
                     hold(rule["hold"])
+                if rule.get("cwd"):
+                    state.change_folder(line.split(" ", 1)[1] if " " in line else "/")
                 if rule.get("port"):
                     parts = [int(x) for x in line.split(" ", 1)[1].split(",")]
                     state.port_target = ("%d.%d.%d.%d" % tuple(parts[:4]), parts[4] * 256 + parts[5])
@@ -260,7 +277,8 @@ def serve(conn, number, script, recorder):
                     fill = lambda l: l.replace("{pasv}", text).replace("{p1}", str(p // 256)).replace("{p2}", str(p % 256))
                     send(conn, "".join(fill(l) + "\r\n" for l in lines).encode("latin-1"), False)
                 else:
-                    send(conn, reply_bytes(rule), rule.get("split", False), rule.get("drip", 0.0))
+                    send(conn, reply_bytes(rule).replace(b"{cwd}", state.cwd.encode("latin-1")),
+                         rule.get("split", False), rule.get("drip", 0.0))
                 flood(conn, rule.get("flood"), rule.get("flood_seconds", 10.0))
                 if rule.get("data") is not None:
                     run_data(rule["data"], state, number, recorder)

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace ui {
 
@@ -83,14 +84,20 @@ bool THostView::CopyFrom(TCustomView* Source)
     QPointer<THostView> self(this);
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
-    // Items start as they are queued: the walk needs no remote listing.
+    // Items start as they are queued.
+    const std::string shown = GetFolder();
     FBuilding = true;
     FLocalWalk = true;
-    QueueUploadFolder(*Source, GetFolder(), decider);
+    QueueUploadFolder(*Source, shown, decider);
     if (!self)
         return true;
     FBuilding = false;
     FLocalWalk = false;
+    // The walk listed the server's folders it sends into: the pane goes back.
+    if (GetFolder() != shown)
+        ChangeFolder(shown);
+    if (!self)
+        return true;
     StartQueue();
     return true;
 }
@@ -109,6 +116,13 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         return;
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
     const std::string sourceFolder = selection.front().Folder;
+    // The server's folders already in Target (the pane shows Target when it has them):
+    // what they hold is listed, so their files get the same question as any other.
+    std::set<std::string> existingFolders;
+    if (Target == FFolder)
+        for (int r = 0; r < RowCount(); ++r)
+            if (IsFolder(r))
+                existingFolders.insert(GetItemName(r));
     for (const TPaneItemId& id : selection) {
         if (!id.IsFolder || id.Path.empty())
             continue;
@@ -123,16 +137,20 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
             continue;
         }
         const std::string serverName = UploadServerName(path, conversions);
-        auto item = NewTransferItem();
-        item->DestFolder = RemoteFolderPath(Target);
-        item->SourceName = LocalNamePart(path);
-        item->SetDestName(serverName);
-        item->Direction = engine::tdUpload;
-        item->IsFolder = true;
-        item->SourceView = &Source;
-        item->DestView = this;
-        if (!AddToQueue(std::move(item)))
-            continue;
+        const bool exists = existingFolders.count(serverName) > 0;
+        if (!exists) {
+            // The server's folder is made first (a folder already there needs no "MKD").
+            auto item = NewTransferItem();
+            item->DestFolder = RemoteFolderPath(Target);
+            item->SourceName = LocalNamePart(path);
+            item->SetDestName(serverName);
+            item->Direction = engine::tdUpload;
+            item->IsFolder = true;
+            item->SourceView = &Source;
+            item->DestView = this;
+            if (!AddToQueue(std::move(item)))
+                continue;
+        }
         // Each folder is entered from wherever the last walk ended; the source goes
         // back to its folder once, at the end.
         const bool entered = Source.ChangeFolderAndWait(sourceFolder + LocalNamePart(path) + Source.Seperator());
@@ -142,8 +160,21 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
             AddLog("Cannot read the local folder " + path + "; its contents are not sent.", engine::TLogType::Error);
             continue;
         }
+        const std::string remote = Target + serverName + FSeperator;
+        if (exists) {
+            const bool listed = ChangeFolderAndWait(remote);
+            if (!self || !source)
+                return;
+            if (!listed) {
+                // Its files could replace files there without the question.
+                AddLog("Cannot list the folder " + remote + " on the server; the files of " + path
+                           + " are not sent into it.",
+                       engine::TLogType::Error);
+                continue;
+            }
+        }
         Source.SelectAll();
-        QueueUploadFolder(Source, Target + serverName + FSeperator, Decider);
+        QueueUploadFolder(Source, remote, Decider);
         if (!self || !source)
             return;
     }
@@ -226,7 +257,8 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     const std::string shown = GetFolder();
     FBuilding = true;
-    QueueDownloadItems(Dest, Folder, decider, Selection);
+    TFolderWalk walk;
+    QueueDownloadItems(Dest, Folder, decider, Selection, walk);
     if (!self)
         return true;
     FBuilding = false;
@@ -240,14 +272,16 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
 
 void THostView::QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider)
 {
-    QueueDownloadItems(Dest, Target, Decider, TakeSelection());
+    TFolderWalk walk;
+    QueueDownloadItems(Dest, Target, Decider, TakeSelection(), walk);
 }
 
 void THostView::QueueDownloadItems(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
-                                   const TPaneSelection& Selection)
+                                   const TPaneSelection& Selection, TFolderWalk& Walk)
 {
     if (Selection.empty())
         return;
+    Walk.Visited.insert(GetFolder());
     QPointer<THostView> self(this);
     QPointer<TCustomView> dest(Dest);
     QueueDownloadFiles(Dest, Target, Decider, Selection);
@@ -265,6 +299,14 @@ void THostView::QueueDownloadItems(TCustomView* Dest, const std::string& Target,
             AddLog(reason, engine::TLogType::Error);
             continue;
         }
+        // A server can list folders without end (a folder that holds itself under
+        // another name): no real tree is this deep.
+        if (Walk.Depth >= MaxWalkDepth) {
+            AddLog("Not entering the folder " + id.Folder + name + ": it is more than "
+                       + std::to_string(MaxWalkDepth) + " folders deep; the download goes no deeper.",
+                   engine::TLogType::Error);
+            continue;
+        }
         const bool entered = ChangeFolderAndWait(id.Folder + name + FSeperator);
         if (!self || (Dest && !dest))
             return;
@@ -272,10 +314,18 @@ void THostView::QueueDownloadItems(TCustomView* Dest, const std::string& Target,
             AddLog("Cannot open the folder " + id.Folder + name + "; it is not downloaded.", engine::TLogType::Error);
             continue;
         }
+        if (Walk.Visited.count(GetFolder())) {
+            AddLog("Not entering the folder " + id.Folder + name + ": it leads to " + GetFolder()
+                       + ", which this download has been through already.",
+                   engine::TLogType::Error);
+            continue;
+        }
         SelectAll();
-        QueueDownloadItems(Dest, *local, Decider, TakeSelection());
+        ++Walk.Depth;
+        QueueDownloadItems(Dest, *local, Decider, TakeSelection(), Walk);
         if (!self || (Dest && !dest))
             return;
+        --Walk.Depth;
     }
 }
 

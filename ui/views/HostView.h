@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,8 +173,11 @@ public:
     // The same for items taken before a question (a folder chooser) was open.
     bool TransferToFolder(const std::string& Folder, const TPaneSelection& Selection);
     void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
-    // Dest: the pane told of each file that arrives, or none.
+    // Dest: the pane told of each file that arrives, or none. The walk enters no
+    // folder deeper than MaxWalkDepth below the shown one, and none it has walked
+    // already; each such folder is named in the log, and what was queued stays.
     void QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider);
+    static constexpr int MaxWalkDepth = 64;
 
     // Action downloads (Download Now into LocalView's folder; Open and View into the
     // private folder), fetched one after another on the pane's own connection.
@@ -214,8 +218,12 @@ private:
     // Transfer building (HostTransfers.cpp).
     void QueueUploadFiles(TCustomView& Source, const TPaneSelection& Selection, const std::string& Target,
                           TTransferDecider& Decider);
+    struct TFolderWalk {
+        int Depth = 0;                   // folders below the one the walk began in
+        std::set<std::string> Visited;   // pane-form folders walked so far
+    };
     void QueueDownloadItems(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
-                            const TPaneSelection& Selection);
+                            const TPaneSelection& Selection, TFolderWalk& Walk);
     void QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
                             const TPaneSelection& Selection);
     bool TransferInto(TCustomView* Dest, const std::string& Folder, const TPaneSelection& Selection);

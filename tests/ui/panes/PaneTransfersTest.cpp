@@ -6,6 +6,7 @@
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "tests/support/FtpServerFixture.h"
+#include "ui/dialogs/OverwritePrompt.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/transfer/OpenGuard.h"
 #include "ui/transfer/PrivateTempFolder.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -165,6 +167,51 @@ TEST_P(PaneTransfers, UploadATreeAndDownloadItBack)
     auto expected = Tree(local / "src");
     expected.erase("empty"); // a download makes the folders its files need
     EXPECT_EQ(Tree(local / "copy" / "src"), expected);
+}
+
+TEST_P(PaneTransfers, UploadAsksBeforeReplacingFilesInEverySubfolder)
+{
+    WriteBytes(local / "src" / "top.txt", 100, 1);
+    WriteBytes(local / "src" / "new.txt", 10, 2);
+    WriteBytes(local / "src" / "sub" / "x.bin", 200, 3);
+    WriteBytes(local / "src" / "sub" / "deeper" / "y.bin", 300, 4);
+    WriteBytes(local / "src" / "fresh" / "z.bin", 50, 5);
+    // What the server holds already, under the same names, one and two folders down.
+    WriteBytes(server->root() / "up" / "src" / "top.txt", 1000, 11);
+    WriteBytes(server->root() / "up" / "src" / "sub" / "x.bin", 1000, 12);
+    WriteBytes(server->root() / "up" / "src" / "sub" / "deeper" / "y.bin", 1000, 13);
+    for (const char* folder : {"up/src", "up/src/sub", "up/src/sub/deeper"})
+        fs::permissions(server->root() / folder, fs::perms::all);
+    const auto before = Tree(server->root() / "up");
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    const std::string shown = host->GetFolder();
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
+    TOptions options;
+    options.ConfirmOverwrites = true;
+    options.TryToResume = 0;
+    host->SetOptions(&options);
+    SelectIn(*localPane, "src");
+    std::vector<std::string> asked;
+    const platform::MessageAnswerer previous = platform::SetMessageAnswerer([&](const platform::MessageRequest& r) {
+        auto* prompt = qobject_cast<TfrmOverwrite*>(r.dialog);
+        asked.push_back(prompt ? prompt->FileName : "another question: " + r.text);
+        return int(platform::mrNo);
+    });
+    ASSERT_TRUE(localPane->TransferTo(host));
+    ASSERT_TRUE(WaitQueue());
+    platform::SetMessageAnswerer(previous);
+    // One question for each file that is there already, wherever it is; No keeps them.
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"top.txt", "x.bin", "y.bin"}));
+    EXPECT_EQ(Failed(), 0) << server->log();
+    const auto after = Tree(server->root() / "up");
+    for (const char* kept : {"src/top.txt", "src/sub/x.bin", "src/sub/deeper/y.bin"})
+        EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
+    EXPECT_EQ(after.at("src/new.txt"), Tree(local / "src").at("new.txt"));
+    EXPECT_EQ(after.at("src/fresh/z.bin"), Tree(local / "src").at("fresh/z.bin"));
+    // The pane shows the folder it showed.
+    EXPECT_EQ(host->GetFolder(), shown);
+    host->SetOptions(nullptr);
 }
 
 TEST_P(PaneTransfers, DownloadResumesAPartialFile)

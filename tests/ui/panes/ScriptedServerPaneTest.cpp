@@ -3,8 +3,11 @@
 #include "engine/core/EngineSettings.h"
 #include "tests/support/ScriptedFtpServer.h"
 #include "ui/model/PaneState.h"
+#include "engine/transfer/TransferQueue.h"
+#include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -125,6 +128,42 @@ TEST_F(ScriptedServerPane, MvsServer)
     EXPECT_TRUE(Sent(*s, "CWD 'USER1.DATA'"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"MEMBER"}));
     EXPECT_EQ(pane->GetItemPath(0), "'USER1.DATA.MEMBER'");
+}
+
+// A server whose every folder holds a folder "sub" and a file: the download walk
+// stops at a depth no real tree reaches and keeps what it queued.
+TEST_F(ScriptedServerPane, DownloadWalkStopsAtADepthNoRealTreeReaches)
+{
+    auto s = ScriptedFtpServer::start(Script("215 UNIX Type: L8", R"J(
+        {"match": "PWD", "reply": ["257 \"{cwd}\" is the current directory."]},
+        {"match": "CWD ", "cwd": true, "reply": ["250 OK."]},
+        {"match": "LIST", "reply": ["150 Listing."],
+         "data": {"send": "drwxr-xr-x 2 u g 0 Jan 01 2020 sub\r\n-rw-r--r-- 1 u g 3 Jan 01 2020 f.txt\r\n"},
+         "final": ["226 Done."]},
+        {"match": "RETR ", "reply": ["150 Sending."], "data": {"send": "abc"}, "final": ["226 Done."]},)J"));
+    ASSERT_TRUE(ConnectAndWait(*s)) << Log();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"sub", "f.txt"}));
+    pane->SelectItem(0);
+    const QTemporaryDir local;
+    ASSERT_TRUE(pane->TransferToFolder(local.path().toStdString()));
+
+    // One "f.txt" in each folder entered, from /sub/ to 64 levels down, and no deeper;
+    // what was queued is fetched.
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->GetCount(), THostView::MaxWalkDepth);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0; }, 60000));
+    EXPECT_EQ(queue->GetStateCount(engine::isDone), THostView::MaxWalkDepth) << Log();
+    std::string deepest = "/";
+    for (int i = 0; i < THostView::MaxWalkDepth; ++i)
+        deepest += "sub/";
+    EXPECT_TRUE(Sent(*s, "CWD " + deepest)) << Log();
+    EXPECT_FALSE(Sent(*s, "CWD " + deepest + "sub/"));
+    const std::string log = Log();
+    EXPECT_NE(log.find("Not entering the folder " + deepest + "sub: it is more than 64 folders deep"),
+              std::string::npos)
+        << log;
 }
 
 } // namespace
