@@ -143,7 +143,7 @@ TCommandResult TFTPThread::DoList()
     TMemoryTransferStream memory;
     const commands::List& args = CurrentCommand->As<commands::List>();
     const std::string command = ListCommand(args.Mask);
-    TCommandResult result = TransferData(command, true, 0, memory, nullptr);
+    TCommandResult result = TransferData(command, true, 0, memory, nullptr, TDownloadSizes{});
     if (!result.Done) {
         NotifyProgress(psEnd, false, 0);
         return result;
@@ -211,6 +211,8 @@ TCommandResult TFTPThread::DoDownload()
     const commands::ResumeDownload* resume = CurrentCommand->If<commands::ResumeDownload>();
     const std::string folder = MVSMode ? args.RemoteFolder : std::string();
     int64_t size = args.Size;
+    // A size passed in is what a listing showed: the download is measured against it.
+    const int64_t listedSize = args.Size > 0 ? args.Size : -1;
     int64_t resumePos = resume && State->CanResume.load() ? resume->ResumePos : 0;
     uint16_t mode = resumePos != 0 ? fmOpenWrite : fmCreate;
     LocalFile = args.LocalFile;
@@ -226,7 +228,7 @@ TCommandResult TFTPThread::DoDownload()
                 NotifyUpdateFileSize(LocalFile, size);
         }
     }
-    return TransferFile("RETR", args.LocalFile, folder, resumePos, true, mode, args.RemoteFile, knownSize,
+    return TransferFile("RETR", args.LocalFile, folder, resumePos, true, mode, args.RemoteFile, listedSize, knownSize,
                         args.FlushLater);
 }
 
@@ -240,7 +242,8 @@ TCommandResult TFTPThread::DoUpload()
 
 TCommandResult TFTPThread::TransferFile(const std::string& command, const std::string& localFile,
                                         const std::string& folder, int64_t resumePos, bool download, uint16_t mode,
-                                        std::string remoteName, int64_t knownSize, bool flushLater)
+                                        std::string remoteName, int64_t listedSize, int64_t knownSize,
+                                        bool flushLater)
 {
     if (!folder.empty()) {
         if (remoteName.compare(0, folder.size(), folder) == 0)
@@ -269,7 +272,13 @@ TCommandResult TFTPThread::TransferFile(const std::string& command, const std::s
     // their lines with LF alone.
     std::unique_ptr<TFileTransferStream> stream = AsciiType ? std::make_unique<TAsciiFileTransferStream>(file)
                                                             : std::make_unique<TFileTransferStream>(file);
-    return TransferData(command + " " + remoteName, download, resumePos, *stream, &file, knownSize);
+    TDownloadSizes sizes;
+    if (download) {
+        sizes.Known = knownSize;
+        sizes.Listed = listedSize;
+        sizes.SentName = remoteName;
+    }
+    return TransferData(command + " " + remoteName, download, resumePos, *stream, &file, sizes);
 }
 
 void TFTPThread::ReadFinalReplyAfterError()
@@ -332,8 +341,29 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
     return true;
 }
 
+bool TFTPThread::ShortOfListedSize(int64_t position, const TDownloadSizes& sizes)
+{
+    SendCommand("SIZE " + sizes.SentName);
+    const bool answered = WaitReturnCode() == 2;
+    const int64_t now =
+        answered ? TextToIntDef(Control.Text().size() > 4 ? Control.Text().substr(4) : std::string(), -1) : -1;
+    if (now >= 0 && position >= now) {
+        NotifyLog(platform::Format("The file is %.0n bytes on the server now; its listing showed %.0n",
+                                   static_cast<double>(now), static_cast<double>(sizes.Listed)),
+                  TLogType::Info);
+        return false;
+    }
+    NotifyLog(platform::Format(now >= 0 ? "The data connection closed after %.0n of %.0n bytes"
+                                        : "The data connection closed after %.0n of the %.0n bytes the listing showed",
+                               static_cast<double>(position), static_cast<double>(now >= 0 ? now : sizes.Listed)),
+              TLogType::Error);
+    Ctx.SetLastError(platform::WSAECONNABORTED);
+    ReportLastError();
+    return true;
+}
+
 TCommandResult TFTPThread::TransferData(const std::string& command, bool download, int64_t resumePos,
-                                        TTransferStream& stream, TSafeFileStream* file, int64_t knownSize)
+                                        TTransferStream& stream, TSafeFileStream* file, const TDownloadSizes& sizes)
 {
     CloseSocket(DataSocket);
     // Errors are reported once, where they happen; one left over from an earlier
@@ -385,13 +415,13 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
             // After its preliminary reply, the final one of the transfer is owed.
             SendCommand(command, TReplyExpected::Transfer);
             if (WaitReturnCode() == 1) {
-                int64_t expectedSize = knownSize;
-                if (!LocalFile.empty()) {
-                    int64_t announced = AnnouncedTransferSize(Control.Text(), LocalFile);
-                    if (announced >= 0) {
+                int64_t expectedSize = sizes.Known;
+                // The size a "150" reply announces follows the name sent with RETR.
+                const int64_t announced = download ? AnnouncedTransferSize(Control.Text(), sizes.SentName) : -1;
+                if (announced >= 0) {
+                    if (!LocalFile.empty())
                         NotifyUpdateFileSize(LocalFile, announced);
-                        expectedSize = announced;
-                    }
+                    expectedSize = announced;
                 }
                 if (passive || AcceptDataSocket()) {
                     Trace("Host %s: Before TransferSocketData", FHost);
@@ -408,6 +438,15 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                     if (download && !DownloadWasWhole(startPosition, position, expectedSize)) {
                         ok = false;
                         mvsRetryMayCure = false;
+                    }
+                    // Only the listing gave a size, and fewer bytes came: asked once more.
+                    if (ok && download && BinaryType && expectedSize < 0 && sizes.Listed > 0
+                        && position < sizes.Listed) {
+                        errorPathRead = true; // the transfer's final reply is read: nothing more is owed
+                        if (ShortOfListedSize(position, sizes)) {
+                            ok = false;
+                            mvsRetryMayCure = false;
+                        }
                     }
                     // An empty remote file still becomes a (empty) local file.
                     if (ok && download && file && file->IsCreateMode() &&

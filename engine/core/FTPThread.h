@@ -135,12 +135,22 @@ private:
     TCommandResult DoRename();
     TCommandResult DoChangeAttributes();
     void ChangeToFolder(const std::string& folder);
-    // knownSize: the remote file's size from "SIZE", -1 when unknown.
+    // What a download is measured against: the remote file's size from "SIZE" before
+    // it and the size its listing showed (-1 when unknown), and the name sent with
+    // RETR (the "150" reply may announce the size after it).
+    struct TDownloadSizes {
+        int64_t Known = -1;
+        int64_t Listed = -1;
+        std::string SentName;
+    };
     TCommandResult TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
                                 int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
-                                int64_t knownSize = -1, bool flushLater = false);
+                                int64_t listedSize = -1, int64_t knownSize = -1, bool flushLater = false);
     TCommandResult TransferData(const std::string& command, bool download, int64_t resumePos,
-                                TTransferStream& stream, TSafeFileStream* file, int64_t knownSize = -1);
+                                TTransferStream& stream, TSafeFileStream* file, const TDownloadSizes& sizes);
+    // A binary download that brought fewer bytes than the listing showed, with no size
+    // announced: one "SIZE" tells a file that changed on the server from a cut transfer.
+    bool ShortOfListedSize(int64_t position, const TDownloadSizes& sizes);
     // Whether a download that ended at position, having started at startPosition,
     // brought all it should; a shortfall or a reset is reported here (and is not
     // cured by MVS mode).

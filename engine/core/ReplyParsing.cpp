@@ -124,9 +124,9 @@ bool ParsePasvReply(const std::string& reply, const std::string& hostAddressText
     return port != 0;
 }
 
-int64_t AnnouncedTransferSize(const std::string& reply, const std::string& localFileName)
+int64_t AnnouncedTransferSize(const std::string& reply, const std::string& sentName)
 {
-    std::string name = localFileName;
+    std::string name = sentName;
     size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos)
         name = name.substr(slash + 1);

@@ -37,9 +37,9 @@ namespace engine {
 // number is out of range.
 bool ParsePasvReply(const std::string& reply, const std::string& hostAddressText, uint32_t& address, uint16_t& port);
 
-// The size a "150" reply announces for the local file's name: "name (1234 bytes)".
-// -1 when it announces none.
-int64_t AnnouncedTransferSize(const std::string& reply, const std::string& localFileName);
+// The size a "150" reply announces for the file sent with RETR (the last part of
+// SentName, without regard to case): "name (1234 bytes)". -1 when it announces none.
+int64_t AnnouncedTransferSize(const std::string& reply, const std::string& sentName);
 
 // "LIST" with the mask ("*.*" counts as none).
 std::string ListCommand(const std::string& mask);

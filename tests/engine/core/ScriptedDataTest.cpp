@@ -111,6 +111,54 @@ TEST_F(ScriptedData, RefusedPasvFallsBackToActiveForGood)
     EXPECT_EQ(count(s->received(), "PORT"), 2u);
 }
 
+// A binary download that brings fewer bytes than it should is no success, whether
+// the "150" reply announced the size (after the name sent with RETR, whatever the
+// local name) or only the listing knew it; a file that shrank on the server since
+// it was listed is told apart by one SIZE, and a whole file costs no extra command.
+TEST_F(ScriptedData, ShortDownloadsAreFailures)
+{
+    struct Case {
+        const char* what;
+        const char* announce;  // the 150 reply
+        int sent;              // bytes on the data connection
+        int64_t listed;        // the size passed in (0: none)
+        int type;              // 2 binary, 1 ASCII
+        const char* sizeReply; // the SIZE reply
+        bool success;
+        size_t sizeCommands;   // SIZE before (no size passed in) and after (the listing's size not met)
+    };
+    const Case cases[] = {
+        {"announced, another local name", "150 Opening BINARY mode data connection for report.bin (1000 bytes).", 500,
+         0, 2, "550 No SIZE here", false, 1},
+        {"listed, cut", "150 Here it comes.", 500, 1000, 2, "213 1000", false, 1},
+        {"listed, the server cannot say", "150 Here it comes.", 500, 1000, 2, "502 No SIZE", false, 1},
+        {"listed, shrank on the server", "150 Here it comes.", 500, 1000, 2, "213 500", true, 1},
+        {"listed, whole", "150 Here it comes.", 1000, 1000, 2, "213 1000", true, 0},
+        {"listed, grew on the server", "150 Here it comes.", 1200, 1000, 2, "213 1200", true, 0},
+        {"listed, ASCII", "150 Here it comes.", 500, 1000, 1, "213 1000", true, 0},
+        {"announced and whole", "150 Opening BINARY mode data connection for report.bin (1000 bytes).", 1000, 1000, 2,
+         "213 1000", true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto s = ScriptedFtpServer::start(std::string(R"J({"welcome": ["220 Hi"], "rules": [
+            {"match": "USER ", "reply": ["331 Password"]},
+            {"match": "PASS ", "reply": ["230 In"]},
+            {"match": "TYPE ", "reply": ["200 Type set"]},
+            {"match": "PASV", "pasv": true},
+            {"match": "SIZE ", "reply": [")J") + k.sizeReply + R"J("]},
+            {"match": "RETR ", "reply": [")J" + k.announce + R"J("], "data": {"size": )J" +
+                                          std::to_string(k.sent) + R"J(}, "final": ["226 Transfer complete."]},
+            {"match": "(NOOP|HELP|STAT|SYST|PWD)", "reply": ["200 OK"]}]})J");
+        login(*s, true);
+        c->Download("/pub/", "/pub/report.bin", (local / "copy of report.bin").string(), uint8_t(k.type), k.listed);
+        EXPECT_EQ(run(2), k.success) << r->LogText();
+        EXPECT_EQ(count(s->received(), "SIZE "), k.sizeCommands) << r->LogText();
+        if (k.success && k.type == 2)
+            EXPECT_EQ(fs::file_size(local / "copy of report.bin"), uintmax_t(k.sent));
+    }
+}
+
 TEST_F(ScriptedData, PasvNamingAnotherHostStillConnectsToTheServer)
 {
     auto s = ScriptedFtpServer::start(script(R"J(
