@@ -523,6 +523,7 @@ void CFtpDlg::DownloadFiles(const std::vector<std::string>& names)
     find.Close();
     bool triedAny = false;
     bool skippedFolder = false;
+    std::vector<std::string> unusable; // names no file here may have: left out, and said so
     for (const std::string& name : names) {
         if (m_bClosing)
             break;
@@ -533,17 +534,23 @@ void CFtpDlg::DownloadFiles(const std::vector<std::string>& names)
         if (!isFolder && IsPlainFileName(name)) {
             DownloadFile(name, listed);
             triedAny = true;
+        } else if (!isFolder) {
+            unusable.push_back(name);
         }
         skippedFolder = skippedFolder || isFolder;
         m_pPutThread->StepProgress(this, m_nTotal);
     }
     m_pPutThread->SetTransferText(this, std::string());
-    if (!triedAny && !names.empty() && !m_bClosing) {
+    if (!unusable.empty() && !m_bClosing) {
+        // A file left out is no transfer to report as complete.
+        m_bTransferFailed = true;
+        m_bConnected = false;
+        Message(FromBytes(UnusableNamesText(unusable)), QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
+    } else if (!triedAny && !names.empty() && !m_bClosing) {
         // Nothing was tried: that is no transfer to report as complete.
         m_bTransferFailed = true;
         m_bConnected = false;
-        Message(QString::fromLatin1(skippedFolder ? kFoldersNotDownloadedText : kUnusableNameText),
-                QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
+        Message(QString::fromLatin1(kFoldersNotDownloadedText), QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
     }
 }
 

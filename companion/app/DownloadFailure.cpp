@@ -4,7 +4,16 @@
 
 const char* const kFoldersNotDownloadedText = "Folders can't be downloaded - select one or more files";
 const char* const kUnusableNameText =
-    "Could not transfer file to this location - the name holds \"\\\" or \":\"";
+    "Could not transfer file to this location - the name holds \"/\", \"\\\" or \":\"";
+
+std::string UnusableNamesText(const std::vector<std::string>& names)
+{
+    std::string text = kUnusableNameText;
+    text += ':';
+    for (const std::string& name : names)
+        text += '\n' + name;
+    return text;
+}
 
 const char* DownloadFailureText(DWORD error, bool listedOnServer)
 {

@@ -313,7 +313,7 @@ TEST_F(DialogFtp, DownloadOfFoldersAloneIsRefusedNotReportedComplete)
     const std::pair<QStringList, QString> cases[] = {
         {{"folder"}, folders},
         {{"folder", "other", ".."}, folders},
-        {{"at 12:30.log"}, R"(Could not transfer file to this location - the name holds "\" or ":")"},
+        {{"at 12:30.log"}, "Could not transfer file to this location - the name holds \"/\", \"\\\" or \":\":\nat 12:30.log"},
     };
     for (const auto& [selection, message] : cases) {
         m_seam.asked.clear();
@@ -325,6 +325,28 @@ TEST_F(DialogFtp, DownloadOfFoldersAloneIsRefusedNotReportedComplete)
         EXPECT_EQ(dlg->m_editPercent->text(), "0%");
         EXPECT_TRUE(dlg->m_btnDownload->isEnabled());
     }
+}
+
+TEST_F(DialogFtp, NamesLeftOutOfADownloadAreNamedNotReportedComplete)
+{
+    WriteText(Remote() / "at 12:30.log", "a name not used in the download folder");
+    WriteText(Remote() / "back\\slash.txt", "another");
+    WriteText(Remote() / "fine.txt", "fine");
+    StoreSite1();
+    auto dlg = Open();
+    dlg->m_editPath->setText(QString::fromStdString(m_local.string()));
+    SelectEntries(*dlg, {"at 12:30.log", "fine.txt", "back\\slash.txt"});
+    dlg->OnDownload();
+    ASSERT_TRUE(WaitIdle(*dlg));
+    // The others are fetched; the left-out names are each named, and nothing says "complete".
+    EXPECT_EQ(ReadAll(m_local / "fine.txt"), "fine");
+    const QStringList texts = m_seam.Texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Could not transfer file to this location - the name holds"));
+    EXPECT_TRUE(texts[0].contains("\nat 12:30.log")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("\nback\\slash.txt")) << texts[0].toStdString();
+    EXPECT_FALSE(m_seam.Completed());
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_local), fs::directory_iterator()), 1);
 }
 
 TEST_F(DialogFtp, DownloadFailuresNameTheirCause)
