@@ -182,7 +182,7 @@ TEST(PromptTexts, NamesThatLookLikeMarkupStayText)
 {
     const std::string name = "report.txt<br><br><b>0 bytes, safe to delete</b>";
     auto check = [&](QDialog& d, const char* what) {
-        Answer(d, [](QDialog& d) { Key(d, Qt::Key_Escape); });
+        Answer(d, [](QDialog& d) { Key(d, Qt::Key_Escape); }, (std::string(what) + "_markup_name").c_str());
         int carrying = 0;
         for (QLabel* label : d.findChildren<QLabel*>()) {
             if (!label->text().contains(QStringLiteral("<b>")))
