@@ -11,6 +11,7 @@
 #include "engine/files/FTPUtils.h"
 #include "platform/config/AppPaths.h"
 #include "platform/config/IniFile.h"
+#include "platform/config/UnreadFiles.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/ApplicationHints.h"
 
@@ -166,6 +167,7 @@ void ReadOptions(TOptions& Options, const fs::path& FileName, const TOptionsStar
     WriteDebugLog("Reading Options...");
     platform::IniFile ini(FileName);
     ini.SetOwnerOnly(true);
+    platform::NoteUnreadFile(ini);
     const TOptions defaults;
     TOptions o;
 
@@ -262,7 +264,7 @@ void ReadOptions(TOptions& Options, const fs::path& FileName, const TOptionsStar
     WriteDebugLog("Successfully Read Options");
 }
 
-bool SaveOptions(TOptions& Options, const fs::path& FileName)
+bool SaveOptions(TOptions& Options, const fs::path& FileName, const std::function<void(const std::string&)>& ReportFailure)
 {
     // Work on a copy: the record changes only when the file was written.
     TOptions o = Options;
@@ -345,7 +347,10 @@ bool SaveOptions(TOptions& Options, const fs::path& FileName)
 
     if (!ini.UpdateFile()) {
         WriteDebugLog("Saving options failed: " + ini.LastError());
-        platform::ShowErrorMessage("Unable to write to " + FileName.string());
+        if (ReportFailure)
+            ReportFailure("Unable to write to " + FileName.string() + ": " + ini.LastError());
+        else
+            platform::ShowErrorMessage("Unable to write to " + FileName.string());
         return false;
     }
     Options = std::move(o);

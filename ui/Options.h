@@ -8,10 +8,12 @@
 // owners after each of them.
 //
 // The settings file is an INI file (platform/config/IniFile.h). Its default place is
-// DefaultSettingsFile(): "<program>.ini" in platform::WritableDir(), that is next to
-// the program when its folder is writable, else in ~/.config/ostrand; "/i" names
-// any other file. Texts are UTF-8.
+// DefaultSettingsFile(): "<program>.ini" in $XDG_CONFIG_HOME/ostrand, or beside the
+// program for a portable copy (platform::WritableFile); "/i" names any other file.
+// A file that is not read (not a regular file, too large) gives the defaults, is
+// told once (platform/config/UnreadFiles.h) and is never replaced. Texts are UTF-8.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ const TOptionList& DefaultFileTypes();
 extern const char* const DefaultAnonymousPassword;
 // The program that shows files: the desktop's opener, given the file's path.
 extern const char* const DefaultViewer;
-// "<program>.ini" and "<program>.log" in platform::WritableDir().
+// "<program>.ini" and "<program>.log" where platform::WritableFile puts them.
 std::filesystem::path DefaultSettingsFile();
 std::string DefaultLogFile();
 
@@ -137,9 +139,11 @@ void ReadOptions(TOptions& Options, const std::filesystem::path& FileName, const
 
 // Writes Options to the file in one piece, keeping what else the file holds, then
 // applies them. When the file cannot be written, shows "Unable to write to <file>"
-// through the message road, leaves the old file and the record as they were, does
-// not apply, and returns false.
-bool SaveOptions(TOptions& Options, const std::filesystem::path& FileName);
+// through the message road (or, with ReportFailure, hands it that text and the
+// reason instead: nothing is shown), leaves the old file and the record as they
+// were, does not apply, and returns false.
+bool SaveOptions(TOptions& Options, const std::filesystem::path& FileName,
+                 const std::function<void(const std::string& Text)>& ReportFailure = {});
 
 // Hands the values that live outside the record to their owners: tool tips, the
 // engine settings, and the passive flag of every connection. Values the engine

@@ -1,5 +1,6 @@
 #include "platform/config/IniFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace platform {
 
@@ -29,6 +31,14 @@ std::string_view trim(std::string_view text)
 char lowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+std::string lowerName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = lowerAscii(c);
+    return lower;
 }
 
 // A value read back is cut to the limit, without splitting a UTF-8 sequence.
@@ -100,13 +110,39 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
+std::string tooLargeText()
+{
+    return "larger than " + std::to_string(IniFile::MaxFileSize / (1024 * 1024)) + " MB";
+}
+
+// Reads a regular file of at most IniFile::MaxFileSize bytes. Anything else (a
+// FIFO, a device, a file that is or grows too large) is refused without waiting
+// on it or reading more than the bound.
 bool readWholeFile(const fs::path& path, std::string& text, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errnoText(errno);
         return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = errnoText(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > IniFile::MaxFileSize) {
+        error = tooLargeText();
+        ::close(fd);
+        return false;
+    }
+    text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -120,6 +156,12 @@ bool readWholeFile(const fs::path& path, std::string& text, std::string& error)
             return false;
         }
         text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > IniFile::MaxFileSize) {
+            error = tooLargeText();
+            text.clear();
+            ::close(fd);
+            return false;
+        }
     }
     ::close(fd);
     return true;
@@ -236,6 +278,7 @@ void IniFile::parse(std::string_view text)
     }
     if (const auto firstBreak = text.find('\n'); firstBreak != std::string_view::npos)
         lineBreak_ = (firstBreak > 0 && text[firstBreak - 1] == '\r') ? "\r\n" : "\n";
+    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view raw = text.substr(0, end);
@@ -345,30 +388,20 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const
     if (sectionIndex == std::string::npos)
         return names;
     const std::size_t end = sectionEnd(sectionIndex);
-    for (std::size_t i = sectionIndex + 1; i < end; ++i) {
-        if (lines_[i].kind != LineKind::Key)
-            continue;
-        bool seen = false;
-        for (const auto& name : names)
-            seen = seen || SameName(name, lines_[i].name);
-        if (!seen)
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = sectionIndex + 1; i < end; ++i)
+        if (lines_[i].kind == LineKind::Key && seen.insert(lowerName(lines_[i].name)).second)
             names.push_back(lines_[i].name);
-    }
     return names;
 }
 
 std::vector<std::string> IniFile::ReadSections() const
 {
     std::vector<std::string> names;
-    for (const auto& line : lines_) {
-        if (line.kind != LineKind::Section)
-            continue;
-        bool seen = false;
-        for (const auto& name : names)
-            seen = seen || SameName(name, line.name);
-        if (!seen)
+    std::unordered_set<std::string> seen;
+    for (const auto& line : lines_)
+        if (line.kind == LineKind::Section && seen.insert(lowerName(line.name)).second)
             names.push_back(line.name);
-    }
     return names;
 }
 

@@ -31,7 +31,10 @@ public:
     const std::filesystem::path& FileName() const { return fileName_; }
     // Whether the file was there when it was read.
     bool Existed() const { return existed_; }
-    // The file exists but could not be read; UpdateFile then refuses to replace it.
+    // The file exists but was not read: it could not be opened or read, it is not a
+    // regular file (a FIFO, a device, a folder), or it is larger than MaxFileSize.
+    // The object then holds nothing, LastError says why, and UpdateFile refuses to
+    // replace the file.
     bool ReadFailed() const { return readFailed_; }
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
@@ -81,6 +84,9 @@ public:
 
     // The longest value a read returns, in bytes.
     static constexpr std::size_t MaxValueLength = 2047;
+    // The largest file that is read, in bytes: far more than any settings file or
+    // site list holds, small enough to read and search at once.
+    static constexpr std::size_t MaxFileSize = 4 * 1024 * 1024;
 
 private:
     enum class LineKind { Other, Section, Key };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/config/AppPaths.h"
+#include "platform/config/UnreadFiles.h"
 
 namespace platform {
 
@@ -57,6 +58,7 @@ UserRegistry::UserRegistry(std::string_view rootKey) : UserRegistry(rootKey, Def
 UserRegistry::UserRegistry(std::string_view rootKey, fs::path storeFile)
     : root_(KeyPath(rootKey, {})), storeFile_(std::move(storeFile)), snapshot_(storeFile_)
 {
+    NoteUnreadFile(snapshot_);
 }
 
 UserRegistry::~UserRegistry()

@@ -15,10 +15,11 @@ ostrand_add_test(ui_main_window_server_test
 ostrand_add_test(ui_main_program_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainProgramProcessTest.cpp
           QT_MAIN core
-  LIBS Qt6::Core Qt6::DBus Qt6::Test
+  LIBS Qt6::Core Qt6::Gui Qt6::DBus Qt6::Test
   LABELS ui)
 target_include_directories(ui_main_program_test PRIVATE ${PROJECT_SOURCE_DIR})
-add_dependencies(ui_main_program_test ostrand)
+target_compile_definitions(ui_main_program_test PRIVATE OSTRAND_CMAKE_COMMAND="${CMAKE_COMMAND}")
+add_dependencies(ui_main_program_test ostrand tamberlo ostrand_icons)
 
 ostrand_add_test(ui_main_window_http_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowHttpTest.cpp
@@ -52,6 +53,15 @@ ostrand_add_test(ui_main_window_help_test
           QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui)
+
+# The main window's help, about box and clip from a copy installed under a prefix.
+ostrand_add_test(ui_installed_data_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/InstalledDataTest.cpp
+          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+  LIBS ostrand_ui_mainwindow Qt6::Test
+  LABELS ui)
+target_compile_definitions(ui_installed_data_test PRIVATE OSTRAND_CMAKE_COMMAND="${CMAKE_COMMAND}")
+add_dependencies(ui_installed_data_test ostrand tamberlo ostrand_icons)
 
 # The quit question while a dragged-out file is still fetched, against a slowed server.
 ostrand_add_test(ui_main_window_drag_out_test

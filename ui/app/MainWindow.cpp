@@ -9,6 +9,7 @@
 #include "platform/config/AppPaths.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/sound/SoundPlayer.h"
+#include "platform/config/UnreadFiles.h"
 #include "platform/config/UserRegistry.h"
 #include "ui/app/CommandLineRun.h"
 #include "ui/app/CommandLineSwitches.h"
@@ -40,6 +41,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QDateTime>
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -47,6 +49,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -60,6 +63,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace ui {
@@ -192,6 +197,8 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     QApplication::setApplicationName(QStringLiteral("ostrand"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ostrand"), ThemeIcon(QStringLiteral("network-server"))));
 
+    WriteDebugLog("Data folder: " + ProgramFolder().toStdString());
+    WriteDebugLog("Settings file: " + FSettingsFile.string());
     ReadOptions(FOptions, FSettingsFile, TOptionsStart{AutomationMode, Start.Arguments});
 
     CreateActions();
@@ -254,10 +261,17 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
         bold.setBold(true);
         statusBar()->setFont(bold);
     }
+
+    // Settings files that were not read are told in the log list too.
+    platform::SetUnreadFileSink([this](const std::string& Line) {
+        WriteDebugLog(Line);
+        HostViewLog(nullptr, Line, engine::TLogType::Error);
+    });
 }
 
 TfrmMain::~TfrmMain()
 {
+    platform::SetUnreadFileSink({});
     // Panes go first, then the queues that remain, then the link and the
     // manager. What the transfer windows report meanwhile no longer reaches
     // this window (no box, no state handling while it is being taken apart).
@@ -445,7 +459,7 @@ void TfrmMain::CreateMenus()
     debug->setChecked(DebugMode.load());
     connect(debug, &QAction::triggered, this, [debug] { debug->setChecked(ToggleDebugMode()); });
     help->addSeparator();
-    help->addAction(QString(), this, [this] { ShowAboutBox(this); })->setObjectName(QStringLiteral("mnuAbout"));
+    help->addAction(QString(), this, [this] { ShowAboutBox(this, ProgramFolder()); })->setObjectName(QStringLiteral("mnuAbout"));
 
     // The captions every menu item carries.
     for (const TMenuCaption& caption : MenuCaptions())
@@ -550,7 +564,7 @@ void TfrmMain::CreateToolBar()
     aviActivity->setObjectName(QStringLiteral("aviActivity"));
     aviActivity->setAccessibleName(QStringLiteral("Activity"));
     try {
-        aviActivity->SetFileName(Q((platform::ProgramDir() / "Activity.ftp").string()));
+        aviActivity->SetFileName(QDir(ProgramFolder()).filePath(QStringLiteral("Activity.ftp")));
         aviActivity->SetStartFrame(10);
         aviActivity->SetOpen(true);
     } catch (...) {
@@ -837,7 +851,7 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
         std::vector<std::string> lines;
         for (int i = 0; i < Log.Count(); ++i)
             lines.push_back(Log.Strings(i));
-        AppendLogToFile(self->FOptions, SiteName, lines);
+        AppendLogToFile(self->FOptions, SiteName, lines, QDateTime::currentDateTime(), self->EndingReporter());
     };
     Pane.Hooks.ShowStatus = [self](const std::string& Text) {
         if (self)
@@ -984,7 +998,7 @@ void TfrmMain::RemoveHostTab(int Index)
             std::vector<std::string> lines;
             for (int i = 0; i < pane->LogEntries().Count(); ++i)
                 lines.push_back(pane->LogEntries().Strings(i));
-            AppendLogToFile(FOptions, pane->SiteName(), lines);
+            AppendLogToFile(FOptions, pane->SiteName(), lines, QDateTime::currentDateTime(), EndingReporter());
         }
         pane->SetTreeCombo(nullptr);
         // The pane may be on the stack (its own notification, or a wait inside
@@ -1678,16 +1692,38 @@ void TfrmMain::FormClose()
         return;
     FLayoutSaved = true;
     HideProgressWindow();
-    SaveOptions(FOptions, FSettingsFile); // reports a failure itself
+    // A file that was not read at start was told about then, and is left as it is.
+    if (!platform::WasNotedUnread(FSettingsFile))
+        SaveOptions(FOptions, FSettingsFile, EndingReporter()); // reports a failure itself
     if (FCurrentHostView)
         FCurrentHostView->SetTreeCombo(nullptr);
     if (AutomationMode)
         return;
     platform::UserRegistry registry;
     SaveLayout(registry);
-    if (!registry.Flush())
-        platform::ShowErrorMessage("Unable to write to " + platform::UserRegistry::DefaultStoreFile().string() + ": "
-                                   + registry.LastError());
+    if (!registry.Flush() && !platform::WasNotedUnread(platform::UserRegistry::DefaultStoreFile())) {
+        const std::string text = "Unable to write to " + platform::UserRegistry::DefaultStoreFile().string() + ": "
+                                 + registry.LastError();
+        if (const auto report = EndingReporter())
+            report(text);
+        else
+            platform::ShowErrorMessage(text);
+    }
+}
+
+std::function<void(const std::string&)> TfrmMain::EndingReporter()
+{
+    if (!FClosingWithoutQuestion)
+        return {};
+    // Nobody may be there to answer a box: the line goes to standard error, the
+    // diagnostic log and the log list.
+    QPointer<TfrmMain> self(this);
+    return [self](const std::string& Text) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Text.c_str());
+        WriteDebugLog(Text);
+        if (self)
+            self->HostViewLog(nullptr, Text, engine::TLogType::Error);
+    };
 }
 
 void TfrmMain::SaveLayout(platform::UserRegistry& Registry)

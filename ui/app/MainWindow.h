@@ -227,8 +227,8 @@ public:
     // activity animation opens the program's home page (MainWindowHelp.cpp).
     void mnuHelpContentsClick();
     void ActivityClick();
-    // The folder of the help books and of the about box's files: the program's
-    // folder. Tests replace it.
+    // The folder of the help books, the about box's files and the activity clip:
+    // the program's data folder (platform::DataDir()). Tests replace it.
     static std::function<QString()> ProgramFolder;
 
 signals:
@@ -277,6 +277,10 @@ private:
     void StartSecondPass();
     bool FormCloseQuery();
     void FormClose();
+    // While the window closes without a question (a signal, the end of the session,
+    // the end of a "-x" run), where a failure to write a file goes instead of a box;
+    // empty otherwise.
+    std::function<void(const std::string& Text)> EndingReporter();
     void SaveLayout(platform::UserRegistry& Registry);
     void InstallHostNotifications(THostView& Pane);
     void DetachHostPane(THostView& Pane);

@@ -15,7 +15,7 @@
 
 namespace ui {
 
-std::function<QString()> TfrmMain::ProgramFolder = [] { return QString::fromStdString(platform::ProgramDir().string()); };
+std::function<QString()> TfrmMain::ProgramFolder = [] { return QString::fromStdString(platform::DataDir().string()); };
 
 void TfrmMain::CreateHelpItems(QMenu* Help)
 {

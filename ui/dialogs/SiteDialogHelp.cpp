@@ -10,7 +10,7 @@
 namespace ui {
 
 namespace {
-QString BookFile(const char* name) { return QString::fromStdString((platform::ProgramDir() / name).string()); }
+QString BookFile(const char* name) { return QString::fromStdString((platform::DataDir() / name).string()); }
 } // namespace
 
 void UseWindowHelpBook() { controls::THelpSystem::SetHelpFile(BookFile("Viri95.hlp")); }

@@ -5,6 +5,7 @@
 
 #include "engine/files/FTPUtils.h"
 #include "platform/config/AppPaths.h"
+#include "platform/config/UnreadFiles.h"
 #include "ui/model/SiteCommaText.h"
 
 namespace ui {
@@ -42,6 +43,7 @@ std::string SiteNameProblem(const std::string& name)
 TSiteList::TSiteList(std::filesystem::path fileName) : ini_(std::move(fileName))
 {
     ini_.SetOwnerOnly(true); // the file holds passwords
+    platform::NoteUnreadFile(ini_);
     readNames();
 }
 
@@ -175,7 +177,13 @@ bool TSiteList::DeleteSite(const std::string& name)
     return true;
 }
 
-std::filesystem::path DefaultPresetFolder() { return platform::ProgramDir() / "Dev"; }
+std::filesystem::path DefaultPresetFolder()
+{
+    // A folder a user keeps beside the program wins over the installed one.
+    const std::filesystem::path beside = platform::ProgramDir() / "Dev";
+    std::error_code ec;
+    return std::filesystem::is_directory(beside, ec) ? beside : platform::DataDir() / "Dev";
+}
 
 std::optional<TPresetSite> ReadPresetSite(const std::filesystem::path& folder)
 {

@@ -89,7 +89,7 @@ private:
 };
 
 // The optional preset site offered on a tab of its own: [Site] of "dev.ini" in the
-// folder "Dev" beside the program, with "logo.gif" beside it.
+// folder "Dev" beside the program (else in its data folder), with "logo.gif" beside it.
 struct TPresetSite {
     std::string Name;   // N: the tab's caption
     std::string Host;   // H

@@ -72,7 +72,7 @@ void loadPicture(TGIFImage* image, const QString& fileName)
 TfrmAbout::TfrmAbout(QWidget* parent, const QString& ProgramFolder)
     : QDialog(parent)
 {
-    FFiles.ProgramFolder = ProgramFolder.isEmpty() ? QString::fromStdString(platform::ProgramDir().string())
+    FFiles.ProgramFolder = ProgramFolder.isEmpty() ? QString::fromStdString(platform::DataDir().string())
                                                    : ProgramFolder;
     CurrentSecond = [] { return QTime::currentTime().second(); };
     FormCreate();
@@ -242,9 +242,9 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event)
     FormKeyDown(event);
 }
 
-void ShowAboutBox(QWidget* parent)
+void ShowAboutBox(QWidget* parent, const QString& ProgramFolder)
 {
-    TfrmAbout box(parent);
+    TfrmAbout box(parent, ProgramFolder);
     platform::ExecDialog(box);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The about box (Help > About...): product line, version with the program file's
 // date, the product logo, the maker's name and link, a notice, and a sponsor banner
-// that the clock picks from the "adv" folder next to the program. A click on the
+// that the clock picks from the "adv" folder of the program's data folder. A click on the
 // banner opens its line of adv/adv.txt (http and https lines only) and closes the
 // box; Enter and Escape close it; no other key does anything.
 #include <QDialog>
@@ -19,7 +19,7 @@ namespace ui {
 class TfrmAbout : public QDialog {
 public:
     // ProgramFolder: where the logo, the banners and the link file are; empty for the
-    // program's own folder.
+    // program's data folder (platform::DataDir()).
     explicit TfrmAbout(QWidget* parent = nullptr, const QString& ProgramFolder = {});
 
     // The second of the clock that picks the banner; tests replace it.
@@ -51,7 +51,8 @@ private:
     TGIFImage* imgSplash = nullptr;
 };
 
-// Shows the about box modally for the main window.
-void ShowAboutBox(QWidget* parent);
+// Shows the about box modally for the main window, with its files from
+// ProgramFolder (empty: the program's data folder).
+void ShowAboutBox(QWidget* parent, const QString& ProgramFolder = {});
 
 } // namespace ui

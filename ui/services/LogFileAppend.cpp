@@ -56,14 +56,17 @@ std::string LogFileBlock(const std::string& SiteName, const std::vector<std::str
 }
 
 bool AppendLogToFile(const TOptions& Options, const std::string& SiteName, const std::vector<std::string>& Lines,
-                     const QDateTime& SavedAt)
+                     const QDateTime& SavedAt, const std::function<void(const std::string&)>& ReportFailure)
 {
     if (!Options.LogToFile)
         return true;
     const int error = appendAll(Options.LogFile, LogFileBlock(SiteName, Lines, SavedAt));
     if (error == 0)
         return true;
-    platform::ShowErrorMessage("Unable to write to " + Options.LogFile + "\r\n" + std::strerror(error));
+    if (ReportFailure)
+        ReportFailure("Unable to write to " + Options.LogFile + ": " + std::strerror(error));
+    else
+        platform::ShowErrorMessage("Unable to write to " + Options.LogFile + "\r\n" + std::strerror(error));
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the transfer manager's Viewer page shows for the current selection: the
 // selected file itself when it is of a kind the viewer shows (or has no extension),
-// else the start page "welcome.html" from the program's folder, and nothing at all
+// else the start page "welcome.html" from the program's data folder, and nothing at all
 // when there is no start page.
 #include <optional>
 #include <string>

@@ -20,7 +20,7 @@ public:
 
     explicit TViewerPage(QWidget* Parent = nullptr);
 
-    // The start page ("welcome.html" in the program's folder); "" when there is none.
+    // The start page ("welcome.html" in the program's data folder); "" when there is none.
     void SetWelcomePage(const QString& Path);
     QString WelcomePage() const { return WelcomePage_; }
     // The start page's path when that file exists, else "" (what routing takes).

@@ -248,7 +248,7 @@ void TfrmTransferMngr::BuildLayout()
     viewerLayout->setContentsMargins(0, 0, 0, 0);
     Viewer_ = new TViewerPage(tshViewer);
     Viewer_->setFrameShape(QFrame::NoFrame);
-    Viewer_->SetWelcomePage(QString::fromStdString((platform::ProgramDir() / "welcome.html").string()));
+    Viewer_->SetWelcomePage(QString::fromStdString((platform::DataDir() / "welcome.html").string()));
     viewerLayout->addWidget(Viewer_);
     Fetcher_ = new TViewerFetcher(*Viewer_, this);
     Viewer_->OnDownloadBegin = [this] {

@@ -273,4 +273,76 @@ TEST(IniFileOnDisk, AnUnreadableFileIsNeverOverwritten)
     EXPECT_EQ(ReadText(path), "[A]\nprecious=1\n");
 }
 
+// What is not a settings file is not read at all: opening a FIFO does not wait for
+// a writer, a device is not read from, and a file too large is not taken in. Each
+// gives an empty file that UpdateFile never puts in its place.
+TEST(IniFileOnDisk, OnlyRegularFilesWithinTheBoundAreRead)
+{
+    TempFolder folder;
+    const auto fifo = folder / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto zero = folder / "zero.ini";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const auto large = folder / "large.ini";
+    {
+        // A section and a key, then blank space up to one byte past the bound.
+        WriteText(large, "[A]\nk=1\n");
+        std::filesystem::resize_file(large, IniFile::MaxFileSize + 1);
+    }
+    const auto folderItself = folder / "sub.ini";
+    std::filesystem::create_directory(folderItself);
+
+    const struct {
+        std::filesystem::path path;
+        std::string reason;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {zero, "not a regular file"},
+        {large, "larger than 4 MB"},
+        {folderItself, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        IniFile ini(c.path);
+        EXPECT_TRUE(ini.Existed());
+        EXPECT_TRUE(ini.ReadFailed());
+        EXPECT_EQ(ini.LastError(), c.reason);
+        EXPECT_EQ(ini.ReadString("A", "k", "default"), "default");
+        EXPECT_TRUE(ini.ReadSections().empty());
+        ini.WriteString("A", "k", "2");
+        EXPECT_FALSE(ini.UpdateFile());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(zero));
+    EXPECT_EQ(std::filesystem::file_size(large), IniFile::MaxFileSize + 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folderItself));
+}
+
+TEST(IniFileOnDisk, AFileOfExactlyTheBoundIsRead)
+{
+    TempFolder folder;
+    const auto path = folder / "full.ini";
+    std::string text = "[A]\nk=1\n;";
+    text.resize(IniFile::MaxFileSize, 'x');
+    WriteText(path, text);
+    IniFile ini(path);
+    EXPECT_FALSE(ini.ReadFailed()) << ini.LastError();
+    EXPECT_EQ(ini.ReadInteger("A", "k", 0), 1);
+}
+
+// A section with many keys, or a file with many sections, lists its names in one pass.
+TEST(IniFile, ListingManyNamesKeepsTheFirstOfEachName)
+{
+    std::string text = "[S]\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "Key" + std::to_string(i) + "=v\n";
+    text += "KEY0=again\n[s]\nOther=1\n[T]\n";
+    const IniFile ini = Parse(text);
+    const auto keys = ini.ReadSection("S");
+    ASSERT_EQ(keys.size(), 200000u);
+    EXPECT_EQ(keys.front(), "Key0");
+    EXPECT_EQ(keys.back(), "Key199999");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"S", "T"}));
+}
+
 } // namespace

@@ -1,6 +1,10 @@
 // The main program as a process: one stand-alone copy per runtime folder (a second
 // start brings the first forward and ends with 1), a copy started for an
-// automation client serves the bus and never blocks, and SIGTERM closes with the layout saved.
+// automation client serves the bus and never blocks, and SIGTERM closes with the layout saved,
+// even when the settings cannot be written; settings files that are no plain files or far
+// too large are left alone; a copy installed under a prefix finds its data there and
+// writes nothing beside itself.
+#include "InstallPrefix.h"
 #include "tests/support/PrivateSessionBus.h"
 
 #include <QCoreApplication>
@@ -15,10 +19,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
+#include <cstdio>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,9 +67,15 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RunDir());
-        env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.remove(QStringLiteral("OSTRAND_REGISTRY_FILE"));
+        if (ownPlaces) {
+            env.remove(QStringLiteral("OSTRAND_WRITABLE_DIR"));
+            env.insert(QStringLiteral("HOME"), home.path());
+        } else {
+            env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), home.path());
+        }
         return env;
     }
 
@@ -73,11 +89,31 @@ protected:
         if (Edit)
             Edit(env);
         p->setProcessEnvironment(env);
-        p->setProcessChannelMode(CaptureErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-        p->start(Program, (WithSettings ? QStringList{QStringLiteral("-i"), SettingsFile()} : QStringList{})
+        p->setProcessChannelMode(CaptureErrors || captureErrors ? QProcess::SeparateChannels
+                                                                : QProcess::ForwardedErrorChannel);
+        if (childSetup)
+            p->setChildProcessModifier(childSetup);
+        if (ownPlaces) {
+            QDir(home.path()).mkdir(QStringLiteral("elsewhere"));
+            p->setWorkingDirectory(home.filePath(QStringLiteral("elsewhere")));
+        }
+        p->start(program, (WithSettings && !ownPlaces ? QStringList{QStringLiteral("-i"), SettingsFile()} : QStringList{})
                               + Arguments);
         EXPECT_TRUE(p->waitForStarted(30000));
         return p;
+    }
+
+    // The per-user folder the program keeps its files in when it picks the places itself.
+    QString ConfigDir() const { return home.filePath(QStringLiteral("config")); }
+    QString OwnConfigFile(const QString& Name) const { return QDir(ConfigDir()).filePath(QStringLiteral("ostrand/") + Name); }
+
+    // SIGTERM, then the end of the process: its exit code, or -1 when it did not end.
+    int Terminate(QProcess* Process)
+    {
+        ::kill(Process->processId(), SIGTERM);
+        if (!Process->waitForFinished(60000))
+            return -1;
+        return Process->exitStatus() == QProcess::NormalExit ? Process->exitCode() : -2;
     }
 
     // A second stand-alone start: its exit code, or -1 when it did not end in time.
@@ -103,6 +139,13 @@ protected:
 
     QTemporaryDir home;
     std::vector<QProcess*> started;
+    // How Start runs the program: which one, whether it picks its own places for
+    // its files (no "-i", no folder forced), whether its standard error is kept
+    // for the test, and what the child does before the program starts.
+    QString program = Program;
+    bool ownPlaces = false;
+    bool captureErrors = false;
+    std::function<void()> childSetup;
 };
 
 TEST_F(MainProgram, SecondStartActivatesTheFirstAndEndsWithOne)
@@ -353,6 +396,165 @@ TEST_F(MainProgram, AutomationCopyAnswersAtOnceAndOutlivesAHugeCallFromAnotherPe
     EXPECT_EQ(automation->exitStatus(), QProcess::NormalExit);
     const QByteArray errors = automation->readAllStandardError();
     EXPECT_FALSE(errors.contains("QSocketNotifier")) << errors.constData();
+
+// The highest resident memory of a running process, in MB (0 when unknown).
+long PeakMegabytes(qint64 Pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(Pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return 0;
+}
+
+QStringList FolderEntries(const QString& Path)
+{
+    return QDir(Path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A settings file that is a FIFO, a link to /dev/zero or 100 MB of lines is not
+// read: the window comes up with the defaults, says so once on standard error,
+// and the file is left as it is when the program ends.
+TEST_F(MainProgram, SettingsFilesThatAreNotReadLeaveTheDefaults)
+{
+    ownPlaces = true;
+    captureErrors = true;
+    const QString ini = OwnConfigFile(QStringLiteral("ostrand.ini"));
+    const QString registry = OwnConfigFile(QStringLiteral("registry.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+    const QByteArray hundredMegabytes = [] {
+        QByteArray lines;
+        lines.reserve(100 * 1024 * 1024 + 64);
+        while (lines.size() < 100 * 1024 * 1024)
+            lines += "[Connection]\nShowManager=0\n";
+        return lines;
+    }();
+
+    enum class Kind { Fifo, DevZero, Huge };
+    for (const Kind kind : {Kind::Fifo, Kind::DevZero, Kind::Huge}) {
+        SCOPED_TRACE(int(kind));
+        QFile::remove(ini);
+        QFile::remove(registry);
+        switch (kind) {
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(registry).constData(), 0600), 0);
+            break;
+        case Kind::DevZero:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ini));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), registry));
+            break;
+        case Kind::Huge: {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(hundredMegabytes), hundredMegabytes.size());
+            break;
+        }
+        }
+        const QFileInfo before(ini);
+
+        QProcess* copy = Start();
+        ASSERT_TRUE(WaitUntilServing()) << "the window did not come up";
+        const long peak = PeakMegabytes(copy->processId());
+        RecordProperty("peak_mb_" + std::to_string(int(kind)), std::to_string(peak));
+        std::printf("settings file kind %d: peak resident memory %ld MB\n", int(kind), peak);
+        EXPECT_LT(peak, 1024) << "the settings file was taken into memory";
+        EXPECT_EQ(Terminate(copy), 0);
+
+        const QString errors = QString::fromLocal8Bit(copy->readAllStandardError());
+        const QString told = ini + QStringLiteral(" was not read (");
+        EXPECT_EQ(errors.count(told), 1) << errors.toStdString();
+        if (kind != Kind::Huge)
+            EXPECT_EQ(errors.count(registry + QStringLiteral(" was not read (not a regular file)")), 1)
+                << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Unable to write"))) << errors.toStdString();
+
+        const QFileInfo after(ini);
+        switch (kind) {
+        case Kind::Fifo:
+            EXPECT_EQ(QFileInfo(ini).isFile(), false);
+            EXPECT_TRUE(std::filesystem::is_fifo(QFile::encodeName(ini).toStdString()));
+            break;
+        case Kind::DevZero:
+            EXPECT_EQ(after.symLinkTarget(), QStringLiteral("/dev/zero"));
+            break;
+        case Kind::Huge:
+            EXPECT_EQ(after.size(), hundredMegabytes.size());
+            EXPECT_EQ(after.lastModified(), before.lastModified());
+            break;
+        }
+    }
+}
+
+// When the settings file cannot be written, SIGTERM still ends the program at once:
+// the failure goes to standard error, and no box waits for an answer.
+TEST_F(MainProgram, SigtermEndsTheProgramWhenTheSettingsCannotBeWritten)
+{
+    captureErrors = true;
+    // No file of the program may grow beyond a few bytes: a write that fails even for root.
+    childSetup = [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    QProcess* copy = Start();
+    ASSERT_TRUE(WaitUntilServing());
+    EXPECT_EQ(Terminate(copy), 0) << "the program did not end after SIGTERM";
+    const QString errors = QString::fromLocal8Bit(copy->readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("Unable to write to ") + SettingsFile() + QStringLiteral(": ")))
+        << errors.toStdString();
+    QFile ini(SettingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[Connection]\nShowManager=0\n"));
+}
+
+// Installed under a prefix and run from another folder, the program finds its help
+// and other files in <prefix>/share/ostrand and keeps what it writes in the
+// per-user folder: nothing is written beside it.
+TEST_F(MainProgram, AnInstalledCopyReadsItsDataAndWritesNothingBesideItself)
+{
+    const QString prefix = home.filePath(QStringLiteral("prefix"));
+    const QString installError = testsupport::InstallBuildInto(prefix);
+    ASSERT_TRUE(installError.isEmpty()) << installError.toStdString();
+    const QDir data(prefix + QStringLiteral("/share/ostrand"));
+    for (const char* name : {"help/Wendrow/index.html", "help/Wendrow/topics.txt", "help/Viri95/index.html",
+                             "help/Viri95/topics.txt", "Activity.ftp", "welcome.html", "drovane.grf", "adv/adv.txt",
+                             "adv/adv1.gif"})
+        EXPECT_TRUE(QFileInfo(data.filePath(QLatin1String(name))).isFile()) << name;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString icon = prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/ostrand.png").arg(size);
+        const QImage image(icon);
+        EXPECT_EQ(image.size(), QSize(size, size)) << icon.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/ostrand.svg")).isFile());
+
+    const QString bin = prefix + QStringLiteral("/bin");
+    const QStringList installed = FolderEntries(bin);
+    program = bin + QStringLiteral("/ostrand");
+    ownPlaces = true;
+    QDir().mkpath(QFileInfo(OwnConfigFile(QStringLiteral("ostrand.ini"))).path());
+    QFile ini(OwnConfigFile(QStringLiteral("ostrand.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Connection]\nShowManager=0\n");
+    ini.close();
+
+    QProcess* copy = Start({QStringLiteral("-d")});
+    ASSERT_TRUE(WaitUntilServing());
+    EXPECT_EQ(Terminate(copy), 0);
+
+    EXPECT_EQ(FolderEntries(bin), installed);
+    EXPECT_TRUE(FolderEntries(home.filePath(QStringLiteral("elsewhere"))).isEmpty());
+    QFile debug(OwnConfigFile(QStringLiteral("Debug.txt")));
+    ASSERT_TRUE(debug.open(QIODevice::ReadOnly)) << "no diagnostic log in the per-user folder";
+    const QByteArray lines = debug.readAll();
+    EXPECT_TRUE(lines.contains("Data folder: " + QFileInfo(data.path()).absoluteFilePath().toUtf8() + "\n")
+                || lines.contains("Data folder: " + QFileInfo(data.path()).absoluteFilePath().toUtf8() + "\r\n"))
+        << lines.constData();
+    EXPECT_TRUE(QFileInfo::exists(OwnConfigFile(QStringLiteral("registry.ini"))));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("ShowManager=0"));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "engine/core/FTPComponent.h"
 #include "engine/files/FTPUtils.h"
 #include "platform/config/AppPaths.h"
+#include "platform/config/IniFile.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "tests/platform/config/TempFolder.h"
 #include "ui/ApplicationHints.h"
@@ -465,6 +468,62 @@ TEST_F(Options, AFailedSaveKeepsTheFileAndTheRecordAndSaysSo)
     EXPECT_FALSE(SaveOptions(options, folder / "plain" / "ostrand.ini"));
     ASSERT_EQ(messages.Asked().size(), 2u);
     EXPECT_EQ(messages.Asked()[1].text, "Unable to write to " + (folder / "plain" / "ostrand.ini").string());
+}
+
+// While the program ends, a failed save is handed to the caller's reporter with
+// its reason, and no box is asked.
+TEST_F(Options, AFailedSaveWithAReporterAsksNothing)
+{
+    const std::string old = "[General]\nEMail=old@example.org\n";
+    WriteText(file, old);
+    TOptions options;
+    ReadOptions(options, file, {});
+    options.EMail = "new@example.org";
+
+    platform::ScriptedMessages messages;
+    std::vector<std::string> reported;
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        testing_support::FileSizeLimit limit(16);
+        EXPECT_FALSE(SaveOptions(options, file, [&](const std::string& text) { reported.push_back(text); }));
+    }
+    EXPECT_TRUE(messages.Asked().empty());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], "Unable to write to " + file.string() + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(ReadText(file), old);
+}
+
+// A settings file that is a FIFO, a link to a device or far too large gives the
+// defaults at once and is never written over, not even by the preferences' OK.
+TEST_F(Options, ASettingsFileThatIsNotReadGivesTheDefaultsAndStays)
+{
+    const auto fifo = folder / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto zero = folder / "zero.ini";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const auto large = folder / "large.ini";
+    {
+        std::string lines;
+        for (int i = 0; lines.size() <= platform::IniFile::MaxFileSize; ++i)
+            lines += "[General]\nEMail=user" + std::to_string(i) + "@example.org\n";
+        WriteText(large, lines);
+    }
+    const auto largeSize = std::filesystem::file_size(large);
+    const TOptions defaults;
+    for (const auto& path : {fifo, zero, large}) {
+        SCOPED_TRACE(path.string());
+        TOptions options;
+        ReadOptions(options, path, {});
+        EXPECT_EQ(options.EMail, DefaultAnonymousPassword);
+        EXPECT_EQ(options.Timeout, defaults.Timeout);
+        EXPECT_EQ(options.FileTypes, DefaultFileTypes());
+        platform::ScriptedMessages messages;
+        options.Timeout = 99;
+        EXPECT_FALSE(SaveOptions(options, path));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(zero));
+    EXPECT_EQ(std::filesystem::file_size(large), largeSize);
 }
 
 TEST_F(Options, ApplyingBringsTheEngineValuesIntoRange)
