@@ -86,7 +86,7 @@ public:
     static constexpr std::size_t MaxValueLength = 2047;
     // The largest file that is read, in bytes: far more than any settings file or
     // site list holds, small enough to read and search at once.
-    static constexpr std::size_t MaxFileSize = 4 * 1024 * 1024;
+    static constexpr std::size_t MaxFileSize = 2 * 1024 * 1024;
 
 private:
     enum class LineKind { Other, Section, Key };

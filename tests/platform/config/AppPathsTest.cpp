@@ -25,11 +25,11 @@ TEST(AppPaths, TheDataFolderIsBesideTheProgramOrInstalledBesideItsFolder)
     fs::create_directories(root / "tree/help");
     fs::create_directories(root / "tree/../share/ostrand/help"); // an installed folder nearby does not matter
     // Neither.
-    fs::create_directories(root / "bare");
+    fs::create_directories(root / "lone/bare");
 
     EXPECT_EQ(platform::DataDirFor(root / "prefix/bin"), root / "prefix/share/ostrand");
     EXPECT_EQ(platform::DataDirFor(root / "tree"), root / "tree");
-    EXPECT_EQ(platform::DataDirFor(root / "bare"), root / "bare");
+    EXPECT_EQ(platform::DataDirFor(root / "lone/bare"), root / "lone/bare");
 }
 
 // Written files go to the per-user folder, unless the program's folder holds its

@@ -298,7 +298,7 @@ TEST(IniFileOnDisk, OnlyRegularFilesWithinTheBoundAreRead)
     } cases[] = {
         {fifo, "not a regular file"},
         {zero, "not a regular file"},
-        {large, "larger than 4 MB"},
+        {large, "larger than 2 MB"},
         {folderItself, "Is a directory"},
     };
     for (const auto& c : cases) {

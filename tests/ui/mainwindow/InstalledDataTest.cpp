@@ -1,7 +1,7 @@
 // The main window of a program installed under a prefix: Help Contents opens the
 // installed book, the about box shows the installed logo and banners, and the
 // activity clip plays, all from <prefix>/share/ostrand as the program finds it
-// from <prefix>/bin.
+// from <prefix>/bin. A layout file that is not read is told in the log list.
 #include "InstallPrefix.h"
 #include "MainWindowFixture.h"
 
@@ -9,11 +9,15 @@
 #include "controls/widgets/Animate.h"
 #include "controls/widgets/HelpSystem.h"
 #include "platform/config/AppPaths.h"
+#include "platform/config/UnreadFiles.h"
 #include "ui/services/About.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QFileInfo>
+#include <QListWidget>
+
+#include <sys/stat.h>
 
 using namespace ui;
 
@@ -106,6 +110,38 @@ TEST_F(InstalledData, HelpAboutBoxAndClipComeFromTheInstalledDataFolder)
     ASSERT_NE(activity, nullptr);
     EXPECT_TRUE(activity->Open());
     EXPECT_GT(activity->FrameCount(), 0);
+}
+
+// A layout file that is not read is told in the log list once the window is up.
+class UnreadLayoutFile : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        platform::ForgetUnreadFiles();
+        ASSERT_TRUE(home.isValid());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath(QStringLiteral("registry.ini"))).constData(), 0600), 0);
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        platform::ForgetUnreadFiles();
+    }
+};
+
+TEST_F(UnreadLayoutFile, IsToldInTheLogList)
+{
+    const QString line = QString::fromStdString(platform::UnreadFileText(
+        home.filePath(QStringLiteral("registry.ini")).toStdString(), "not a regular file"));
+    QStringList lines;
+    for (int i = 0; i < window->LogList()->count(); ++i)
+        lines << window->LogList()->item(i)->text();
+    EXPECT_EQ(lines.count(line), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(messages->Asked().empty());
+    // Closing leaves the file as it is and asks nothing.
+    window->close();
+    EXPECT_TRUE(messages->Asked().empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(home.filePath(QStringLiteral("registry.ini")).toStdString()));
 }
 
 } // namespace

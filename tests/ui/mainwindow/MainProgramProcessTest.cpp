@@ -455,7 +455,8 @@ TEST_F(MainProgram, SettingsFilesThatAreNotReadLeaveTheDefaults)
         }
         const QFileInfo before(ini);
 
-        QProcess* copy = Start();
+        // Named with "/i", so that a settings file beside the build's program cannot stand in for it.
+        QProcess* copy = Start({QStringLiteral("-i"), ini});
         ASSERT_TRUE(WaitUntilServing()) << "the window did not come up";
         const long peak = PeakMegabytes(copy->processId());
         RecordProperty("peak_mb_" + std::to_string(int(kind)), std::to_string(peak));
