@@ -134,8 +134,14 @@ TEST_F(UnreadLayoutFile, IsToldInTheLogList)
     const QString line = QString::fromStdString(platform::UnreadFileText(
         home.filePath(QStringLiteral("registry.ini")).toStdString(), "not a regular file"));
     QStringList lines;
-    for (int i = 0; i < window->LogList()->count(); ++i)
-        lines << window->LogList()->item(i)->text();
+    const auto readLines = [&] {
+        lines.clear();
+        for (int i = 0; i < window->LogList()->count(); ++i)
+            lines << window->LogList()->item(i)->text();
+        return lines.contains(line);
+    };
+    // The log list takes its lines in batches.
+    EXPECT_TRUE(QTest::qWaitFor(readLines, 10000)) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.count(line), 1) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(messages->Asked().empty());
     // Closing leaves the file as it is and asks nothing.
