@@ -396,6 +396,7 @@ TEST_F(MainProgram, AutomationCopyAnswersAtOnceAndOutlivesAHugeCallFromAnotherPe
     EXPECT_EQ(automation->exitStatus(), QProcess::NormalExit);
     const QByteArray errors = automation->readAllStandardError();
     EXPECT_FALSE(errors.contains("QSocketNotifier")) << errors.constData();
+}
 
 // The highest resident memory of a running process, in MB (0 when unknown).
 long PeakMegabytes(qint64 Pid)
