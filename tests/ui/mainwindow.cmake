@@ -57,7 +57,7 @@ ostrand_add_test(ui_main_window_help_test
 # The main window's help, about box and clip from a copy installed under a prefix.
 ostrand_add_test(ui_installed_data_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/InstalledDataTest.cpp
-          ${PROJECT_SOURCE_DIR}/tests/ui/panes/WidgetTestMain.cpp
+          QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_mainwindow Qt6::Test
   LABELS ui)
 target_compile_definitions(ui_installed_data_test PRIVATE OSTRAND_CMAKE_COMMAND="${CMAKE_COMMAND}")
