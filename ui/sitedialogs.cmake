@@ -23,6 +23,6 @@ add_library(ostrand_ui_sites_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dialogs/URLDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogs/SiteReconnect.cpp)
 target_link_libraries(ostrand_ui_sites_dialogs
-  PUBLIC ostrand_ui_sites ostrand_controls_widgets ostrand_platform_dialogs Qt6::Widgets)
+  PUBLIC ostrand_ui_sites ostrand_controls_widgets ostrand_platform_dialogs ostrand_platform_sound Qt6::Widgets)
 set_target_properties(ostrand_ui_sites_dialogs PROPERTIES AUTOMOC ON)
 target_link_libraries(ostrand_ui INTERFACE ostrand_ui_sites_dialogs)

@@ -334,7 +334,8 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
         ReportLastError();
         return false;
     }
-    if (received > expectedSize)
+    // In ASCII mode line ends grow on the way (LF to CR LF): more bytes are no news.
+    if (received > expectedSize && BinaryType)
         NotifyLog(platform::Format("The server sent %.0n bytes, more than the %.0n it announced",
                                    static_cast<double>(received), static_cast<double>(expectedSize)),
                   TLogType::Info);

@@ -29,11 +29,14 @@ ca_context* Context()
     return context;
 }
 
+// Every sound plays under this id, so a stop finds it.
+constexpr uint32_t SoundId = 1;
+
 void PlayWithCanberra(const std::string& FileName)
 {
     if (ca_context* c = Context())
-        ca_context_play(c, 0, CA_PROP_MEDIA_FILENAME, FileName.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
-                        nullptr);
+        ca_context_play(c, SoundId, CA_PROP_MEDIA_FILENAME, FileName.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
+                        "volatile", nullptr);
 }
 
 } // namespace
@@ -52,6 +55,19 @@ void PlaySoundFile(const std::string& FileName)
         fn(FileName);
     else
         PlayWithCanberra(FileName);
+}
+
+void StopSound()
+{
+    SoundPlayerFn fn;
+    {
+        std::lock_guard lock(playerLock);
+        fn = Installed();
+    }
+    if (fn)
+        fn(std::string());
+    else if (ca_context* c = Context())
+        ca_context_cancel(c, SoundId);
 }
 
 SoundPlayerFn SetSoundPlayer(SoundPlayerFn Player)

@@ -12,6 +12,10 @@ using SoundPlayerFn = std::function<void(const std::string& FileName)>;
 // Plays FileName when it names an existing file; returns at once.
 void PlaySoundFile(const std::string& FileName);
 
+// Stops the sound PlaySoundFile started, if it still plays. An installed stand-in
+// is called with an empty name.
+void StopSound();
+
 // Replaces what PlaySoundFile does after its existence check; an empty function
 // brings the desktop player back. Returns the previous one.
 SoundPlayerFn SetSoundPlayer(SoundPlayerFn Player);

@@ -196,8 +196,12 @@ int RunMainProgram(int argc, char** argv)
         std::printf("ostrand %s\n", OSTRAND_VERSION);
         return 0;
     }
-    if (first.ShowUsage)
+    if (first.ShowUsage) {
+        // Each "/d" before the "/?" has switched the diagnostic log by the time the usage shows.
+        for (int i = 0; i < first.DebugToggles; ++i)
+            ToggleDebugMode();
         return ShowUsage(argc, argv);
+    }
 
     std::optional<TApplication> made;
     {

@@ -225,6 +225,7 @@ void TMainAutomationTarget::ConnectTo(const std::string& Host, int32_t Port, con
     if (Pane().Connected() || Pane().Connection().Busy())
         FWindow.NewHostView();
     Pane().SetSiteName(Host);
+    FWindow.SetCaption(Host);
     Pane().Connect(Host, Port, UserName, Password, Account, Folder, "");
 }
 

@@ -31,6 +31,7 @@
 #include "ui/services/ViewerLauncher.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
+#include "ui/transferwindows/TransferProgressWindow.h"
 #include "ui/transferwindows/TransferWindowsLink.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -800,8 +802,10 @@ bool TfrmMain::NewHostView()
         FCurrentHostView->SetTreeCombo(nullptr);
     InstallHostNotifications(*pane);
     connect(pane->ListView()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
-        if (pane == FCurrentHostView)
-            HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
+        if (pane != FCurrentHostView)
+            return;
+        HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
+        FollowSelectionInViewer();
     });
     lbLog->clear();
     pane->ListView()->setAccessibleName(QStringLiteral("Remote files"));
@@ -893,8 +897,10 @@ bool TfrmMain::NewLocalView()
         };
         if (pane->ListView() && pane->ListView()->selectionModel())
             connect(pane->ListView()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
-                if (pane == FCurrentLocalView)
-                    LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
+                if (pane != FCurrentLocalView)
+                    return;
+                LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
+                FollowSelectionInViewer();
             });
         // The page holds the list above the pane's status bar.
         if (QAbstractItemView* list = pane->ListView()) {
@@ -925,6 +931,15 @@ bool TfrmMain::NewLocalView()
 
 bool TfrmMain::OpenLocalFolder(const std::string& Path, bool InCurrent)
 {
+    // A folder that is not there is shown nowhere; the current host tab's log says why.
+    if (!QFileInfo(Q(Path)).isDir()) {
+        const std::string line = "The local folder \"" + Path + "\" does not exist: it is not shown.";
+        if (FCurrentHostView)
+            FCurrentHostView->AddLog(line, engine::TLogType::Error);
+        else
+            HostViewLog(nullptr, line, engine::TLogType::Error);
+        return false;
+    }
     if (InCurrent && FCurrentLocalView) {
         FCurrentLocalView->ChangeFolder(Path);
         LocalFolderChanged(FCurrentLocalView);
@@ -940,9 +955,10 @@ bool TfrmMain::OpenLocalFolder(const std::string& Path, bool InCurrent)
     }
     const int before = pgctrlLocal->currentIndex();
     NewLocalView();
-    if (FCurrentLocalView)
+    if (FCurrentLocalView) {
         FCurrentLocalView->ChangeFolder(Path);
-    pgctrlLocal->setTabText(pgctrlLocal->currentIndex(), Q(Path));
+        pgctrlLocal->setTabText(pgctrlLocal->currentIndex(), Q(FCurrentLocalView->GetFolder()));
+    }
     if (!InCurrent && before >= 0)
         pgctrlLocal->setCurrentIndex(before);
     return false;
@@ -1013,8 +1029,10 @@ void TfrmMain::RemoveHostTab(int Index)
     page->hide();
     page->deleteLater();
     UpdateTreeEnabled();
-    const int next = std::max(0, Index - 1);
-    pgctrlHost->setCurrentIndex(std::min(next, pgctrlHost->count() - 1));
+    // The tab before the closed current one takes over; a background tab that goes
+    // leaves the current tab where it is (the tab control kept it current).
+    if (wasCurrent)
+        pgctrlHost->setCurrentIndex(std::min(std::max(0, Index - 1), pgctrlHost->count() - 1));
     pgctrlHostChange();
 }
 
@@ -1086,11 +1104,16 @@ void TfrmMain::RefreshHostCommands()
 
 void TfrmMain::HostViewUpdateState(TCustomView* Sender, int State, int NumSelected)
 {
+    ApplyHostState(Sender, State, NumSelected, State);
+}
+
+void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, int SoundState)
+{
     auto* pane = qobject_cast<THostView*>(Sender);
     // A pane whose tab was closed reports nothing any more.
     if (pane && pgctrlHost->indexOf(pane->Owner()) < 0)
         return;
-    PlayStateSound(State);
+    PlayStateSound(SoundState);
     switch (State) {
     case usBusy:
         if (pane)
@@ -1134,9 +1157,10 @@ void TfrmMain::HostViewUpdateState(TCustomView* Sender, int State, int NumSelect
     emit hostStateReported(Sender, State, NumSelected);
 }
 
-void TfrmMain::ReportTransferState(int State)
+void TfrmMain::ReportTransferState(int State, bool Failed)
 {
-    HostViewUpdateState(FCurrentHostView, State, SelectedCount(FCurrentHostList));
+    const int sound = !Failed ? State : State == usFileDone ? usError : usRefresh;
+    ApplyHostState(FCurrentHostView, State, SelectedCount(FCurrentHostList), sound);
 }
 
 void TfrmMain::MoveBusyPanel()
@@ -1330,12 +1354,13 @@ void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, cons
     THostView* pane = FCurrentHostView;
     pane->SetSiteName(Site.SiteName.empty() ? Site.Host : Site.SiteName);
     SetCaption(pane->SiteName());
+    // Cleared first, so the lines about local folders that are not there stay.
+    lbLog->clear();
     if (!Site.LocalFolders[0].empty())
         OpenLocalFolder(Site.LocalFolders[0], true);
     for (int i = 1; i < 3; ++i)
         if (!Site.LocalFolders[i].empty())
             OpenLocalFolder(Site.LocalFolders[i], false);
-    lbLog->clear();
     pane->UseFirewall = Site.UseFirewall;
     pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, "", Site.HostFolder, FilesToSelect);
     if (AddToRecent) {
@@ -1355,6 +1380,7 @@ void TfrmMain::btnConnectClick()
         // The password stayed empty: a pane in use still gets its new tab.
         if (FCurrentHostView && (FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy()))
             NewHostView();
+        TellNotConnected(choice.WhyNot);
         return;
     }
     ConnectToSite(*choice.Site, true);
@@ -1393,10 +1419,13 @@ void TfrmMain::btnConnectURLClick()
     const std::string hostName = url.Host().toStdString();
     pane->SetSiteName(hostName);
     SetCaption(hostName);
+    std::string whyNot;
     const std::optional<std::string> password =
-        ConnectPassword(url.Password().toStdString(), FOptions, [this] { return AskPassword(); });
-    if (!password)
+        ConnectPassword(url.Password().toStdString(), FOptions, [this] { return AskPassword(); }, &whyNot);
+    if (!password) {
+        TellNotConnected(whyNot);
         return;
+    }
     lbLog->clear();
     pane->Connect(hostName, url.Port(), url.UserName().toStdString(), *password, "", url.Folder().toStdString(),
                   url.FileName().toStdString());
@@ -1463,9 +1492,22 @@ void TfrmMain::mnuLastConnect(int Slot)
 {
     const std::string name = FRecentSites.Slot(Slot);
     const TSiteList sites(FSitesFile);
+    std::string whyNot;
     if (std::optional<TSiteConnection> site =
-            PrepareRecentConnection(sites, name, FOptions, [this] { return AskPassword(); }))
+            PrepareRecentConnection(sites, name, FOptions, [this] { return AskPassword(); }, &whyNot))
         ConnectToSite(*site, true);
+    else if (!whyNot.empty())
+        TellNotConnected(whyNot);
+}
+
+void TfrmMain::TellNotConnected(const std::string& Why)
+{
+    if (Why.empty())
+        return;
+    ShowStatus(Why);
+    // Nobody was asked for a password: without a word the command would seem to do nothing.
+    if (!FOptions.PromptForPass)
+        platform::MessageDlg(Why, platform::TMsgDlgType::mtInformation, platform::mbOK);
 }
 
 void TfrmMain::btnDisconnectClick()
@@ -1531,8 +1573,53 @@ void TfrmMain::btnMaximizeHostClick()
 
 void TfrmMain::mnuOptionsClick()
 {
-    TfrmOptions dialog(FOptions, FSettingsFile, nullptr, this);
-    platform::ExecDialog(dialog);
+    // What the dialog asks of the window: the progress window's pin button, and the
+    // host tabs whose listings a changed listing option makes stale.
+    class TWindowHost : public TOptionsDialogHost {
+    public:
+        explicit TWindowHost(TfrmMain& Window) : FWindow(Window) {}
+        std::optional<bool> TransferWindowPinned() const override
+        {
+            const TfrmTransfer* progress = FWindow.FLink ? FWindow.FLink->ProgressWindow() : nullptr;
+            return progress ? std::optional<bool>(progress->Pinned()) : std::nullopt;
+        }
+        int ConnectedHostPanes() const override
+        {
+            int count = 0;
+            for (int i = 0; i < FWindow.pgctrlHost->count(); ++i)
+                if (const THostView* pane = FWindow.HostViewOfTab(i); pane && pane->Connected())
+                    ++count;
+            return count;
+        }
+        void RefreshAllHostListings() override
+        {
+            // A refresh may run events: each pane is looked at again before its turn.
+            std::vector<QPointer<THostView>> panes;
+            for (int i = 0; i < FWindow.pgctrlHost->count(); ++i)
+                panes.emplace_back(FWindow.HostViewOfTab(i));
+            for (const QPointer<THostView>& pane : panes) {
+                if (!pane || !pane->Connected())
+                    continue;
+                pane->ClearCache();
+                if (pane)
+                    pane->Refresh();
+            }
+        }
+
+    private:
+        TfrmMain& FWindow;
+    };
+    TWindowHost host(*this);
+    TfrmOptions dialog(FOptions, FSettingsFile, &host, this);
+    if (platform::ExecDialog(dialog) != platform::mrOk)
+        return;
+    // Sizes in bytes or kilobytes: the lists paint again with the new setting.
+    for (int i = 0; i < pgctrlHost->count(); ++i)
+        if (THostView* pane = HostViewOfTab(i); pane && pane->ListView())
+            pane->ListView()->viewport()->update();
+    for (int i = 0; i < pgctrlLocal->count(); ++i)
+        if (TCustomView* pane = LocalViewOfTab(i); pane && pane->ListView())
+            pane->ListView()->viewport()->update();
 }
 
 // ---------------------------------------------------------------- start and end
@@ -1591,6 +1678,11 @@ void TfrmMain::RunSecondPass()
                                        ? std::optional<std::string>(qEnvironmentVariable("OSTRAND_PASSWORD").toStdString())
                                        : std::nullopt);
     FExitWhenDone = pass.ExitWhenDone;
+    if (pass.ShowPin) {
+        FLink->EnsureProgressWindow();
+        if (TfrmTransfer* progress = FLink->ProgressWindow())
+            progress->ShowPinButton();
+    }
     if (pass.Host.empty()) {
         if (FOptions.ShowManager)
             btnConnectClick();

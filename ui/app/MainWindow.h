@@ -157,6 +157,8 @@ public:
     // Connects the current host pane (a new tab when it is in use) to a site.
     // FilesToSelect: masks (";" between them) selected and downloaded after the first listing.
     void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "");
+    // The window's caption: SiteName + " - Wendrow".
+    void SetCaption(const std::string& SiteName);
 
     // The host list's pop-up menu and the host commands it shares with the
     // buttons and the Host menu (MainWindowHostMenu.cpp).
@@ -250,10 +252,17 @@ private:
     QWidget* CreateHostSide();
     void CreateTransferWindows();
     void TransfersDone(engine::TTransferItems* Queue);
-    // A state of the transfer windows, handled as the current host pane's.
-    void ReportTransferState(int State);
-    // Hands the Viewer what PreviewTarget finds.
-    void SetPreviewSelection();
+    // A state of the transfer windows, handled as the current host pane's. Failed:
+    // a failed item sounds as an error, and a run with a failure ends without the
+    // sound of a finished run.
+    void ReportTransferState(int State, bool Failed = false);
+    // HostViewUpdateState with the sound of SoundState instead of State's own.
+    void ApplyHostState(TCustomView* Sender, int State, int NumSelected, int SoundState);
+    // Hands the Viewer what PreviewTarget finds; true when that is another file.
+    bool SetPreviewSelection();
+    // A list's selection changed: while the Viewer page shows, it previews the new
+    // file (once the selection has settled, on the next turn of the loop).
+    void FollowSelectionInViewer();
     void AppendManagerLog(const std::string& Line, engine::TLogType Type);
     void HideProgressWindow();
     void SaveManagerLayout(platform::UserRegistry& Registry);
@@ -292,13 +301,15 @@ private:
     void FillLocalTree();
     // The presets and recent masks under a mask button; choosing one sets that side's mask.
     QMenu* NewMaskMenu(bool Local);
-    void SetCaption(const std::string& SiteName);
     void CreateHostMenu();
     void InstallHostMenuNotifications(THostView& Pane);
     // Finds a pop-up item by its object name.
     QAction* HostPopupItem(const char* Name) const;
     void PlayStateSound(int State);
     QString AskPassword();
+    // A connect road stopped for want of a password: the status line says why, and a
+    // box too when no password prompt was shown.
+    void TellNotConnected(const std::string& Why);
 
     // Toolbar and menu actions; the toolbar buttons and menu items share them.
     QAction *mnuConnect = nullptr, *mnuStop = nullptr, *mnuDisconnect = nullptr, *mnuConnectURL = nullptr,
@@ -346,6 +357,7 @@ private:
     bool FClosingWithoutQuestion = false;
     bool FLayoutSaved = false;
     bool FTransferFailed = false;
+    bool FViewerFollowPosted = false;
     TTransferWindowsHost FTransferHost;
     TfrmTransferMngr* FManager = nullptr;
     QDockWidget* dockManager = nullptr;

@@ -29,7 +29,7 @@ void TfrmMain::CreateTransferWindows()
     FTransferHost.HostViewLog = [this](const std::string& Text, engine::TLogType Type) {
         HostViewLog(nullptr, Text, Type);
     };
-    FTransferHost.UpdateState = [this](int State) { ReportTransferState(State); };
+    FTransferHost.UpdateState = [this](int State, bool Failed) { ReportTransferState(State, Failed); };
     FTransferHost.ShowStatus = [this](const std::string& Text) { ShowStatus(Text); };
     FTransferHost.SetApplicationTitle = [this](const std::string& Title) { SetApplicationTitle(Title); };
     FTransferHost.SetActivity = [this](bool Running) {
@@ -161,7 +161,19 @@ void TfrmMain::mnuDisconnectTransferClick()
     mnuDisconnectTransfer->setEnabled(false);
 }
 
-void TfrmMain::SetPreviewSelection()
+void TfrmMain::FollowSelectionInViewer()
+{
+    if (FViewerFollowPosted || !FManager || !FManager->ViewerShowing())
+        return;
+    FViewerFollowPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        FViewerFollowPosted = false;
+        if (FManager->ViewerShowing() && SetPreviewSelection())
+            FManager->PreviewSelection();
+    });
+}
+
+bool TfrmMain::SetPreviewSelection()
 {
     // The password travels in the request only.
     std::optional<TRemoteFile> hostFile;
@@ -183,7 +195,7 @@ void TfrmMain::SetPreviewSelection()
             localPath = target->LocalPath;
         }
     }
-    FManager->SetPreviewSelection(std::move(hostFile), std::move(localPath));
+    return FManager->SetPreviewSelection(std::move(hostFile), std::move(localPath));
 }
 
 void TfrmMain::AppendManagerLog(const std::string& Line, engine::TLogType Type) { FManager->AppendLog(Line, Type); }

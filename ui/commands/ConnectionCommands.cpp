@@ -42,17 +42,6 @@ void AbortAllConnections(const std::function<void()>& ProcessMessages, const std
         ProcessMessages();
 }
 
-std::optional<std::string> ConnectPassword(const std::string& Stored, const TOptions& Options,
-                                           const std::function<QString()>& AskPassword)
-{
-    std::string password = Stored;
-    if (password.empty() && Options.PromptForPass && AskPassword)
-        password = AskPassword().toStdString();
-    if (password.empty())
-        return std::nullopt;
-    return password;
-}
-
 TSiteChoice ChooseSiteToConnect(TOptions& Options, const std::filesystem::path& SitesFile, QWidget* Parent,
                                 const std::function<QString()>& AskPassword)
 {
@@ -66,7 +55,7 @@ TSiteChoice ChooseSiteToConnect(TOptions& Options, const std::filesystem::path& 
     if (result != platform::mrOk || site.Host.empty())
         return choice;
     choice.ManagerAccepted = true;
-    if (std::optional<std::string> password = ConnectPassword(site.Password, Options, AskPassword)) {
+    if (std::optional<std::string> password = ConnectPassword(site.Password, Options, AskPassword, &choice.WhyNot)) {
         site.Password = *password;
         choice.Site = site;
     }

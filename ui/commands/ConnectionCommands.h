@@ -26,11 +26,6 @@ int CountActiveConnections();
 void AbortAllConnections(const std::function<void()>& ProcessMessages,
                          const std::function<void()>& CancelTransfers = {});
 
-// The password rule of the connect roads: an empty password asks (when the
-// option says so); none when it stays empty.
-std::optional<std::string> ConnectPassword(const std::string& Stored, const TOptions& Options,
-                                           const std::function<QString()>& AskPassword);
-
 // Connect: the site manager shown modally; the chosen site with its password, or
 // none when the manager was cancelled, the host is empty or the password stays
 // empty. Cancelled tells the two "none" apart (a new tab is made only after the
@@ -38,6 +33,7 @@ std::optional<std::string> ConnectPassword(const std::string& Stored, const TOpt
 struct TSiteChoice {
     std::optional<TSiteConnection> Site;
     bool ManagerAccepted = false;
+    std::string WhyNot; // accepted but no site: why (ConnectPassword's text)
 };
 TSiteChoice ChooseSiteToConnect(TOptions& Options, const std::filesystem::path& SitesFile, QWidget* Parent,
                                 const std::function<QString()>& AskPassword);

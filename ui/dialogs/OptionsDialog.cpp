@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -26,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/sound/SoundPlayer.h"
 #include "ui/dialogs/SiteDialogHelp.h"
 
 namespace ui {
@@ -39,20 +39,14 @@ const char* const SoundEventNames[SoundEventCount] = {"Connection success",     
                                                       "Disconnection",          "End of single transfer",
                                                       "End of all transfers",   "Transfer error"};
 
-// Event sounds go to the desktop's event-sound player; one plays at a time.
-void PlayWithDesktopPlayer(const QString& file)
+// The sound is tried the way the program plays its event sounds; an empty name
+// stops the one that plays.
+void PlayThroughSoundPlayer(const QString& file)
 {
-    static QProcess* player = nullptr;
-    if (player) {
-        player->kill();
-        player->waitForFinished(1000);
-        delete player;
-        player = nullptr;
-    }
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
-    player = new QProcess;
-    player->start(QStringLiteral("canberra-gtk-play"), {QStringLiteral("-f"), file});
+    if (file.isEmpty())
+        platform::StopSound();
+    else
+        platform::PlaySoundFile(file.toStdString());
 }
 
 QString Chosen(QWidget* parent, const QString& title, const QString& start, const QString& filter)
@@ -70,7 +64,7 @@ TfrmOptions::TfrmOptions(TOptions& options, std::filesystem::path settingsFile, 
     setWindowTitle(QStringLiteral("General Preferences"));
     UseWindowHelpBook();
     InstallContextHelpKey(this);
-    PlaySound = PlayWithDesktopPlayer;
+    PlaySound = PlayThroughSoundPlayer;
     ChooseOpenFile = Chosen;
 
     pages = new QTabWidget(this);

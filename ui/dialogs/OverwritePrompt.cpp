@@ -98,7 +98,7 @@ void TfrmOverwrite::FormShow()
     btnYesToAll->setText(QStringLiteral("Yes to &All"));
     btnNoToAll->setText(QStringLiteral("No to A&ll"));
     btnForceRecover->setText(QStringLiteral("&Recover"));
-    btnForceRecover->setEnabled(ExistingSize < NewSize);
+    btnForceRecover->setEnabled(CanRecover && ExistingSize < NewSize);
     const QPixmap icon = QIcon::fromTheme(FileTypeByExtension(FileName).IconName).pixmap(32, 32);
     imgIcon1->setPixmap(icon);
     imgIcon2->setPixmap(icon);

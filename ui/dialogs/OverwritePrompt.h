@@ -1,7 +1,8 @@
 #pragma once
 // Asks whether an existing file is replaced by the one being transferred.
 // Results: Yes 6, No 7 (also Enter and Esc), Yes to All 10, No to All 9, Recover 4
-// (offered only when the existing file is the shorter one), close box 2.
+// (offered only when the existing file is the shorter one and the caller can resume
+// it), close box 2.
 #include "ui/dialogs/PromptDialog.h"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ public:
     int64_t NewSize = 0;
     double ExistingDate = 0;
     double NewDate = 0;
+    // The caller can resume the transfer at the existing size (a connection that
+    // resumes; not a copy between local folders).
+    bool CanRecover = true;
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -39,16 +39,16 @@ void TReconnectMenu::Update(const TRecentSites& sites)
 
 std::optional<TSiteConnection> PrepareRecentConnection(const TSiteList& sites, const std::string& name,
                                                        const TOptions& options,
-                                                       const std::function<QString()>& askPassword)
+                                                       const std::function<QString()>& askPassword,
+                                                       std::string* whyNot)
 {
     std::optional<TSiteConnection> connection = LoadRecentSite(sites, name, options.EMail);
     if (!connection)
         return std::nullopt;
-    if (connection->Password.empty() && options.PromptForPass) {
-        connection->Password = askPassword ? askPassword().toStdString() : std::string();
-        if (connection->Password.empty())
-            return std::nullopt;
-    }
+    const std::optional<std::string> password = ConnectPassword(connection->Password, options, askPassword, whyNot);
+    if (!password)
+        return std::nullopt;
+    connection->Password = *password;
     return connection;
 }
 

@@ -36,11 +36,12 @@ private:
 };
 
 // mnuLast1Click up to the connection: the recent site loaded from the site list,
-// none when it has no host; an empty password asks for one when PromptForPass is
-// on, and a password that stays empty gives none.
+// none when it has no host; the password as the other connect roads take it
+// (ConnectPassword): none when it stays empty, with *whyNot saying so.
 std::optional<TSiteConnection> PrepareRecentConnection(const TSiteList& sites, const std::string& name,
                                                        const TOptions& options,
-                                                       const std::function<QString()>& askPassword);
+                                                       const std::function<QString()>& askPassword,
+                                                       std::string* whyNot = nullptr);
 
 // Edit > Compare Folders: the options asked for, then the marks; none when cancelled.
 std::optional<TCompareResult> RunCompareFolders(const std::vector<TCompareRow>& local,

@@ -16,7 +16,7 @@ void RunRecursiveDelete(const QString& folder, const std::vector<TDeleteEntry>& 
                         const TRecursiveDeleteActions& actions, QChar separator) {
     for (const TDeleteEntry& entry : selection)
         if (!IsEnterable(entry) && !IsSelfOrParent(entry.Name) && actions.DeleteFile)
-            actions.DeleteFile(folder + entry.Name);
+            actions.DeleteFile(folder, entry.Name);
 
     for (const TDeleteEntry& entry : selection) {
         if (!IsEnterable(entry) || IsSelfOrParent(entry.Name)) continue;

@@ -25,7 +25,10 @@ struct TRecursiveDeleteActions {
     std::function<std::optional<std::vector<TDeleteEntry>>(const QString& folder)> EnterFolder;
     // Back in Folder after a sub-folder (normally answered from the cache).
     std::function<void(const QString& folder)> ReturnToFolder;
-    std::function<void(const QString& path)> DeleteFile;
+    // Deletes the entry Name of Folder (Folder ends in the separator). The two come
+    // apart: on servers whose separator may also occur inside a name ("." on VMS)
+    // the path alone cannot be split again.
+    std::function<void(const QString& folder, const QString& name)> DeleteFile;
     // Makes Folder the server's current folder before a removal from it.
     std::function<void(const QString& folder)> SetCurrentFolder;
     std::function<void(const QString& folder, const QString& parent)> RemoveFolder;

@@ -257,7 +257,9 @@ QVariant TRemoteListModel::data(const QModelIndex& index, int role) const
         case ColName:
             return QString::fromStdString(Caption(index.row()));
         case ColSize:
-            return folder || !e ? QString() : QString::fromStdString(HostSizeText(e->Size, ShowSizeInBytes));
+            if (folder || !e)
+                return QString();
+            return QString::fromStdString(HostSizeText(e->Size, ShowSizeInBytes && ShowSizeInBytes()));
         case ColType:
             return TypeText(index.row());
         case ColModified:

@@ -66,7 +66,9 @@ public:
     // other persistent indexes follow their rows.
     void Sort(int Column);
 
-    bool ShowSizeInBytes = false;
+    // Whether the Size column shows bytes (asked at every paint, so a changed
+    // setting shows without a new listing); kilobytes when unset.
+    std::function<bool()> ShowSizeInBytes;
     // A caption edited in place; the row keeps its old caption (the rename is the
     // caller's, and the row changes only when the server confirmed it).
     std::function<void(int Row, const QString& NewName)> OnEdited;

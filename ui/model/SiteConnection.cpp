@@ -1,5 +1,7 @@
 #include "ui/model/SiteConnection.h"
 
+#include "ui/Options.h"
+
 #include "platform/config/IniFile.h"
 
 namespace ui {
@@ -27,6 +29,26 @@ std::optional<TSiteConnection> LoadRecentSite(const TSiteList& list, const std::
     if (site.Host.empty())
         return std::nullopt;
     return SiteConnectionFor(name, site, anonymousPassword);
+}
+
+std::optional<std::string> ConnectPassword(const std::string& Stored, const TOptions& Options,
+                                           const std::function<QString()>& AskPassword, std::string* WhyNot)
+{
+    if (!Stored.empty())
+        return Stored;
+    if (!Options.PromptForPass) {
+        if (WhyNot)
+            *WhyNot = "Not connected: the site has no password, and asking for one is turned off "
+                      "(General Preferences, Connection).";
+        return std::nullopt;
+    }
+    const std::string typed = AskPassword ? AskPassword().toStdString() : std::string();
+    if (typed.empty()) {
+        if (WhyNot)
+            *WhyNot = "Not connected: no password was given.";
+        return std::nullopt;
+    }
+    return typed;
 }
 
 } // namespace ui

@@ -2,8 +2,11 @@
 // What a connect road takes from a stored site: the fields the site manager shows,
 // with an anonymous site's user and password filled in.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include <QString>
 
 #include "ui/model/SiteList.h"
 
@@ -30,5 +33,14 @@ TSiteConnection SiteConnectionFor(const std::string& name, const TSiteEntry& sit
 // host (deleted since, or never stored).
 std::optional<TSiteConnection> LoadRecentSite(const TSiteList& list, const std::string& name,
                                               const std::string& anonymousPassword);
+
+struct TOptions;
+
+// The password rule of the connect roads (Connect, Reconnect, Connect to URL): an
+// empty password asks (when the option says so); none when it stays empty, and
+// then *WhyNot (when given) says so for the user.
+std::optional<std::string> ConnectPassword(const std::string& Stored, const TOptions& Options,
+                                           const std::function<QString()>& AskPassword,
+                                           std::string* WhyNot = nullptr);
 
 } // namespace ui

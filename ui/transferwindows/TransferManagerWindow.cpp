@@ -410,11 +410,17 @@ void TfrmTransferMngr::MainPageControlChange(int Page)
     PreviewSelection();
 }
 
-void TfrmTransferMngr::SetPreviewSelection(std::optional<TRemoteFile> HostFile, std::optional<std::string> LocalPath)
+bool TfrmTransferMngr::SetPreviewSelection(std::optional<TRemoteFile> HostFile, std::optional<std::string> LocalPath)
 {
+    auto address = [](const std::optional<TRemoteFile>& File) { return File ? File->Address() : std::string(); };
+    const bool changed = address(HostFile) != address(HostFile_) || HostFile.has_value() != HostFile_.has_value() ||
+                         LocalPath != LocalPath_;
     HostFile_ = std::move(HostFile);
     LocalPath_ = std::move(LocalPath);
+    return changed;
 }
+
+bool TfrmTransferMngr::ViewerShowing() const { return isVisible() && MainPageControl->currentWidget() == tshViewer; }
 
 void TfrmTransferMngr::PreviewSelection()
 {

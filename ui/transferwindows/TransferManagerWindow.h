@@ -90,8 +90,11 @@ public:
 
     // Viewer: the main window tells what is selected in the focused list; a host
     // file comes with what is needed to fetch it. Runs when the Viewer page shows.
-    void SetPreviewSelection(std::optional<TRemoteFile> HostFile, std::optional<std::string> LocalPath);
+    // True when the file differs from the one held before.
+    bool SetPreviewSelection(std::optional<TRemoteFile> HostFile, std::optional<std::string> LocalPath);
     void PreviewSelection();
+    // The Viewer page is in front of a manager that is shown.
+    bool ViewerShowing() const;
     void StopViewer();
     TViewerPage* Viewer() const { return Viewer_; }
     TViewerFetcher* Fetcher() const { return Fetcher_; }

@@ -192,6 +192,7 @@ void TfrmTransfer::BuildLayout()
 }
 
 bool TfrmTransfer::Pinned() const { return btnPinned->isChecked(); }
+void TfrmTransfer::ShowPinButton() { btnPinned->setVisible(true); }
 bool TfrmTransfer::DetailsShown() const { return !TransferLog->isHidden(); }
 
 int TfrmTransfer::TabOf(const TTransferItems* Queue) const
@@ -435,7 +436,7 @@ void TfrmTransfer::ItemStarting(TTransferItems* Queue, TTransferItem* Item)
     }
     DebugLog("...transfering next file: %s", Item->SourceName);
     if (Shown_ && Shown_->RunStarted && Host_.UpdateState)
-        Host_.UpdateState(usNone);
+        Host_.UpdateState(usNone, false);
     if (Host_.EnableShowTransferInfo)
         Host_.EnableShowTransferInfo(true);
     SkippedItem_ = nullptr;
@@ -458,8 +459,11 @@ void TfrmTransfer::ItemFinished(TTransferItems* Queue, TTransferItem* Item)
     if (Item == SkippedItem_)
         SkippedItem_ = nullptr;
     Queue->RunStarted = false;
+    const bool failed = Item->State() == engine::isFailed;
+    if (failed && std::find(FailedRuns_.begin(), FailedRuns_.end(), Queue) == FailedRuns_.end())
+        FailedRuns_.emplace_back(Queue);
     if (Host_.UpdateState)
-        Host_.UpdateState(usFileDone);
+        Host_.UpdateState(usFileDone, failed);
     if (Host_.OnItemCompleted)
         Host_.OnItemCompleted(ItemLocalPath(RowInputOf(*Item)), done);
     if (Queue->GetStateCount(engine::isPending) == 0)
@@ -497,12 +501,17 @@ void TfrmTransfer::ListFinished(TTransferItems* Queue)
     if (Host_.SetActivity)
         Host_.SetActivity(false);
     tcHostsChange();
+    const auto failedRun = std::find(FailedRuns_.begin(), FailedRuns_.end(), Queue);
+    const bool runFailed = Queue && failedRun != FailedRuns_.end();
+    if (runFailed)
+        FailedRuns_.erase(failedRun);
+    FailedRuns_.erase(std::remove(FailedRuns_.begin(), FailedRuns_.end(), nullptr), FailedRuns_.end());
     // The report may show a box: while it is open the queue may be freed (its pane
     // disconnected) and this window may go; neither is touched once gone.
     QPointer<TfrmTransfer> self(this);
     QPointer<TTransferItems> queue(Queue);
     if (Host_.UpdateState)
-        Host_.UpdateState(usAllTransfersDone);
+        Host_.UpdateState(usAllTransfersDone, runFailed);
     if (!self)
         return;
     if (Host_.TransfersDone)
@@ -589,7 +598,7 @@ void TfrmTransfer::ThreadError(const std::string& Text)
     if (Shown_ && DetailsShown())
         TransferLog->Append(Text, engine::TLogType::Error);
     if (Host_.UpdateState)
-        Host_.UpdateState(usNone);
+        Host_.UpdateState(usNone, false);
 }
 
 void TfrmTransfer::showEvent(QShowEvent* Event)

@@ -55,6 +55,9 @@ public:
     engine::TTransferItems* ShownQueue() const { return Shown_; }
     bool IsAttached(const engine::TTransferItems* Queue) const;
     bool Pinned() const;
+    // The pin button is hidden until asked for (the "/d" switch); once down, the
+    // window stays open when its queues finish.
+    void ShowPinButton();
     bool DetailsShown() const;
 
     static constexpr int RecheckMs = 250;
@@ -91,6 +94,7 @@ private:
     engine::TTransferItems* Shown_ = nullptr;
     engine::TTransferItem* SkippedItem_ = nullptr;  // Skip stays off while it ends
     std::vector<QPointer<engine::TTransferItems>> Waiting_;  // finished while an item still ran
+    std::vector<QPointer<engine::TTransferItems>> FailedRuns_;  // an item failed since the queue last finished
     std::string ShownCaption_;
     std::string HiddenCaption_;
     bool HasCaption_ = false;

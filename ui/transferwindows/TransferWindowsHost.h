@@ -29,8 +29,10 @@ struct TTransferWindowsHost {
     // A line for the current host pane's log (the manager's Log page).
     std::function<void(const std::string& Text, engine::TLogType Type)> HostViewLog;
     // The main window's state handler: usNone with the current host pane,
-    // usFileDone, or usAllTransfersDone.
-    std::function<void(int State)> UpdateState;
+    // usFileDone, or usAllTransfersDone. Failed: the item failed (usFileDone), or
+    // an item of the queue's run failed (usAllTransfersDone); the error has its
+    // own sound then, not the one of a finished file or run.
+    std::function<void(int State, bool Failed)> UpdateState;
     // Status panel 0 of the main window.
     std::function<void(const std::string& Text)> ShowStatus;
     // What the taskbar shows for the program while the progress window is hidden.

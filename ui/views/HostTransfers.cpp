@@ -463,6 +463,7 @@ void THostView::StartNextActionDownload()
         self->ActionDownloadEnded(Success && !Aborted);
     };
     FActionListener = listener;
+    FActionFailuresBefore = FFailures;
     FConnection->Download(r.RemoteFolder, r.RemoteFolder + r.Name, r.LocalPath, static_cast<uint8_t>(r.TransferType),
                           r.Size, listener);
 }
@@ -482,7 +483,12 @@ void THostView::ActionDownloadEnded(bool Success)
             std::remove(done.LocalPath.c_str());
     }
     QPointer<THostView> self(this);
-    ReportState(usFileDone, static_cast<int>(SelectedItems().size()));
+    // A file that did not arrive is no finished file: it sounds as an error, unless
+    // the connection's own error or abort report has done so already.
+    if (Success)
+        ReportState(usFileDone, static_cast<int>(SelectedItems().size()));
+    else if (FFailures == FActionFailuresBefore)
+        ReportState(usError, static_cast<int>(SelectedItems().size()));
     if (self)
         StartNextActionDownload();
 }

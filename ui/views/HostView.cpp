@@ -122,6 +122,7 @@ void THostView::CreateListView(QWidget* Parent)
     list->header()->setStretchLastSection(false);
     FModel = new TRemoteListModel(this);
     FModel->OnEdited = [this](int Row, const QString& NewName) { ListViewEdited(Row, NewName.toStdString()); };
+    FModel->ShowSizeInBytes = [this] { return Options().ShowSizeInBytes; };
     list->setModel(FModel);
     list->header()->resizeSection(TRemoteListModel::ColName, 220);
     list->header()->resizeSection(TRemoteListModel::ColSize, 110);

@@ -286,6 +286,7 @@ private:
     int FActionReason = 0; // a TTransferReason while action downloads run
     std::deque<TActionRequest> FActionRequests;
     std::optional<TActionRequest> FActionCurrent;
+    unsigned FActionFailuresBefore = 0; // FFailures when the running action download started
     std::vector<std::string> FActionFiles;
     // Hears the running action download's commands; let go of when it ends, so the
     // end of a download given up on (Stop) reaches nobody.

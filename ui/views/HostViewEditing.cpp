@@ -131,14 +131,10 @@ void THostView::DeleteItemsTree(const TPaneSelection& Items)
         if (self)
             ChangeFolderAndWait(Folder.toStdString());
     };
-    actions.DeleteFile = [this, self](const QString& Path) {
+    actions.DeleteFile = [this, self](const QString& Folder, const QString& Name) {
         if (!self)
             return;
-        const std::string path = Path.toStdString();
-        const size_t cut = path.rfind(FSeperator);
-        const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-        const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-        const std::string serverPath = RemoteFilePath(folder, name);
+        const std::string serverPath = RemoteFilePath(Folder.toStdString(), Name.toStdString());
         if (OnFileChanging) {
             const THostConnection& c = *FConnection;
             OnFileChanging(this, ItemURLWithoutPassword({c.Host, c.Port, c.UserName, {}, serverPath}));

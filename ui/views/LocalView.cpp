@@ -13,6 +13,8 @@
 #include "ui/views/LocalFileOps.h"
 #include "ui/views/ShellItemMenu.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
@@ -44,6 +46,7 @@ std::string LastComponent(const std::string& Path)
 TConflictAnswer AskOverwrite(const QFileInfo& Existing, const QFileInfo& Incoming, QWidget* Parent)
 {
     TfrmOverwrite prompt(Parent);
+    prompt.CanRecover = false; // a local copy is never resumed
     prompt.FileName = Existing.filePath().toStdString();
     prompt.ExistingSize = Existing.size();
     prompt.NewSize = Incoming.size();
@@ -58,7 +61,7 @@ TConflictAnswer AskOverwrite(const QFileInfo& Existing, const QFileInfo& Incomin
         return TConflictAnswer::SkipAll;
     case platform::mrCancel:
         return TConflictAnswer::Cancel;
-    default: // No; Recover has no meaning for a local copy, so it keeps the file
+    default: // No
         return TConflictAnswer::Skip;
     }
 }
@@ -163,9 +166,16 @@ bool TLocalView::CopyFrom(TCustomView*) { return false; }
 
 bool TLocalView::OpenItem(TPaneItem Item)
 {
-    if (Item < 0 || Item >= RowCount() || !IsFolder(Item))
+    if (Item < 0 || Item >= RowCount())
         return false;
-    return ChangeFolder(GetItemPath(Item));
+    const std::string path = GetItemPath(Item);
+    if (IsFolder(Item))
+        return ChangeFolder(path);
+    // A file opens with the desktop's default program for its type.
+    if (ShellOpenDefault(path, FListView))
+        return true;
+    platform::ShowErrorMessage("No program could open \"" + path + "\".");
+    return false;
 }
 
 bool TLocalView::StillListed(const TPaneItemId& Id) const
@@ -521,14 +531,13 @@ QMenu* TLocalView::CreateItemMenu(QWidget* Parent)
         });
         return a;
     };
+    // Open opens, whatever a double click is set to do.
     QAction* open = add("miOpen", QStringLiteral("&Open"), selected, [this] {
-        const TPaneItem item = FocusedItem() >= 0 ? FocusedItem() : SelectedItems().front();
-        if (IsFolder(item))
-            OpenItem(item);
-        else if (OnPerformDoubleClick)
-            PerformDoubleClick(item);
-        else
-            ShellOpenDefault(GetItemPath(item), FListView);
+        const std::vector<TPaneItem> items = SelectedItems();
+        const TPaneItem focused = FocusedItem();
+        if (items.empty())
+            return;
+        OpenItem(std::find(items.begin(), items.end(), focused) != items.end() ? focused : items.front());
     });
     menu->setDefaultAction(open);
     menu->addSeparator();

@@ -13,10 +13,11 @@ int TPaneTransferPrompts::AskRestart(const std::string& FileName)
     return platform::ExecDialog(prompt);
 }
 
-int TPaneTransferPrompts::AskOverwrite(const TFileFacts& File, bool)
+int TPaneTransferPrompts::AskOverwrite(const TFileFacts& File, bool CanRecover)
 {
-    // The prompt offers Recover exactly when the existing file is the shorter one.
+    // Recover is offered only where the decision can resume the file.
     TfrmOverwrite prompt(FParent);
+    prompt.CanRecover = CanRecover;
     prompt.FileName = File.Name;
     prompt.ExistingSize = File.ExistingSize;
     prompt.NewSize = File.SourceSize;

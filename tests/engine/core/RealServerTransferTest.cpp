@@ -150,6 +150,8 @@ TEST_P(RealTransfer, AsciiModeKeepsLocalLineEndsBothWays)
     ASSERT_TRUE(run(2)) << r->LogText();
     EXPECT_TRUE(r->LogHas("TYPE A", TLogType::Command));
     EXPECT_EQ(readFile(local / "notes.txt") == text, true);
+    // The CR LF line ends make the data longer than the file: that is no news.
+    EXPECT_EQ(r->LogText().find("more than the"), std::string::npos) << r->LogText();
     c->Upload((local / "notes.txt").string(), "", "notes-up.txt", 1, 0);
     ASSERT_TRUE(run(2)) << r->LogText();
     EXPECT_EQ(readFile(server->root() / "notes-up.txt") == text, true);

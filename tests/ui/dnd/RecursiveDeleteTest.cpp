@@ -25,7 +25,7 @@ QStringList Commands(const Tree& tree, const QString& folder, const std::vector<
         return it->second;
     };
     actions.ReturnToFolder = [](const QString&) {};  // answered from the cache: no command
-    actions.DeleteFile = [&](const QString& p) { log << "DELE " + p; };
+    actions.DeleteFile = [&](const QString& f, const QString& n) { log << "DELE " + f + n; };
     actions.SetCurrentFolder = [&](const QString& f) { log << "CWD " + f; };
     actions.RemoveFolder = [&](const QString& f, const QString&) { log << "RMD " + f; };
     RunRecursiveDelete(folder, selection, actions);

@@ -166,6 +166,28 @@ TEST_F(MainProgram, SecondStartActivatesTheFirstAndEndsWithOne)
     }, 30000));
 }
 
+// "-d" before "-?" switches the diagnostic log on before the usage is given (in a
+// terminal without a display: printed, and the program ends).
+TEST_F(MainProgram, DebugSwitchBeforeTheUsageSwitchStillSwitchesTheLog)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RunDir());
+    env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    p.setProcessEnvironment(env);
+    p.start(Program, {QStringLiteral("-d"), QStringLiteral("-?")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().contains("/d - Activate Debug mode"));
+    QFile debug(home.filePath(QStringLiteral("Debug.txt")));
+    ASSERT_TRUE(debug.open(QIODevice::ReadOnly)) << "no diagnostic log was written";
+    EXPECT_TRUE(debug.readAll().contains("Debug Mode On"));
+}
+
 TEST_F(MainProgram, AutomationCopyServesTheBusAndDoesNotBlockAStandAloneStart)
 {
     testsupport::PrivateSessionBus bus;

@@ -3,13 +3,17 @@
 // tab is logged in, and the quit question while a pane's connection is open.
 #include "MainWindowFixture.h"
 
+#include "platform/sound/SoundPlayer.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/app/MainAutomationTarget.h"
 #include "ui/app/MainWindowRules.h"
+#include "ui/dialogs/OptionsDialog.h"
 #include "ui/dialogs/SiteManagerDialog.h"
 #include "ui/dialogs/URLDialog.h"
 #include "ui/model/SiteList.h"
 #include "ui/transfer/ViewerPage.h"
+#include "ui/transferwindows/TransferProgressWindow.h"
+#include "ui/transferwindows/TransferWindowsLink.h"
 #include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
@@ -19,10 +23,13 @@
 #include <QDockWidget>
 #include <QListWidget>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 
@@ -46,6 +53,9 @@ protected:
         // The site manager is filled in and confirmed; boxes take the scripted answers.
         previous = platform::SetMessageAnswerer([this](const platform::MessageRequest& r) -> int {
             asked.push_back(r);
+            if (r.dialog && dialogHook)
+                if (const std::optional<int> answer = dialogHook(r.dialog))
+                    return *answer;
             if (auto* dialog = qobject_cast<TfrmURL*>(r.dialog)) {
                 shownURL = window->AutomationURL;
                 if (cancelURL)
@@ -59,7 +69,8 @@ protected:
                 manager->editHost->setText(QString::fromStdString(server->host()));
                 manager->editPort->setText(QString::number(server->port()));
                 manager->editUser->setText(QString::fromStdString(server->user()));
-                manager->editPassword->setText(QString::fromStdString(server->password()));
+                manager->editPassword->setText(noManagerPassword ? QString()
+                                                                 : QString::fromStdString(server->password()));
                 return platform::mrOk;
             }
             if (answers.empty())
@@ -92,6 +103,9 @@ protected:
     QString url; // what the URL dialog is given
     QString shownURL; // the client's URL the dialog was made with
     bool cancelURL = false;
+    bool noManagerPassword = false; // the site manager is confirmed without a password
+    // Answers a dialog first, when it gives an answer.
+    std::function<std::optional<int>(QDialog*)> dialogHook;
 };
 
 TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
@@ -218,7 +232,10 @@ TEST_F(MainWindowServer, AutomationClientDrivesTheCurrentHostTab)
     EXPECT_TRUE(window->isVisible());
 
     QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Disconnected - Wendrow"));
     target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
+    // The caption names the host at once, as the other connect roads do.
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString(server->host()) + QStringLiteral(" - Wendrow"));
     THostView* pane = window->FCurrentHostView;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return pane->Connected() && !pane->Busy() && !pane->BuildingList && target.ItemCount() == 2; }, 20000))
@@ -288,6 +305,87 @@ TEST_F(MainWindowServer, ReconnectConnectsToARecentSiteWithoutADialog)
 } // namespace
 
 namespace {
+
+// A site without a stored password and the password prompt turned off: Connect and
+// Reconnect both stop, and say so; neither logs in with an empty password.
+TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
+{
+    ASSERT_FALSE(window->FOptions.PromptForPass);
+    {
+        TSiteList sites(home.filePath(QStringLiteral("Sites.ini")).toStdString());
+        TSiteEntry site;
+        site.Host = server->host();
+        site.Port = std::to_string(server->port());
+        site.User = server->user();
+        site.SavePassword = false;
+        site.Firewall = false;
+        ASSERT_EQ(sites.SaveSite("NoPassword", site), TSiteList::SaveResult::Saved);
+    }
+    window->FRecentSites.AddRecentSite("NoPassword");
+    auto told = [&] {
+        int boxes = 0;
+        for (const auto& r : asked)
+            boxes += r.kind == platform::MessageRequest::Kind::Box &&
+                     r.text.find("Not connected") != std::string::npos;
+        return boxes;
+    };
+    auto* status = Find<QLabel>("barStatusPanel0");
+
+    window->mnuLastConnect(0);
+    EXPECT_EQ(told(), 1);
+    EXPECT_FALSE(window->FCurrentHostView->Connected());
+    EXPECT_FALSE(window->FCurrentHostView->Connection().Busy());
+    if (status)
+        EXPECT_TRUE(status->text().startsWith(QStringLiteral("Not connected"))) << status->text().toStdString();
+
+    // Connect: the site manager confirms the site without its password.
+    noManagerPassword = true;
+    Find<QAbstractButton>("btnConnect")->click();
+    EXPECT_EQ(told(), 2);
+    EXPECT_FALSE(window->FCurrentHostView->Connected());
+    EXPECT_FALSE(window->FCurrentHostView->Connection().Busy());
+    QTest::qWait(0);
+    EXPECT_EQ(server->log().find("session opened"), std::string::npos) << server->log();
+}
+
+// The preferences dialog works with the window: a changed listing option asks to
+// refresh the connected tabs (Yes lists them again from the server), and the
+// progress window's pin is kept.
+TEST_F(MainWindowServer, PreferencesRefreshListingsAndKeepThePin)
+{
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    THostView* pane = window->FCurrentHostView;
+    std::ofstream(server->root() / "new.txt") << "x"; // only a listing from the server shows it
+    window->TransferLink().EnsureProgressWindow();
+    TfrmTransfer* progress = window->TransferLink().ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    progress->findChild<QAbstractButton*>(QStringLiteral("btnPinned"))->setChecked(true);
+    ASSERT_FALSE(window->FOptions.PinTransferWindow);
+    ASSERT_FALSE(window->FOptions.HideDotFiles);
+
+    dialogHook = [](QDialog* Dialog) -> std::optional<int> {
+        auto* options = qobject_cast<TfrmOptions*>(Dialog);
+        if (!options)
+            return std::nullopt;
+        options->findChild<QCheckBox*>(QStringLiteral("cbHideDotFiles"))->setChecked(true);
+        options->accept();
+        return platform::mrOk;
+    };
+    answers = {platform::mrYes}; // refresh all listings
+    window->mnuOptionsClick();
+    dialogHook = nullptr;
+    EXPECT_TRUE(window->FOptions.HideDotFiles);
+    EXPECT_TRUE(window->FOptions.PinTransferWindow);
+    bool question = false;
+    for (const auto& r : asked)
+        question |= r.text == "Some listing options have changed. Do you wish to refresh all current listings? "
+                              "(Recommended)";
+    EXPECT_TRUE(question);
+    // Listed again from the server, now with the new file.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->Busy() && !pane->BuildingList && pane->RowCount() == 3; }, 20000))
+        << pane->RowCount() << server->log();
+    answers = {platform::mrYes};
+}
 
 TEST_F(MainWindowServer, ConnectToUrlQueuesNamedFilesOrConnectsAPane)
 {
@@ -427,6 +525,72 @@ TEST_F(MainWindowServer, QueuedDownloadShowsInTheManagerAndTheProgressWindow)
 
 namespace {
 
+// A queued download that arrives sounds "end of file" and "end of all"; one that
+// fails sounds the error, and its run ends without the "end of all" sound.
+TEST_F(MainWindowServer, AFailedDownloadSoundsTheError)
+{
+    std::vector<std::string> played;
+    const platform::SoundPlayerFn previousPlayer =
+        platform::SetSoundPlayer([&](const std::string& File) { played.push_back(File); });
+    auto sound = [&](const char* Name) {
+        const QString file = home.filePath(QLatin1String(Name));
+        QFile(file).open(QIODevice::WriteOnly);
+        return file.toStdString();
+    };
+    const std::string fileDone = sound("file.wav"), allDone = sound("all.wav"), error = sound("error.wav");
+    window->FOptions.Sounds[seEndOfFile] = fileDone;
+    window->FOptions.Sounds[seEndOfTotal] = allDone;
+    window->FOptions.Sounds[seError] = error;
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    const auto previousChooser = TfrmMain::ChooseDestinationFolder;
+    TfrmMain::ChooseDestinationFolder = [&](QWidget*, const QString&) { return downloads; };
+    const QString base = QStringLiteral("ftp://%1:%2@%3:%4/")
+                             .arg(QString::fromStdString(server->user()), QString::fromStdString(server->password()),
+                                  QString::fromStdString(server->host()))
+                             .arg(server->port());
+    struct Case {
+        const char* name;
+        std::vector<std::string> sounds;
+    };
+    for (const Case& c : {Case{"b.bin", {fileDone, allDone}}, Case{"missing.bin", {error}}}) {
+        played.clear();
+        QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+        url = base + QLatin1String(c.name);
+        Find<QAction>("mnuConnectURL")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const auto& s : states)
+                    if (s.at(1).toInt() == usAllTransfersDone)
+                        return true;
+                return false;
+            },
+            20000))
+            << c.name << server->log();
+        EXPECT_EQ(played, c.sounds) << c.name;
+    }
+    TfrmMain::ChooseDestinationFolder = previousChooser;
+
+    // Download Now of a file gone from the server since it was listed.
+    ASSERT_TRUE(ConnectAndList()) << server->log();
+    THostView* pane = window->FCurrentHostView;
+    std::filesystem::remove(server->root() / "a.txt");
+    pane->ListView()->clearSelection();
+    for (int r = 0; r < pane->RowCount(); ++r)
+        if (pane->GetItemName(r) == "a.txt")
+            pane->SelectItem(r);
+    played.clear();
+    window->popHostDownloadNowClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->ActionDownloading(); }, 20000)) << server->log();
+    EXPECT_EQ(played, std::vector<std::string>{error});
+    platform::SetSoundPlayer(previousPlayer);
+    answers = {platform::mrYes};
+}
+
+} // namespace
+
+namespace {
+
 // The Viewer page previews the host list's selected file, fetched with the
 // pane's log-in; the address it shows never carries the password.
 TEST_F(MainWindowServer, ViewerPreviewsTheSelectedHostFile)
@@ -453,6 +617,23 @@ TEST_F(MainWindowServer, ViewerPreviewsTheSelectedHostFile)
         << int(viewer->Shown()) << " " << viewer->toPlainText().toStdString() << server->log();
     EXPECT_TRUE(viewer->ShownAddress().endsWith(QStringLiteral("/a.txt"))) << viewer->ShownAddress().toStdString();
     EXPECT_FALSE(viewer->ShownAddress().contains(QString::fromStdString(server->password())));
+
+    // The page follows the selection while it shows.
+    std::ofstream(server->root() / "c.txt") << "see";
+    pane->Refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->Busy() && !pane->BuildingList && pane->RowCount() == 3; }, 20000))
+        << server->log();
+    ASSERT_TRUE(viewer->WaitUntilIdle(20000));
+    pane->ListView()->clearSelection();
+    for (int r = 0; r < pane->RowCount(); ++r)
+        if (pane->GetItemName(r) == "c.txt")
+            pane->SelectItem(r);
+    ASSERT_EQ(pane->SelectedItems().size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->ShownAddress().endsWith(QStringLiteral("/c.txt")); }, 20000))
+        << viewer->ShownAddress().toStdString();
+    ASSERT_TRUE(viewer->WaitUntilIdle(20000));
+    EXPECT_EQ(viewer->Shown(), TViewerPage::TShown::Text);
+    EXPECT_TRUE(viewer->toPlainText().contains(QStringLiteral("see"))) << viewer->toPlainText().toStdString();
     answers = {platform::mrYes};
 }
 

@@ -7,11 +7,16 @@
 #include "platform/config/UserRegistry.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/dialogs/MaskDialog.h"
+#include "ui/model/SiteConnection.h"
 #include "ui/services/ViewerLauncher.h"
 #include "ui/transferwindows/TransferLogList.h"
 #include "ui/views/LocalView.h"
+#include "ui/views/ShellItemMenu.h"
+#include "ui/transferwindows/TransferProgressWindow.h"
+#include "ui/transferwindows/TransferWindowsLink.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
@@ -138,6 +143,32 @@ TEST_F(MainWindowTest, DisconnectClosesTabsOnTheNextTurnOfTheLoop)
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("tabs.log"))));
 }
 
+// Whichever background tab disconnects, before or after the current one, the
+// current tab stays current and keeps its caption.
+TEST_F(MainWindowTest, ABackgroundTabThatDisconnectsLeavesTheCurrentTabCurrent)
+{
+    struct Case {
+        int current, disconnecting;
+    };
+    for (const Case c : {Case{0, 1}, Case{0, 2}, Case{1, 0}, Case{1, 2}, Case{2, 0}, Case{2, 1}}) {
+        while (HostTabs()->count() < 3)
+            window->NewHostView();
+        for (int i = 0; i < 3; ++i)
+            HostTabs()->setTabText(i, QStringLiteral("site %1").arg(i));
+        HostTabs()->setCurrentIndex((c.current + 1) % 3);
+        HostTabs()->setCurrentIndex(c.current);
+        QPointer<THostView> current = HostPane(c.current);
+        const QString caption = window->windowTitle();
+        ASSERT_EQ(caption, QStringLiteral("site %1 - Wendrow").arg(c.current));
+        ReportState(HostPane(c.disconnecting), usDisconnected);
+        ASSERT_EQ(HostTabs()->count(), 2);
+        EXPECT_EQ(window->FCurrentHostView, current.data()) << c.current << " " << c.disconnecting;
+        EXPECT_EQ(HostPane(HostTabs()->currentIndex()), current.data()) << c.current << " " << c.disconnecting;
+        EXPECT_EQ(window->windowTitle(), caption) << c.current << " " << c.disconnecting;
+        QTest::qWait(0);
+    }
+}
+
 TEST_F(MainWindowTest, ClosingATabWithLinesAppendsItsLogToTheFile)
 {
     window->NewHostView();
@@ -254,6 +285,49 @@ TEST_F(MainWindowTest, LocalTabsOpenFoldersInPlaceInTheirTabOrInANewOne)
     EXPECT_FALSE(close->isEnabled());
 }
 
+// A stored site's local folders that are not there add no tab (nor move the
+// current pane); the log names each one.
+TEST_F(MainWindowTest, LocalFoldersThatDoNotExistAddNoTabAndTheLogSaysWhy)
+{
+    QDir root(home.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("here")));
+    const std::string here = root.filePath(QStringLiteral("here")).toStdString();
+    const std::string gone = root.filePath(QStringLiteral("gone")).toStdString();
+    const std::string alsoGone = root.filePath(QStringLiteral("also gone")).toStdString();
+    auto* log = Find<QListWidget>("lbLog");
+    const std::string start = window->FCurrentLocalView->GetFolder();
+
+    // Straight: in the current pane and in a new tab.
+    for (bool inCurrent : {true, false}) {
+        EXPECT_FALSE(window->OpenLocalFolder(gone, inCurrent));
+        EXPECT_EQ(LocalTabs()->count(), 1);
+        EXPECT_EQ(window->FCurrentLocalView->GetFolder(), start);
+    }
+    EXPECT_TRUE(LogLines(log).contains(
+        QString::fromStdString("The local folder \"" + gone + "\" does not exist: it is not shown.")))
+        << LogLines(log).join(QLatin1Char('\n')).toStdString();
+
+    // A site with a first folder that exists and two that do not: one pane moves,
+    // no tab is added, and the lines outlive the connect's fresh log.
+    ui::TSiteConnection site;
+    site.SiteName = "site";
+    site.Host = "127.0.0.1";
+    site.Port = 1; // nothing listens: the connect fails, which is not what is looked at here
+    site.User = "u";
+    site.Password = "p";
+    site.UseFirewall = false;
+    site.LocalFolders = {here, gone, alsoGone};
+    window->ConnectToSite(site, false);
+    EXPECT_EQ(LocalTabs()->count(), 1);
+    EXPECT_EQ(window->FCurrentLocalView->GetFolder(), here + "/");
+    const QStringList lines = LogLines(log);
+    for (const std::string& missing : {gone, alsoGone})
+        EXPECT_TRUE(lines.contains(
+            QString::fromStdString("The local folder \"" + missing + "\" does not exist: it is not shown.")))
+            << missing << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+    window->FCurrentHostView->Disconnect();
+}
+
 TEST_F(MainWindowTest, StatesPlayTheirSoundsAndTheSettingsOutliveTheClose)
 {
     std::vector<std::string> played;
@@ -352,6 +426,55 @@ TEST_F(MainWindowTest, LocalFileDoubleClickAndEditOpenTheViewer)
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[1], (QStringList{"/bin/true", note}));
     SetProgramStarter(previous);
+}
+
+// With the default double-click setting a local file opens with the desktop's
+// program; the item menu's Open opens whatever a double click is set to do.
+TEST_F(MainWindowTest, LocalFilesOpenWithTheDesktopsProgram)
+{
+    QDir root(home.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("docs/inner")));
+    const QString note = root.filePath(QStringLiteral("docs/note.txt"));
+    QFile(note).open(QIODevice::WriteOnly);
+    window->OpenLocalFolder(root.filePath(QStringLiteral("docs")).toStdString(), true);
+    auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("note.txt") >= 0; }, 5000));
+
+    std::vector<std::string> opened;
+    const TShellOpener previousOpener = SetShellOpener([&](const std::string& Path) {
+        opened.push_back(Path);
+        return true;
+    });
+    QStringList properties;
+    const TPropertiesService previousService = SetPropertiesService([&](const QStringList& Paths) {
+        properties += Paths;
+        return true;
+    });
+    ASSERT_EQ(window->FOptions.LocalDblClk, 3); // the default: open
+    pane->PerformDoubleClick(pane->FindItem("note.txt"));
+    EXPECT_EQ(opened, std::vector<std::string>{note.toStdString()});
+
+    for (int setting : {0, 1, 2, 3}) {
+        opened.clear();
+        window->FOptions.LocalDblClk = setting;
+        pane->ListView()->clearSelection();
+        pane->SelectItem(pane->FindItem("note.txt"));
+        std::unique_ptr<QMenu> menu(pane->CreateItemMenu(nullptr));
+        menu->findChild<QAction*>(QStringLiteral("miOpen"))->trigger();
+        EXPECT_EQ(opened, std::vector<std::string>{note.toStdString()}) << setting;
+    }
+    EXPECT_TRUE(properties.isEmpty());
+
+    // A folder is entered, not handed to the desktop.
+    opened.clear();
+    window->FOptions.LocalDblClk = 3;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("inner") >= 0; }, 5000));
+    pane->PerformDoubleClick(pane->FindItem("inner"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(pane->GetFolder(), root.filePath(QStringLiteral("docs/inner")).toStdString() + "/");
+    SetShellOpener(previousOpener);
+    SetPropertiesService(previousService);
 }
 
 TEST_F(MainWindowTest, WriteFailuresAtCloseAreShown)
@@ -465,6 +588,24 @@ TEST_F(MainWindowTest, FileMaskFiltersTheLocalPaneAndJoinsTheRecentMasks)
     EXPECT_EQ(captions.back(), QStringLiteral("&5 *.txt"));
     menu->actions().at(3)->trigger(); // "&4 All Files (*.*)"
     EXPECT_EQ(pane->GetMask(), "*.*");
+}
+
+// "-d" shows the progress window's pin button (the window is made for it).
+class DebugSwitchWindow : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        arguments = {"-d"};
+        MainWindowTest::SetUp();
+    }
+};
+
+TEST_F(DebugSwitchWindow, ShowsThePinButtonOfTheProgressWindow)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->TransferLink().ProgressWindow() != nullptr; }, 5000));
+    auto* pin = window->TransferLink().ProgressWindow()->findChild<QAbstractButton*>(QStringLiteral("btnPinned"));
+    ASSERT_NE(pin, nullptr);
+    EXPECT_FALSE(pin->isHidden());
 }
 
 } // namespace

@@ -169,6 +169,26 @@ TEST_F(HostViewTest, HiddenDotFilesAndMasks)
     EXPECT_EQ(fake->LastListMask, "-latr");
 }
 
+// The Size column follows "Show File Size in Bytes", also when it changes while
+// a folder is shown.
+TEST_F(HostViewTest, SizeColumnFollowsTheBytesOption)
+{
+    fake->Folders["/pub"].push_back({"big.iso", 0, 1234567});
+    ConnectTo("/pub");
+    auto sizeText = [&](const std::string& name) {
+        for (int r = 0; r < pane->RowCount(); ++r)
+            if (pane->GetItemName(r) == name)
+                return pane->Model().index(r, TRemoteListModel::ColSize).data().toString().toStdString();
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(sizeText("big.iso"), "1,206KB");
+    EXPECT_EQ(sizeText("a.txt"), "1KB");
+    options.ShowSizeInBytes = true;
+    EXPECT_EQ(sizeText("big.iso"), "1,234,567");
+    EXPECT_EQ(sizeText("a.txt"), "100");
+    EXPECT_EQ(sizeText("sub"), "");
+}
+
 TEST_F(HostViewTest, CaseSensitiveServerKeepsFoldersApart)
 {
     fake->Folders["/Pub"] = {{"Upper.txt", 0, 1}};

@@ -140,8 +140,24 @@ TEST_F(LocalViewTest, ListsTheFolderWithSizesAndKinds)
     EXPECT_EQ(Pane->GetItemPath(99), "");
     EXPECT_FALSE(Pane->IsFolder(-1));
     EXPECT_EQ(Pane->GetItemSize(99), 0);
-    // A file is not entered; a folder is.
-    EXPECT_FALSE(Pane->OpenItem(Pane->FindItem("a.txt")));
+    // A file opens with the desktop's program (and the user hears when none could);
+    // a folder is entered.
+    {
+        std::vector<std::string> opened;
+        bool opens = true;
+        const TShellOpener previous = SetShellOpener([&](const std::string& Path) {
+            opened.push_back(Path);
+            return opens;
+        });
+        EXPECT_TRUE(Pane->OpenItem(Pane->FindItem("a.txt")));
+        EXPECT_EQ(opened, std::vector<std::string>{(Root + "/a.txt").toStdString()});
+        opens = false;
+        platform::ScriptedMessages answers;
+        EXPECT_FALSE(Pane->OpenItem(Pane->FindItem("a.txt")));
+        ASSERT_EQ(answers.Asked().size(), 1u);
+        EXPECT_NE(answers.Asked()[0].text.find("a.txt"), std::string::npos);
+        SetShellOpener(previous);
+    }
     sub = Pane->FindItem("sub");
     EXPECT_EQ(Pane->GetFolder(), Root.toStdString() + "/");
     ASSERT_TRUE(Pane->OpenItem(sub));

@@ -15,6 +15,8 @@
 #include "ui/dnd/DataObject.h"
 #include "ui/dnd/Clipboard.h"
 
+#include <QDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -242,6 +244,74 @@ TEST_P(PaneTransfers, DownloadResumesAPartialFile)
     for (int i = 0; i < host->LogEntries().Count(); ++i)
         rest |= host->LogEntries().Strings(i).rfind("REST 80000", 0) == 0;
     EXPECT_TRUE(rest);
+    host->SetOptions(nullptr);
+}
+
+// Answers each overwrite prompt with Answer after showing it, and notes whether
+// its Recover button was offered.
+class RecoverWatch {
+public:
+    explicit RecoverWatch(int Answer)
+    {
+        previous_ = platform::SetMessageAnswerer([this, Answer](const platform::MessageRequest& Request) {
+            if (!Request.dialog)
+                return int(platform::mrCancel);
+            Request.dialog->show();
+            auto* recover = Request.dialog->findChild<QPushButton*>(QStringLiteral("btnForceRecover"));
+            offered.push_back(recover && recover->isEnabled());
+            Request.dialog->hide();
+            return Answer;
+        });
+    }
+    ~RecoverWatch() { platform::SetMessageAnswerer(previous_); }
+    std::vector<bool> offered;
+
+private:
+    platform::MessageAnswerer previous_;
+};
+
+// Recover in the overwrite prompt resumes the file where the download can resume,
+// and is not offered where it cannot (Download Now always starts at 0).
+TEST_P(PaneTransfers, RecoverIsOfferedWhereItResumes)
+{
+    WriteBytes(server->root() / "up" / "data.bin", 200000, 11);
+    std::string whole;
+    {
+        std::ifstream in(server->root() / "up" / "data.bin", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
+    TOptions options;
+    options.TryToResume = 0; // no resume question: the overwrite prompt asks
+    options.ConfirmOverwrites = true;
+    host->SetOptions(&options);
+    SelectIn(*host, "data.bin");
+
+    std::ofstream(local / "data.bin", std::ios::binary) << whole.substr(0, 80000);
+    {
+        RecoverWatch watch(platform::mrRetry); // Recover
+        ASSERT_TRUE(host->TransferTo(localPane));
+        ASSERT_TRUE(WaitQueue());
+        EXPECT_EQ(watch.offered, std::vector<bool>{true});
+    }
+    EXPECT_EQ(Failed(), 0) << server->log();
+    {
+        std::ifstream in(local / "data.bin", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == whole);
+    }
+    bool rest = false;
+    for (int i = 0; i < host->LogEntries().Count(); ++i)
+        rest |= host->LogEntries().Strings(i).rfind("REST 80000", 0) == 0;
+    EXPECT_TRUE(rest);
+
+    std::ofstream(local / "data.bin", std::ios::binary | std::ios::trunc) << whole.substr(0, 80000);
+    {
+        RecoverWatch watch(platform::mrNo);
+        EXPECT_FALSE(host->DownloadSelected(localPane, TTransferReason::DownloadNow)) << "No leaves nothing to fetch";
+        EXPECT_EQ(watch.offered, std::vector<bool>{false});
+    }
+    EXPECT_EQ(fs::file_size(local / "data.bin"), 80000u) << "No keeps the file";
     host->SetOptions(nullptr);
 }
 

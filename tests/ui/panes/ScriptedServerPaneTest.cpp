@@ -1,6 +1,7 @@
 // The host pane against the scripted server for the server families no real peer
 // here speaks: a VMS and an MVS server, end to end through the engine.
 #include "engine/core/EngineSettings.h"
+#include "platform/dialogs/MessageDialogs.h"
 #include "tests/support/ScriptedFtpServer.h"
 #include "ui/model/PaneState.h"
 #include "engine/transfer/TransferQueue.h"
@@ -106,6 +107,46 @@ TEST_F(ScriptedServerPane, VmsServer)
     EXPECT_FALSE(pane->ChangeFolderAndWait(".SMITH.OTHER."));
     EXPECT_TRUE(Sent(*s, "CWD DISK$USER:[SMITH.OTHER]"));
     EXPECT_EQ(pane->GetFolder(), ".SMITH.WORK.SUB.");
+}
+
+// "." separates folders on VMS and also comes inside file names: every file is
+// deleted by its own folder and name, never by a path split again at its last ".".
+TEST_F(ScriptedServerPane, VmsRecursiveDeleteNamesEachFileInItsOwnFolder)
+{
+    auto s = ScriptedFtpServer::start(Script("215 VMS OpenVMS V7.1", R"J(
+        {"match": "PWD", "reply": ["257 \"DISK$USER:[SMITH.WORK]\" is current directory."], "once": true},
+        {"match": "PWD", "reply": ["257 \"DISK$USER:[SMITH.WORK.SUB]\" is current directory."], "once": true},
+        {"match": "PWD", "reply": ["257 \"DISK$USER:[SMITH.WORK]\" is current directory."]},
+        {"match": "CWD DISK\\$USER:\\[SMITH.WORK.SUB\\]", "reply": ["250 CWD command successful."]},
+        {"match": "CWD DISK\\$USER:\\[SMITH.WORK\\]", "reply": ["250 CWD command successful."]},
+        {"match": "CWD ", "reply": ["550 No such directory."]},
+        {"match": "DELE ", "reply": ["250 File deleted."]},
+        {"match": "RMD ", "reply": ["250 Directory removed."]},
+        {"match": "LIST", "reply": ["150 Listing."], "once": true,
+         "data": {"send": "Directory DISK$USER:[SMITH.WORK]\r\n\r\nSUB.DIR;1  1/3  2-MAR-1998 11:11:11 [G,O] (RWED,,,)\r\nX.TXT;1  2/4  2-MAR-1998 11:11:11 [G,O] (RWED,,,)\r\n\r\nTotal of 2 files, 3/7 blocks.\r\n"},
+         "final": ["226 Done."]},
+        {"match": "LIST", "reply": ["150 Listing."], "once": true,
+         "data": {"send": "Directory DISK$USER:[SMITH.WORK.SUB]\r\n\r\nREAD.ME.TXT;1  1/4  2-MAR-1998 11:11:11 [G,O] (RWED,,,)\r\n"},
+         "final": ["226 Done."]},
+        {"match": "LIST", "reply": ["150 Listing."],
+         "data": {"send": "Directory DISK$USER:[SMITH.WORK]\r\n\r\nTotal of 0 files, 0/0 blocks.\r\n"},
+         "final": ["226 Done."]},)J"));
+    ASSERT_TRUE(ConnectAndWait(*s)) << Log();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"SUB", "X.TXT"}));
+    pane->SelectAll();
+    {
+        platform::ScriptedMessages answers({platform::mrYes});
+        EXPECT_TRUE(pane->DeleteSelected(true));
+        ASSERT_EQ(answers.Asked().size(), 1u);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(*s, "RMD DISK$USER:[SMITH.WORK.SUB]"); }, 20000)) << Log();
+    EXPECT_TRUE(Sent(*s, "DELE DISK$USER:[SMITH.WORK]X.TXT")) << Log();
+    EXPECT_TRUE(Sent(*s, "DELE DISK$USER:[SMITH.WORK.SUB]READ.ME.TXT")) << Log();
+    for (const std::string& line : s->received())
+        if (line.rfind("DELE ", 0) == 0)
+            EXPECT_TRUE(line == "DELE DISK$USER:[SMITH.WORK]X.TXT" ||
+                        line == "DELE DISK$USER:[SMITH.WORK.SUB]READ.ME.TXT")
+                << line;
 }
 
 TEST_F(ScriptedServerPane, MvsServer)

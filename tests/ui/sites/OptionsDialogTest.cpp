@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/sound/SoundPlayer.h"
 #include "tests/platform/config/TempFolder.h"
 #include "tests/ui/sites/DialogShots.h"
 
@@ -240,10 +241,12 @@ TEST_F(OptionsDialog, ChosenSoundReachesTheRecordAtOnce)
     const std::filesystem::path wav = folder / "ding.wav";
     WriteText(wav, "RIFF");
     TOptions options;
-    std::vector<QString> played;
+    // Play and Stop take the road the program's event sounds take.
+    std::vector<std::string> played;
+    const platform::SoundPlayerFn previous =
+        platform::SetSoundPlayer([&](const std::string& f) { played.push_back(f); });
     {
         TfrmOptions dlg(options, file);
-        dlg.PlaySound = [&](const QString& f) { played.push_back(f); };
         EXPECT_FALSE(dlg.gbSound->isEnabled());
         dlg.tvSounds->setCurrentItem(dlg.tvSounds->topLevelItem(seError));
         EXPECT_TRUE(dlg.gbSound->isEnabled());
@@ -256,7 +259,8 @@ TEST_F(OptionsDialog, ChosenSoundReachesTheRecordAtOnce)
         dlg.reject();
     }
     EXPECT_EQ(options.Sounds[seError], wav.string()); // Cancel keeps the chosen sound
-    EXPECT_EQ(played, (std::vector<QString>{QString::fromStdString(wav.string()), QString()}));
+    platform::SetSoundPlayer(previous);
+    EXPECT_EQ(played, (std::vector<std::string>{wav.string(), ""}));
 
     TfrmOptions dlg(options, file);
     dlg.tvSounds->setCurrentItem(dlg.tvSounds->topLevelItem(seError));

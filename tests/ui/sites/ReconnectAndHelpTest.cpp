@@ -82,8 +82,17 @@ TEST(ReconnectMenu, RecentSiteBecomesAConnection)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(PrepareRecentConnection(sites, "Work", options, answer("")).has_value());
     EXPECT_FALSE(PrepareRecentConnection(sites, "Deleted", options, answer("x")).has_value());
+    // Without the prompt, a site without a password is not connected either (as
+    // Connect does), and the caller learns why.
     options.PromptForPass = false;
-    EXPECT_EQ(PrepareRecentConnection(sites, "Work", options, answer("x"))->Password, "");
+    std::string whyNot;
+    const int before = asked;
+    EXPECT_FALSE(PrepareRecentConnection(sites, "Work", options, answer("x"), &whyNot).has_value());
+    EXPECT_EQ(asked, before);
+    EXPECT_NE(whyNot.find("Not connected"), std::string::npos) << whyNot;
+    whyNot.clear();
+    EXPECT_TRUE(PrepareRecentConnection(sites, "Public", options, answer("x"), &whyNot).has_value());
+    EXPECT_TRUE(whyNot.empty());
 }
 
 TEST(CompareFoldersCommand, AsksThenMarks)

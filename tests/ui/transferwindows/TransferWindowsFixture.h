@@ -29,7 +29,7 @@ struct RecordingHost : ui::TTransferWindowsHost {
         PreserveTimeStamp = [this] { return preserve; };
         PinTransferWindow = [this] { return pinOption; };
         HostViewLog = [this](const std::string& t, TLogType) { hostLog.push_back(t); };
-        UpdateState = [this](int s) { states.push_back(s); };
+        UpdateState = [this](int s, bool) { states.push_back(s); };
         ShowStatus = [this](const std::string& t) { status = t; };
         SetApplicationTitle = [this](const std::string& t) { appTitle = t; };
         ShowTransferWindow = [this] { ++showTransferWindow; };
