@@ -87,7 +87,9 @@ bool THostView::CopyFrom(TCustomView* Source)
     // Items start as they are queued.
     const std::string shown = GetFolder();
     FBuilding = true;
-    FLocalWalk = true;
+    // Items may start while only local folders are walked; a selected folder the server
+    // holds already is listed on the pane's connection, so then the queue waits.
+    FLocalWalk = !SelectionMeetsServerFolder(*Source);
     QueueUploadFolder(*Source, shown, decider);
     if (!self)
         return true;
@@ -100,6 +102,20 @@ bool THostView::CopyFrom(TCustomView* Source)
         return true;
     StartQueue();
     return true;
+}
+
+bool THostView::SelectionMeetsServerFolder(TCustomView& Source)
+{
+    const TConversionOptions conversions = ConversionOptionsFrom(Options());
+    for (const TPaneItemId& id : Source.TakeSelection()) {
+        if (!id.IsFolder || id.Path.empty())
+            continue;
+        const std::string serverName = UploadServerName(id.Path, conversions);
+        const int row = FindExactName(RowCount(), [this](int r) { return GetItemName(r); }, serverName);
+        if (row >= 0 && IsFolder(row))
+            return true;
+    }
+    return false;
 }
 
 void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider)

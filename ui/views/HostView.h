@@ -173,6 +173,8 @@ public:
     // The same for items taken before a question (a folder chooser) was open.
     bool TransferToFolder(const std::string& Folder, const TPaneSelection& Selection);
     void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
+    // Whether a selected folder is one the server holds already (its files are then listed).
+    bool SelectionMeetsServerFolder(TCustomView& Source);
     // Dest: the pane told of each file that arrives, or none. The walk enters no
     // folder deeper than MaxWalkDepth below the shown one, and none it has walked
     // already; each such folder is named in the log, and what was queued stays.
