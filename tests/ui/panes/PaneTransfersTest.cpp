@@ -204,7 +204,10 @@ TEST_P(PaneTransfers, UploadAsksBeforeReplacingFilesInEverySubfolder)
     platform::SetMessageAnswerer(previous);
     // One question for each file that is there already, wherever it is; No keeps them.
     std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<std::string>{"top.txt", "x.bin", "y.bin"}));
+    std::string log;
+    for (int i = 0; i < host->LogEntries().Count(); ++i)
+        log += host->LogEntries().Strings(i) + "\n";
+    EXPECT_EQ(asked, (std::vector<std::string>{"top.txt", "x.bin", "y.bin"})) << log;
     EXPECT_EQ(Failed(), 0) << server->log();
     const auto after = Tree(server->root() / "up");
     for (const char* kept : {"src/top.txt", "src/sub/x.bin", "src/sub/deeper/y.bin"})
