@@ -170,6 +170,7 @@ QWidget* TfrmManager::makeGeneralPage()
     layout->addLayout(actions);
 
     connect(cmboSite, &QComboBox::editTextChanged, this, &TfrmManager::cmboSiteChange);
+    connect(cmboSite, &QComboBox::activated, this, &TfrmManager::cmboSitePicked);
     connect(cbAnonymous, &QCheckBox::clicked, this, &TfrmManager::cbAnonymousClick);
     connect(cbSavePassword, &QCheckBox::clicked, this, &TfrmManager::cbAnonymousClick);
     connect(btnNewSite, &QPushButton::clicked, this, &TfrmManager::btnNewSiteClick);
@@ -307,9 +308,13 @@ void TfrmManager::LoadSite()
     memoComment->setPlainText(lines.join(u'\n'));
 }
 
-void TfrmManager::cmboSiteChange(const QString& text)
+void TfrmManager::cmboSiteChange(const QString& text) { FCurrentSite = text; }
+
+void TfrmManager::cmboSitePicked(int index)
 {
-    FCurrentSite = text;
+    if (index < 0)
+        return;
+    FCurrentSite = cmboSite->itemText(index);
     LoadSite();
 }
 

@@ -63,7 +63,10 @@ private:
     void makePresetPage(const TPresetSite& preset);
     void LoadSiteList();
     void fillSiteCombo(const QString& select);
+    // Typing in the site field names the site Apply and Connect store; the fields
+    // typed so far stay. Picking a stored site from the list loads it.
     void cmboSiteChange(const QString& text);
+    void cmboSitePicked(int index);
     void cbAnonymousClick();
     void cbAnonymousPredClick();
     void pgctrlMainChange();

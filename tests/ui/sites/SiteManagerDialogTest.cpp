@@ -78,11 +78,44 @@ TEST_F(SiteManager, EmptyListStartsWithNew)
     EXPECT_FALSE(dlg->btnDeleteSite->isEnabled());
     EXPECT_EQ(dlg->pgctrlMain->count(), 3); // no preset file, no preset tab
 
-    // Typing a new name loads the (missing) section at every keystroke: the defaults.
+    // Typing a new name keeps what New put in the fields.
     QTest::keyClicks(dlg->cmboSite->lineEdit(), "ne");
     EXPECT_EQ(dlg->FCurrentSite, "ne");
-    EXPECT_EQ(dlg->editUser->text(), "anonymous");
-    EXPECT_EQ(dlg->editLocalFolder[0]->text(), "");
+    EXPECT_EQ(dlg->editUser->text(), "");
+    EXPECT_EQ(dlg->editLocalFolder[0]->text(), "/home/me");
+}
+
+TEST_F(SiteManager, TypedFieldsStayUntilAStoredSiteIsPicked)
+{
+    WriteSites({"alpha", "beta"}, "beta");
+    auto dlg = Open();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->btnNewSite->click();
+    dlg->editHost->setText("typed.example");
+    dlg->editUser->setText("typist");
+    dlg->editPort->setText("2121");
+    // A name typed letter by letter, also one that begins like a stored site's.
+    for (const char* name : {"Office", "alphabet"}) {
+        dlg->cmboSite->lineEdit()->clear();
+        QTest::keyClicks(dlg->cmboSite->lineEdit(), name);
+        EXPECT_EQ(dlg->editHost->text(), "typed.example") << name;
+        EXPECT_EQ(dlg->editUser->text(), "typist") << name;
+        EXPECT_EQ(dlg->editPort->text(), "2121") << name;
+    }
+    dlg->cmboSite->lineEdit()->clear();
+    QTest::keyClicks(dlg->cmboSite->lineEdit(), "Office");
+    EXPECT_EQ(dlg->FCurrentSite, "Office");
+
+    // Picking a stored site from the list loads it.
+    dlg->cmboSite->setFocus();
+    QTest::keyClick(dlg->cmboSite, Qt::Key_Down);
+    ASSERT_GE(dlg->cmboSite->currentIndex(), 0);
+    const QString picked = dlg->cmboSite->currentText();
+    EXPECT_EQ(dlg->FCurrentSite, picked);
+    EXPECT_EQ(dlg->editHost->text(), picked + ".example");
+    EXPECT_EQ(dlg->editUser->text(), "user-" + picked);
+    EXPECT_EQ(dlg->editPort->text(), "21");
 }
 
 TEST_F(SiteManager, ConnectRefusesMissingFields)
@@ -130,7 +163,7 @@ TEST_F(SiteManager, ConnectSavesTheSiteAndGivesItsFields)
     EXPECT_EQ(c.Port, 2121);
     EXPECT_EQ(c.User, "bob");
     EXPECT_EQ(c.Password, "s3");
-    EXPECT_EQ(c.LocalFolders[0], ""); // typing the name loaded the defaults over what New put there
+    EXPECT_EQ(c.LocalFolders[0], "/home/me"); // what New put there stays while the name is typed
 
     const TSiteEntry stored = TSiteList(file).LoadSite("Work");
     EXPECT_EQ(stored.Notes, (std::vector<std::string>{"first, \"quoted\"", "second"}));
