@@ -1,6 +1,7 @@
 #include "ui/app/WindowPlacement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 
@@ -13,10 +14,16 @@ TWindowPlacement ReadWindowPlacement(const platform::UserRegistry& Registry, int
     TWindowPlacement p;
     const int state = Registry.ReadInteger(kMainKey, "State", 2);
     p.State = state >= 0 && state <= 2 ? static_cast<TWindowState>(state) : TWindowState::Maximised;
-    p.Left = std::min(Registry.ReadInteger(kMainKey, "Left", 0), ScreenWidth - 200);
-    p.Top = std::min(Registry.ReadInteger(kMainKey, "Top", 0), ScreenHeight - 200);
-    p.Width = std::min(Registry.ReadInteger(kMainKey, "Width", 512), ScreenWidth);
-    p.Height = std::min(Registry.ReadInteger(kMainKey, "Height", 384), ScreenHeight);
+    // Values never stored (a first start) take a share of the screen, centred.
+    constexpr int missing = std::numeric_limits<int>::min();
+    const int width = Registry.ReadInteger(kMainKey, "Width", missing);
+    const int height = Registry.ReadInteger(kMainKey, "Height", missing);
+    p.Width = std::min(width == missing ? ScreenWidth * DefaultScreenShare / 100 : width, ScreenWidth);
+    p.Height = std::min(height == missing ? ScreenHeight * DefaultScreenShare / 100 : height, ScreenHeight);
+    const int left = Registry.ReadInteger(kMainKey, "Left", missing);
+    const int top = Registry.ReadInteger(kMainKey, "Top", missing);
+    p.Left = std::min(left == missing ? std::max(0, (ScreenWidth - p.Width) / 2) : left, ScreenWidth - 200);
+    p.Top = std::min(top == missing ? std::max(0, (ScreenHeight - p.Height) / 2) : top, ScreenHeight - 200);
     return p;
 }
 

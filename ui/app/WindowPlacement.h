@@ -18,6 +18,9 @@ struct TWindowPlacement {
 
 // Left and Top are at most the screen size less 200 (no lower bound: a window
 // stored off the left edge stays there); Width and Height at most the screen size.
+// A size never stored is DefaultScreenShare percent of the screen's, and a
+// position never stored centres the window.
+constexpr int DefaultScreenShare = 80;
 TWindowPlacement ReadWindowPlacement(const platform::UserRegistry& Registry, int ScreenWidth, int ScreenHeight);
 
 // Writes "State"; the position and size only for a normal window, so a maximised

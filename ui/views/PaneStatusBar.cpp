@@ -5,8 +5,44 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 namespace ui {
+
+namespace {
+
+// A panel of the bar: as wide as its preferred width when there is room, narrower
+// when there is not (its text then ends in an ellipsis), never over its neighbour.
+class TStatusPanel final : public QLabel {
+public:
+    TStatusPanel(int PreferredWidth, QWidget* Parent) : QLabel(Parent), FPreferredWidth(PreferredWidth)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize hint = QLabel::sizeHint();
+        return FPreferredWidth > 0 ? QSize(FPreferredWidth, hint.height()) : hint;
+    }
+    QSize minimumSizeHint() const override { return QSize(minimumWidth(), QLabel::minimumSizeHint().height()); }
+
+    static constexpr int MinimumWidth = 16;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    }
+
+private:
+    int FPreferredWidth;
+};
+
+} // namespace
 
 TPaneStatusBar::TPaneStatusBar(QWidget* Parent) : QStatusBar(Parent)
 {
@@ -14,18 +50,20 @@ TPaneStatusBar::TPaneStatusBar(QWidget* Parent) : QStatusBar(Parent)
     setSizeGripEnabled(false);
     const int widths[PanelCount] = {40, 120, 160, 0};
     for (int i = 0; i < PanelCount; ++i) {
-        auto* label = new QLabel(this);
+        auto* label = new TStatusPanel(widths[i], this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setTextFormat(Qt::PlainText); // folder names and masks
         label->setFrameShape(QFrame::NoFrame); // the bar draws the panel frames
         label->setContentsMargins(2, 0, 2, 0);
+        // The mask panel is narrow already; the others give way down to a few letters.
+        label->setMinimumWidth(i == 0 ? widths[0] : TStatusPanel::MinimumWidth);
         if (widths[i]) {
-            label->setFixedWidth(widths[i]);
+            label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             addWidget(label);
         } else {
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->setMinimumWidth(20);
             addWidget(label, 1);
         }
         label->installEventFilter(this);

@@ -1,6 +1,8 @@
 #pragma once
 // A pane's status bar: four panels 40, 120 and 160 pixels wide and the rest of
-// the bar (right-aligned). A panel whose text does not fit shows it as a tool tip.
+// the bar (right-aligned). In a narrow pane the first three give way and the
+// panels never overlap; a panel whose text does not fit ends it in an ellipsis and
+// shows it whole as a tool tip.
 #include <QStatusBar>
 
 class QLabel;

@@ -37,17 +37,30 @@ TEST_P(WindowPlacementTable, ReadsClampedValuesOnA1024By768Screen)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowPlacementTable,
     ::testing::Values(
-        // Nothing stored: maximised, 512 x 384 at the origin for the normal state.
-        PlacementCase{"NothingStored", "", ui::TWindowState::Maximised, 0, 0, 512, 384},
+        // Nothing stored: maximised; the normal placement is four fifths of the screen, centred.
+        PlacementCase{"NothingStored", "", ui::TWindowState::Maximised, 102, 77, 819, 614},
         // Off the right edge: pulled back to screen width - 200; off the left edge: kept.
-        PlacementCase{"PastTheRightEdge", "State=0\nLeft=5000\nTop=-40\n", ui::TWindowState::Normal, 824, -40, 512, 384},
-        PlacementCase{"PastTheLeftAndBottomEdges", "State=0\nLeft=-3000\nTop=9999\n", ui::TWindowState::Normal, -3000, 568, 512, 384},
+        PlacementCase{"PastTheRightEdge", "State=0\nLeft=5000\nTop=-40\n", ui::TWindowState::Normal, 824, -40, 819, 614},
+        PlacementCase{"PastTheLeftAndBottomEdges", "State=0\nLeft=-3000\nTop=9999\n", ui::TWindowState::Normal, -3000, 568, 819, 614},
         // Larger than the screen: the screen's size.
         PlacementCase{"LargerThanTheScreen", "State=1\nWidth=4000\nHeight=3000\n", ui::TWindowState::Minimised, 0, 0, 1024, 768},
+        // A stored size is kept as it is; the missing position centres it.
+        PlacementCase{"StoredSizeOnly", "State=0\nWidth=600\nHeight=400\n", ui::TWindowState::Normal, 212, 184, 600, 400},
         // A state out of range and values that are no numbers read as their defaults.
-        PlacementCase{"StateOutOfRangeAndNoNumbers", "State=7\nLeft=abc\nWidth=\n", ui::TWindowState::Maximised, 0, 0, 512, 384},
-        PlacementCase{"NegativeState", "State=-1\n", ui::TWindowState::Maximised, 0, 0, 512, 384}),
+        PlacementCase{"StateOutOfRangeAndNoNumbers", "State=7\nLeft=abc\nWidth=\n", ui::TWindowState::Maximised, 102, 77, 819, 614},
+        PlacementCase{"NegativeState", "State=-1\n", ui::TWindowState::Maximised, 102, 77, 819, 614}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+TEST(WindowPlacement, AFirstStartTakesFourFifthsOfTheScreen)
+{
+    TempFolder folder;
+    UserRegistry registry(UserRegistry::ProgramKey, folder / "registry.ini");
+    const ui::TWindowPlacement p = ui::ReadWindowPlacement(registry, 1400, 900);
+    EXPECT_EQ(p.Width, 1120);
+    EXPECT_EQ(p.Height, 720);
+    EXPECT_EQ(p.Left, 140);
+    EXPECT_EQ(p.Top, 90);
+}
 
 TEST(WindowPlacement, AMaximisedWindowKeepsItsNormalPlacement)
 {

@@ -11,6 +11,7 @@
 #include "ui/views/HostListView.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"
+#include "ui/views/PaneStatusBar.h"
 #include "ui/views/PasswordEdit.h"
 
 #include <QCheckBox>
@@ -714,6 +715,36 @@ TEST_F(HostViewTest, ContextMenuKeyAndElidedStatusText)
     EXPECT_EQ(pane->StatusBar()->Panel(1)->toolTip(), "123,456 Entries, 1,234,567,890 Bytes");
     pane->StatusBar()->SetPanelText(1, "1 Entry");
     EXPECT_TRUE(pane->StatusBar()->Panel(1)->toolTip().isEmpty());
+}
+
+TEST(PaneStatusBarTest, PanelsNeverOverlapHoweverNarrowThePane)
+{
+    // A pane half as wide as a small window, a narrow one and a wide one.
+    for (const int width : {150, 300, 700}) {
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new TPaneStatusBar(&page);
+        layout->addStretch(1);
+        layout->addWidget(bar);
+        bar->SetPanelText(1, "8 Entries, 265 Bytes");
+        bar->SetPanelText(2, "0 Items Selected");
+        bar->SetPanelText(3, "/home/someone/downloads");
+        page.resize(width, 120);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        for (int i = 0; i < TPaneStatusBar::PanelCount; ++i) {
+            const QRect panel = bar->Panel(i)->geometry();
+            EXPECT_TRUE(bar->rect().contains(panel)) << "width " << width << ", panel " << i;
+            if (i + 1 < TPaneStatusBar::PanelCount)
+                EXPECT_LE(panel.right(), bar->Panel(i + 1)->geometry().left())
+                    << "width " << width << ", panel " << i << " runs into the next";
+        }
+        if (width == 700) // room for every panel at its own width
+            EXPECT_EQ(bar->Panel(2)->width(), 160);
+        else if (width == 150)
+            EXPECT_FALSE(bar->Panel(1)->toolTip().isEmpty()) << "a cut text is shown whole as a tool tip";
+    }
 }
 
 } // namespace
