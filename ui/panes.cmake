@@ -49,6 +49,7 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/views/CustomView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/DnDListView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/DnDListViewStyles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/views/ListAccessibility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/views/HostViewEditing.cpp

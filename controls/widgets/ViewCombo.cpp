@@ -1,6 +1,8 @@
 #include "controls/widgets/ViewCombo.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,8 +75,33 @@ bool TPopupWindow::eventFilter(QObject* watched, QEvent* event)
 
 // ---- the face ----
 
+namespace {
+
+// A reader hears the combo as a combo box whose value is the chosen item's text.
+class TViewComboAccessible final : public QAccessibleWidget {
+public:
+    explicit TViewComboAccessible(QWidget* Widget) : QAccessibleWidget(Widget, QAccessible::ComboBox) {}
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Value)
+            return static_cast<const TCustomViewCombo*>(widget())->ValueText();
+        return QAccessibleWidget::text(Kind);
+    }
+};
+
+QAccessibleInterface* ViewComboAccessibleFactory(const QString&, QObject* Object)
+{
+    if (auto* combo = qobject_cast<TCustomViewCombo*>(Object))
+        return new TViewComboAccessible(combo);
+    return nullptr;
+}
+
+} // namespace
+
 TCustomViewCombo::TCustomViewCombo(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(ViewComboAccessibleFactory), true);
+    (void)accessible;
     FButtonWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -99,6 +126,10 @@ void TCustomViewCombo::SetAlignment(TAlignment value)
 
 void TCustomViewCombo::Change()
 {
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, ValueText());
+        QAccessible::updateAccessibility(&event);
+    }
     if (OnChange)
         OnChange(this);
 }

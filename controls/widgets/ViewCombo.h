@@ -55,6 +55,8 @@ public:
     int DropDownWidth() const { return FDropDownWidth; }
     void SetDropDownWidth(int value) { FDropDownWidth = value; }
     bool PopupVisible() const { return FPopup && FDroppedDown; }
+    // The text of the chosen item (what the face shows; readers hear it as the value).
+    QString ValueText() const { return FValue.data(Qt::DisplayRole).toString(); }
     bool DroppedDown() const { return FDroppedDown; }
     bool ButtonPressed() const { return FButtonPressed; }
     int ButtonWidth() const { return FButtonWidth; }

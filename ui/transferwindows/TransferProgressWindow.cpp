@@ -76,6 +76,9 @@ TfrmTransfer::TfrmTransfer(TTransferWindowsHost& Host)
       Host_(Host)
 {
     setObjectName(QStringLiteral("frmTransfer"));
+    // The caption carries the figures and is empty between runs: readers get a
+    // steady name and the caption as the description.
+    setAccessibleName(QStringLiteral("Transfer progress"));
     BuildLayout();
     tmrProgress = new QTimer(this);
     tmrProgress->setObjectName(QStringLiteral("tmrProgress"));
@@ -134,6 +137,7 @@ void TfrmTransfer::BuildLayout()
     lblFileName->setMinimumWidth(200);
     lblCurrentBytes = NewLabel(this, "lblCurrentBytes", true);
     pbCurrent = NewBar(this, "pbCurrent");
+    pbCurrent->setAccessibleName(QStringLiteral("Current file"));
     lblCurrentElapsed = NewLabel(this, "lblCurrentElapsed");
     lblCurrentRemaining = NewLabel(this, "lblCurrentRemaining", true);
     btnSkip = new QPushButton(QStringLiteral("&Skip"), this);
@@ -142,6 +146,7 @@ void TfrmTransfer::BuildLayout()
     lblFileCount = NewLabel(this, "lblFileCount");
     lblTotalBytes = NewLabel(this, "lblTotalBytes", true);
     pbTotal = NewBar(this, "pbTotal");
+    pbTotal->setAccessibleName(QStringLiteral("All files"));
     lblTotalElapsed = NewLabel(this, "lblTotalElapsed");
     lblTotalRemaining = NewLabel(this, "lblTotalRemaining", true);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -405,6 +410,7 @@ void TfrmTransfer::ShowCaption()
     const bool out = !isVisible() || isMinimized();
     const std::string& caption = out ? HiddenCaption_ : ShownCaption_;
     setWindowTitle(QString::fromStdString(caption));
+    setAccessibleDescription(windowTitle());
     if (Host_.SetApplicationTitle)
         Host_.SetApplicationTitle(out ? caption : std::string(ProgramName));
 }
@@ -415,6 +421,7 @@ void TfrmTransfer::ClearDisplay()
         return;
     HasCaption_ = false;
     setWindowTitle(QString());
+    setAccessibleDescription(QString());
     for (QLabel* l : {lblFileName, lblCurrentBytes, lblCurrentElapsed, lblCurrentRemaining, lblFileCount,
                       lblTotalBytes, lblTotalElapsed, lblTotalRemaining})
         l->clear();

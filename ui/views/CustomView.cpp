@@ -5,6 +5,7 @@
 
 #include "ui/model/PaneKeyMap.h"
 #include "ui/model/PaneStatusText.h"
+#include "ui/views/DnDListView.h"
 #include "ui/views/PaneStatusBar.h"
 
 #include <QAbstractItemView>
@@ -217,6 +218,11 @@ void TCustomView::AttachListView(QAbstractItemView* List)
     List->installEventFilter(this);
     List->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(List, &QAbstractItemView::doubleClicked, this, [this] { ListViewDblClick(); });
+    if (auto* list = qobject_cast<TDnDListView*>(List))
+        list->OnActivateRow = [self = QPointer<TCustomView>(this)](int Row) {
+            if (self && Row >= 0 && Row < self->RowCount())
+                self->PerformDoubleClick(Row);
+        };
     connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& s, const QItemSelection& d) { ListViewSelectItem(s, d); });
     // A new model (or a reset) keeps the selection model; its signals stay hooked.

@@ -1,5 +1,9 @@
 #include "ui/views/DnDListView.h"
 
+#include "ui/views/ListAccessibility.h"
+
+#include <QAccessible>
+
 #include "ui/dnd/Clipboard.h"
 #include "ui/dnd/DragLoop.h"
 
@@ -39,6 +43,8 @@ private:
 
 TDnDListView::TDnDListView(QWidget* Parent) : QTableView(Parent), FSourceId(NewSourceId())
 {
+    InstallListAccessibility();
+    setFocusPolicy(Qt::StrongFocus);
     setItemDelegate(new TDropHighlightDelegate(this));
     setDragEnabled(true); // left-button drags come through startDrag
     FAutoScrollTimer = new QTimer(this);
@@ -52,6 +58,31 @@ TDnDListView::TDnDListView(QWidget* Parent) : QTableView(Parent), FSourceId(NewS
 }
 
 TDnDListView::~TDnDListView() = default;
+
+void TDnDListView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
+{
+    // The table's own report numbers cells of a table; readers see this list as rows.
+    QAbstractItemView::currentChanged(Current, Previous);
+    if (Current.isValid() && hasFocus())
+        NotifyListFocus(this, Current.row());
+}
+
+void TDnDListView::selectionChanged(const QItemSelection& Selected, const QItemSelection& Deselected)
+{
+    QAbstractItemView::selectionChanged(Selected, Deselected);
+    if (!QAccessible::isActive())
+        return;
+    if (const QModelIndex first = Selected.indexes().value(0); first.isValid()) {
+        QAccessibleEvent event(this, QAccessible::SelectionAdd);
+        event.setChild(first.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    if (const QModelIndex first = Deselected.indexes().value(0); first.isValid()) {
+        QAccessibleEvent event(this, QAccessible::SelectionRemove);
+        event.setChild(first.row());
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void TDnDListView::SetAllowDragDrop(bool Value)
 {

@@ -61,6 +61,8 @@ public:
     std::function<bool(int Row)> OnEditing;
     // Handed to each drag's description as its late-data hook.
     std::function<void(TDropSourceInfo& DSI)> OnOLEGetData;
+    // A reader opened Row (its press action): what Enter does on that row.
+    std::function<void(int Row)> OnActivateRow;
 
     // The identity this list's drags and copies carry.
     const TSourceId& SourceId() const { return FSourceId; }
@@ -97,6 +99,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
+    // Readers hear of the current and selected rows by row (the list's own numbering).
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void selectionChanged(const QItemSelection& Selected, const QItemSelection& Deselected) override;
     bool viewportEvent(QEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dragMoveEvent(QDragMoveEvent* Event) override;
