@@ -112,3 +112,14 @@ ostrand_add_test(ui_main_window_shared_connection_test
   LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
   LABELS ui network)
 target_include_directories(ui_main_window_shared_connection_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# What a user meets first: the progress window opened by a download, the manager
+# following the running queue, the host commands after a transfer, the focus after
+# opening a remote folder, failed log-ins told, the first start and accessible names.
+ostrand_add_test(ui_main_window_first_use_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowFirstUseTest.cpp
+          ${OSTRAND_MAINWINDOW_TESTS}/MainWindowFirstStartTest.cpp
+          QT_MAIN widgets ICON_THEME
+  LIBS ostrand_ui_mainwindow ostrand_test_support Qt6::Test
+  LABELS ui network)
+target_include_directories(ui_main_window_first_use_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -172,7 +172,7 @@ public:
         item->SetDestName(Download.DestName.toStdString());
         return engine::DefaultQueue()->Add(item) >= 0;
     }
-    void ShowTransferWindow() override {}
+    void ShowTransferWindow() override { FWindow.ShowTransferWindow(); }
     void HideMainWindow() override { FWindow.hide(); }
 
 private:
@@ -195,7 +195,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
       AutomationMode(Start.AutomationMode), FArguments(Start.Arguments)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setAccessibleName(QStringLiteral("Main window"));
+    // Readers name the frame by its caption, which says where the current host tab is.
     QApplication::setApplicationName(QStringLiteral("ostrand"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ostrand"), ThemeIcon(QStringLiteral("network-server"))));
 
@@ -226,8 +226,9 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     statusBar()->setObjectName(QStringLiteral("barStatus"));
     barStatusPanel0 = new QLabel(statusBar());
     barStatusPanel0->setObjectName(QStringLiteral("barStatusPanel0"));
+    // Readers hear what the line shows (its text is its name); the description says what it is.
     barStatusPanel0->setTextFormat(Qt::PlainText);
-    barStatusPanel0->setAccessibleName(QStringLiteral("Status"));
+    barStatusPanel0->setAccessibleDescription(QStringLiteral("Status"));
     statusBar()->addWidget(barStatusPanel0, 1);
 
     NewLocalView();
@@ -861,6 +862,14 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
         if (self)
             self->ShowStatus(Text);
     };
+    Pane.Hooks.ShowTransferWindow = [self] {
+        if (self)
+            self->ShowTransferWindow();
+    };
+    Pane.Hooks.LogInFailed = [self](const std::string& Host, const std::string& Reason) {
+        if (self)
+            self->LogInFailed(Host, Reason);
+    };
 }
 
 THostView* TfrmMain::HostViewOfTab(int Index) const
@@ -1157,6 +1166,18 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
     emit hostStateReported(Sender, State, NumSelected);
 }
 
+void TfrmMain::LogInFailed(const std::string& Host, const std::string& Reason)
+{
+    // An unattended run has no one to answer a box; a client's chooser reports to its client.
+    if (AutomationMode || FExitWhenDone)
+        return;
+    // Told once the pane's notification is over (its tab may close meanwhile).
+    const std::string text = LogInFailureMessage(Host, Reason);
+    QTimer::singleShot(0, this, [text] {
+        platform::MessageDlg(text, platform::TMsgDlgType::mtError, platform::mbOK, Title);
+    });
+}
+
 void TfrmMain::ReportTransferState(int State, bool Failed)
 {
     const int sound = !Failed ? State : State == usFileDone ? usError : usRefresh;
@@ -1173,9 +1194,28 @@ void TfrmMain::MoveBusyPanel()
         static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, pnlAVI, 1);
     }
     const bool animating = FCurrentHostView->Animating;
-    pnlAVI->setVisible(animating);
-    if (FCurrentHostList)
-        FCurrentHostList->setVisible(!animating);
+    // The busy panel stands in for the list while the pane waits: the keyboard
+    // focus waits on the panel and goes back to the list, rather than on to the
+    // next control when the list hides.
+    if (animating) {
+        pnlAVI->setVisible(true);
+        if (FCurrentHostList && FCurrentHostList->isVisible()) {
+            if (FCurrentHostList->hasFocus()) {
+                FListFocusBeforeBusy = FCurrentHostList;
+                pnlAVI->setFocus(Qt::OtherFocusReason);
+            }
+            FCurrentHostList->setVisible(false);
+        }
+    } else {
+        if (FCurrentHostList) {
+            FCurrentHostList->setVisible(true);
+            QWidget* focus = QApplication::focusWidget();
+            if (FListFocusBeforeBusy == FCurrentHostList && (!focus || focus == pnlAVI || pnlAVI->isAncestorOf(focus)))
+                FCurrentHostList->setFocus(Qt::OtherFocusReason);
+        }
+        FListFocusBeforeBusy = nullptr;
+        pnlAVI->setVisible(false);
+    }
     try {
         if (animating && aviHost->Open())
             aviHost->SetActive(true);
@@ -1409,8 +1449,11 @@ void TfrmMain::btnConnectURLClick()
             if (!chosen.isEmpty())
                 destination = chosen;
         }
+        bool queued = false;
         for (std::unique_ptr<engine::TTransferItem>& item : PlanUrlDownloads(url, destination.toStdString()))
-            engine::DefaultQueue()->Add(item);
+            queued |= engine::DefaultQueue()->Add(item) >= 0;
+        if (queued)
+            ShowTransferWindow();
         return;
     }
     if (!FCurrentHostView || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())
@@ -1738,7 +1781,7 @@ void TfrmMain::RunSecondPass()
         anyQueued |= engine::DefaultQueue()->Add(item) >= 0;
     }
     if (anyQueued) {
-        FLink->EnsureProgressWindow();
+        ShowTransferWindow();
         engine::DefaultQueue()->ProcessNext();
     }
     if (downloadsQueued)

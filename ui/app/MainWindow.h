@@ -263,6 +263,8 @@ private:
     // A list's selection changed: while the Viewer page shows, it previews the new
     // file (once the selection has settled, on the next turn of the loop).
     void FollowSelectionInViewer();
+    // A host pane's log-in failed: the user is told why in a message.
+    void LogInFailed(const std::string& Host, const std::string& Reason);
     void AppendManagerLog(const std::string& Line, engine::TLogType Type);
     void HideProgressWindow();
     void SaveManagerLayout(platform::UserRegistry& Registry);
@@ -295,6 +297,8 @@ private:
     void DetachHostPane(THostView& Pane);
     void RemoveHostTab(int Index);
     void MoveBusyPanel();
+    // The host list that had the keyboard focus when the busy panel took its place.
+    QPointer<QAbstractItemView> FListFocusBeforeBusy;
     void RefreshHostCommands(THostView& Pane, int NumSelected);
     void UpdateTreeEnabled();
     // The local folder drop-down: the current local folder and the folders above it.

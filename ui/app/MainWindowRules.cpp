@@ -85,4 +85,17 @@ std::string QuitQuestion(int ActiveConnections)
            + " active connections.";
 }
 
+std::string LogInFailureMessage(const std::string& Host, const std::string& Reason)
+{
+    std::string reason = Reason;
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
+        reason.pop_back();
+    std::size_t first = 0;
+    while (first < reason.size() && std::isspace(static_cast<unsigned char>(reason[first])))
+        ++first;
+    reason.erase(0, first);
+    const std::string head = "Could not connect to " + Host;
+    return reason.empty() ? head + "." : head + ":\n\n" + reason;
+}
+
 } // namespace ui

@@ -57,4 +57,8 @@ bool PreviewQualifies(const std::string& FileName);
 // "Are you sure you want to quit?\r\nThere are still %d active connections."
 std::string QuitQuestion(int ActiveConnections);
 
+// What the user is told when a log-in fails: the host, and the server's reply or
+// the error when one is known ("Could not connect to HOST." otherwise).
+std::string LogInFailureMessage(const std::string& Host, const std::string& Reason);
+
 } // namespace ui

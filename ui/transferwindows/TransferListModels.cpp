@@ -159,7 +159,11 @@ void TTransferLists::ItemAdded(TTransferItems* Queue, TTransferItem* Item)
     if (!Queue || Queue != Shown_ || !Item)
         return;
     const auto state = Item->State();
-    (state == engine::isPending || state == engine::isBusy ? Pending : Transferred).Append(Item);
+    TTransferListModel& list = state == engine::isPending || state == engine::isBusy ? Pending : Transferred;
+    // The lists were rebuilt from the queue with this item in it (its tab came forward).
+    if (const int last = list.rowCount() - 1; last >= 0 && list.ItemAt(last) == Item)
+        return;
+    list.Append(Item);
 }
 
 void TTransferLists::ItemStateChanged(TTransferItems* Queue, TTransferItem* Item)

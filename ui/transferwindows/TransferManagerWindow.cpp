@@ -308,6 +308,17 @@ void TfrmTransferMngr::QueueDestroyed(TTransferItems* Queue)
     tcHostsChange();
 }
 
+void TfrmTransferMngr::QueueHasWork(TTransferItems* Queue)
+{
+    const int tab = TabOf(Queue);
+    if (tab < 0 || tab == tcHosts->currentIndex())
+        return;
+    if (const TTransferItems* shown = QueueAt(tcHosts->currentIndex());
+        shown && shown->GetStateCount(engine::isPending) + shown->GetStateCount(engine::isBusy) > 0)
+        return;
+    tcHosts->setCurrentIndex(tab); // the lists follow (tcHostsChange)
+}
+
 void TfrmTransferMngr::QueueCaptionChanged(TTransferItems* Queue)
 {
     if (const int tab = TabOf(Queue); tab >= 0)

@@ -72,6 +72,9 @@ public:
     // The queues' own tabs.
     void QueueCreated(engine::TTransferItems* Queue);
     void QueueDestroyed(engine::TTransferItems* Queue);
+    // A queue got work or started an item: its tab comes forward unless the tab
+    // shown is of a queue that still has work of its own.
+    void QueueHasWork(engine::TTransferItems* Queue);
     void QueueCaptionChanged(engine::TTransferItems* Queue);
     void tcHostsChange();
 

@@ -40,6 +40,8 @@ void TTransferWindowsLink::AttachList(engine::TTransferItems* Queue)
 {
     EnsureProgressWindow();
     Progress_->AttachList(Queue);
+    if (Manager_)
+        Manager_->QueueHasWork(Queue);
 }
 
 void TTransferWindowsLink::DetachList(engine::TTransferItems* Queue)

@@ -72,8 +72,16 @@ void THostView::StartQueue()
     engine::TTransferItems* queue = FQueue ? EngineQueueOf(FQueue) : nullptr;
     if (!queue)
         return;
-    if (queue->GetStateCount(engine::isPending) > 0 || queue->GetStateCount(engine::isBusy) > 0)
+    if (queue->GetStateCount(engine::isPending) > 0 || queue->GetStateCount(engine::isBusy) > 0) {
         engine::TransferWindows().EnsureProgressWindow();
+        if (Hooks.ShowTransferWindow) {
+            QPointer<THostView> self(this);
+            QPointer<engine::TTransferItems> alive(queue);
+            Hooks.ShowTransferWindow();
+            if (!self || !alive)
+                return;
+        }
+    }
     queue->ProcessNext();
 }
 

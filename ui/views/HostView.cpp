@@ -198,6 +198,9 @@ void THostView::Connect(const std::string& Host, int Port, const std::string& Us
     FConnection->Password = Password;
     FConnection->Account = Account;
     FConnection->SetServerType(0);
+    FLogInPending = true;
+    FLogInError.clear();
+    FLogInReply.clear();
     const TOptions& o = Options();
     if (o.FirewallEnabled && UseFirewall)
         FConnection->FirewallLogin({o.FirewallType, o.FirewallHost, o.FirewallPort, o.FirewallUser, o.FirewallPassword});
@@ -208,6 +211,7 @@ void THostView::Connect(const std::string& Host, int Port, const std::string& Us
 
 void THostView::Disconnect()
 {
+    FLogInPending = false;
     QPointer<THostView> self(this);
     if (FTransfersOnViewConnection && FQueue) {
         if (Hooks.ShowStatus)
@@ -224,6 +228,7 @@ void THostView::Disconnect()
 
 void THostView::Stop()
 {
+    FLogInPending = false;
     FBusy = false;
     // Action downloads: none is started any more, and the running one counts as
     // failed now (an aborted download may never report its end).
@@ -253,8 +258,21 @@ void THostView::FTPAbort()
 
 void THostView::FTPCantLogIn()
 {
+    QPointer<THostView> self(this);
+    ReportLogInFailure();
+    if (!self)
+        return;
     ReportState(usCantLogin);
     emit StateChanged();
+}
+
+void THostView::ReportLogInFailure()
+{
+    if (!FLogInPending)
+        return;
+    FLogInPending = false;
+    if (Hooks.LogInFailed)
+        Hooks.LogInFailed(FConnection->Host, FLogInReply.empty() ? FLogInError : FLogInReply);
 }
 
 void THostView::FTPConnect()
@@ -279,6 +297,7 @@ void THostView::FTPError(int32_t, const std::string& Desc)
 
 void THostView::FTPLoggedIn()
 {
+    FLogInPending = false;
     QPointer<THostView> self(this);
     ReportState(usLoggedIn);
     if (!self)
@@ -300,6 +319,10 @@ void THostView::FTPDisconnect()
     if (FQueue && FQueue->HasWork())
         return; // the queue still needs what the pane shows
     QPointer<THostView> self(this);
+    // The reason goes before the log is cleared and the tab may close.
+    ReportLogInFailure();
+    if (!self)
+        return;
     if (Hooks.AppendLogToFile)
         Hooks.AppendLogToFile(FSiteName, FLog);
     if (!self)
@@ -384,8 +407,23 @@ void THostView::FTPProgress(uint8_t State, bool, int64_t Position)
     }
 }
 
+void THostView::SetTransfersOnViewConnection(bool Value)
+{
+    if (FTransfersOnViewConnection == Value)
+        return;
+    FTransfersOnViewConnection = Value;
+    QTimer::singleShot(0, this, [this] { ReportState(usRefresh, int(SelectedItems().size())); });
+}
+
 void THostView::AddLog(const std::string& Message, engine::TLogType Type)
 {
+    if (FLogInPending && Type == engine::TLogType::Error && !Message.empty()) {
+        // The server's own refusal says more than the connection's summary after it.
+        const bool reply = Message.size() >= 3 && (Message[0] == '4' || Message[0] == '5') &&
+                           std::isdigit(static_cast<unsigned char>(Message[1])) &&
+                           std::isdigit(static_cast<unsigned char>(Message[2]));
+        (reply ? FLogInReply : FLogInError) = Message;
+    }
     FLog.Add(Message, Type);
     if (OnLog)
         OnLog(this, Message, Type);

@@ -45,6 +45,14 @@ struct THostViewHooks {
     std::function<void(const std::string& Text)> ShowStatus;
     // The transfer progress window learns that a queue finished.
     std::function<void(TPaneQueue* Queue)> ListFinished;
+    // The queue got work: the progress window opens when the Show Transfer Window
+    // setting says so.
+    std::function<void()> ShowTransferWindow;
+    // A log-in the user started ended without logging in (refused, unknown host,
+    // wrong password, ...): Reason is the server's last error reply or the error
+    // the connection met, empty when there was none. Not for a log-in the user
+    // stopped. The pane may be about to go: the hook keeps what it needs.
+    std::function<void(const std::string& Host, const std::string& Reason)> LogInFailed;
 };
 
 // Every host pane, in creation order.
@@ -195,7 +203,9 @@ public:
     bool UseSingleConnection() const override;
     bool Building() const override { return FBuilding; }
     bool WalkUsesConnection() const override { return FBuilding && !FLocalWalk; }
-    void SetTransfersOnViewConnection(bool Value) override { FTransfersOnViewConnection = Value; }
+    // The commands that wait for the connection follow (a state report once the
+    // queue's step is over).
+    void SetTransfersOnViewConnection(bool Value) override;
     void ForceSingleConnection() override { FSingleConnectionForced = true; }
     bool ConnectionTaken() const override { return FActionReason != 0; }
     void QueueLoggedIn(engine::TFTPComponent* Connection) override;
@@ -267,6 +277,11 @@ private:
     bool FBuilding = false;
     bool FLocalWalk = false; // the batch being built comes from a walk of local folders
     bool FTransfersOnViewConnection = false;
+    // A log-in is under way (from Connect until it logs in, fails or is stopped),
+    // the last error reply of the server and the last other error line it logged.
+    bool FLogInPending = false;
+    std::string FLogInError, FLogInReply;
+    void ReportLogInFailure();
     bool FSingleConnectionForced = false;
     std::string FRequestedFolder; // pane form of the folder a CWD was sent for
     std::string FFailedFolder;    // pane form
