@@ -319,8 +319,11 @@ void THostView::FTPDisconnect()
     if (FQueue && FQueue->HasWork())
         return; // the queue still needs what the pane shows
     QPointer<THostView> self(this);
-    // The reason goes before the log is cleared and the tab may close.
-    ReportLogInFailure();
+    // A log-in that met an error ends here: the reason goes before the log is
+    // cleared and the tab may close. (The end of the connection a new log-in
+    // replaces comes here too, without an error: that is no failure.)
+    if (!FLogInError.empty() || !FLogInReply.empty())
+        ReportLogInFailure();
     if (!self)
         return;
     if (Hooks.AppendLogToFile)
