@@ -10,6 +10,7 @@
 #include "ui/views/PaneStatusBar.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
@@ -78,7 +79,8 @@ TEST_F(MainWindowFirstStart, OpensAtAShareOfTheScreenWithItsPanelsApart)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QRect screen = window->screen()->availableGeometry();
-    window->grab().save(QStringLiteral("/tmp/faults-ux-first-start.png"));
+    QDir().mkpath(QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow"));
+    window->grab().save(QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow/first-start.png"));
     ExpectStatusPanelsApart(*window, "first start");
     // Maximised where the platform does it; the normal placement, which shows
     // where it does not, is a good share of the screen either way.
@@ -90,7 +92,7 @@ TEST_F(MainWindowFirstStart, OpensAtAShareOfTheScreenWithItsPanelsApart)
     EXPECT_GE(normal.height(), screen.height() * 3 / 4) << normal.height() << " of " << screen.height();
     EXPECT_LE(normal.width(), screen.width());
     EXPECT_LE(normal.height(), screen.height());
-    window->grab().save(QStringLiteral("/tmp/faults-ux-first-start-normal.png"));
+    window->grab().save(QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow/first-start-normal.png"));
     ExpectStatusPanelsApart(*window, "first start, normal");
 
     // However small the user makes it, the panels of the panes' status bars never overlap.
@@ -111,7 +113,7 @@ TEST_F(MainWindowFirstStart, OpensAtAShareOfTheScreenWithItsPanelsApart)
     EXPECT_TRUE(window->TransferManagerDock()->rect().contains(inDock))
         << "queue tabs at " << inDock.y() << ".." << inDock.bottom() << " in a dock "
         << window->TransferManagerDock()->height() << " high";
-    window->grab().save(QStringLiteral("/tmp/faults-ux-smallest.png"));
+    window->grab().save(QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow/smallest.png"));
 }
 
 TEST_F(MainWindowFirstStart, ReadersFindNamesTextsAndFocusableLists)

@@ -167,8 +167,8 @@ TEST_P(MainWindowFirstUse, ADownloadOpensTheProgressWindowAndTheManagerFollowsIt
     const QString progressShot = Screenshot(*progress, QStringLiteral("progress-window-download-%1").arg(GetParam()));
     Screenshot(*window, QStringLiteral("main-window-downloading-%1").arg(GetParam()));
     if (!GetParam()) {
-        progress->grab().save(QStringLiteral("/tmp/faults-ux-progress-window.png"));
-        window->grab().save(QStringLiteral("/tmp/faults-ux-main-downloading.png"));
+        progress->grab().save(QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow/progress-window.png"));
+        window->grab().save(QStringLiteral(OSTRAND_BINARY_DIR "/test-output/mainwindow/main-downloading.png"));
     }
     EXPECT_TRUE(QFile::exists(progressShot));
 
