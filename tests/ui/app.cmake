@@ -24,3 +24,8 @@ ostrand_add_test(ui_view_style_rules_test
   LIBS ostrand_ui_startup
   LABELS ui)
 target_include_directories(ui_view_style_rules_test PRIVATE ${PROJECT_SOURCE_DIR})
+# The command table and the rules that enable its commands.
+ostrand_add_test(ui_command_table_test
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/ui/commands/CommandTableTest.cpp
+  LIBS ostrand_ui_mainwindow
+  LABELS ui)

@@ -16,6 +16,7 @@
 #include "ui/app/HostTabBar.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/app/WindowPlacement.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/commands/ConnectionCommands.h"
 #include "ui/commands/PaneCommands.h"
 #include "ui/commands/UrlCommands.h"
@@ -238,7 +239,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
         platform::UserRegistry registry;
         FRecentSites.Load(registry);
         const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
-        mnuLargeToolbar->setChecked(ReadToolbarHeight(registry, metrics) >= metrics.LargeHeight);
+        Command(TCommandId::LargeToolbar)->setChecked(ReadToolbarHeight(registry, metrics) >= metrics.LargeHeight);
         FLocalViewStyle = ReadViewStyle(registry, "LocalViewStyle");
         FHostViewStyle = ReadViewStyle(registry, "HostViewStyle");
         if (mnuLastConnectMenu)
@@ -246,7 +247,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     }
     CreateViewControls();
     SetCaption("Disconnected");
-    ApplyToolbarLayout(mnuLargeToolbar->isChecked());
+    ApplyToolbarLayout(Command(TCommandId::LargeToolbar)->isChecked());
     ApplyPlacement();
 
     InstallKeys();
@@ -302,174 +303,165 @@ TfrmMain::~TfrmMain()
 
 // ---------------------------------------------------------------- building
 
+QAction* TfrmMain::Command(TCommandId Id) const { return FCommands->Action(Id); }
+
 void TfrmMain::CreateActions()
 {
-    auto make = [this](QAction*& action, const char* Name, const QString& Text, const QString& Icon) {
-        action = new QAction(ThemeIcon(Icon), Text, this);
-        action->setObjectName(QLatin1String(Name));
-    };
-    make(mnuConnect, "mnuConnect", QStringLiteral("&Connect..."), QStringLiteral("network-transmit-receive"));
-    make(mnuStop, "mnuStop", QStringLiteral("&Stop"), QStringLiteral("process-stop"));
-    make(mnuDisconnect, "mnuDisconnect", QStringLiteral("&Disconnect"), QStringLiteral("network-offline"));
-    make(mnuConnectURL, "mnuConnectURL", QStringLiteral("Connect to &URL..."), QStringLiteral("go-jump"));
-    make(mnuMaximizeHost, "mnuMaximizeHost", QStringLiteral("&Maximize Host View"),
-         QStringLiteral("view-fullscreen"));
-    make(mnuOptions, "mnuOptions", QStringLiteral("General &Preferences..."), QStringLiteral("preferences-system"));
-    make(mnuExit, "mnuExit", QStringLiteral("E&xit"), QStringLiteral("application-exit"));
-    make(mnuHostRefresh, "mnuHostRefresh", QStringLiteral("&Refresh"), QStringLiteral("view-refresh"));
-    make(mnuHostNewFolder, "mnuHostNewFolder", QStringLiteral("&New Folder"), QStringLiteral("folder-new"));
-    make(mnuHostDelete, "mnuHostDelete", QStringLiteral("&Delete"), QStringLiteral("edit-delete"));
-    make(mnuHostRename, "mnuHostRename", QStringLiteral("Rena&me"), QStringLiteral("document-edit"));
-    make(mnuHostMask, "mnuHostMask", QStringLiteral("File &Mask..."), QStringLiteral("edit-find"));
-    make(mnuHostEditNotePad, "mnuHostEditNotePad", QStringLiteral("&Edit with..."), QStringLiteral("text-editor"));
-    make(mnuHostProperties, "mnuHostProperties", QStringLiteral("P&roperties"), QStringLiteral("document-properties"));
-    make(mnuCompareFolders, "mnuCompareFolders", QStringLiteral("Compare &Folders..."), QStringLiteral("edit-find"));
-    make(mnuStartDownload, "mnuStartDownload", QStringLiteral("Do&wnload"), QStringLiteral("go-previous"));
-    make(mnuLocalDelete, "mnuLocalDelete", QStringLiteral("&Delete"), QStringLiteral("edit-delete"));
-    make(mnuLocalRename, "mnuLocalRename", QStringLiteral("Rena&me"), QStringLiteral("document-edit"));
-    make(mnuLocalEditNotePad, "mnuLocalEditNotePad", QStringLiteral("&Edit with..."), QStringLiteral("text-editor"));
-    make(mnuLocalProperties, "mnuLocalProperties", QStringLiteral("P&roperties"),
-         QStringLiteral("document-properties"));
-    make(mnuLocalRefresh, "mnuLocalRefresh", QStringLiteral("&Refresh"), QStringLiteral("view-refresh"));
-    make(mnuLocalMask, "mnuLocalMask", QStringLiteral("File &Mask..."), QStringLiteral("edit-find"));
-    connect(mnuLocalMask, &QAction::triggered, this, [this] { btnMaskClick(true); });
-    connect(mnuHostMask, &QAction::triggered, this, [this] { btnMaskClick(false); });
-    make(mnuShowTransferManager, "mnuShowTransferManager", QStringLiteral("Show M&anager"),
-         QStringLiteral("view-list-details"));
-    make(mnuShowTransferInfo, "mnuShowTransferInfo", QStringLiteral("Show &Transfer Window"), QString());
-    mnuShowTransferInfo->setEnabled(false);
-    // A check item: choosing it switches the window on or off.
-    mnuShowTransferInfo->setCheckable(true);
-    mnuShowTransferInfo->setChecked(true);
-    connect(mnuShowTransferInfo, &QAction::triggered, this, [this] {
+    using C = TCommandId;
+    FCommands = new TCommandActions(this);
+    TCommandActions& commands = *FCommands;
+    // A check item: choosing it switches the progress window on or off.
+    commands[C::ShowTransferInfo]->setChecked(true);
+    commands.Bind(C::ShowTransferInfo, [this] {
         FLink->EnsureProgressWindow();
         mnuShowTransferInfoClick();
     });
-    make(mnuDisconnectTransfer, "mnuDisconnectTransfer", QStringLiteral("Disconnect &Transfer Connection"),
-         QString());
-    mnuDisconnectTransfer->setEnabled(false);
-    connect(mnuDisconnectTransfer, &QAction::triggered, this, [this] { mnuDisconnectTransferClick(); });
-    make(mnuLargeToolbar, "mnuLargeToolbar", QStringLiteral("&Large Toolbar Buttons"), QString());
-    mnuLargeToolbar->setCheckable(true);
-    connect(mnuLargeToolbar, &QAction::toggled, this, [this](bool Large) { ApplyToolbarLayout(Large); });
+    commands.Bind(C::DisconnectTransfer, [this] { mnuDisconnectTransferClick(); });
+    connect(commands[C::LargeToolbar], &QAction::toggled, this, [this](bool Large) { ApplyToolbarLayout(Large); });
+    commands.Bind(C::Connect, [this] { btnConnectClick(); });
+    commands.Bind(C::ConnectURL, [this] { btnConnectURLClick(); });
+    commands.Bind(C::Stop, [this] { btnStopClick(); });
+    commands.Bind(C::Disconnect, [this] { btnDisconnectClick(); });
+    commands.Bind(C::MaximizeHost, [this] { btnMaximizeHostClick(); });
+    commands.Bind(C::Options, [this] { mnuOptionsClick(); });
+    commands.Bind(C::Exit, [this] { close(); });
+    commands.Bind(C::StartDownload, [this] { btnDownloadClick(); });
+    commands.Bind(C::StartUpload, [this] { btnUploadClick(); });
+    commands.Bind(C::CompareFolders, [this] { mnuCompareFoldersClick(); });
+    commands.Bind(C::SelectAll, [this] {
+        if (TCustomView* pane = FocusedPane())
+            pane->SelectAll();
+    });
+    commands.Bind(C::InvertSelect, [this] {
+        if (TCustomView* pane = FocusedPane())
+            pane->InvertSelection();
+    });
+    commands.Bind(C::About, [this] { ShowAboutBox(this, ProgramFolder()); });
+    QAction* debug = commands[C::DebugMode];
+    debug->setChecked(DebugMode.load());
+    commands.Bind(C::DebugMode, [debug] { debug->setChecked(ToggleDebugMode()); });
+    CreateHelpItems();
 
-    mnuMaximizeHost->setCheckable(true);
-    connect(mnuConnect, &QAction::triggered, this, [this] { btnConnectClick(); });
-    connect(mnuConnectURL, &QAction::triggered, this, [this] { btnConnectURLClick(); });
-    connect(mnuStop, &QAction::triggered, this, [this] { btnStopClick(); });
-    connect(mnuDisconnect, &QAction::triggered, this, [this] { btnDisconnectClick(); });
-    connect(mnuMaximizeHost, &QAction::triggered, this, [this] { btnMaximizeHostClick(); });
-    connect(mnuOptions, &QAction::triggered, this, [this] { mnuOptionsClick(); });
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuStartDownload, &QAction::triggered, this, [this] { btnDownloadClick(); });
-    connect(mnuHostRefresh, &QAction::triggered, this, [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->Refresh();
-    });
-    connect(mnuHostProperties, &QAction::triggered, this, [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->ShowProperties();
-    });
-    connect(mnuLocalRefresh, &QAction::triggered, this, [this] {
+    // The local side.
+    commands.Bind(C::LocalMask, [this] { btnMaskClick(true); });
+    commands.Bind(C::LocalRefresh, [this] {
         if (FCurrentLocalView)
             FCurrentLocalView->Refresh();
     });
-    connect(mnuCompareFolders, &QAction::triggered, this, [this] { mnuCompareFoldersClick(); });
-    mnuLocalProperties->setEnabled(false); // until something is selected
+    commands.Bind(C::LocalEditNotePad, [this] { btnLocalEditClick(); });
+    commands.Bind(C::LocalNewFolder, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->CreateFolder("", true);
+    });
+    commands.Bind(C::LocalRename, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->RenameSelected();
+    });
+    commands.Bind(C::LocalDelete, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->DeleteSelected(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
+    });
+    commands.Bind(C::LocalCut, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->CutToClipboard();
+    });
+    commands.Bind(C::LocalCopy, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->CopyToClipboard();
+    });
+    commands.Bind(C::LocalPaste, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->PasteFromClipboard();
+    });
+    commands.Bind(C::LocalUp, [this] {
+        if (FCurrentLocalView)
+            FCurrentLocalView->UpLevel();
+    });
+    commands.Bind(C::LocalChDir, [this] { btnLocalChDirClick(); });
+    commands.Bind(C::LocalNew, [this] { NewLocalView(); });
+    commands.Bind(C::LocalClose, [this] { btnLocalCloseClick(); });
+
+    // The host side.
+    commands.Bind(C::HostMask, [this] { btnMaskClick(false); });
+    commands.Bind(C::HostRefresh, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->Refresh();
+    });
+    commands.Bind(C::HostProperties, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->ShowProperties();
+    });
+    commands.Bind(C::HostEditNotePad, [this] { btnHostEditClick(); });
+    commands.Bind(C::HostRename, [this] { btnHostRenameClick(); });
+    commands.Bind(C::HostDelete, [this] { btnHostDeleteClick(); });
+    commands.Bind(C::HostNewFolder, [this] { btnHostNewFolderClick(); });
+    commands.Bind(C::HostChDir, [this] { btnHostChDirClick(); });
+    commands.Bind(C::HostUp, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->UpLevel();
+    });
+    commands.Bind(C::HostNew, [this] { btnHostNewClick(); });
+    commands.Bind(C::HostClose, [this] { btnHostCloseClick(); });
+    // The Host menu's clipboard items run their pop-up twins.
+    for (auto [item, twin] : {std::pair{C::HostCut, C::PopHostCut}, std::pair{C::HostCopy, C::PopHostCopy},
+                              std::pair{C::HostPaste, C::PopHostPaste}})
+        connect(commands[item], &QAction::triggered, commands[twin], &QAction::trigger);
 }
 
 void TfrmMain::CreateMenus()
 {
+    using C = TCommandId;
+    auto addAll = [this](QMenu* Menu, std::initializer_list<C> Items) { FCommands->AddToMenu(Menu, Items); };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    file->addAction(mnuConnect);
-    file->addAction(mnuConnectURL);
+    addAll(file, {C::Connect, C::ConnectURL});
     mnuLastConnectMenu = file->addMenu(QStringLiteral("&Reconnect"));
     mnuLastConnectMenu->setObjectName(QStringLiteral("mnuLastConnect"));
     auto* reconnect = new TReconnectMenu(mnuLastConnectMenu, mnuLastConnectMenu->menuAction(), this);
     reconnect->OnChosen = [this](int slot) { mnuLastConnect(slot); };
     connect(mnuLastConnectMenu, &QMenu::aboutToShow, reconnect, [this, reconnect] { reconnect->Update(FRecentSites); });
-    file->addAction(mnuDisconnect);
-    file->addAction(mnuStop);
-    file->addAction(mnuDisconnectTransfer);
+    addAll(file, {C::Disconnect, C::Stop, C::DisconnectTransfer});
     file->addSeparator();
-    file->addAction(mnuExit);
+    addAll(file, {C::Exit});
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    edit->addAction(mnuCompareFolders);
+    addAll(edit, {C::CompareFolders});
     edit->addSeparator();
-    QAction* selectAll = edit->addAction(QString(), this, [this] {
-        if (TCustomView* pane = FocusedPane())
-            pane->SelectAll();
-    });
-    selectAll->setObjectName(QStringLiteral("mnuSelectAll"));
-    QAction* invert = edit->addAction(QString(), this, [this] {
-        if (TCustomView* pane = FocusedPane())
-            pane->InvertSelection();
-    });
-    invert->setObjectName(QStringLiteral("mnuInvertSelect"));
+    addAll(edit, {C::SelectAll, C::InvertSelect});
     edit->addSeparator();
-    edit->addAction(mnuStartDownload);
-    QAction* startUpload = edit->addAction(QString(), this, [this] { btnUploadClick(); });
-    startUpload->setObjectName(QStringLiteral("mnuStartUpload"));
+    addAll(edit, {C::StartDownload, C::StartUpload});
 
     QMenu* local = menuBar()->addMenu(QStringLiteral("&Local"));
     local->setObjectName(QStringLiteral("mnuLocal"));
-    for (QAction* a : {mnuLocalEditNotePad, mnuLocalRefresh})
-        local->addAction(a);
-    local->addAction(QString(), this, [this] { btnLocalNewFolder->click(); })
-        ->setObjectName(QStringLiteral("mnuLocalNewFolder"));
-    for (QAction* a : {mnuLocalRename, mnuLocalDelete, mnuLocalMask})
-        local->addAction(a);
+    addAll(local, {C::LocalEditNotePad, C::LocalRefresh, C::LocalNewFolder, C::LocalRename, C::LocalDelete,
+                   C::LocalMask});
     local->addSeparator();
-    local->addAction(QString(), this, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->CutToClipboard();
-    })->setObjectName(QStringLiteral("mnuLocalCut"));
-    local->addAction(QString(), this, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->CopyToClipboard();
-    })->setObjectName(QStringLiteral("mnuLocalCopy"));
-    local->addAction(QString(), this, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->PasteFromClipboard();
-    })->setObjectName(QStringLiteral("mnuLocalPaste"));
+    addAll(local, {C::LocalCut, C::LocalCopy, C::LocalPaste});
     local->addSeparator();
-    local->addAction(mnuLocalProperties);
+    addAll(local, {C::LocalProperties});
 
     QMenu* host = menuBar()->addMenu(QStringLiteral("&Host"));
     host->setObjectName(QStringLiteral("mnuHost"));
-    for (QAction* a : {mnuHostEditNotePad, mnuHostRefresh, mnuHostNewFolder, mnuHostRename, mnuHostDelete,
-                       mnuHostMask, mnuHostProperties})
-        host->addAction(a);
+    addAll(host, {C::HostEditNotePad, C::HostRefresh, C::HostNewFolder, C::HostRename, C::HostDelete, C::HostMask});
+    host->addSeparator();
+    addAll(host, {C::HostCut, C::HostCopy, C::HostPaste});
+    host->addSeparator();
+    addAll(host, {C::HostProperties});
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuView"));
-    options->addAction(mnuMaximizeHost);
-    options->addAction(mnuShowTransferManager);
-    options->addAction(mnuShowTransferInfo);
-    options->addAction(mnuLargeToolbar);
+    addAll(options, {C::MaximizeHost, C::ShowTransferManager, C::ShowTransferInfo, C::LargeToolbar});
     options->addSeparator();
-    options->addAction(mnuOptions);
+    addAll(options, {C::Options});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    CreateHelpItems(help);
-    QAction* debug = help->addAction(QString());
-    debug->setObjectName(QStringLiteral("mnuDebugMode"));
-    debug->setCheckable(true);
-    debug->setChecked(DebugMode.load());
-    connect(debug, &QAction::triggered, this, [debug] { debug->setChecked(ToggleDebugMode()); });
+    addAll(help, {C::HelpContents, C::HelpPointer});
     help->addSeparator();
-    help->addAction(QString(), this, [this] { ShowAboutBox(this, ProgramFolder()); })->setObjectName(QStringLiteral("mnuAbout"));
-
-    // The captions every menu item carries.
-    for (const TMenuCaption& caption : MenuCaptions())
-        if (QAction* action = findChild<QAction*>(QLatin1String(caption.Item)))
-            action->setText(QString::fromUtf8(caption.Caption));
-    if (QMenu* reconnect = findChild<QMenu*>(QStringLiteral("mnuLastConnect")))
-        reconnect->setTitle(QStringLiteral("&Reconnect"));
+    addAll(help, {C::DebugMode});
+    help->addSeparator();
+    addAll(help, {C::About});
 }
 
 TCustomView* TfrmMain::FocusedPane() const
@@ -524,41 +516,22 @@ std::optional<TPreviewTarget> TfrmMain::PreviewTarget() const
 
 void TfrmMain::CreateToolBar()
 {
+    using C = TCommandId;
     pnlToolBar = addToolBar(QStringLiteral("Toolbar"));
     pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
     pnlToolBar->setMovable(false);
-    struct Button {
-        QAction* Action;
-        const char* Name;
-        const char* Hint;
-    };
-    const Button buttons[] = {
-        {mnuConnect, "btnConnect", "Connect"},
-        {mnuStop, "btnStop", "Stop"},
-        {mnuDisconnect, "btnDisconnect", "Disconnect"},
-        {mnuConnectURL, "btnConnectURL", "Connect to URL"},
-        {nullptr, nullptr, nullptr},
-        {mnuMaximizeHost, "btnMaximizeHost", "Maximize Host View"},
-        {mnuShowTransferManager, "btnTransferMng", "Show Manager"},
-        {mnuOptions, "btnPreferences", "General Preferences"},
-    };
-    for (const Button& b : buttons) {
-        if (!b.Action) {
+    for (C item : {C::Connect, C::Stop, C::Disconnect, C::ConnectURL, C::Count, C::MaximizeHost,
+                   C::ShowTransferManager, C::Options}) {
+        if (item == C::Count) {
             pnlToolBar->addSeparator();
             continue;
         }
-        pnlToolBar->addAction(b.Action);
-        QWidget* button = pnlToolBar->widgetForAction(b.Action);
-        button->setObjectName(QLatin1String(b.Name));
-        button->setToolTip(QLatin1String(b.Hint));
-        button->setAccessibleName(QLatin1String(b.Hint));
+        QAction* action = Command(item);
+        pnlToolBar->addAction(action);
+        QWidget* button = pnlToolBar->widgetForAction(action);
+        button->setObjectName(QLatin1String(CommandRow(item).Button));
+        button->setAccessibleName(action->toolTip());
     }
-    // Short captions under the icons; the hints keep the long forms.
-    mnuConnect->setIconText(QStringLiteral("Connect"));
-    mnuConnectURL->setIconText(QStringLiteral("URL"));
-    mnuMaximizeHost->setIconText(QStringLiteral("Maximize"));
-    mnuShowTransferManager->setIconText(QStringLiteral("Manager"));
-    mnuOptions->setIconText(QStringLiteral("Preferences"));
 
     auto* spacer = new QWidget(pnlToolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -578,20 +551,9 @@ void TfrmMain::CreateToolBar()
     aviActivity->OnClick = aviActivity->OnDblClick = [this](QObject*) { ActivityClick(); };
 }
 
-QToolButton* TfrmMain::PaneButton(QWidget* Bar, const char* Name, const QString& Hint, const QString& IconName)
-{
-    auto* button = new QToolButton(Bar);
-    button->setObjectName(QLatin1String(Name));
-    button->setIcon(ThemeIcon(IconName));
-    button->setToolTip(Hint);
-    button->setAccessibleName(Hint);
-    button->setAutoRaise(true);
-    Bar->layout()->addWidget(button);
-    return button;
-}
-
 QWidget* TfrmMain::CreateLocalSide()
 {
+    using C = TCommandId;
     pnlLocal = new QWidget(this);
     pnlLocal->setObjectName(QStringLiteral("pnlLocal"));
     auto* layout = new QVBoxLayout(pnlLocal);
@@ -601,21 +563,12 @@ QWidget* TfrmMain::CreateLocalSide()
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(1);
-    btnLocalUp = PaneButton(bar, "btnLocalUp", QStringLiteral("Up One Level"), QStringLiteral("go-up"));
-    connect(PaneButton(bar, "btnLocalChDir", QStringLiteral("Change Folder"), QStringLiteral("folder-open")),
-            &QToolButton::clicked, this, [this] { btnLocalChDirClick(); });
-    btnLocalNew = PaneButton(bar, "btnLocalNew", QStringLiteral("New View"), QStringLiteral("tab-new"));
-    btnLocalClose = PaneButton(bar, "btnLocalClose", QStringLiteral("Close View"), QStringLiteral("window-close"));
-    btnLocalRefresh = PaneButton(bar, "btnLocalRefresh", QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
-    btnLocalNewFolder =
-        PaneButton(bar, "btnLocalNewFolder", QStringLiteral("New Folder"), QStringLiteral("folder-new"));
-    btnLocalRename = PaneButton(bar, "btnLocalRename", QStringLiteral("Rename"), QStringLiteral("document-edit"));
-    btnLocalDelete = PaneButton(bar, "btnLocalDelete", QStringLiteral("Delete"), QStringLiteral("edit-delete"));
-    btnLocalEdit = PaneButton(bar, "btnLocalEdit", QStringLiteral("Edit with..."), QStringLiteral("text-editor"));
-    btnLocalMask = PaneButton(bar, "btnLocalMask", QStringLiteral("File Mask"), QStringLiteral("edit-find"));
+    for (C item : {C::LocalUp, C::LocalChDir, C::LocalNew, C::LocalClose, C::LocalRefresh, C::LocalNewFolder,
+                   C::LocalRename, C::LocalDelete, C::LocalEditNotePad})
+        FCommands->NewButton(item, bar);
+    btnLocalMask = FCommands->NewButton(C::LocalMask, bar);
     btnLocalMask->setPopupMode(QToolButton::MenuButtonPopup);
     btnLocalMask->setMenu(NewMaskMenu(true));
-    connect(btnLocalMask, &QToolButton::clicked, this, [this] { btnMaskClick(true); });
     barLayout->addStretch(1);
     layout->addWidget(bar);
     cmboLocalTree = new QComboBox(pnlLocal);
@@ -639,30 +592,6 @@ QWidget* TfrmMain::CreateLocalSide()
     pgctrlLocal->setAccessibleName(QStringLiteral("Local folders"));
     pgctrlLocal->setDocumentMode(true);
     layout->addWidget(pgctrlLocal, 1);
-
-    connect(btnLocalNew, &QToolButton::clicked, this, [this] { NewLocalView(); });
-    connect(btnLocalClose, &QToolButton::clicked, this, [this] { btnLocalCloseClick(); });
-    connect(btnLocalUp, &QToolButton::clicked, this, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->UpLevel();
-    });
-    connect(btnLocalRefresh, &QToolButton::clicked, mnuLocalRefresh, &QAction::trigger);
-    connect(btnLocalNewFolder, &QToolButton::clicked, this, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->CreateFolder("", true);
-    });
-    connect(btnLocalRename, &QToolButton::clicked, this, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->RenameSelected();
-    });
-    connect(btnLocalDelete, &QToolButton::clicked, this, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->DeleteSelected(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
-    });
-    connect(btnLocalEdit, &QToolButton::clicked, this, [this] { btnLocalEditClick(); });
-    connect(mnuLocalEditNotePad, &QAction::triggered, this, [this] { btnLocalEditClick(); });
-    connect(mnuLocalDelete, &QAction::triggered, btnLocalDelete, &QToolButton::click);
-    connect(mnuLocalRename, &QAction::triggered, btnLocalRename, &QToolButton::click);
     connect(pgctrlLocal, &QTabWidget::currentChanged, this, [this] { pgctrlLocalChange(); });
     return pnlLocal;
 }
@@ -674,27 +603,19 @@ QWidget* TfrmMain::CreateCenterBar()
     auto* layout = new QVBoxLayout(pnlCenter);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->addStretch(1);
-    auto arrow = [this, layout](QToolButton*& button, const char* Name, const QString& Hint, const QString& Icon) {
-        button = new QToolButton(pnlCenter);
-        button->setObjectName(QLatin1String(Name));
-        button->setIcon(ThemeIcon(Icon));
-        button->setIconSize(QSize(24, 24));
-        button->setToolTip(Hint);
-        button->setAccessibleName(Hint);
-        button->setEnabled(false);
-        layout->addWidget(button);
-    };
-    arrow(btnDownload, "btnDownload", QStringLiteral("Download"), QStringLiteral("go-previous"));
-    arrow(btnUpload, "btnUpload", QStringLiteral("Upload"), QStringLiteral("go-next"));
+    for (TCommandId item : {TCommandId::StartDownload, TCommandId::StartUpload}) {
+        QToolButton* arrow = FCommands->NewButton(item, pnlCenter);
+        arrow->setAutoRaise(false);
+        arrow->setIconSize(QSize(24, 24));
+    }
     layout->addStretch(1);
     pnlCenter->setFixedWidth(pnlCenter->sizeHint().width());
-    connect(btnDownload, &QToolButton::clicked, this, [this] { btnDownloadClick(); });
-    connect(btnUpload, &QToolButton::clicked, this, [this] { btnUploadClick(); });
     return pnlCenter;
 }
 
 QWidget* TfrmMain::CreateHostSide()
 {
+    using C = TCommandId;
     pnlHost = new QWidget(this);
     pnlHost->setObjectName(QStringLiteral("pnlHost"));
     auto* layout = new QVBoxLayout(pnlHost);
@@ -704,17 +625,18 @@ QWidget* TfrmMain::CreateHostSide()
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(1);
-    btnHostUp = PaneButton(bar, "btnHostUp", QStringLiteral("Up One Level"), QStringLiteral("go-up"));
-    btnHostNew = PaneButton(bar, "btnHostNew", QStringLiteral("New View"), QStringLiteral("tab-new"));
-    btnHostClose = PaneButton(bar, "btnHostClose", QStringLiteral("Close View"), QStringLiteral("window-close"));
-    btnHostRefresh = PaneButton(bar, "btnHostRefresh", QStringLiteral("Refresh"), QStringLiteral("view-refresh"));
-    btnHostNewFolder = PaneButton(bar, "btnHostNewFolder", QStringLiteral("New Folder"), QStringLiteral("folder-new"));
-    btnHostRename = PaneButton(bar, "btnHostRename", QStringLiteral("Rename"), QStringLiteral("document-edit"));
-    btnHostDelete = PaneButton(bar, "btnHostDelete", QStringLiteral("Delete"), QStringLiteral("edit-delete"));
-    btnHostEdit = PaneButton(bar, "btnHostEdit", QStringLiteral("Edit with..."), QStringLiteral("text-editor"));
-    btnHostMask = PaneButton(bar, "btnHostMask", QStringLiteral("File Mask"), QStringLiteral("edit-find"));
-    btnHostChDir = PaneButton(bar, "btnHostChDir", QStringLiteral("Change Folder"), QStringLiteral("folder-open"));
-    btnHostView = PaneButton(bar, "btnHostView", QStringLiteral("Views"), QStringLiteral("view-list"));
+    for (C item : {C::HostUp, C::HostNew, C::HostClose, C::HostRefresh, C::HostNewFolder, C::HostRename,
+                   C::HostDelete, C::HostEditNotePad, C::HostMask, C::HostChDir, C::HostViewStyle}) {
+        QToolButton* button = FCommands->NewButton(item, bar);
+        if (item == C::HostMask)
+            btnHostMask = button;
+        else if (item == C::HostViewStyle)
+            btnHostView = button;
+        else if (item == C::HostNew)
+            btnHostNew = button;
+        else if (item == C::HostClose)
+            btnHostClose = button;
+    }
     barLayout->addStretch(1);
     layout->addWidget(bar);
     cmboHostTree = new controls::TTreeCombo(pnlHost);
@@ -755,18 +677,8 @@ QWidget* TfrmMain::CreateHostSide()
     aviLayout->addStretch(1);
     pnlAVI->hide();
 
-    btnHostChDir->setEnabled(false); // until a connection
     btnHostMask->setPopupMode(QToolButton::MenuButtonPopup);
     btnHostMask->setMenu(NewMaskMenu(false));
-    connect(btnHostMask, &QToolButton::clicked, this, [this] { btnMaskClick(false); });
-
-    connect(btnHostNew, &QToolButton::clicked, this, [this] { btnHostNewClick(); });
-    connect(btnHostClose, &QToolButton::clicked, this, [this] { btnHostCloseClick(); });
-    connect(btnHostUp, &QToolButton::clicked, this, [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->UpLevel();
-    });
-    connect(btnHostRefresh, &QToolButton::clicked, mnuHostRefresh, &QAction::trigger);
     connect(pgctrlHost, &QTabWidget::currentChanged, this, [this] { pgctrlHostChange(); });
     return pnlHost;
 }
@@ -1000,7 +912,7 @@ void TfrmMain::pgctrlLocalChange()
     TCustomView* pane = LocalViewOfTab(pgctrlLocal->currentIndex());
     FCurrentLocalView = pane;
     FCurrentLocalList = pane ? pane->ListView() : nullptr;
-    btnLocalClose->setEnabled(pgctrlLocal->count() >= 2);
+    FCommands->SetEnabled(TCommandId::LocalClose, pgctrlLocal->count() >= 2);
     FillLocalTree();
     LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
 }
@@ -1240,30 +1152,17 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     const bool fetching = Pane.ActionDownloading();
     const bool busy = animating || Pane.TransfersOnViewConnection() || Pane.Busy() || fetching;
     HostListMouseMove();
-    const THostCommands c = EnableHostCommands(connected, animating, busy, NumSelected);
-    mnuStop->setEnabled(c.Stop);
-    mnuDisconnect->setEnabled(c.Disconnect);
-    btnDownload->setEnabled(c.Download && FCurrentLocalView && !fetching);
-    mnuStartDownload->setEnabled(c.Download && FCurrentLocalView && !fetching);
-    btnHostDelete->setEnabled(c.Delete);
-    mnuHostDelete->setEnabled(c.Delete);
-    btnHostRename->setEnabled(c.Rename);
-    mnuHostRename->setEnabled(c.Rename);
-    btnHostEdit->setEnabled(c.Edit);
-    mnuHostEditNotePad->setEnabled(c.Edit);
-    btnHostNewFolder->setEnabled(c.NewFolder);
-    mnuHostNewFolder->setEnabled(c.NewFolder);
-    btnHostRefresh->setEnabled(c.Refresh);
-    mnuHostRefresh->setEnabled(c.Refresh);
-    mnuHostProperties->setEnabled(c.Properties);
-    mnuCompareFolders->setEnabled(c.CompareFolders && FCurrentLocalView);
-    btnHostMask->setEnabled(c.Mask);
-    mnuHostMask->setEnabled(c.Mask);
-    btnHostView->setEnabled(c.ViewStyle);
-    btnHostChDir->setEnabled(c.ChangeFolder);
-    btnHostUp->setEnabled(connected && !busy && Pane.GetFolder().size() > 1);
-    btnHostClose->setEnabled(pgctrlHost->count() >= 2);
-    btnUpload->setEnabled(FCurrentLocalView && connected && !fetching && SelectedCount(FCurrentLocalList) > 0);
+    THostRuleState state;
+    state.Connected = connected;
+    state.Animating = animating;
+    state.Busy = busy;
+    state.Fetching = fetching;
+    state.NumSelected = NumSelected;
+    state.FolderAboveRoot = Pane.GetFolder().size() > 1;
+    state.HostTabs = pgctrlHost->count();
+    state.LocalPane = FCurrentLocalView != nullptr;
+    state.LocalSelected = state.LocalPane ? SelectedCount(FCurrentLocalList) : 0;
+    FCommands->ApplyRules([&state](TEnableRule Rule) { return HostRuleEnables(Rule, state); });
 }
 
 void TfrmMain::LocalViewUpdateState(TCustomView* Sender, int, int NumSelected)
@@ -1272,19 +1171,11 @@ void TfrmMain::LocalViewUpdateState(TCustomView* Sender, int, int NumSelected)
         return;
     const bool hostConnected =
         FCurrentHostView && FCurrentHostView->Connected() && !FCurrentHostView->ActionDownloading();
-    const TLocalCommands c = EnableLocalCommands(Sender ? NumSelected : 0, hostConnected);
-    btnLocalDelete->setEnabled(Sender && c.Delete);
-    mnuLocalDelete->setEnabled(Sender && c.Delete);
-    btnLocalRename->setEnabled(Sender && c.Rename);
-    mnuLocalRename->setEnabled(Sender && c.Rename);
-    btnUpload->setEnabled(Sender && c.Upload);
-    btnLocalEdit->setEnabled(Sender && c.Edit);
-    mnuLocalEditNotePad->setEnabled(Sender && c.Edit);
-    for (QWidget* w : {static_cast<QWidget*>(btnLocalUp), static_cast<QWidget*>(btnLocalRefresh),
-                       static_cast<QWidget*>(btnLocalNewFolder)})
-        w->setEnabled(Sender != nullptr);
-    mnuLocalRefresh->setEnabled(Sender != nullptr);
-    mnuLocalProperties->setEnabled(Sender && NumSelected > 0);
+    TLocalRuleState state;
+    state.Present = Sender != nullptr;
+    state.NumSelected = NumSelected;
+    state.HostConnected = hostConnected;
+    FCommands->ApplyRules([&state](TEnableRule Rule) { return LocalRuleEnables(Rule, state); });
 }
 
 void TfrmMain::FillLocalTree()
@@ -1315,7 +1206,7 @@ void TfrmMain::LocalFolderChanged(TCustomView* Sender)
     const int index = pgctrlLocal->indexOf(Sender->Owner());
     if (index >= 0)
         pgctrlLocal->setTabText(index, Q(Sender->GetFolder()));
-    btnLocalUp->setEnabled(Sender->GetFolder() != "/");
+    FCommands->SetEnabled(TCommandId::LocalUp, Sender->GetFolder() != "/");
 }
 
 void TfrmMain::HostViewDoubleClick(TCustomView* Sender, int)
@@ -1611,7 +1502,7 @@ void TfrmMain::btnMaximizeHostClick()
     const bool maximised = !pnlLocal->isHidden() || AutomationMode;
     pnlLocal->setVisible(!maximised);
     pnlCenter->setVisible(!maximised);
-    mnuMaximizeHost->setChecked(maximised);
+    Command(TCommandId::MaximizeHost)->setChecked(maximised);
 }
 
 void TfrmMain::mnuOptionsClick()
@@ -1876,7 +1767,7 @@ void TfrmMain::SaveLayout(platform::UserRegistry& Registry)
     WriteWindowPlacement(Registry, placement);
     const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
     Registry.WriteInteger("Options", "ToolBarMin",
-                          mnuLargeToolbar->isChecked() ? metrics.LargeHeight : metrics.SmallHeight);
+                          Command(TCommandId::LargeToolbar)->isChecked() ? metrics.LargeHeight : metrics.SmallHeight);
     Registry.WriteInteger(MainKey, "LocalViewStyle", CurrentViewStyle(true));
     Registry.WriteInteger(MainKey, "HostViewStyle", CurrentViewStyle(false));
     if (auto* local = qobject_cast<TLocalView*>(FCurrentLocalView))

@@ -11,6 +11,7 @@
 #include "engine/transfer/TransferLinks.h"
 #include "ui/Options.h"
 #include "ui/app/CommandLineRun.h"
+#include "ui/commands/CommandTable.h"
 #include "ui/model/SiteRecentList.h"
 #include "ui/services/MaskMenu.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
@@ -55,6 +56,7 @@ class UserRegistry;
 
 namespace ui {
 
+class TCommandActions;
 class TCustomView;
 class TToolTipBlocker;
 class TfrmTransferMngr;
@@ -268,7 +270,6 @@ private:
     void AppendManagerLog(const std::string& Line, engine::TLogType Type);
     void HideProgressWindow();
     void SaveManagerLayout(platform::UserRegistry& Registry);
-    QToolButton* PaneButton(QWidget* Bar, const char* Name, const QString& Hint, const QString& IconName);
     void ApplyPlacement();
     // The pane whose list has the keyboard focus, the local one first.
     TCustomView* FocusedPane() const;
@@ -315,15 +316,9 @@ private:
     // box too when no password prompt was shown.
     void TellNotConnected(const std::string& Why);
 
-    // Toolbar and menu actions; the toolbar buttons and menu items share them.
-    QAction *mnuConnect = nullptr, *mnuStop = nullptr, *mnuDisconnect = nullptr, *mnuConnectURL = nullptr,
-            *mnuMaximizeHost = nullptr, *mnuOptions = nullptr, *mnuExit = nullptr, *mnuHostRefresh = nullptr,
-            *mnuHostNewFolder = nullptr, *mnuHostDelete = nullptr, *mnuHostRename = nullptr,
-            *mnuHostMask = nullptr, *mnuHostEditNotePad = nullptr, *mnuHostProperties = nullptr,
-            *mnuCompareFolders = nullptr, *mnuStartDownload = nullptr, *mnuLocalDelete = nullptr,
-            *mnuLocalRename = nullptr, *mnuLocalEditNotePad = nullptr, *mnuLocalProperties = nullptr,
-            *mnuLocalRefresh = nullptr, *mnuLocalMask = nullptr, *mnuShowTransferManager = nullptr,
-            *mnuShowTransferInfo = nullptr, *mnuDisconnectTransfer = nullptr, *mnuLargeToolbar = nullptr;
+    // The commands' actions, which the menus, the toolbar, the panes' buttons and the pop-ups share.
+    TCommandActions* FCommands = nullptr;
+    QAction* Command(TCommandId Id) const;
     QMenu* mnuLastConnectMenu = nullptr;
     QMenu* popHost = nullptr;
     QToolBar* pnlToolBar = nullptr;
@@ -338,15 +333,9 @@ private:
     controls::TTreeCombo* cmboHostTree = nullptr;
     QWidget* pnlAVI = nullptr;
     controls::TAnimate* aviHost = nullptr;
-    QToolButton *btnHostUp = nullptr, *btnHostChDir = nullptr, *btnHostNew = nullptr, *btnHostClose = nullptr,
-                *btnHostRefresh = nullptr, *btnHostNewFolder = nullptr, *btnHostRename = nullptr,
-                *btnHostDelete = nullptr, *btnHostMask = nullptr, *btnHostEdit = nullptr, *btnHostView = nullptr;
+    QToolButton *btnHostNew = nullptr, *btnHostClose = nullptr, *btnHostMask = nullptr, *btnHostView = nullptr;
     TRecentMasks FRecentMasks;
-    QToolButton *btnLocalMask = nullptr;
-    QToolButton *btnLocalUp = nullptr, *btnLocalNew = nullptr, *btnLocalClose = nullptr,
-                *btnLocalRefresh = nullptr, *btnLocalNewFolder = nullptr, *btnLocalRename = nullptr,
-                *btnLocalDelete = nullptr, *btnLocalEdit = nullptr;
-    QToolButton *btnDownload = nullptr, *btnUpload = nullptr;
+    QToolButton* btnLocalMask = nullptr;
     QListWidget* lbLog = nullptr;
     QLabel* barStatusPanel0 = nullptr;
     const std::vector<std::string> FArguments;
@@ -368,7 +357,7 @@ private:
     std::unique_ptr<TTransferWindowsLink> FLink;
 
     // The Help menu's contents item and the activity animation's clicks.
-    void CreateHelpItems(QMenu* Help);
+    void CreateHelpItems();
     // The caption shows the title the queues set while it is not the product's
     // name alone (MainWindowTitle.cpp).
     void ShowTitle();
@@ -398,11 +387,9 @@ protected:
 
 private:
     void InstallKeys();
-    void SetMenuShortcuts(QMenu* Menu);
     bool FormKeyDown(QKeyEvent* Event);
     bool FormMouseWheel(QWidget* Target);
     bool btnMaskMouseDown(QWidget* Target, QMouseEvent* Event);
-    std::vector<std::pair<QPointer<QAction>, QKeySequence>> FOpenMenuKeys;
 
     // The host-file chooser of automation mode (MainWindowChooser.cpp).
 public:

@@ -4,6 +4,7 @@
 #include "controls/widgets/HelpSystem.h"
 #include "platform/config/AppPaths.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/services/AboutRules.h"
 #include "ui/services/UrlOpener.h"
 
@@ -17,15 +18,11 @@ namespace ui {
 
 std::function<QString()> TfrmMain::ProgramFolder = [] { return QString::fromStdString(platform::DataDir().string()); };
 
-void TfrmMain::CreateHelpItems(QMenu* Help)
+void TfrmMain::CreateHelpItems()
 {
-    QAction* contents = Help->addAction(QString(), this, [this] { mnuHelpContentsClick(); });
-    contents->setObjectName(QStringLiteral("mnuHelpContents"));
-    contents->setShortcut(QKeySequence::HelpContents);
+    FCommands->Bind(TCommandId::HelpContents, [this] { mnuHelpContentsClick(); });
     // The next click on a control shows its help text instead of acting.
-    Help->addAction(QString(), this, [] { QWhatsThis::enterWhatsThisMode(); })
-        ->setObjectName(QStringLiteral("MnuHelpPointer"));
-    Help->addSeparator();
+    FCommands->Bind(TCommandId::HelpPointer, [] { QWhatsThis::enterWhatsThisMode(); });
 }
 
 void TfrmMain::mnuHelpContentsClick()

@@ -8,6 +8,7 @@
 #include "platform/dialogs/InputQuery.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/app/HostMenuRules.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/model/PaneState.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/services/MainServiceRules.h"
@@ -36,86 +37,67 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void TfrmMain::CreateHostMenu()
 {
+    using C = TCommandId;
+    TCommandActions& commands = *FCommands;
     popHost = new QMenu(this);
     popHost->setObjectName(QStringLiteral("popHost"));
-    auto add = [this](QMenu* Menu, const char* Name, const QString& Caption, auto Handler) {
-        QAction* action = Menu->addAction(Caption, this, Handler);
-        action->setObjectName(QLatin1String(Name));
-        return action;
-    };
-    add(popHost, "popHostOpen", QStringLiteral("&Open"), [this] { popHostOpenClick(); });
-    add(popHost, "popHostView", QStringLiteral("&View"), [this] { popHostViewClick(); });
-    add(popHost, "popHostDownload", QStringLiteral("&Download"), [this] { btnDownloadClick(); });
-    add(popHost, "popHostDownloadNow", QStringLiteral("Download &Now"), [this] { popHostDownloadNowClick(); });
+    commands.AddToMenu(popHost, {C::PopHostOpen, C::PopHostView, C::PopHostDownload, C::PopHostDownloadNow});
     popHost->addSeparator();
-    add(popHost, "popHostRename", QStringLiteral("Rena&me"), [this] { btnHostRenameClick(); });
-    add(popHost, "popHostDelete", QStringLiteral("&Delete"), [this] { btnHostDeleteClick(); });
+    commands.AddToMenu(popHost, {C::PopHostRename, C::PopHostDelete});
     QMenu* sendTo = popHost->addMenu(QStringLiteral("&Send To"));
     sendTo->setObjectName(QStringLiteral("popHostSendTo"));
     sendTo->menuAction()->setObjectName(QStringLiteral("popHostSendToItem"));
-    add(sendTo, "popHostSendToAnyHostFolder", QStringLiteral("Any &Host Folder... (Move on Host)"),
-        [this] { popHostSendToAnyHostFolderClick(); });
-    add(sendTo, "popHostSendToAnyLocalFolder", QStringLiteral("Any &Local Folder... (Download)"),
-        [this] { popHostSendToAnyLocalFolderClick(); });
-    add(sendTo, "popHostSendToClipboardAsName", QStringLiteral("Clipboard as &Name"),
-        [this] { popHostSendToClipboardAsNameClick(); });
+    commands.AddToMenu(sendTo, {C::PopHostSendToAnyHostFolder, C::PopHostSendToAnyLocalFolder,
+                                C::PopHostSendToClipboardAsName});
     popHost->addSeparator();
-    add(popHost, "popHostCut", QStringLiteral("Cu&t"), [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->CutToClipboard();
-    });
-    add(popHost, "popHostCopy", QStringLiteral("&Copy"), [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->CopyToClipboard();
-    });
-    add(popHost, "popHostPaste", QStringLiteral("&Paste"), [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->PasteFromClipboard();
-    });
+    commands.AddToMenu(popHost, {C::PopHostCut, C::PopHostCopy, C::PopHostPaste});
     popHost->addSeparator();
     QMenu* newMenu = popHost->addMenu(QStringLiteral("&New"));
     newMenu->setObjectName(QStringLiteral("popHostNew"));
     newMenu->menuAction()->setObjectName(QStringLiteral("popHostNewItem"));
-    add(newMenu, "popHostNewFolder", QStringLiteral("&Folder"), [this] { btnHostNewFolderClick(); });
-    add(popHost, "popHostLinkPointsToFile", QStringLiteral("&Link Points to a File"),
-        [this] { popHostLinkPointsToFileClick(); })
-        ->setCheckable(true);
+    commands.AddToMenu(newMenu, {C::PopHostNewFolder});
+    commands.AddToMenu(popHost, {C::PopHostLinkPointsToFile});
     popHost->addSeparator();
-    add(popHost, "popHostProperties", QStringLiteral("P&roperties"), [this] {
+    commands.AddToMenu(popHost, {C::PopHostProperties});
+
+    commands.Bind(C::PopHostOpen, [this] { popHostOpenClick(); });
+    commands.Bind(C::PopHostView, [this] { popHostViewClick(); });
+    commands.Bind(C::PopHostDownload, [this] { btnDownloadClick(); });
+    commands.Bind(C::PopHostDownloadNow, [this] { popHostDownloadNowClick(); });
+    commands.Bind(C::PopHostRename, [this] { btnHostRenameClick(); });
+    commands.Bind(C::PopHostDelete, [this] { btnHostDeleteClick(); });
+    commands.Bind(C::PopHostSendToAnyHostFolder, [this] { popHostSendToAnyHostFolderClick(); });
+    commands.Bind(C::PopHostSendToAnyLocalFolder, [this] { popHostSendToAnyLocalFolderClick(); });
+    commands.Bind(C::PopHostSendToClipboardAsName, [this] { popHostSendToClipboardAsNameClick(); });
+    commands.Bind(C::PopHostCut, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->CutToClipboard();
+    });
+    commands.Bind(C::PopHostCopy, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->CopyToClipboard();
+    });
+    commands.Bind(C::PopHostPaste, [this] {
+        if (FCurrentHostView)
+            FCurrentHostView->PasteFromClipboard();
+    });
+    commands.Bind(C::PopHostNewFolder, [this] { btnHostNewFolderClick(); });
+    commands.Bind(C::PopHostLinkPointsToFile, [this] { popHostLinkPointsToFileClick(); });
+    commands.Bind(C::PopHostProperties, [this] {
         if (FCurrentHostView)
             FCurrentHostView->ShowProperties();
     });
     connect(popHost, &QMenu::aboutToShow, this, [this] { popHostPopup(); });
 
-    // The tool bar's buttons and the Host menu run the same commands.
-    connect(btnHostEdit, &QToolButton::clicked, this, [this] { btnHostEditClick(); });
-    connect(mnuHostEditNotePad, &QAction::triggered, this, [this] { btnHostEditClick(); });
-    connect(btnHostRename, &QToolButton::clicked, this, [this] { btnHostRenameClick(); });
-    connect(mnuHostRename, &QAction::triggered, this, [this] { btnHostRenameClick(); });
-    connect(btnHostDelete, &QToolButton::clicked, this, [this] { btnHostDeleteClick(); });
-    connect(mnuHostDelete, &QAction::triggered, this, [this] { btnHostDeleteClick(); });
-    connect(btnHostNewFolder, &QToolButton::clicked, this, [this] { btnHostNewFolderClick(); });
-    connect(btnHostChDir, &QToolButton::clicked, this, [this] { btnHostChDirClick(); });
-    connect(mnuHostNewFolder, &QAction::triggered, this, [this] { btnHostNewFolderClick(); });
-
     // The Host menu's clipboard items take the states of their pop-up twins.
     QMenu* host = findChild<QMenu*>(QStringLiteral("mnuHost"));
     if (!host)
         return;
-    host->insertSeparator(mnuHostProperties);
-    for (const char* name : {"Cut", "Copy", "Paste"}) {
-        QAction* twin = HostPopupItem((std::string("popHost") + name).c_str());
-        auto* item = new QAction(twin->text(), host);
-        item->setObjectName(QLatin1String("mnuHost") + QLatin1String(name));
-        connect(item, &QAction::triggered, twin, &QAction::trigger);
-        host->insertAction(mnuHostProperties, item);
-    }
-    host->insertSeparator(mnuHostProperties);
-    connect(host, &QMenu::aboutToShow, this, [this, host] {
+    connect(host, &QMenu::aboutToShow, this, [this] {
         popHostPopup();
-        for (const char* name : {"Cut", "Copy", "Paste"})
-            if (QAction* item = host->findChild<QAction*>(QLatin1String("mnuHost") + QLatin1String(name)))
-                item->setEnabled(HostPopupItem((std::string("popHost") + name).c_str())->isEnabled());
+        for (auto [item, twin] : {std::pair{C::HostCut, C::PopHostCut}, std::pair{C::HostCopy, C::PopHostCopy},
+                                  std::pair{C::HostPaste, C::PopHostPaste}})
+            Command(item)->setEnabled(Command(twin)->isEnabled());
     });
 }
 
@@ -143,10 +125,10 @@ void TfrmMain::popHostPopup()
 {
     THostView* pane = FCurrentHostView;
     THostPopupState state;
-    state.DeleteEnabled = btnHostDelete->isEnabled();
-    state.DownloadEnabled = btnDownload->isEnabled();
-    state.RenameEnabled = btnHostRename->isEnabled();
-    state.NewFolderEnabled = btnHostNewFolder->isEnabled();
+    state.DeleteEnabled = Command(TCommandId::HostDelete)->isEnabled();
+    state.DownloadEnabled = Command(TCommandId::StartDownload)->isEnabled();
+    state.RenameEnabled = Command(TCommandId::HostRename)->isEnabled();
+    state.NewFolderEnabled = Command(TCommandId::HostNewFolder)->isEnabled();
     if (pane && pane->ListView()) {
         THostListView* list = pane->HostList();
         const std::vector<TPaneItem> selected = pane->SelectedItems();

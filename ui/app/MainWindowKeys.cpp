@@ -6,6 +6,7 @@
 // under the pointer, the host list's busy cursor and the mask buttons' right-button menu.
 #include "ui/app/MainWindow.h"
 
+#include "ui/commands/CommandActions.h"
 #include "ui/services/MainServiceRules.h"
 #include "ui/views/HostView.h"
 
@@ -22,44 +23,17 @@ namespace ui {
 
 void TfrmMain::InstallKeys()
 {
-    for (const TMenuShortcut& fixed : FixedMenuShortcuts())
-        if (QAction* action = findChild<QAction*>(QLatin1String(fixed.Item)))
-            action->setShortcut(fixed.Keys);
-    // Alt+F4 is mostly the window manager's; Ctrl+Q is what Linux programs quit with.
-    mnuExit->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(QKeySequence::Quit)});
-
-    for (const TMenuShortcut& open : OpenMenuShortcuts())
-        if (QAction* action = findChild<QAction*>(QLatin1String(open.Item)))
-            FOpenMenuKeys.emplace_back(action, open.Keys);
-    ClearMenuShortcuts();
+    FCommands->InstallKeys();
     for (const char* name : {"mnuEdit", "mnuLocal", "mnuHost"})
         if (QMenu* menu = findChild<QMenu*>(QLatin1String(name))) {
             // Connected after the menus' own handlers: the Host menu's enables are computed first.
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { SetMenuShortcuts(menu); });
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FCommands->SetMenuOpenKeys(menu); });
             connect(menu, &QMenu::aboutToHide, this, [this] { ClearMenuShortcuts(); });
         }
     qApp->installEventFilter(this);
 }
 
-void TfrmMain::SetMenuShortcuts(QMenu* Menu)
-{
-    for (const auto& [action, keys] : FOpenMenuKeys)
-        if (action && Menu->actions().contains(action.data()))
-            action->setShortcut(keys);
-    if (Menu->objectName() == QLatin1String("mnuEdit")) {
-        // The transfer items follow the buttons between the sides.
-        mnuStartDownload->setEnabled(btnDownload->isEnabled());
-        if (QAction* upload = Menu->findChild<QAction*>(QStringLiteral("mnuStartUpload")))
-            upload->setEnabled(btnUpload->isEnabled());
-    }
-}
-
-void TfrmMain::ClearMenuShortcuts()
-{
-    for (const auto& [action, keys] : FOpenMenuKeys)
-        if (action)
-            action->setShortcut(QKeySequence());
-}
+void TfrmMain::ClearMenuShortcuts() { FCommands->ClearMenuOpenKeys(); }
 
 bool TfrmMain::FormKeyDown(QKeyEvent* Event)
 {
@@ -71,11 +45,13 @@ bool TfrmMain::FormKeyDown(QKeyEvent* Event)
     QAction* command = nullptr;
     const bool local = route.Side == TPaneSide::Local;
     switch (route.Command) {
-    case TCtrlCommand::EditWith: command = local ? mnuLocalEditNotePad : mnuHostEditNotePad; break;
-    case TCtrlCommand::NewFolder:
-        command = local ? findChild<QAction*>(QStringLiteral("mnuLocalNewFolder")) : mnuHostNewFolder;
+    case TCtrlCommand::EditWith:
+        command = Command(local ? TCommandId::LocalEditNotePad : TCommandId::HostEditNotePad);
         break;
-    case TCtrlCommand::Mask: command = local ? mnuLocalMask : mnuHostMask; break;
+    case TCtrlCommand::NewFolder:
+        command = Command(local ? TCommandId::LocalNewFolder : TCommandId::HostNewFolder);
+        break;
+    case TCtrlCommand::Mask: command = Command(local ? TCommandId::LocalMask : TCommandId::HostMask); break;
     case TCtrlCommand::None: break;
     }
     if (!command)

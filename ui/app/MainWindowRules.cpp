@@ -29,6 +29,44 @@ TLocalCommands EnableLocalCommands(int n, bool HostConnected)
     return {n > 0, n == 1, n > 0, HostConnected && n > 0, n > 0};
 }
 
+std::optional<bool> HostRuleEnables(TEnableRule Rule, const THostRuleState& S)
+{
+    const THostCommands c = EnableHostCommands(S.Connected, S.Animating, S.Busy, S.NumSelected);
+    switch (Rule) {
+    case TEnableRule::HostStop: return c.Stop;
+    case TEnableRule::HostDisconnect: return c.Disconnect;
+    case TEnableRule::HostDownload: return c.Download && S.LocalPane && !S.Fetching;
+    case TEnableRule::HostDelete: return c.Delete;
+    case TEnableRule::HostRename: return c.Rename;
+    case TEnableRule::HostEdit: return c.Edit;
+    case TEnableRule::HostNewFolder: return c.NewFolder;
+    case TEnableRule::HostRefresh: return c.Refresh;
+    case TEnableRule::HostProperties: return c.Properties;
+    case TEnableRule::HostCompareFolders: return c.CompareFolders && S.LocalPane;
+    case TEnableRule::HostMask: return c.Mask;
+    case TEnableRule::HostViewStyle: return c.ViewStyle;
+    case TEnableRule::HostChangeFolder: return c.ChangeFolder;
+    case TEnableRule::HostUp: return S.Connected && !S.Busy && S.FolderAboveRoot;
+    case TEnableRule::HostClose: return S.HostTabs >= 2;
+    case TEnableRule::Upload: return S.LocalPane && S.Connected && !S.Fetching && S.LocalSelected > 0;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<bool> LocalRuleEnables(TEnableRule Rule, const TLocalRuleState& S)
+{
+    const TLocalCommands c = EnableLocalCommands(S.Present ? S.NumSelected : 0, S.HostConnected);
+    switch (Rule) {
+    case TEnableRule::LocalPresent: return S.Present;
+    case TEnableRule::LocalDelete: return S.Present && c.Delete;
+    case TEnableRule::LocalRename: return S.Present && c.Rename;
+    case TEnableRule::LocalEdit: return S.Present && c.Edit;
+    case TEnableRule::LocalProperties: return S.Present && S.NumSelected > 0;
+    case TEnableRule::Upload: return S.Present && c.Upload;
+    default: return std::nullopt;
+    }
+}
+
 std::vector<std::string> SplitLogText(const std::string& Text)
 {
     std::vector<std::string> lines;

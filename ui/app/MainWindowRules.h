@@ -2,7 +2,10 @@
 // Rules of the main window that need no widget: which commands a pane's state
 // enables, how a log text becomes list lines, the logged-in count behind the
 // remote folder tree, which sound a state plays, which files preview.
+#include "ui/commands/EnableRule.h"
 #include "ui/model/PaneState.h" // the state codes the panes report
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -22,6 +25,28 @@ struct TLocalCommands {
     bool Delete, Rename, Edit, Upload, Properties;
 };
 TLocalCommands EnableLocalCommands(int NumSelected, bool HostConnected);
+
+// What the host side's rules look at: the current host pane and the local pane beside it.
+struct THostRuleState {
+    bool Connected = false, Animating = false;
+    bool Busy = false;     // animating, transfers on the pane's connection, or a command runs
+    bool Fetching = false; // an action download (Open, View, Download Now, Edit) owns the connection
+    int NumSelected = 0;
+    bool FolderAboveRoot = false; // the pane's folder has a parent
+    int HostTabs = 0;
+    bool LocalPane = false;
+    int LocalSelected = 0;
+};
+// The command a host rule enables in that state; std::nullopt for a rule the host side does not own.
+std::optional<bool> HostRuleEnables(TEnableRule Rule, const THostRuleState& State);
+
+// What the local side's rules look at: the current local pane (none when Present is false).
+struct TLocalRuleState {
+    bool Present = false;
+    int NumSelected = 0;
+    bool HostConnected = false; // the current host pane is connected and no action download owns it
+};
+std::optional<bool> LocalRuleEnables(TEnableRule Rule, const TLocalRuleState& State);
 
 // A log text as list lines: split at CR, LF or CR LF; a text of two or more
 // characters ending in LF adds one empty line after its lines.

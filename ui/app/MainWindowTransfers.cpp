@@ -6,6 +6,7 @@
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/config/UserRegistry.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/services/MainServiceRules.h"
 #include "ui/transferwindows/TransferLogList.h"
 #include "ui/transferwindows/TransferManagerWindow.h"
@@ -37,8 +38,8 @@ void TfrmMain::CreateTransferWindows()
         if (aviActivity && aviActivity->Open())
             aviActivity->SetActive(Running);
     };
-    FTransferHost.EnableDisconnectTransfer = [this](bool On) { mnuDisconnectTransfer->setEnabled(On); };
-    FTransferHost.EnableShowTransferInfo = [this](bool On) { mnuShowTransferInfo->setEnabled(On); };
+    FTransferHost.EnableDisconnectTransfer = [this](bool On) { Command(TCommandId::DisconnectTransfer)->setEnabled(On); };
+    FTransferHost.EnableShowTransferInfo = [this](bool On) { Command(TCommandId::ShowTransferInfo)->setEnabled(On); };
     FTransferHost.ShowTransferWindow = [this] { ShowTransferWindow(); };
     FTransferHost.TransfersDone = [this](engine::TTransferItems* Queue) { TransfersDone(Queue); };
 
@@ -73,12 +74,11 @@ void TfrmMain::CreateTransferWindows()
     });
 
     // The Show Manager button and menu item follow the dock's visibility.
-    mnuShowTransferManager->setCheckable(true);
-    mnuShowTransferManager->setChecked(placement.Visible);
-    connect(mnuShowTransferManager, &QAction::toggled, dockManager, &QDockWidget::setVisible);
-    connect(dockManager, &QDockWidget::visibilityChanged, mnuShowTransferManager, [this] {
+    Command(TCommandId::ShowTransferManager)->setChecked(placement.Visible);
+    connect(Command(TCommandId::ShowTransferManager), &QAction::toggled, dockManager, &QDockWidget::setVisible);
+    connect(dockManager, &QDockWidget::visibilityChanged, Command(TCommandId::ShowTransferManager), [this] {
         if (!isMinimized())
-            mnuShowTransferManager->setChecked(dockManager->isVisible());
+            Command(TCommandId::ShowTransferManager)->setChecked(dockManager->isVisible());
     });
 
     FLink = std::make_unique<TTransferWindowsLink>(FTransferHost, FManager);
@@ -98,7 +98,7 @@ void TfrmMain::ShowTransferWindow()
 void TfrmMain::mnuShowTransferInfoClick()
 {
     TfrmTransfer* progress = FLink->ProgressWindow();
-    if (!mnuShowTransferInfo->isChecked()) {
+    if (!Command(TCommandId::ShowTransferInfo)->isChecked()) {
         if (progress && progress->isVisible())
             progress->hide();
         return;
@@ -158,7 +158,7 @@ void TfrmMain::mnuDisconnectTransferClick()
         if (auto* cancel = progress->findChild<QAbstractButton*>(QStringLiteral("btnCancel")))
             cancel->click();
     engine::TransferQueues().CloseConnections();
-    mnuDisconnectTransfer->setEnabled(false);
+    Command(TCommandId::DisconnectTransfer)->setEnabled(false);
 }
 
 void TfrmMain::FollowSelectionInViewer()
@@ -211,7 +211,7 @@ void TfrmMain::SaveManagerLayout(platform::UserRegistry& Registry)
     TManagerPlacement placement;
     placement.LogHeight = dockManager->height();
     placement.DockedAtTop = dockWidgetArea(dockManager) == Qt::TopDockWidgetArea;
-    placement.Visible = dockManager->isVisible() || (isMinimized() && mnuShowTransferManager->isChecked());
+    placement.Visible = dockManager->isVisible() || (isMinimized() && Command(TCommandId::ShowTransferManager)->isChecked());
     WriteManagerPlacement(Registry, placement);
     FManager->SaveColumnWidths(Registry);
 }

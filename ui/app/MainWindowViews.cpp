@@ -7,6 +7,7 @@
 #include "ui/app/ToolbarGrip.h"
 #include "ui/app/ViewStyleRules.h"
 #include "ui/app/WindowPlacement.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/views/DnDListView.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalFileOps.h"
@@ -86,12 +87,9 @@ void TfrmMain::CreateViewControls()
 {
     // The local bar's view button sits where the host bar has its own, before the stretch.
     if (QWidget* bar = pnlLocal->findChild<QWidget*>(QStringLiteral("pnlLocalTools"))) {
-        btnLocalView = new QToolButton(bar);
-        btnLocalView->setObjectName(QStringLiteral("btnLocalView"));
-        btnLocalView->setToolTip(QStringLiteral("Views"));
-        btnLocalView->setAccessibleName(QStringLiteral("Views"));
-        btnLocalView->setAutoRaise(true);
+        btnLocalView = FCommands->NewButton(TCommandId::LocalViewStyle, bar);
         auto* layout = static_cast<QBoxLayout*>(bar->layout());
+        layout->removeWidget(btnLocalView);
         layout->insertWidget(std::max(0, layout->count() - 1), btnLocalView);
         pnlLocal->setMinimumWidth(std::max(pnlLocal->minimumWidth(), bar->sizeHint().width()));
     }
@@ -109,9 +107,9 @@ void TfrmMain::CreateViewControls()
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setMenu(PopViewStyle);
         button->installEventFilter(watcher);
-        const bool local = button == btnLocalView;
-        connect(button, &QToolButton::clicked, this, [this, local] { btnViewClick(local); });
     }
+    FCommands->Bind(TCommandId::LocalViewStyle, [this] { btnViewClick(true); });
+    FCommands->Bind(TCommandId::HostViewStyle, [this] { btnViewClick(false); });
 
     PopLocal = new QMenu(this);
     PopLocal->setObjectName(QStringLiteral("PopLocal"));
@@ -120,27 +118,29 @@ void TfrmMain::CreateViewControls()
     for (QAction* item : AddViewStyleItems(view, QStringLiteral("PopLocal")))
         connect(item, &QAction::triggered, this, [this, item] { ApplyViewStyle(FCurrentLocalList, item->data().toInt()); });
     PopLocal->addSeparator();
-    QAction* paste = PopLocal->addAction(QStringLiteral("&Paste"), this, [this] {
+    PopLocal->addAction(Command(TCommandId::PopLocalPaste));
+    FCommands->Bind(TCommandId::PopLocalPaste, [this] {
         if (FCurrentLocalView)
             FCurrentLocalView->PasteFromClipboard();
     });
-    paste->setObjectName(QStringLiteral("PopLocalPaste"));
     PopLocal->addSeparator();
     QMenu* create = PopLocal->addMenu(QStringLiteral("&New"));
     create->setObjectName(QStringLiteral("PopLocalNew"));
-    create->addAction(QStringLiteral("&Folder"), this, [this] {
+    create->addAction(Command(TCommandId::PopLocalCreateFolder));
+    FCommands->Bind(TCommandId::PopLocalCreateFolder, [this] {
         if (FCurrentLocalView)
             FCurrentLocalView->CreateFolder("", true);
-    })->setObjectName(QStringLiteral("PopLocalCreateFolder"));
+    });
     PopLocal->addSeparator();
-    QAction* properties = PopLocal->addAction(QStringLiteral("P&roperties"), this, [this] {
+    PopLocal->addAction(Command(TCommandId::PopLocalProperties));
+    FCommands->Bind(TCommandId::PopLocalProperties, [this] {
         // The properties of the folder the list shows.
         if (auto* pane = qobject_cast<TLocalView*>(FCurrentLocalView); pane && !pane->ListedFolder().empty())
             ShowItemProperties({QString::fromStdString(pane->ListedFolder())}, FCurrentLocalList);
     });
-    properties->setObjectName(QStringLiteral("PopLocalProperties"));
     // The Local menu's Properties is the same command.
-    connect(mnuLocalProperties, &QAction::triggered, properties, &QAction::trigger);
+    connect(Command(TCommandId::LocalProperties), &QAction::triggered, Command(TCommandId::PopLocalProperties),
+            &QAction::trigger);
 
     // The lists made before the stored styles were read take them now; an
     // automation chooser keeps its details.
@@ -207,7 +207,7 @@ void TfrmMain::PopLocalPopup(const QPoint& GlobalPos)
 {
     if (QMenu* view = PopLocal->findChild<QMenu*>(QStringLiteral("PopLocalView")))
         CheckViewStyleItems(view, CurrentViewStyle(true));
-    if (QAction* paste = PopLocal->findChild<QAction*>(QStringLiteral("PopLocalPaste")))
+    if (QAction* paste = Command(TCommandId::PopLocalPaste))
         paste->setEnabled(!ReadClipboardFiles(QGuiApplication::clipboard()->mimeData()).Paths.isEmpty());
     PopLocal->popup(GlobalPos);
 }
@@ -260,14 +260,14 @@ void TfrmMain::ApplyToolbarLayout(bool Large)
 void TfrmMain::BarMoveToolMouseMove(int Y)
 {
     const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
-    const bool large = mnuLargeToolbar->isChecked();
+    const bool large = Command(TCommandId::LargeToolbar)->isChecked();
     switch (ToolbarGripMoved(large, pnlToolBar->height(), Y, metrics)) {
     case TToolbarChange::ToSmall:
-        mnuLargeToolbar->setChecked(false); // the menu check applies the layout
+        Command(TCommandId::LargeToolbar)->setChecked(false); // the menu check applies the layout
         pnlToolBar->update();
         break;
     case TToolbarChange::ToLarge:
-        mnuLargeToolbar->setChecked(true);
+        Command(TCommandId::LargeToolbar)->setChecked(true);
         break;
     case TToolbarChange::None:
         break;

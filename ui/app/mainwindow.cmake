@@ -19,6 +19,11 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Application.h
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${PROJECT_SOURCE_DIR}/ui/commands/EnableRule.h
+  ${PROJECT_SOURCE_DIR}/ui/commands/CommandTable.h
+  ${PROJECT_SOURCE_DIR}/ui/commands/CommandTable.cpp
+  ${PROJECT_SOURCE_DIR}/ui/commands/CommandActions.h
+  ${PROJECT_SOURCE_DIR}/ui/commands/CommandActions.cpp
   ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.h
   ${PROJECT_SOURCE_DIR}/ui/commands/ConnectionCommands.cpp
   ${PROJECT_SOURCE_DIR}/ui/commands/PaneCommands.h

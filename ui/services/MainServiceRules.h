@@ -70,22 +70,4 @@ struct THostTabLabel {
 };
 THostTabLabel HostTabLabel(const QString& Caption, int Number);
 
-// Menu items by object name.
-struct TMenuCaption {
-    const char* Item;
-    const char* Caption;
-};
-// Captions given to the six top menus' items on their first opening.
-const std::vector<TMenuCaption>& MenuCaptions();
-
-struct TMenuShortcut {
-    const char* Item;
-    QKeySequence Keys;
-};
-// The 22 shortcuts that exist only while their menu is open (ClearMenuShortcuts
-// removes exactly these).
-const std::vector<TMenuShortcut>& OpenMenuShortcuts();
-// The shortcuts the other items keep all the time.
-const std::vector<TMenuShortcut>& FixedMenuShortcuts();
-
 } // namespace ui

@@ -148,35 +148,6 @@ TEST(MainServiceRules, HostTabLabels)
     }
 }
 
-TEST(MainServiceRules, MenuTables)
-{
-    // The open-menu shortcuts: 22 items, local and host twins with the same keys and captions.
-    const auto& shortcuts = ui::OpenMenuShortcuts();
-    EXPECT_EQ(shortcuts.size(), 22u);
-    std::map<std::string, QKeySequence> keys;
-    for (const auto& s : shortcuts)
-        EXPECT_TRUE(keys.emplace(s.Item, s.Keys).second) << s.Item;
-    std::map<std::string, std::string> captions;
-    for (const auto& c : ui::MenuCaptions())
-        EXPECT_TRUE(captions.emplace(c.Item, c.Caption).second) << c.Item;
-    for (const auto& [item, sequence] : keys) {
-        EXPECT_TRUE(captions.count(item)) << item;
-        if (item.rfind("mnuLocal", 0) == 0) {
-            const std::string twin = "mnuHost" + item.substr(8);
-            EXPECT_EQ(keys[twin], sequence) << twin;
-            EXPECT_EQ(captions[twin], captions[item]) << twin;
-        }
-    }
-    EXPECT_EQ(keys["mnuLocalProperties"], QKeySequence(Qt::ALT | Qt::Key_Return));
-
-    // No fixed shortcut takes a key that an open menu or a list uses.
-    for (const auto& fixed : ui::FixedMenuShortcuts()) {
-        EXPECT_FALSE(keys.count(fixed.Item)) << fixed.Item;
-        for (const auto& [item, sequence] : keys)
-            EXPECT_NE(fixed.Keys, sequence) << fixed.Item << " and " << item;
-    }
-}
-
 TEST(MainServiceRules, DebugModeSwitchesTheDiagnosticLog)
 {
     QTemporaryDir dir;
