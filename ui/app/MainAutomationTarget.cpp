@@ -318,7 +318,7 @@ void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::
 void TMainAutomationTarget::Download(const std::string& DestinationFolder)
 {
     THostView& pane = Pane();
-    TCustomView* local = FWindow.FCurrentLocalView;
+    TCustomView* local = FWindow.CurrentLocalView();
     if (!local)
         throw std::runtime_error("No local view");
     // Stored only: the local pane is not listed again.

@@ -14,7 +14,9 @@
 #include "ui/app/CommandLineRun.h"
 #include "ui/app/CommandLineSwitches.h"
 #include "ui/app/HostTabBar.h"
+#include "ui/app/LocalSide.h"
 #include "ui/app/MainWindowRules.h"
+#include "ui/app/SideHelpers.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/commands/CommandActions.h"
 #include "ui/commands/ConnectionCommands.h"
@@ -79,59 +81,6 @@ const char* const MainKey = "Windows\\Main";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// A theme icon, or its symbolic form, which is all some themes carry.
-QIcon ThemeIcon(const QString& Name)
-{
-    QIcon icon = QIcon::fromTheme(Name);
-    if (icon.isNull())
-        icon = QIcon::fromTheme(Name + QStringLiteral("-symbolic"));
-    return icon;
-}
-
-// The page a pane lives on: the list, the pane's status bar and, while the pane
-// is busy, the shared busy panel.
-QWidget* NewTabPage(const char* Name)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(Name));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return page;
-}
-
-std::string IncludeTrailing(const std::string& Path)
-{
-    return !Path.empty() && Path.back() == '/' ? Path : Path + '/';
-}
-
-// Rows selected whole. Counted from the selection's ranges, so the report that
-// follows every transferred file costs no walk over the list's rows.
-int SelectedCount(QAbstractItemView* List)
-{
-    QItemSelectionModel* selection = List ? List->selectionModel() : nullptr;
-    if (!selection || !selection->hasSelection() || !selection->model())
-        return 0;
-    const QModelIndex root = List->rootIndex();
-    const int lastColumn = selection->model()->columnCount(root) - 1;
-    std::vector<std::pair<int, int>> spans;
-    for (const QItemSelectionRange& range : selection->selection()) {
-        if (range.parent() != root || range.left() != 0 || range.right() != lastColumn)
-            return int(selection->selectedRows().size()); // rows picked in part: the full count
-        spans.emplace_back(range.top(), range.bottom());
-    }
-    std::sort(spans.begin(), spans.end());
-    int count = 0;
-    int end = -1;
-    for (auto [top, bottom] : spans) {
-        top = std::max(top, end + 1);
-        if (bottom >= top)
-            count += bottom - top + 1;
-        end = std::max(end, bottom);
-    }
-    return count;
-}
-
 // The mask dialog's view of a pane. The pane may go while the dialog is open (its
 // tab closed when the server went away): then the mask is given to nobody.
 class TPaneMask final : public TMaskPane {
@@ -161,7 +110,7 @@ public:
     void NavigateBrowser(const QString& Url) override { QDesktopServices::openUrl(QUrl(Url)); }
     QString CurrentLocalFolder() const override
     {
-        return FWindow.FCurrentLocalView ? Q(FWindow.FCurrentLocalView->GetFolder()) : QDir::currentPath();
+        return FWindow.CurrentLocalView() ? Q(FWindow.CurrentLocalView()->GetFolder()) : QDir::currentPath();
     }
     bool QueueHttpDownload(const THttpDownload& Download) override
     {
@@ -187,10 +136,6 @@ std::function<QString(QWidget* Parent, const QString& Start)> TfrmMain::ChooseDe
         return platform::ChooseExistingFolder(Parent, QStringLiteral("Select Destination Folder"), Start);
     };
 
-std::function<TCustomView*(QWidget* Page)> TfrmMain::LocalPaneFactory = [](QWidget* Page) -> TCustomView* {
-    return new TLocalView(Page);
-};
-
 TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     : QMainWindow(Parent), FSettingsFile(Start.SettingsFile), FSitesFile(Start.SitesFile),
       AutomationMode(Start.AutomationMode), FArguments(Start.Arguments)
@@ -205,19 +150,30 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     ReadOptions(FOptions, FSettingsFile, TOptionsStart{AutomationMode, Start.Arguments});
 
     CreateActions();
+    TLocalSide::TLinks localLinks;
+    localLinks.CurrentHost = [this] { return FCurrentHostView; };
+    localLinks.LogError = [this](const std::string& Line) {
+        if (FCurrentHostView)
+            FCurrentHostView->AddLog(Line, engine::TLogType::Error);
+        else
+            HostViewLog(nullptr, Line, engine::TLogType::Error);
+    };
+    localLinks.SelectionChanged = [this] { FollowSelectionInViewer(); };
+    localLinks.NewMaskMenu = [this] { return NewMaskMenu(true); };
+    FLocal = new TLocalSide(*this, FOptions, *FCommands, std::move(localLinks));
     if (!AutomationMode)
         CreateMenus();
     CreateToolBar();
     pnlMain = new QSplitter(Qt::Horizontal, this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     pnlMain->setChildrenCollapsible(false);
-    pnlMain->addWidget(CreateLocalSide());
+    pnlMain->addWidget(FLocal->Create());
     pnlMain->addWidget(CreateCenterBar());
     pnlMain->addWidget(CreateHostSide());
     // Neither side gets narrower than its tool bar.
-    for (QWidget* side : {pnlLocal, pnlHost})
-        if (QWidget* tools = side->findChild<QWidget*>(side == pnlLocal ? QStringLiteral("pnlLocalTools")
-                                                                         : QStringLiteral("pnlHostTools")))
+    for (QWidget* side : {FLocal->Panel(), pnlHost})
+        if (QWidget* tools = side->findChild<QWidget*>(side == FLocal->Panel() ? QStringLiteral("pnlLocalTools")
+                                                                                : QStringLiteral("pnlHostTools")))
             side->setMinimumWidth(tools->sizeHint().width());
     pnlMain->setStretchFactor(0, 1);
     pnlMain->setStretchFactor(2, 1);
@@ -232,7 +188,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     barStatusPanel0->setAccessibleDescription(QStringLiteral("Status"));
     statusBar()->addWidget(barStatusPanel0, 1);
 
-    NewLocalView();
+    FLocal->NewView();
     NewHostView();
 
     if (!AutomationMode) {
@@ -240,7 +196,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
         FRecentSites.Load(registry);
         const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
         Command(TCommandId::LargeToolbar)->setChecked(ReadToolbarHeight(registry, metrics) >= metrics.LargeHeight);
-        FLocalViewStyle = ReadViewStyle(registry, "LocalViewStyle");
+        FLocal->SetAllViewStyles(ReadViewStyle(registry, "LocalViewStyle"));
         FHostViewStyle = ReadViewStyle(registry, "HostViewStyle");
         if (mnuLastConnectMenu)
             mnuLastConnectMenu->menuAction()->setEnabled(FRecentSites.Any());
@@ -281,16 +237,14 @@ TfrmMain::~TfrmMain()
     // this window (no box, no state handling while it is being taken apart).
     qApp->removeEventFilter(this);
     FTransferHost = TTransferWindowsHost{};
-    for (QTabWidget* tabs : {pgctrlHost, pgctrlLocal})
-        while (tabs && tabs->count() > 0) {
-            QWidget* page = tabs->widget(0);
-            tabs->removeTab(0);
-            delete page;
-        }
+    while (pgctrlHost && pgctrlHost->count() > 0) {
+        QWidget* page = pgctrlHost->widget(0);
+        pgctrlHost->removeTab(0);
+        delete page;
+    }
     FCurrentHostView = nullptr;
     FCurrentHostList = nullptr;
-    FCurrentLocalView = nullptr;
-    FCurrentLocalList = nullptr;
+    FLocal->RemoveAllTabs();
     engine::FreeDefaultQueue();
     engine::SetTransferWindows(nullptr);
     FLink.reset();
@@ -304,6 +258,10 @@ TfrmMain::~TfrmMain()
 // ---------------------------------------------------------------- building
 
 QAction* TfrmMain::Command(TCommandId Id) const { return FCommands->Action(Id); }
+
+TCustomView* TfrmMain::CurrentLocalView() const { return FLocal->CurrentView(); }
+
+QAbstractItemView* TfrmMain::CurrentLocalList() const { return FLocal->CurrentList(); }
 
 void TfrmMain::CreateActions()
 {
@@ -342,45 +300,7 @@ void TfrmMain::CreateActions()
     commands.Bind(C::DebugMode, [debug] { debug->setChecked(ToggleDebugMode()); });
     CreateHelpItems();
 
-    // The local side.
     commands.Bind(C::LocalMask, [this] { btnMaskClick(true); });
-    commands.Bind(C::LocalRefresh, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->Refresh();
-    });
-    commands.Bind(C::LocalEditNotePad, [this] { btnLocalEditClick(); });
-    commands.Bind(C::LocalNewFolder, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->CreateFolder("", true);
-    });
-    commands.Bind(C::LocalRename, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->RenameSelected();
-    });
-    commands.Bind(C::LocalDelete, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->DeleteSelected(!(QApplication::keyboardModifiers() & Qt::ShiftModifier));
-    });
-    commands.Bind(C::LocalCut, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->CutToClipboard();
-    });
-    commands.Bind(C::LocalCopy, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->CopyToClipboard();
-    });
-    commands.Bind(C::LocalPaste, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->PasteFromClipboard();
-    });
-    commands.Bind(C::LocalUp, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->UpLevel();
-    });
-    commands.Bind(C::LocalChDir, [this] { btnLocalChDirClick(); });
-    commands.Bind(C::LocalNew, [this] { NewLocalView(); });
-    commands.Bind(C::LocalClose, [this] { btnLocalCloseClick(); });
-
     // The host side.
     commands.Bind(C::HostMask, [this] { btnMaskClick(false); });
     commands.Bind(C::HostRefresh, [this] {
@@ -466,8 +386,8 @@ void TfrmMain::CreateMenus()
 
 TCustomView* TfrmMain::FocusedPane() const
 {
-    if (FCurrentLocalList && FCurrentLocalList->hasFocus())
-        return FCurrentLocalView;
+    if (CurrentLocalList() && CurrentLocalList()->hasFocus())
+        return CurrentLocalView();
     if (FCurrentHostList && FCurrentHostList->hasFocus())
         return FCurrentHostView;
     return nullptr;
@@ -485,7 +405,7 @@ std::optional<TPreviewTarget> TfrmMain::PreviewTarget() const
     };
     const TCustomView* pane = FocusedPane();
     if (!pane)
-        pane = singleFile(FCurrentHostView) ? static_cast<const TCustomView*>(FCurrentHostView) : FCurrentLocalView;
+        pane = singleFile(FCurrentHostView) ? static_cast<const TCustomView*>(FCurrentHostView) : CurrentLocalView();
     const std::optional<TPaneItem> item = singleFile(pane);
     if (!item)
         return std::nullopt;
@@ -549,51 +469,6 @@ void TfrmMain::CreateToolBar()
     aviActivity->setFixedSize(aviActivity->Open() ? aviActivity->sizeHint() : QSize(48, 32));
     pnlToolBar->addWidget(aviActivity);
     aviActivity->OnClick = aviActivity->OnDblClick = [this](QObject*) { ActivityClick(); };
-}
-
-QWidget* TfrmMain::CreateLocalSide()
-{
-    using C = TCommandId;
-    pnlLocal = new QWidget(this);
-    pnlLocal->setObjectName(QStringLiteral("pnlLocal"));
-    auto* layout = new QVBoxLayout(pnlLocal);
-    layout->setContentsMargins(4, 4, 0, 0);
-    auto* bar = new QWidget(pnlLocal);
-    bar->setObjectName(QStringLiteral("pnlLocalTools"));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    barLayout->setSpacing(1);
-    for (C item : {C::LocalUp, C::LocalChDir, C::LocalNew, C::LocalClose, C::LocalRefresh, C::LocalNewFolder,
-                   C::LocalRename, C::LocalDelete, C::LocalEditNotePad})
-        FCommands->NewButton(item, bar);
-    btnLocalMask = FCommands->NewButton(C::LocalMask, bar);
-    btnLocalMask->setPopupMode(QToolButton::MenuButtonPopup);
-    btnLocalMask->setMenu(NewMaskMenu(true));
-    barLayout->addStretch(1);
-    layout->addWidget(bar);
-    cmboLocalTree = new QComboBox(pnlLocal);
-    cmboLocalTree->setObjectName(QStringLiteral("cmboLocalTree"));
-    cmboLocalTree->setAccessibleName(QStringLiteral("Local folder"));
-    cmboLocalTree->setEditable(true);
-    cmboLocalTree->setInsertPolicy(QComboBox::NoInsert);
-    cmboLocalTree->lineEdit()->setAccessibleName(QStringLiteral("Local folder"));
-    layout->addWidget(cmboLocalTree);
-    connect(cmboLocalTree, &QComboBox::activated, this, [this](int Index) {
-        if (FCurrentLocalView && Index >= 0)
-            FCurrentLocalView->ChangeFolder(cmboLocalTree->itemData(Index).toString().toStdString());
-    });
-    connect(cmboLocalTree->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        const QString typed = cmboLocalTree->lineEdit()->text().trimmed();
-        if (FCurrentLocalView && !typed.isEmpty())
-            FCurrentLocalView->ChangeFolder(typed.toStdString());
-    });
-    pgctrlLocal = new QTabWidget(pnlLocal);
-    pgctrlLocal->setObjectName(QStringLiteral("pgctrlLocal"));
-    pgctrlLocal->setAccessibleName(QStringLiteral("Local folders"));
-    pgctrlLocal->setDocumentMode(true);
-    layout->addWidget(pgctrlLocal, 1);
-    connect(pgctrlLocal, &QTabWidget::currentChanged, this, [this] { pgctrlLocalChange(); });
-    return pnlLocal;
 }
 
 QWidget* TfrmMain::CreateCenterBar()
@@ -730,7 +605,7 @@ bool TfrmMain::NewHostView()
             FCurrentHostView->SaveColumnWidths(registry);
         pane->LoadColumnWidths(registry);
     }
-    PrepareNewTabList(false, pane);
+    PrepareNewHostList(pane);
     const QSignalBlocker block(pgctrlHost);
     const int index = pgctrlHost->addTab(page, QStringLiteral("Disconnected"));
     pane->SetSiteName("Disconnected"); // numbers the captions of equal names
@@ -758,7 +633,7 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
     };
     Pane.OnTransfer = [self](TCustomView*, TCustomView*& Destination) {
         if (self)
-            Destination = self->FCurrentLocalView;
+            Destination = self->CurrentLocalView();
     };
     InstallHostMenuNotifications(Pane);
     Pane.Hooks.AppendLogToFile = [self](const std::string& SiteName, const TBoundedLog<engine::TLogType>& Log) {
@@ -790,101 +665,6 @@ THostView* TfrmMain::HostViewOfTab(int Index) const
     return page ? page->findChild<THostView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-TCustomView* TfrmMain::LocalViewOfTab(int Index) const
-{
-    QWidget* page = pgctrlLocal->widget(Index);
-    return page ? page->findChild<TCustomView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-bool TfrmMain::NewLocalView()
-{
-    QWidget* page = NewTabPage("tbshtLocal");
-    TCustomView* pane = LocalPaneFactory ? LocalPaneFactory(page) : nullptr;
-    QString caption;
-    if (pane) {
-        pane->SetOptions(&FOptions);
-        QPointer<TfrmMain> self(this);
-        pane->OnUpdateState = [self](TCustomView* Sender, int State, int NumSelected) {
-            if (self)
-                self->LocalViewUpdateState(Sender, State, NumSelected);
-        };
-        pane->OnPerformDoubleClick = [self](TCustomView* Sender, TPaneItem Item) {
-            if (self)
-                self->LocalViewDoubleClick(Sender, Item);
-        };
-        pane->OnFolderChanged = [self](TCustomView* Sender) {
-            if (self)
-                self->LocalFolderChanged(Sender);
-        };
-        if (pane->ListView() && pane->ListView()->selectionModel())
-            connect(pane->ListView()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
-                if (pane != FCurrentLocalView)
-                    return;
-                LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
-                FollowSelectionInViewer();
-            });
-        // The page holds the list above the pane's status bar.
-        if (QAbstractItemView* list = pane->ListView()) {
-            if (page->layout()->indexOf(list) < 0)
-                static_cast<QVBoxLayout*>(page->layout())->addWidget(list, 1);
-            list->setAccessibleName(QStringLiteral("Local files"));
-            list->setVisible(true);
-        }
-        PrepareNewTabList(true, pane);
-        if (pane->StatusBar() && page->layout()->indexOf(pane->StatusBar()) < 0)
-            page->layout()->addWidget(pane->StatusBar());
-        const std::string start = FCurrentLocalView ? FCurrentLocalView->GetFolder()
-                                  : FOptions.DefaultDir.empty() ? QDir::currentPath().toStdString()
-                                                                : FOptions.DefaultDir;
-        pane->ChangeFolder(start);
-        caption = Q(pane->GetFolder());
-    } else {
-        auto* none = new QLabel(QStringLiteral("Local folders are not available in this build."), page);
-        none->setAlignment(Qt::AlignCenter);
-        page->layout()->addWidget(none);
-        caption = QStringLiteral("Local");
-    }
-    const int index = pgctrlLocal->addTab(page, caption);
-    pgctrlLocal->setCurrentIndex(index);
-    pgctrlLocalChange();
-    return true;
-}
-
-bool TfrmMain::OpenLocalFolder(const std::string& Path, bool InCurrent)
-{
-    // A folder that is not there is shown nowhere; the current host tab's log says why.
-    if (!QFileInfo(Q(Path)).isDir()) {
-        const std::string line = "The local folder \"" + Path + "\" does not exist: it is not shown.";
-        if (FCurrentHostView)
-            FCurrentHostView->AddLog(line, engine::TLogType::Error);
-        else
-            HostViewLog(nullptr, line, engine::TLogType::Error);
-        return false;
-    }
-    if (InCurrent && FCurrentLocalView) {
-        FCurrentLocalView->ChangeFolder(Path);
-        LocalFolderChanged(FCurrentLocalView);
-        return true;
-    }
-    for (int i = 0; i < pgctrlLocal->count(); ++i) {
-        TCustomView* pane = LocalViewOfTab(i);
-        if (pane && pane->GetFolder() == IncludeTrailing(Path)) {
-            if (InCurrent)
-                pgctrlLocal->setCurrentIndex(i);
-            return true;
-        }
-    }
-    const int before = pgctrlLocal->currentIndex();
-    NewLocalView();
-    if (FCurrentLocalView) {
-        FCurrentLocalView->ChangeFolder(Path);
-        pgctrlLocal->setTabText(pgctrlLocal->currentIndex(), Q(FCurrentLocalView->GetFolder()));
-    }
-    if (!InCurrent && before >= 0)
-        pgctrlLocal->setCurrentIndex(before);
-    return false;
-}
-
 void TfrmMain::pgctrlHostChange()
 {
     THostView* pane = HostViewOfTab(pgctrlHost->currentIndex());
@@ -905,16 +685,6 @@ void TfrmMain::pgctrlHostChange()
         HostViewLog(pane, pane->LogEntries().Strings(i), pane->LogEntries().Type(i));
     lbLog->setUpdatesEnabled(true);
     HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
-}
-
-void TfrmMain::pgctrlLocalChange()
-{
-    TCustomView* pane = LocalViewOfTab(pgctrlLocal->currentIndex());
-    FCurrentLocalView = pane;
-    FCurrentLocalList = pane ? pane->ListView() : nullptr;
-    FCommands->SetEnabled(TCommandId::LocalClose, pgctrlLocal->count() >= 2);
-    FillLocalTree();
-    LocalViewUpdateState(pane, usRefresh, SelectedCount(FCurrentLocalList));
 }
 
 void TfrmMain::RemoveHostTab(int Index)
@@ -962,24 +732,6 @@ void TfrmMain::btnHostCloseClick()
     if (pgctrlHost->count() < 2)
         return;
     RemoveHostTab(pgctrlHost->currentIndex());
-}
-
-void TfrmMain::btnLocalCloseClick()
-{
-    if (pgctrlLocal->count() < 2)
-        return;
-    const int index = pgctrlLocal->currentIndex();
-    QWidget* page = pgctrlLocal->widget(index);
-    {
-        const QSignalBlocker block(pgctrlLocal);
-        pgctrlLocal->removeTab(index);
-    }
-    FCurrentLocalView = nullptr;
-    FCurrentLocalList = nullptr;
-    page->hide();
-    page->deleteLater();
-    pgctrlLocal->setCurrentIndex(index == 0 ? pgctrlLocal->count() - 1 : index - 1);
-    pgctrlLocalChange();
 }
 
 // ---------------------------------------------------------------- notifications
@@ -1160,53 +912,9 @@ void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
     state.NumSelected = NumSelected;
     state.FolderAboveRoot = Pane.GetFolder().size() > 1;
     state.HostTabs = pgctrlHost->count();
-    state.LocalPane = FCurrentLocalView != nullptr;
-    state.LocalSelected = state.LocalPane ? SelectedCount(FCurrentLocalList) : 0;
+    state.LocalPane = CurrentLocalView() != nullptr;
+    state.LocalSelected = state.LocalPane ? SelectedCount(CurrentLocalList()) : 0;
     FCommands->ApplyRules([&state](TEnableRule Rule) { return HostRuleEnables(Rule, state); });
-}
-
-void TfrmMain::LocalViewUpdateState(TCustomView* Sender, int, int NumSelected)
-{
-    if (Sender != FCurrentLocalView)
-        return;
-    const bool hostConnected =
-        FCurrentHostView && FCurrentHostView->Connected() && !FCurrentHostView->ActionDownloading();
-    TLocalRuleState state;
-    state.Present = Sender != nullptr;
-    state.NumSelected = NumSelected;
-    state.HostConnected = hostConnected;
-    FCommands->ApplyRules([&state](TEnableRule Rule) { return LocalRuleEnables(Rule, state); });
-}
-
-void TfrmMain::FillLocalTree()
-{
-    const QSignalBlocker block(cmboLocalTree);
-    cmboLocalTree->clear();
-    if (!FCurrentLocalView)
-        return;
-    const QString folder = QDir::cleanPath(Q(FCurrentLocalView->GetFolder()));
-    QStringList chain;
-    for (QDir dir(folder);; ) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
-    const QIcon icon = ThemeIcon(QStringLiteral("folder"));
-    for (int i = 0; i < chain.size(); ++i)
-        cmboLocalTree->addItem(icon, QString(i, QLatin1Char(' ')) + chain[i], chain[i]);
-    cmboLocalTree->setCurrentIndex(int(chain.size()) - 1);
-    cmboLocalTree->setEditText(folder);
-}
-
-void TfrmMain::LocalFolderChanged(TCustomView* Sender)
-{
-    if (Sender != FCurrentLocalView || !Sender)
-        return;
-    FillLocalTree();
-    const int index = pgctrlLocal->indexOf(Sender->Owner());
-    if (index >= 0)
-        pgctrlLocal->setTabText(index, Q(Sender->GetFolder()));
-    FCommands->SetEnabled(TCommandId::LocalUp, Sender->GetFolder() != "/");
 }
 
 void TfrmMain::HostViewDoubleClick(TCustomView* Sender, int)
@@ -1235,40 +943,7 @@ void TfrmMain::HostViewDoubleClick(TCustomView* Sender, int)
     }
 }
 
-void TfrmMain::LocalViewDoubleClick(TCustomView* Sender, int Item)
-{
-    if (Sender != FCurrentLocalView || !Sender)
-        return;
-    switch (FOptions.LocalDblClk) {
-    case 0:
-        Sender->ShowProperties();
-        break;
-    case 1:
-        OpenInViewer(FOptions, Q(Sender->GetItemPath(Item)));
-        break;
-    case 2:
-        if (FCurrentHostView && FCurrentHostView->Connected())
-            btnUploadClick();
-        break;
-    case 3:
-        Sender->OpenItem(Item);
-        break;
-    default:
-        break;
-    }
-}
-
 // ---------------------------------------------------------------- commands
-
-void TfrmMain::btnLocalEditClick()
-{
-    if (!FCurrentLocalView || !RequireViewer(FOptions))
-        return;
-    QStringList paths;
-    for (TPaneItem item : FCurrentLocalView->SelectedItems())
-        paths << Q(FCurrentLocalView->GetItemPath(item));
-    EditWithViewer(FOptions, paths);
-}
 
 QString TfrmMain::AskPassword() { return AskSessionPassword(this); }
 
@@ -1288,10 +963,10 @@ void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, cons
     // Cleared first, so the lines about local folders that are not there stay.
     lbLog->clear();
     if (!Site.LocalFolders[0].empty())
-        OpenLocalFolder(Site.LocalFolders[0], true);
+        FLocal->OpenFolder(Site.LocalFolders[0], true);
     for (int i = 1; i < 3; ++i)
         if (!Site.LocalFolders[i].empty())
-            OpenLocalFolder(Site.LocalFolders[i], false);
+            FLocal->OpenFolder(Site.LocalFolders[i], false);
     pane->UseFirewall = Site.UseFirewall;
     pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, "", Site.HostFolder, FilesToSelect);
     if (AddToRecent) {
@@ -1333,7 +1008,7 @@ void TfrmMain::btnConnectURLClick()
     if (dialog->Outcome() != TURLOutcome::FtpConnect)
         return; // the dialog opened the page or queued the HTTP download itself
     const TURLModel& url = dialog->Model();
-    QString destination = FCurrentLocalView ? Q(FCurrentLocalView->GetFolder()) : QDir::currentPath();
+    QString destination = CurrentLocalView() ? Q(CurrentLocalView()->GetFolder()) : QDir::currentPath();
     if (UrlQueuesDownloads(url)) {
         if (ChooseDestinationFolder) {
             const QString chosen = ChooseDestinationFolder(this, destination);
@@ -1372,7 +1047,7 @@ QMenu* TfrmMain::NewMaskMenu(bool Local)
     connect(menu, &QMenu::aboutToShow, this, [this, menu, Local] {
         menu->clear();
         auto apply = [this, Local](const QString& Mask) {
-            if (TCustomView* pane = Local ? FCurrentLocalView : static_cast<TCustomView*>(FCurrentHostView))
+            if (TCustomView* pane = Local ? CurrentLocalView() : static_cast<TCustomView*>(FCurrentHostView))
                 pane->SetMask(Mask.toStdString());
         };
         for (const QString& caption : MaskPresetCaptions())
@@ -1389,7 +1064,7 @@ QMenu* TfrmMain::NewMaskMenu(bool Local)
 
 void TfrmMain::btnMaskClick(bool Local)
 {
-    TCustomView* pane = Local ? FCurrentLocalView : static_cast<TCustomView*>(FCurrentHostView);
+    TCustomView* pane = Local ? CurrentLocalView() : static_cast<TCustomView*>(FCurrentHostView);
     if (!pane)
         return;
     TPaneMask view(*pane);
@@ -1406,7 +1081,7 @@ void TfrmMain::mnuCompareFoldersClick()
 {
     // The two panes and their rows are taken before the options dialog: while it is
     // open a tab may change or close and the lists may be filled anew.
-    QPointer<TCustomView> local(FCurrentLocalView);
+    QPointer<TCustomView> local(CurrentLocalView());
     QPointer<THostView> host(FCurrentHostView);
     if (!local || !host)
         return;
@@ -1417,8 +1092,8 @@ void TfrmMain::mnuCompareFoldersClick()
         return;
     local->SelectOnly(MarkedItems(localRows, marks->Local));
     host->SelectOnly(MarkedItems(hostRows, marks->Host));
-    if (local == FCurrentLocalView)
-        LocalViewUpdateState(FCurrentLocalView, usRefresh, SelectedCount(FCurrentLocalList));
+    if (local == CurrentLocalView())
+        FLocal->RefreshCommands();
     RefreshHostCommands();
 }
 
@@ -1468,14 +1143,14 @@ void TfrmMain::btnStopClick()
 
 void TfrmMain::btnDownloadClick()
 {
-    if (FCurrentHostView && FCurrentLocalView)
-        FCurrentHostView->TransferTo(FCurrentLocalView);
+    if (FCurrentHostView && CurrentLocalView())
+        FCurrentHostView->TransferTo(CurrentLocalView());
 }
 
 void TfrmMain::btnUploadClick()
 {
-    if (FCurrentHostView && FCurrentLocalView)
-        FCurrentLocalView->TransferTo(FCurrentHostView);
+    if (FCurrentHostView && CurrentLocalView())
+        CurrentLocalView()->TransferTo(FCurrentHostView);
 }
 
 void TfrmMain::btnHostNewClick()
@@ -1499,8 +1174,8 @@ void TfrmMain::btnHostNewClick()
 
 void TfrmMain::btnMaximizeHostClick()
 {
-    const bool maximised = !pnlLocal->isHidden() || AutomationMode;
-    pnlLocal->setVisible(!maximised);
+    const bool maximised = !FLocal->Panel()->isHidden() || AutomationMode;
+    FLocal->Panel()->setVisible(!maximised);
     pnlCenter->setVisible(!maximised);
     Command(TCommandId::MaximizeHost)->setChecked(maximised);
 }
@@ -1551,8 +1226,8 @@ void TfrmMain::mnuOptionsClick()
     for (int i = 0; i < pgctrlHost->count(); ++i)
         if (THostView* pane = HostViewOfTab(i); pane && pane->ListView())
             pane->ListView()->viewport()->update();
-    for (int i = 0; i < pgctrlLocal->count(); ++i)
-        if (TCustomView* pane = LocalViewOfTab(i); pane && pane->ListView())
+    for (int i = 0; i < FLocal->Tabs()->count(); ++i)
+        if (TCustomView* pane = FLocal->ViewOfTab(i); pane && pane->ListView())
             pane->ListView()->viewport()->update();
 }
 
@@ -1561,7 +1236,7 @@ void TfrmMain::mnuOptionsClick()
 void TfrmMain::showEvent(QShowEvent* Event)
 {
     QMainWindow::showEvent(Event);
-    if (!Event->spontaneous() && !pnlLocal->isHidden())
+    if (!Event->spontaneous() && !FLocal->Panel()->isHidden())
         pnlMain->setSizes({(width() - pnlCenter->width()) / 2, pnlCenter->width(), (width() - pnlCenter->width()) / 2});
     // Without a window manager (a virtual X server, a kiosk) or with focus-stealing
     // prevention the window may never be activated: being shown is enough.
@@ -1631,7 +1306,7 @@ void TfrmMain::RunSecondPass()
     // the pane after its first listing instead.
     const std::string localFolder =
         pass.LocalFolder ? *pass.LocalFolder
-                         : (FCurrentLocalView ? FCurrentLocalView->GetFolder() : QDir::currentPath().toStdString());
+                         : (CurrentLocalView() ? CurrentLocalView()->GetFolder() : QDir::currentPath().toStdString());
     auto newItem = [&] {
         auto item = std::make_unique<engine::TTransferItem>();
         item->Host = pass.Host;
@@ -1770,8 +1445,7 @@ void TfrmMain::SaveLayout(platform::UserRegistry& Registry)
                           Command(TCommandId::LargeToolbar)->isChecked() ? metrics.LargeHeight : metrics.SmallHeight);
     Registry.WriteInteger(MainKey, "LocalViewStyle", CurrentViewStyle(true));
     Registry.WriteInteger(MainKey, "HostViewStyle", CurrentViewStyle(false));
-    if (auto* local = qobject_cast<TLocalView*>(FCurrentLocalView))
-        local->SaveColumnWidths(Registry);
+    FLocal->SaveColumnWidths(Registry);
     if (FCurrentHostView)
         FCurrentHostView->SaveColumnWidths(Registry);
     SaveManagerLayout(Registry);

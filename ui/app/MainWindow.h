@@ -58,6 +58,7 @@ namespace ui {
 
 class TCommandActions;
 class TCustomView;
+class TLocalSide;
 class TToolTipBlocker;
 class TfrmTransferMngr;
 class TTransferWindowsLink;
@@ -102,36 +103,27 @@ public:
     // In automation mode a close request cancels the chooser instead; the client hears of it here.
     std::function<void()> OnAutomationCancel;
 
-    // Makes the pane of a local tab (the tab page is its owner). Tests may swap it.
-    static std::function<TCustomView*(QWidget* Page)> LocalPaneFactory;
-
     // Current panes.
     THostView* FCurrentHostView = nullptr;
     QAbstractItemView* FCurrentHostList = nullptr;
-    TCustomView* FCurrentLocalView = nullptr;
-    QAbstractItemView* FCurrentLocalList = nullptr;
+    // The local side: its tabs, buttons and menus, pointed at the current local pane.
+    TLocalSide& LocalSide() const { return *FLocal; }
+    TCustomView* CurrentLocalView() const;
+    QAbstractItemView* CurrentLocalList() const;
 
     // Tabs and panes.
     bool NewHostView();
-    bool NewLocalView();
-    bool OpenLocalFolder(const std::string& Path, bool InCurrent);
     THostView* HostViewOfTab(int Index) const;
-    TCustomView* LocalViewOfTab(int Index) const;
     void pgctrlHostChange();
-    void pgctrlLocalChange();
     void btnHostCloseClick();
-    void btnLocalCloseClick();
 
     // Pane notifications.
     void HostViewLog(THostView* Sender, const std::string& Text, engine::TLogType LogType);
     void HostViewUpdateState(TCustomView* Sender, int State, int NumSelected);
     // The current host pane's commands brought up to date with its selection.
     void RefreshHostCommands();
-    void LocalViewUpdateState(TCustomView* Sender, int State, int NumSelected);
-    void LocalFolderChanged(TCustomView* Sender);
     // A double click on a file (folders open in the pane), by the double-click settings.
     void HostViewDoubleClick(TCustomView* Sender, int Item);
-    void LocalViewDoubleClick(TCustomView* Sender, int Item);
 
     // Commands.
     void btnConnectClick();
@@ -147,9 +139,6 @@ public:
     void btnUploadClick();
     void btnHostNewClick();
     void btnMaximizeHostClick();
-    void btnLocalEditClick();
-    // "Select Folder to View": the local pane goes to the folder chosen.
-    void btnLocalChDirClick();
     void mnuCompareFoldersClick();
     // File Mask of a side's current pane: the mask dialog, and the mask it showed
     // joins the recent masks of the side buttons' menus.
@@ -249,7 +238,6 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
-    QWidget* CreateLocalSide();
     QWidget* CreateCenterBar();
     QWidget* CreateHostSide();
     void CreateTransferWindows();
@@ -277,11 +265,9 @@ private:
     void ApplyToolbarLayout(bool Large);
     // The view buttons and menus, the local list's own menu and the grip.
     void CreateViewControls();
-    // A new tab's list: its side's current style (and the local list's column widths and menu).
-    void PrepareNewTabList(bool Local, TCustomView* Pane);
-    void ApplyViewStyle(QAbstractItemView* List, int Style);
+    // A new host tab's list: the host side's current style.
+    void PrepareNewHostList(THostView* Pane);
     void PopViewStylePopup();
-    void PopLocalPopup(const QPoint& GlobalPos);
     void BarMoveToolMouseMove(int Y);
     void FormActivate();
     // The command line's host, transfers and "/x", once the window is first shown or activated.
@@ -302,8 +288,6 @@ private:
     QPointer<QAbstractItemView> FListFocusBeforeBusy;
     void RefreshHostCommands(THostView& Pane, int NumSelected);
     void UpdateTreeEnabled();
-    // The local folder drop-down: the current local folder and the folders above it.
-    void FillLocalTree();
     // The presets and recent masks under a mask button; choosing one sets that side's mask.
     QMenu* NewMaskMenu(bool Local);
     void CreateHostMenu();
@@ -324,27 +308,21 @@ private:
     QToolBar* pnlToolBar = nullptr;
     controls::TAnimate* aviActivity = nullptr;
     QSplitter* pnlMain = nullptr;
-    QWidget* pnlLocal = nullptr;
+    TLocalSide* FLocal = nullptr;
     QWidget* pnlCenter = nullptr;
     QWidget* pnlHost = nullptr;
-    QTabWidget* pgctrlLocal = nullptr;
-    QComboBox* cmboLocalTree = nullptr;
     QTabWidget* pgctrlHost = nullptr;
     controls::TTreeCombo* cmboHostTree = nullptr;
     QWidget* pnlAVI = nullptr;
     controls::TAnimate* aviHost = nullptr;
     QToolButton *btnHostNew = nullptr, *btnHostClose = nullptr, *btnHostMask = nullptr, *btnHostView = nullptr;
     TRecentMasks FRecentMasks;
-    QToolButton* btnLocalMask = nullptr;
     QListWidget* lbLog = nullptr;
     QLabel* barStatusPanel0 = nullptr;
     const std::vector<std::string> FArguments;
-    int FLocalViewStyle = 0; // the view buttons' positions: 0 large icons .. 3 details
-    int FHostViewStyle = 0;
-    QToolButton* btnLocalView = nullptr;
+    int FHostViewStyle = 0; // the host view button's position: 0 large icons .. 3 details
     QMenu* PopViewStyle = nullptr;
     bool FViewMenuLocal = false; // the button that pops PopViewStyle belongs to the local side
-    QMenu* PopLocal = nullptr;
     QWidget* BarMoveTool = nullptr;
     TToolTipBlocker* FToolbarTips = nullptr; // quiet while the toolbar is large
     bool FClosingWithoutQuestion = false;

@@ -188,19 +188,19 @@ void TfrmMain::popHostPopup()
 void TfrmMain::popHostOpenClick()
 {
     if (FCurrentHostView)
-        FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::Open);
+        FCurrentHostView->DownloadSelected(CurrentLocalView(), TTransferReason::Open);
 }
 
 void TfrmMain::popHostViewClick()
 {
     if (FCurrentHostView)
-        FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::View);
+        FCurrentHostView->DownloadSelected(CurrentLocalView(), TTransferReason::View);
 }
 
 void TfrmMain::popHostDownloadNowClick()
 {
-    if (FCurrentHostView && FCurrentLocalView)
-        FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::DownloadNow);
+    if (FCurrentHostView && CurrentLocalView())
+        FCurrentHostView->DownloadSelected(CurrentLocalView(), TTransferReason::DownloadNow);
 }
 
 void TfrmMain::btnHostEditClick()
@@ -208,7 +208,7 @@ void TfrmMain::btnHostEditClick()
     // Asked before anything is fetched: without a viewer nothing could show the files.
     if (!FCurrentHostView || !RequireViewer(FOptions))
         return;
-    FCurrentHostView->DownloadSelected(FCurrentLocalView, TTransferReason::Edit);
+    FCurrentHostView->DownloadSelected(CurrentLocalView(), TTransferReason::Edit);
 }
 
 void TfrmMain::HostViewTransferred(THostView*, const std::vector<std::string>& FileNames, int Reason)
@@ -351,7 +351,7 @@ void TfrmMain::popHostSendToAnyLocalFolderClick()
     if (!pane || !ChooseDestinationFolder)
         return;
     const TPaneSelection selection = pane->TakeSelection();
-    const QString start = FCurrentLocalView ? Q(FCurrentLocalView->GetFolder()) : QDir::homePath();
+    const QString start = CurrentLocalView() ? Q(CurrentLocalView()->GetFolder()) : QDir::homePath();
     const QString chosen = ChooseDestinationFolder(this, start);
     if (!pane || chosen.isEmpty())
         return;

@@ -6,6 +6,8 @@
 // under the pointer, the host list's busy cursor and the mask buttons' right-button menu.
 #include "ui/app/MainWindow.h"
 
+#include "ui/app/LocalSide.h"
+
 #include "ui/commands/CommandActions.h"
 #include "ui/services/MainServiceRules.h"
 #include "ui/views/HostView.h"
@@ -40,7 +42,7 @@ bool TfrmMain::FormKeyDown(QKeyEvent* Event)
     if (!(Event->modifiers() & Qt::ControlModifier))
         return false;
     ClearMenuShortcuts();
-    const TCtrlRoute route = RouteCtrlKey(Event->key(), FCurrentLocalList && FCurrentLocalList->hasFocus(),
+    const TCtrlRoute route = RouteCtrlKey(Event->key(), CurrentLocalList() && CurrentLocalList()->hasFocus(),
                                           FCurrentHostList && FCurrentHostList->hasFocus());
     QAction* command = nullptr;
     const bool local = route.Side == TPaneSide::Local;
@@ -90,7 +92,7 @@ bool TfrmMain::btnMaskMouseDown(QWidget* Target, QMouseEvent* Event)
 {
     // A right-button press on a mask button pops its side's mask menu at the button's lower left.
     auto* button = qobject_cast<QToolButton*>(Target);
-    if (Event->button() != Qt::RightButton || !button || (button != btnLocalMask && button != btnHostMask)
+    if (Event->button() != Qt::RightButton || !button || (button != FLocal->MaskButton() && button != btnHostMask)
         || !button->menu())
         return false;
     button->menu()->popup(button->mapToGlobal(button->rect().bottomLeft()));

@@ -4,6 +4,8 @@
 #include "ui/app/MainWindow.h"
 
 #include "platform/config/UserRegistry.h"
+#include "ui/app/LocalSide.h"
+#include "ui/app/SideHelpers.h"
 #include "ui/app/ToolbarGrip.h"
 #include "ui/app/ViewStyleRules.h"
 #include "ui/app/WindowPlacement.h"
@@ -51,104 +53,33 @@ private:
     std::function<void(QObject*)> FOnPress;
 };
 
-const char* const ViewItemNames[4] = {"LargeIcons", "SmallIcons", "List", "Details"};
-
-// Four radio items in style order, named Prefix + the style's name.
-std::array<QAction*, 4> AddViewStyleItems(QMenu* Menu, const QString& Prefix)
-{
-    auto* group = new QActionGroup(Menu);
-    group->setExclusive(true);
-    std::array<QAction*, 4> items{};
-    for (int style = 0; style < 4; ++style) {
-        QAction* item = Menu->addAction(QLatin1String(ViewStyleCaptions[style]));
-        item->setObjectName(Prefix + QLatin1String(ViewItemNames[style]));
-        item->setCheckable(true);
-        item->setData(style);
-        group->addAction(item);
-        items[style] = item;
-    }
-    return items;
-}
-
-void CheckViewStyleItems(QMenu* Menu, int Style)
-{
-    const std::array<bool, 4> checks = ViewStyleChecks(Style);
-    int style = 0;
-    for (QAction* item : Menu->actions())
-        if (item->isCheckable() && style < 4)
-            item->setChecked(checks[style++]);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- view styles
 
 void TfrmMain::CreateViewControls()
 {
-    // The local bar's view button sits where the host bar has its own, before the stretch.
-    if (QWidget* bar = pnlLocal->findChild<QWidget*>(QStringLiteral("pnlLocalTools"))) {
-        btnLocalView = FCommands->NewButton(TCommandId::LocalViewStyle, bar);
-        auto* layout = static_cast<QBoxLayout*>(bar->layout());
-        layout->removeWidget(btnLocalView);
-        layout->insertWidget(std::max(0, layout->count() - 1), btnLocalView);
-        pnlLocal->setMinimumWidth(std::max(pnlLocal->minimumWidth(), bar->sizeHint().width()));
-    }
     PopViewStyle = new QMenu(this);
     PopViewStyle->setObjectName(QStringLiteral("PopViewStyle"));
     for (QAction* item : AddViewStyleItems(PopViewStyle, QStringLiteral("PopViewStyle")))
         connect(item, &QAction::triggered, this, [this, item] { SetViewStyle(FViewMenuLocal, item->data().toInt()); });
     connect(PopViewStyle, &QMenu::aboutToShow, this, [this] { PopViewStylePopup(); });
-    auto* watcher = new TPressWatcher(this, [this](QObject* Pressed) { FViewMenuLocal = Pressed == btnLocalView; });
-    for (QToolButton* button : {btnLocalView, btnHostView}) {
-        if (!button)
-            continue;
-        // The style's own picture: the themes carry theirs only as scalable images.
-        button->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        button->setMenu(PopViewStyle);
-        button->installEventFilter(watcher);
-    }
-    FCommands->Bind(TCommandId::LocalViewStyle, [this] { btnViewClick(true); });
+    auto* watcher =
+        new TPressWatcher(this, [this](QObject* Pressed) { FViewMenuLocal = Pressed == FLocal->ViewButton(); });
+    FLocal->CreateViewControls(PopViewStyle, watcher);
+    // The style's own picture: the themes carry theirs only as scalable images.
+    btnHostView->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    btnHostView->setPopupMode(QToolButton::MenuButtonPopup);
+    btnHostView->setMenu(PopViewStyle);
+    btnHostView->installEventFilter(watcher);
     FCommands->Bind(TCommandId::HostViewStyle, [this] { btnViewClick(false); });
-
-    PopLocal = new QMenu(this);
-    PopLocal->setObjectName(QStringLiteral("PopLocal"));
-    QMenu* view = PopLocal->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("PopLocalView"));
-    for (QAction* item : AddViewStyleItems(view, QStringLiteral("PopLocal")))
-        connect(item, &QAction::triggered, this, [this, item] { ApplyViewStyle(FCurrentLocalList, item->data().toInt()); });
-    PopLocal->addSeparator();
-    PopLocal->addAction(Command(TCommandId::PopLocalPaste));
-    FCommands->Bind(TCommandId::PopLocalPaste, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->PasteFromClipboard();
-    });
-    PopLocal->addSeparator();
-    QMenu* create = PopLocal->addMenu(QStringLiteral("&New"));
-    create->setObjectName(QStringLiteral("PopLocalNew"));
-    create->addAction(Command(TCommandId::PopLocalCreateFolder));
-    FCommands->Bind(TCommandId::PopLocalCreateFolder, [this] {
-        if (FCurrentLocalView)
-            FCurrentLocalView->CreateFolder("", true);
-    });
-    PopLocal->addSeparator();
-    PopLocal->addAction(Command(TCommandId::PopLocalProperties));
-    FCommands->Bind(TCommandId::PopLocalProperties, [this] {
-        // The properties of the folder the list shows.
-        if (auto* pane = qobject_cast<TLocalView*>(FCurrentLocalView); pane && !pane->ListedFolder().empty())
-            ShowItemProperties({QString::fromStdString(pane->ListedFolder())}, FCurrentLocalList);
-    });
-    // The Local menu's Properties is the same command.
-    connect(Command(TCommandId::LocalProperties), &QAction::triggered, Command(TCommandId::PopLocalProperties),
-            &QAction::trigger);
 
     // The lists made before the stored styles were read take them now; an
     // automation chooser keeps its details.
-    if (AutomationMode)
-        FLocalViewStyle = FHostViewStyle = vsReport;
-    for (int i = 0; i < pgctrlLocal->count(); ++i)
-        if (TCustomView* pane = LocalViewOfTab(i))
-            ApplyViewStyle(pane->ListView(), FLocalViewStyle);
+    if (AutomationMode) {
+        FLocal->SetAllViewStyles(vsReport);
+        FHostViewStyle = vsReport;
+    }
     for (int i = 0; i < pgctrlHost->count(); ++i)
         if (THostView* pane = HostViewOfTab(i))
             ApplyViewStyle(pane->ListView(), FHostViewStyle);
@@ -176,61 +107,32 @@ void TfrmMain::CreateViewControls()
 
 int TfrmMain::CurrentViewStyle(bool Local) const
 {
-    auto* list = qobject_cast<TDnDListView*>(Local ? FCurrentLocalList : FCurrentHostList);
-    if (!list)
-        return Local ? FLocalViewStyle : FHostViewStyle;
-    return list->ViewStyle();
-}
-
-void TfrmMain::ApplyViewStyle(QAbstractItemView* List, int Style)
-{
-    if (auto* list = qobject_cast<TDnDListView*>(List))
-        list->SetViewStyle(TViewStyle(Style));
+    return Local ? FLocal->ViewStyle() : ListViewStyle(FCurrentHostList, FHostViewStyle);
 }
 
 void TfrmMain::btnViewClick(bool Local)
 {
-    int& tag = Local ? FLocalViewStyle : FHostViewStyle;
-    tag = NextViewStyle(tag);
-    ApplyViewStyle(Local ? FCurrentLocalList : FCurrentHostList, tag);
+    if (Local) {
+        FLocal->StepViewStyle();
+        return;
+    }
+    FHostViewStyle = NextViewStyle(FHostViewStyle);
+    ApplyViewStyle(FCurrentHostList, FHostViewStyle);
 }
 
 void TfrmMain::SetViewStyle(bool Local, int Style)
 {
-    (Local ? FLocalViewStyle : FHostViewStyle) = Style;
-    ApplyViewStyle(Local ? FCurrentLocalList : FCurrentHostList, Style);
+    if (Local) {
+        FLocal->SetViewStyle(Style);
+        return;
+    }
+    FHostViewStyle = Style;
+    ApplyViewStyle(FCurrentHostList, Style);
 }
 
 void TfrmMain::PopViewStylePopup() { CheckViewStyleItems(PopViewStyle, CurrentViewStyle(FViewMenuLocal)); }
 
-void TfrmMain::PopLocalPopup(const QPoint& GlobalPos)
-{
-    if (QMenu* view = PopLocal->findChild<QMenu*>(QStringLiteral("PopLocalView")))
-        CheckViewStyleItems(view, CurrentViewStyle(true));
-    if (QAction* paste = Command(TCommandId::PopLocalPaste))
-        paste->setEnabled(!ReadClipboardFiles(QGuiApplication::clipboard()->mimeData()).Paths.isEmpty());
-    PopLocal->popup(GlobalPos);
-}
-
-void TfrmMain::PrepareNewTabList(bool Local, TCustomView* Pane)
-{
-    if (!Pane)
-        return;
-    ApplyViewStyle(Pane->ListView(), CurrentViewStyle(Local));
-    auto* local = Local ? qobject_cast<TLocalView*>(Pane) : nullptr;
-    if (!local)
-        return;
-    QPointer<TfrmMain> self(this);
-    local->OnEmptyAreaMenu = [self, local](const QPoint& GlobalPos) {
-        if (self && local == self->FCurrentLocalView)
-            self->PopLocalPopup(GlobalPos);
-    };
-    // The new list takes the widths of the one shown until now.
-    platform::UserRegistry registry;
-    if (auto* shown = qobject_cast<TLocalView*>(FCurrentLocalView); shown && shown != local)
-        shown->SaveColumnWidths(registry);
-    local->LoadColumnWidths(registry);
-}
+void TfrmMain::PrepareNewHostList(THostView* Pane) { ApplyViewStyle(Pane->ListView(), CurrentViewStyle(false)); }
 
 // ---------------------------------------------------------------- toolbar
 

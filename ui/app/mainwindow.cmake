@@ -12,7 +12,10 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowExit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowChooser.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindowLocalFolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocalSide.h
+  ${CMAKE_CURRENT_LIST_DIR}/LocalSide.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SideHelpers.h
+  ${CMAKE_CURRENT_LIST_DIR}/SideHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostTabBar.h
   ${CMAKE_CURRENT_LIST_DIR}/HostTabBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h

@@ -4,6 +4,7 @@
 // first, Send To moves files on the server or downloads them into any local
 // folder, and the full names go to the clipboard.
 #include "MainWindowServerFixture.h"
+#include "ui/app/LocalSide.h"
 
 #include "engine/files/FTPUtils.h"
 #include "engine/parsers/RemoteEntry.h"
@@ -166,7 +167,7 @@ TEST_F(HostMenuServer, DoubleClickViewsOrOpensAFetchedCopy)
     window->FOptions.HostDblClk = 2;
     const QString downloads = home.filePath(QStringLiteral("dl"));
     ASSERT_TRUE(QDir().mkpath(downloads));
-    window->OpenLocalFolder(downloads.toStdString(), true);
+    window->LocalSide().OpenFolder(downloads.toStdString(), true);
     Select({"a.txt"});
     DoubleClick("a.txt");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadAll(fs::path(downloads.toStdString()) / "a.txt") == "abc"; }, 20000));
@@ -330,7 +331,7 @@ TEST_F(HostMenuServer, SendToAnyLocalFolderQueuesDownloads)
     };
     Select({"a.txt", "b.bin"});
     Item("popHostSendToAnyLocalFolder")->trigger();
-    EXPECT_EQ(shownStart.toStdString(), window->FCurrentLocalView->GetFolder());
+    EXPECT_EQ(shownStart.toStdString(), window->CurrentLocalView()->GetFolder());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadAll(target / "b.bin") == binary && ReadAll(target / "a.txt") == "abc"; },
                                 20000))
         << server->log();
@@ -412,7 +413,7 @@ TEST_F(HostMenuServer, PopUpMenuFollowsTheSelection)
     // Download Now fetches into the local pane's folder without the queue.
     const QString downloads = home.filePath(QStringLiteral("now"));
     ASSERT_TRUE(QDir().mkpath(downloads));
-    window->OpenLocalFolder(downloads.toStdString(), true);
+    window->LocalSide().OpenFolder(downloads.toStdString(), true);
     Select({"b.bin"});
     Item("popHostDownloadNow")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadAll(fs::path(downloads.toStdString()) / "b.bin") == binary; }, 20000));
@@ -484,13 +485,13 @@ TEST_F(HostMenuServer, ALocalTabClosedWhileADownloadIntoItRuns)
     ASSERT_TRUE(ConnectAndList(4)) << server->log();
     const QString downloads = home.filePath(QStringLiteral("closing"));
     ASSERT_TRUE(QDir().mkpath(downloads));
-    window->NewLocalView();
-    window->OpenLocalFolder(downloads.toStdString(), true);
+    window->LocalSide().NewView();
+    window->LocalSide().OpenFolder(downloads.toStdString(), true);
     ASSERT_EQ(LocalTabs()->count(), 2);
     Select({"big.bin"});
     Find<QAbstractButton>("btnDownload")->click();
     ASSERT_FALSE(TransferQueuesIdle()); // queued into the pane, and under way
-    window->btnLocalCloseClick();
+    window->LocalSide().CloseTab();
     ASSERT_EQ(LocalTabs()->count(), 1);
     // The item ends without telling the pane that is gone.
     ASSERT_TRUE(QTest::qWaitFor([] { return TransferQueuesIdle(); }, 30000)) << server->log();

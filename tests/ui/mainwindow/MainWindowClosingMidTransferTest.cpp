@@ -3,6 +3,7 @@
 // item that ran on the pane's own connection, and nothing reaches the freed pane.
 // Against a slowed pyftpdlib on loopback.
 #include "MainWindowFixture.h"
+#include "ui/app/LocalSide.h"
 
 #include "engine/transfer/TransferQueue.h"
 #include "tests/ui/transferwindows/ThrottledServer.h"
@@ -64,7 +65,7 @@ protected:
         if (!listed)
             return nullptr;
         pane->SelectItem(0);
-        if (!pane->TransferTo(window->FCurrentLocalView))
+        if (!pane->TransferTo(window->CurrentLocalView()))
             return nullptr;
         const bool arriving = QTest::qWaitFor(
             [&] {

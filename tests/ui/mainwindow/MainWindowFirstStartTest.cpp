@@ -1,6 +1,7 @@
 // The main window as it first opens (no layout stored), a log-in that fails, and
 // what a screen reader finds in the window and the progress window.
 #include "MainWindowFixture.h"
+#include "ui/app/LocalSide.h"
 
 #include "engine/transfer/TransferQueue.h"
 #include "tests/support/FtpServerFixture.h"
@@ -136,10 +137,10 @@ TEST_F(MainWindowFirstStart, ReadersFindNamesTextsAndFocusableLists)
         << line->text(QAccessible::Name).toStdString();
 
     // The local list takes the focus; its rows are named items with a press action.
-    QAccessibleInterface* local = QAccessible::queryAccessibleInterface(window->FCurrentLocalList);
+    QAccessibleInterface* local = QAccessible::queryAccessibleInterface(window->CurrentLocalList());
     ASSERT_NE(local, nullptr);
     EXPECT_TRUE(local->state().focusable);
-    EXPECT_EQ(window->FCurrentLocalList->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(window->CurrentLocalList()->focusPolicy(), Qt::StrongFocus);
     ASSERT_TRUE(QTest::qWaitFor([&] { return local->childCount() > 0; }, 5000));
     QAccessibleInterface* first = local->child(0);
     ASSERT_NE(first, nullptr);

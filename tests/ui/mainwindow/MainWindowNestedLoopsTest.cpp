@@ -120,7 +120,7 @@ TEST_F(MainWindowNestedLoopsServer, CompareFoldersSelectsTheItemsItCompared)
     std::ofstream(server->root() / "c.bin") << "c";
     ASSERT_TRUE(ConnectAndList(2)) << server->log();
     QTemporaryDir localFolder;
-    ASSERT_TRUE(window->FCurrentLocalView->ChangeFolderAndWait(localFolder.path().toStdString()));
+    ASSERT_TRUE(window->CurrentLocalView()->ChangeFolderAndWait(localFolder.path().toStdString()));
     {
         // An upload ends in the host folder while the options are open: a.bin sorts first.
         AnswerAfter answers(platform::mrOk, [&](const platform::MessageRequest&) {
@@ -139,7 +139,7 @@ TEST_F(MainWindowNestedLoopsServer, TheTransfersCompletedBoxOutlivesTheQueueOfAP
     std::ofstream(server->root() / "one.txt") << "1";
     ASSERT_TRUE(ConnectAndList(1)) << server->log();
     QTemporaryDir localFolder;
-    ASSERT_TRUE(window->FCurrentLocalView->ChangeFolderAndWait(localFolder.path().toStdString()));
+    ASSERT_TRUE(window->CurrentLocalView()->ChangeFolderAndWait(localFolder.path().toStdString()));
     window->FOptions.NotifyTransfers = true;
     pane->SelectItem(Row("one.txt"));
     QPointer<engine::TTransferItems> queue(EngineQueueOf(pane->GetTransferItems()));
@@ -151,7 +151,7 @@ TEST_F(MainWindowNestedLoopsServer, TheTransfersCompletedBoxOutlivesTheQueueOfAP
         pane->Disconnect();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !queue; }, 20000));
     });
-    ASSERT_TRUE(window->FCurrentHostView->TransferTo(window->FCurrentLocalView));
+    ASSERT_TRUE(window->FCurrentHostView->TransferTo(window->CurrentLocalView()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.Asked.empty() && !queue; }, 20000));
     EXPECT_TRUE(boxShown);
     EXPECT_TRUE(fs::exists(fs::path(localFolder.path().toStdString()) / "one.txt"));

@@ -2,6 +2,7 @@
 // the listing, the commands a selection enables, the remote folder tree while any
 // tab is logged in, and the quit question while a pane's connection is open.
 #include "MainWindowFixture.h"
+#include "ui/app/LocalSide.h"
 
 #include "platform/sound/SoundPlayer.h"
 #include "tests/support/FtpServerFixture.h"
@@ -157,7 +158,7 @@ TEST_F(MainWindowServer, ConnectSelectDownloadUploadAndClose)
 {
     const QString downloads = home.filePath(QStringLiteral("dl"));
     ASSERT_TRUE(QDir().mkpath(downloads));
-    window->OpenLocalFolder(downloads.toStdString(), true);
+    window->LocalSide().OpenFolder(downloads.toStdString(), true);
     ASSERT_TRUE(ConnectAndList()) << server->log();
     THostView* pane = window->FCurrentHostView;
     auto* download = Find<QAbstractButton>("btnDownload");
@@ -185,7 +186,7 @@ TEST_F(MainWindowServer, ConnectSelectDownloadUploadAndClose)
 
     // And back: a local file selected, Upload, the server has it.
     std::ofstream(std::filesystem::path(downloads.toStdString()) / "up.txt") << "uploaded";
-    auto* local = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    auto* local = qobject_cast<TLocalView*>(window->CurrentLocalView());
     ASSERT_NE(local, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return local->FindItem("up.txt") >= 0; }, 30000));
     auto* upload = Find<QAbstractButton>("btnUpload");
@@ -433,8 +434,8 @@ TEST_F(MainWindowServer, CompareFoldersSelectsWhatDiffersOnBothSides)
     ASSERT_TRUE(QDir().mkpath(local));
     std::ofstream(std::filesystem::path(local.toStdString()) / "a.txt") << "ten bytes!"; // bigger than the host's
     std::ofstream(std::filesystem::path(local.toStdString()) / "only-here.txt") << "1";
-    window->OpenLocalFolder(local.toStdString(), true);
-    auto* localPane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    window->LocalSide().OpenFolder(local.toStdString(), true);
+    auto* localPane = qobject_cast<TLocalView*>(window->CurrentLocalView());
     ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("only-here.txt") >= 0; }, 30000));
     auto* compare = Find<QAction>("mnuCompareFolders");
     EXPECT_FALSE(compare->isEnabled());

@@ -4,6 +4,7 @@
 // of host tabs showing one site, and a finished queue's refresh waiting for its
 // running item.
 #include "MainWindowFixture.h"
+#include "ui/app/LocalSide.h"
 
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
@@ -55,8 +56,8 @@ protected:
         root.mkpath(Name);
         for (const QString& file : Files)
             QFile(root.filePath(Name + QLatin1Char('/') + file)).open(QIODevice::WriteOnly);
-        window->OpenLocalFolder(root.filePath(Name).toStdString(), true);
-        auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+        window->LocalSide().OpenFolder(root.filePath(Name).toStdString(), true);
+        auto* pane = qobject_cast<TLocalView*>(window->CurrentLocalView());
         EXPECT_TRUE(pane);
         if (pane && !Files.isEmpty())
             EXPECT_TRUE(QTest::qWaitFor([&] { return pane->FindItem(Files.back().toStdString()) >= 0; }, 30000));
@@ -145,7 +146,7 @@ TEST_F(MainWindowServices, LocalChangeFolderShowsTheChosenFolder)
     cancel = false;
     button->click();
     platform::SetMessageAnswerer(answerer);
-    EXPECT_EQ(QDir(QString::fromStdString(window->FCurrentLocalView->GetFolder())).absolutePath(), target);
+    EXPECT_EQ(QDir(QString::fromStdString(window->CurrentLocalView()->GetFolder())).absolutePath(), target);
     EXPECT_EQ(QDir(Find<QComboBox>("cmboLocalTree")->currentText().trimmed()).absolutePath(), target);
 }
 
@@ -296,11 +297,11 @@ TEST_F(MainWindowServices, NewTabsTakeTheColumnWidthsOfTheShownList)
     EXPECT_EQ(second->horizontalHeader()->sectionSize(2), 61);
 
     // The local side likewise.
-    auto* local = qobject_cast<QTableView*>(window->FCurrentLocalView->ListView());
+    auto* local = qobject_cast<QTableView*>(window->CurrentLocalView()->ListView());
     ASSERT_TRUE(local);
     local->horizontalHeader()->resizeSection(0, 255);
-    window->NewLocalView();
-    auto* newLocal = qobject_cast<QTableView*>(window->FCurrentLocalView->ListView());
+    window->LocalSide().NewView();
+    auto* newLocal = qobject_cast<QTableView*>(window->CurrentLocalView()->ListView());
     ASSERT_NE(newLocal, local);
     EXPECT_EQ(newLocal->horizontalHeader()->sectionSize(0), 255);
 }

@@ -4,6 +4,7 @@
 // the upload fails with the server's reason and is not listed, the fetch ends and
 // its file reaches the recording viewer. Against a slowed pyftpdlib on loopback.
 #include "MainWindowFixture.h"
+#include "ui/app/LocalSide.h"
 
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
@@ -100,7 +101,7 @@ TEST_P(MainWindowSharedConnection, AnUploadRefusedDuringAFetchFailsAndTheFetchEn
 {
     const TTransferReason reason = GetParam();
     ASSERT_TRUE(ConnectInto("/ro", 1));
-    TCustomView* local = window->FCurrentLocalView;
+    TCustomView* local = window->CurrentLocalView();
     ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Row(*local, "up.txt") >= 0; }, 10000));
     const fs::path fetched = reason == TTransferReason::DownloadNow ? server->local() / "slow.bin"

@@ -2,6 +2,7 @@
 // showing only the current host tab, state 131 closing tabs (later, never under
 // the pane's feet), the caption, and the names tools find widgets by.
 #include "MainWindowFixture.h"
+#include "ui/app/LocalSide.h"
 
 #include "platform/sound/SoundPlayer.h"
 #include "platform/config/UserRegistry.h"
@@ -240,12 +241,12 @@ TEST_F(MainWindowTest, LocalTabsOpenFoldersInPlaceInTheirTabOrInANewOne)
         ASSERT_TRUE(root.mkpath(QLatin1String(name)));
     auto path = [&](const char* name) { return root.filePath(QLatin1String(name)).toStdString(); };
     ASSERT_EQ(LocalTabs()->count(), 1);
-    ASSERT_NE(window->FCurrentLocalView, nullptr);
+    ASSERT_NE(window->CurrentLocalView(), nullptr);
 
     // In the current pane.
-    EXPECT_TRUE(window->OpenLocalFolder(path("one"), true));
+    EXPECT_TRUE(window->LocalSide().OpenFolder(path("one"), true));
     EXPECT_EQ(LocalTabs()->count(), 1);
-    EXPECT_EQ(window->FCurrentLocalView->GetFolder(), path("one") + "/");
+    EXPECT_EQ(window->CurrentLocalView()->GetFolder(), path("one") + "/");
 
     // The local folder drop-down shows it, with the folders above it to choose from.
     auto* tree = Find<QComboBox>("cmboLocalTree");
@@ -253,22 +254,22 @@ TEST_F(MainWindowTest, LocalTabsOpenFoldersInPlaceInTheirTabOrInANewOne)
     const int parent = tree->findData(QDir::cleanPath(home.path()));
     ASSERT_GE(parent, 0);
     emit tree->activated(parent);
-    EXPECT_EQ(window->FCurrentLocalView->GetFolder(), QDir::cleanPath(home.path()).toStdString() + "/");
-    EXPECT_TRUE(window->OpenLocalFolder(path("one"), true));
+    EXPECT_EQ(window->CurrentLocalView()->GetFolder(), QDir::cleanPath(home.path()).toStdString() + "/");
+    EXPECT_TRUE(window->LocalSide().OpenFolder(path("one"), true));
 
     // Not shown anywhere: a new tab in the background, the current one stays.
-    TCustomView* current = window->FCurrentLocalView;
-    EXPECT_FALSE(window->OpenLocalFolder(path("two"), false));
+    TCustomView* current = window->CurrentLocalView();
+    EXPECT_FALSE(window->LocalSide().OpenFolder(path("two"), false));
     ASSERT_EQ(LocalTabs()->count(), 2);
-    EXPECT_EQ(window->FCurrentLocalView, current);
-    EXPECT_EQ(window->LocalViewOfTab(1)->GetFolder(), path("two") + "/");
+    EXPECT_EQ(window->CurrentLocalView(), current);
+    EXPECT_EQ(window->LocalSide().ViewOfTab(1)->GetFolder(), path("two") + "/");
 
     // Shown in a tab already: that tab is used and comes forward.
-    window->NewLocalView();
+    window->LocalSide().NewView();
     ASSERT_EQ(LocalTabs()->count(), 3);
-    window->OpenLocalFolder(path("three"), true);
+    window->LocalSide().OpenFolder(path("three"), true);
     LocalTabs()->setCurrentIndex(0);
-    EXPECT_TRUE(window->OpenLocalFolder(path("two"), false));
+    EXPECT_TRUE(window->LocalSide().OpenFolder(path("two"), false));
     EXPECT_EQ(LocalTabs()->count(), 3);
     EXPECT_EQ(LocalTabs()->currentIndex(), 0);
 
@@ -278,7 +279,7 @@ TEST_F(MainWindowTest, LocalTabsOpenFoldersInPlaceInTheirTabOrInANewOne)
     close->click();
     EXPECT_EQ(LocalTabs()->count(), 2);
     EXPECT_EQ(LocalTabs()->currentIndex(), 1);
-    EXPECT_EQ(window->FCurrentLocalView, window->LocalViewOfTab(1));
+    EXPECT_EQ(window->CurrentLocalView(), window->LocalSide().ViewOfTab(1));
     close->click();
     close->click();
     EXPECT_EQ(LocalTabs()->count(), 1);
@@ -295,13 +296,13 @@ TEST_F(MainWindowTest, LocalFoldersThatDoNotExistAddNoTabAndTheLogSaysWhy)
     const std::string gone = root.filePath(QStringLiteral("gone")).toStdString();
     const std::string alsoGone = root.filePath(QStringLiteral("also gone")).toStdString();
     auto* log = Find<QListWidget>("lbLog");
-    const std::string start = window->FCurrentLocalView->GetFolder();
+    const std::string start = window->CurrentLocalView()->GetFolder();
 
     // Straight: in the current pane and in a new tab.
     for (bool inCurrent : {true, false}) {
-        EXPECT_FALSE(window->OpenLocalFolder(gone, inCurrent));
+        EXPECT_FALSE(window->LocalSide().OpenFolder(gone, inCurrent));
         EXPECT_EQ(LocalTabs()->count(), 1);
-        EXPECT_EQ(window->FCurrentLocalView->GetFolder(), start);
+        EXPECT_EQ(window->CurrentLocalView()->GetFolder(), start);
     }
     EXPECT_TRUE(LogLines(log).contains(
         QString::fromStdString("The local folder \"" + gone + "\" does not exist: it is not shown.")))
@@ -319,7 +320,7 @@ TEST_F(MainWindowTest, LocalFoldersThatDoNotExistAddNoTabAndTheLogSaysWhy)
     site.LocalFolders = {here, gone, alsoGone};
     window->ConnectToSite(site, false);
     EXPECT_EQ(LocalTabs()->count(), 1);
-    EXPECT_EQ(window->FCurrentLocalView->GetFolder(), here + "/");
+    EXPECT_EQ(window->CurrentLocalView()->GetFolder(), here + "/");
     const QStringList lines = LogLines(log);
     for (const std::string& missing : {gone, alsoGone})
         EXPECT_TRUE(lines.contains(
@@ -401,8 +402,8 @@ TEST_F(MainWindowTest, LocalFileDoubleClickAndEditOpenTheViewer)
     ASSERT_TRUE(root.mkpath(QStringLiteral("docs")));
     const QString note = root.filePath(QStringLiteral("docs/note.txt"));
     QFile(note).open(QIODevice::WriteOnly);
-    window->OpenLocalFolder(root.filePath(QStringLiteral("docs")).toStdString(), true);
-    auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    window->LocalSide().OpenFolder(root.filePath(QStringLiteral("docs")).toStdString(), true);
+    auto* pane = qobject_cast<TLocalView*>(window->CurrentLocalView());
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("note.txt") >= 0; }, 30000));
 
@@ -436,8 +437,8 @@ TEST_F(MainWindowTest, LocalFilesOpenWithTheDesktopsProgram)
     ASSERT_TRUE(root.mkpath(QStringLiteral("docs/inner")));
     const QString note = root.filePath(QStringLiteral("docs/note.txt"));
     QFile(note).open(QIODevice::WriteOnly);
-    window->OpenLocalFolder(root.filePath(QStringLiteral("docs")).toStdString(), true);
-    auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    window->LocalSide().OpenFolder(root.filePath(QStringLiteral("docs")).toStdString(), true);
+    auto* pane = qobject_cast<TLocalView*>(window->CurrentLocalView());
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("note.txt") >= 0; }, 5000));
 
@@ -559,8 +560,8 @@ TEST_F(MainWindowTest, FileMaskFiltersTheLocalPaneAndJoinsTheRecentMasks)
     ASSERT_TRUE(root.mkpath(QStringLiteral("mask")));
     for (const char* name : {"mask/x.txt", "mask/y.bin"})
         QFile(root.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
-    window->OpenLocalFolder(root.filePath(QStringLiteral("mask")).toStdString(), true);
-    auto* pane = qobject_cast<TLocalView*>(window->FCurrentLocalView);
+    window->LocalSide().OpenFolder(root.filePath(QStringLiteral("mask")).toStdString(), true);
+    auto* pane = qobject_cast<TLocalView*>(window->CurrentLocalView());
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("y.bin") >= 0; }, 30000));
 
     const platform::MessageAnswerer previous = platform::SetMessageAnswerer([](const platform::MessageRequest& r) {

@@ -2,6 +2,7 @@
 // the local list's menu for its empty area, the styles and column widths kept
 // between runs, and the grip that makes the toolbar small or large.
 #include "MainWindowFixture.h"
+#include "ui/app/LocalSide.h"
 
 #include "platform/config/UserRegistry.h"
 #include "ui/app/WindowPlacement.h"
@@ -28,8 +29,8 @@ namespace {
 
 class MainWindowViewsTest : public MainWindowTest {
 protected:
-    TLocalView* LocalPane() const { return qobject_cast<TLocalView*>(window->FCurrentLocalView); }
-    TDnDListView* LocalList() const { return qobject_cast<TDnDListView*>(window->FCurrentLocalList); }
+    TLocalView* LocalPane() const { return qobject_cast<TLocalView*>(window->CurrentLocalView()); }
+    TDnDListView* LocalList() const { return qobject_cast<TDnDListView*>(window->CurrentLocalList()); }
     TDnDListView* HostList() const { return qobject_cast<TDnDListView*>(window->FCurrentHostList); }
 
     // A folder of two subfolders and two files, shown in the current local pane.
@@ -41,7 +42,7 @@ protected:
         for (const char* name : {"view/a.txt", "view/b.txt"})
             QFile(root.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
         Folder = root.filePath(QStringLiteral("view"));
-        window->OpenLocalFolder(Folder.toStdString(), true);
+        window->LocalSide().OpenFolder(Folder.toStdString(), true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->Loaded() && LocalPane()->RowCount() == 4; }, 30000));
     }
     QModelIndex LocalRow(const char* Name) const
@@ -131,7 +132,7 @@ TEST_F(MainWindowViewsTest, ViewButtonCyclesTheListAndEveryStyleKeepsSelectionAn
         QTest::mouseClick(LocalList()->viewport(), Qt::LeftButton, {}, folder);
         QTest::mouseDClick(LocalList()->viewport(), Qt::LeftButton, {}, folder);
         ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->ListedFolder() == (Folder + "/d2/").toStdString(); }, 30000));
-        window->OpenLocalFolder(Folder.toStdString(), true);
+        window->LocalSide().OpenFolder(Folder.toStdString(), true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->Loaded() && LocalPane()->RowCount() == 4; }, 30000));
     }
 }
@@ -263,9 +264,9 @@ TEST_F(MainWindowViewsTest, StoredStylesApplyAtStartToNewTabsAndAreWrittenFromTh
     EXPECT_EQ(LocalList()->ViewStyle(), vsReport);
 
     // New tabs take their side's current style.
-    QAbstractItemView* firstLocal = window->FCurrentLocalList;
+    QAbstractItemView* firstLocal = window->CurrentLocalList();
     Find<QToolButton>("btnLocalNew")->click();
-    ASSERT_NE(window->FCurrentLocalList, firstLocal);
+    ASSERT_NE(window->CurrentLocalList(), firstLocal);
     EXPECT_EQ(LocalList()->ViewStyle(), vsReport);
     window->SetViewStyle(false, vsSmallIcon);
     Find<QToolButton>("btnHostNew")->click();
