@@ -288,7 +288,7 @@ int RunMainProgram(int argc, char** argv)
     service.reset();
     // "/x": each failure and a summary go to standard error; the run failed when
     // any transfer did not end done.
-    if (window.FExitWhenDone) {
+    if (window.ExitWhenDone()) {
         for (const std::string& line : window.RunReport())
             std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);

@@ -36,7 +36,7 @@ TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window
     connect(&Window, &TfrmMain::hostStateReported, this, [this](QObject* Sender, int State, int NumSelected) {
         if (State != usFileDone)
             FillChooserFileName(NumSelected);
-        if (!FService || Sender != FWindow.FCurrentHostView)
+        if (!FService || Sender != FWindow.CurrentHostView())
             return;
         switch (State) {
         case usTcpConnected:
@@ -55,11 +55,11 @@ TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window
             break;
         }
     });
-    Window.OnAutomationCancel = [this] {
-        if (FService)
-            FService->FireOnCancel();
-    };
-    Window.OnAutomationAccept = [this] { DoAccept(); };
+    Window.SetAutomationCallbacks([this] { DoAccept(); },
+                                  [this] {
+                                      if (FService)
+                                          FService->FireOnCancel();
+                                  });
     connect(&Window, &TfrmMain::logLineAdded, this, [this](const QString& Line, int) {
         if (FService)
             FService->FireOnLog(Line.toStdString());
@@ -86,19 +86,19 @@ TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window
 
 void TMainAutomationTarget::DoAccept()
 {
-    if (THostView* pane = FWindow.FCurrentHostView)
+    if (THostView* pane = FWindow.CurrentHostView())
         for (TPaneItem item : pane->SelectedItems())
             if (pane->IsFolder(item))
                 pane->SelectItem(item, false);
-    if (FDialogAction == daSaveAs && FWindow.edFileName)
-        FSaveAsFileName = FWindow.edFileName->text().toStdString();
+    if (FDialogAction == daSaveAs && FWindow.ChooserFileName())
+        FSaveAsFileName = FWindow.ChooserFileName()->text().toStdString();
     if (FService)
         FService->FireOnAccept();
 }
 
 void TMainAutomationTarget::FillChooserFileName(int NumSelected)
 {
-    QLineEdit* field = FWindow.edFileName;
+    QLineEdit* field = FWindow.ChooserFileName();
     if (!field || !field->isVisible())
         return;
     auto fileName = [](const std::string& Path) { return QFileInfo(QString::fromStdString(Path)).fileName(); };
@@ -109,7 +109,7 @@ void TMainAutomationTarget::FillChooserFileName(int NumSelected)
             names << fileName(path);
         count = int(FSaveList.size());
     } else if (FDialogAction == daOpen || FDialogAction == daSaveAs) {
-        if (THostView* pane = FWindow.FCurrentHostView)
+        if (THostView* pane = FWindow.CurrentHostView())
             for (TPaneItem item : pane->SelectedItems())
                 if (!pane->IsFolder(item))
                     names << QString::fromStdString(pane->GetItemName(item));
@@ -127,30 +127,30 @@ void TMainAutomationTarget::FillChooserFileName(int NumSelected)
 void TMainAutomationTarget::SetDialogAction(int32_t Value)
 {
     FDialogAction = Value;
-    if (!FWindow.btnOpen)
+    if (!FWindow.ChooserOpenButton())
         return;
     if (Value == daOpen)
-        FWindow.btnOpen->setText(QStringLiteral("Open"));
+        FWindow.ChooserOpenButton()->setText(QStringLiteral("Open"));
     else if (Value == daSave || Value == daSaveAs || Value == daSaveAll)
-        FWindow.btnOpen->setText(QStringLiteral("Save"));
-    FWindow.edFileName->setReadOnly(Value == daSave || Value == daSaveAll);
+        FWindow.ChooserOpenButton()->setText(QStringLiteral("Save"));
+    FWindow.ChooserFileName()->setReadOnly(Value == daSave || Value == daSaveAll);
 }
 
 void TMainAutomationTarget::SetSaveAsFileName(const std::string& Value)
 {
     FSaveAsFileName = Value;
-    if (FDialogAction != daSaveAs || !FWindow.edFileName)
+    if (FDialogAction != daSaveAs || !FWindow.ChooserFileName())
         return;
-    if (FWindow.FCurrentHostList)
-        FWindow.FCurrentHostList->clearSelection();
-    FWindow.edFileName->setText(QString::fromStdString(Value));
+    if (FWindow.CurrentHostList())
+        FWindow.CurrentHostList()->clearSelection();
+    FWindow.ChooserFileName()->setText(QString::fromStdString(Value));
 }
 
 THostView& TMainAutomationTarget::Pane() const
 {
-    if (!FWindow.FCurrentHostView)
+    if (!FWindow.CurrentHostView())
         throw std::runtime_error("No host view");
-    return *FWindow.FCurrentHostView;
+    return *FWindow.CurrentHostView();
 }
 
 int32_t TMainAutomationTarget::CheckedIndex(int32_t Index) const
@@ -328,10 +328,10 @@ void TMainAutomationTarget::Download(const std::string& DestinationFolder)
 
 void TMainAutomationTarget::ConnectToURL(const std::string& URL)
 {
-    FWindow.AutomationURL = QString::fromStdString(URL);
+    FWindow.SetAutomationURL(QString::fromStdString(URL));
     struct TClear {
         TfrmMain& Window;
-        ~TClear() { Window.AutomationURL.clear(); }
+        ~TClear() { Window.SetAutomationURL(QString()); }
     } clear{FWindow};
     FWindow.btnConnectURLClick();
 }

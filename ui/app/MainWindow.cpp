@@ -13,6 +13,7 @@
 #include "platform/config/UserRegistry.h"
 #include "ui/app/CommandLineRun.h"
 #include "ui/app/CommandLineSwitches.h"
+#include "ui/app/HostSide.h"
 #include "ui/app/HostTabBar.h"
 #include "ui/app/LocalSide.h"
 #include "ui/app/MainWindowRules.h"
@@ -150,17 +151,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     ReadOptions(FOptions, FSettingsFile, TOptionsStart{AutomationMode, Start.Arguments});
 
     CreateActions();
-    TLocalSide::TLinks localLinks;
-    localLinks.CurrentHost = [this] { return FCurrentHostView; };
-    localLinks.LogError = [this](const std::string& Line) {
-        if (FCurrentHostView)
-            FCurrentHostView->AddLog(Line, engine::TLogType::Error);
-        else
-            HostViewLog(nullptr, Line, engine::TLogType::Error);
-    };
-    localLinks.SelectionChanged = [this] { FollowSelectionInViewer(); };
-    localLinks.NewMaskMenu = [this] { return NewMaskMenu(true); };
-    FLocal = new TLocalSide(*this, FOptions, *FCommands, std::move(localLinks));
+    CreateSides();
     if (!AutomationMode)
         CreateMenus();
     CreateToolBar();
@@ -169,9 +160,9 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     pnlMain->setChildrenCollapsible(false);
     pnlMain->addWidget(FLocal->Create());
     pnlMain->addWidget(CreateCenterBar());
-    pnlMain->addWidget(CreateHostSide());
+    pnlMain->addWidget(FHost->Create());
     // Neither side gets narrower than its tool bar.
-    for (QWidget* side : {FLocal->Panel(), pnlHost})
+    for (QWidget* side : {FLocal->Panel(), FHost->Panel()})
         if (QWidget* tools = side->findChild<QWidget*>(side == FLocal->Panel() ? QStringLiteral("pnlLocalTools")
                                                                                 : QStringLiteral("pnlHostTools")))
             side->setMinimumWidth(tools->sizeHint().width());
@@ -179,7 +170,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     pnlMain->setStretchFactor(2, 1);
     setCentralWidget(pnlMain);
     CreateTransferWindows();
-    CreateHostMenu();
+    FHost->CreatePopupMenu();
     statusBar()->setObjectName(QStringLiteral("barStatus"));
     barStatusPanel0 = new QLabel(statusBar());
     barStatusPanel0->setObjectName(QStringLiteral("barStatusPanel0"));
@@ -197,7 +188,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
         const TToolbarMetrics metrics = ToolbarMetrics(logicalDpiY());
         Command(TCommandId::LargeToolbar)->setChecked(ReadToolbarHeight(registry, metrics) >= metrics.LargeHeight);
         FLocal->SetAllViewStyles(ReadViewStyle(registry, "LocalViewStyle"));
-        FHostViewStyle = ReadViewStyle(registry, "HostViewStyle");
+        FHost->SetAllViewStyles(ReadViewStyle(registry, "HostViewStyle"));
         if (mnuLastConnectMenu)
             mnuLastConnectMenu->menuAction()->setEnabled(FRecentSites.Any());
     }
@@ -213,8 +204,8 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
         btnMaximizeHostClick();
         pnlToolBar->hide();
         dockManager->hide();
-        btnHostNew->hide();
-        btnHostClose->hide();
+        FHost->NewButton()->hide();
+        FHost->CloseButton()->hide();
         // A chooser has no menus, and its status line stands out.
         menuBar()->hide();
         QFont bold = statusBar()->font();
@@ -237,13 +228,7 @@ TfrmMain::~TfrmMain()
     // this window (no box, no state handling while it is being taken apart).
     qApp->removeEventFilter(this);
     FTransferHost = TTransferWindowsHost{};
-    while (pgctrlHost && pgctrlHost->count() > 0) {
-        QWidget* page = pgctrlHost->widget(0);
-        pgctrlHost->removeTab(0);
-        delete page;
-    }
-    FCurrentHostView = nullptr;
-    FCurrentHostList = nullptr;
+    FHost->RemoveAllTabs();
     FLocal->RemoveAllTabs();
     engine::FreeDefaultQueue();
     engine::SetTransferWindows(nullptr);
@@ -258,6 +243,66 @@ TfrmMain::~TfrmMain()
 // ---------------------------------------------------------------- building
 
 QAction* TfrmMain::Command(TCommandId Id) const { return FCommands->Action(Id); }
+
+THostView* TfrmMain::CurrentHostView() const { return FHost->CurrentView(); }
+
+QAbstractItemView* TfrmMain::CurrentHostList() const { return FHost->CurrentList(); }
+
+void TfrmMain::CreateSides()
+{
+    TLocalSide::TLinks localLinks;
+    localLinks.CurrentHost = [this] { return CurrentHostView(); };
+    localLinks.LogError = [this](const std::string& Line) {
+        if (CurrentHostView())
+            CurrentHostView()->AddLog(Line, engine::TLogType::Error);
+        else
+            HostViewLog(nullptr, Line, engine::TLogType::Error);
+    };
+    localLinks.SelectionChanged = [this] { FollowSelectionInViewer(); };
+    localLinks.NewMaskMenu = [this] { return NewMaskMenu(true); };
+    FLocal = new TLocalSide(*this, FOptions, *FCommands, std::move(localLinks));
+    THostSide::TLinks hostLinks;
+    hostLinks.CurrentLocal = [this] { return CurrentLocalView(); };
+    hostLinks.PaneMade = [this](THostView& Pane) {
+        InstallHostNotifications(Pane);
+        lbLog->clear();
+    };
+    hostLinks.PaneShown = [this](THostView& Pane) {
+        // The log list shows this pane's kept lines.
+        lbLog->setUpdatesEnabled(false);
+        lbLog->clear();
+        for (int i = 0; i < Pane.LogEntries().Count(); ++i)
+            HostViewLog(&Pane, Pane.LogEntries().Strings(i), Pane.LogEntries().Type(i));
+        lbLog->setUpdatesEnabled(true);
+    };
+    hostLinks.UpdateState = [this](THostView* Pane, int State, int NumSelected) {
+        HostViewUpdateState(Pane, State, NumSelected);
+    };
+    hostLinks.TabClosing = [this](THostView& Pane) {
+        if (Pane.LogEntries().Count() == 0)
+            return;
+        std::vector<std::string> lines;
+        for (int i = 0; i < Pane.LogEntries().Count(); ++i)
+            lines.push_back(Pane.LogEntries().Strings(i));
+        AppendLogToFile(FOptions, Pane.SiteName(), lines, QDateTime::currentDateTime(), EndingReporter());
+    };
+    hostLinks.SetCaption = [this](const std::string& SiteName) { SetCaption(SiteName); };
+    hostLinks.SelectionChanged = [this] { FollowSelectionInViewer(); };
+    hostLinks.NewMaskMenu = [this] { return NewMaskMenu(false); };
+    hostLinks.ChooserAccept = [this] {
+        if (!btnOpen)
+            return false;
+        btnOpen->click();
+        return true;
+    };
+    FHost = new THostSide(*this, FOptions, *FCommands, std::move(hostLinks));
+}
+
+void TfrmMain::SetAutomationCallbacks(std::function<void()> Accept, std::function<void()> Cancel)
+{
+    OnAutomationAccept = std::move(Accept);
+    OnAutomationCancel = std::move(Cancel);
+}
 
 TCustomView* TfrmMain::CurrentLocalView() const { return FLocal->CurrentView(); }
 
@@ -301,31 +346,8 @@ void TfrmMain::CreateActions()
     CreateHelpItems();
 
     commands.Bind(C::LocalMask, [this] { btnMaskClick(true); });
-    // The host side.
     commands.Bind(C::HostMask, [this] { btnMaskClick(false); });
-    commands.Bind(C::HostRefresh, [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->Refresh();
-    });
-    commands.Bind(C::HostProperties, [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->ShowProperties();
-    });
-    commands.Bind(C::HostEditNotePad, [this] { btnHostEditClick(); });
-    commands.Bind(C::HostRename, [this] { btnHostRenameClick(); });
-    commands.Bind(C::HostDelete, [this] { btnHostDeleteClick(); });
-    commands.Bind(C::HostNewFolder, [this] { btnHostNewFolderClick(); });
-    commands.Bind(C::HostChDir, [this] { btnHostChDirClick(); });
-    commands.Bind(C::HostUp, [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->UpLevel();
-    });
     commands.Bind(C::HostNew, [this] { btnHostNewClick(); });
-    commands.Bind(C::HostClose, [this] { btnHostCloseClick(); });
-    // The Host menu's clipboard items run their pop-up twins.
-    for (auto [item, twin] : {std::pair{C::HostCut, C::PopHostCut}, std::pair{C::HostCopy, C::PopHostCopy},
-                              std::pair{C::HostPaste, C::PopHostPaste}})
-        connect(commands[item], &QAction::triggered, commands[twin], &QAction::trigger);
 }
 
 void TfrmMain::CreateMenus()
@@ -388,8 +410,8 @@ TCustomView* TfrmMain::FocusedPane() const
 {
     if (CurrentLocalList() && CurrentLocalList()->hasFocus())
         return CurrentLocalView();
-    if (FCurrentHostList && FCurrentHostList->hasFocus())
-        return FCurrentHostView;
+    if (CurrentHostList() && CurrentHostList()->hasFocus())
+        return CurrentHostView();
     return nullptr;
 }
 
@@ -405,13 +427,13 @@ std::optional<TPreviewTarget> TfrmMain::PreviewTarget() const
     };
     const TCustomView* pane = FocusedPane();
     if (!pane)
-        pane = singleFile(FCurrentHostView) ? static_cast<const TCustomView*>(FCurrentHostView) : CurrentLocalView();
+        pane = singleFile(CurrentHostView()) ? static_cast<const TCustomView*>(CurrentHostView()) : CurrentLocalView();
     const std::optional<TPaneItem> item = singleFile(pane);
     if (!item)
         return std::nullopt;
     TPreviewTarget target;
-    if (pane == FCurrentHostView) {
-        THostConnection& connection = FCurrentHostView->Connection();
+    if (pane == CurrentHostView()) {
+        THostConnection& connection = CurrentHostView()->Connection();
         if (!connection.Connected())
             return std::nullopt;
         target.OnHost = true;
@@ -420,9 +442,9 @@ std::optional<TPreviewTarget> TfrmMain::PreviewTarget() const
         target.UserName = connection.UserName;
         target.Password = connection.Password;
         target.Account = connection.Account;
-        target.Folder = FCurrentHostView->GetFolder();
-        target.Name = FCurrentHostView->GetItemName(*item);
-        target.Size = FCurrentHostView->GetItemSize(*item);
+        target.Folder = CurrentHostView()->GetFolder();
+        target.Name = CurrentHostView()->GetItemName(*item);
+        target.Size = CurrentHostView()->GetItemSize(*item);
         const engine::TFTPComponent* component = connection.Component();
         target.Passive = component ? component->Passive.load() : FOptions.UsePASVMode;
         return target;
@@ -488,76 +510,6 @@ QWidget* TfrmMain::CreateCenterBar()
     return pnlCenter;
 }
 
-QWidget* TfrmMain::CreateHostSide()
-{
-    using C = TCommandId;
-    pnlHost = new QWidget(this);
-    pnlHost->setObjectName(QStringLiteral("pnlHost"));
-    auto* layout = new QVBoxLayout(pnlHost);
-    layout->setContentsMargins(0, 4, 4, 0);
-    auto* bar = new QWidget(pnlHost);
-    bar->setObjectName(QStringLiteral("pnlHostTools"));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    barLayout->setSpacing(1);
-    for (C item : {C::HostUp, C::HostNew, C::HostClose, C::HostRefresh, C::HostNewFolder, C::HostRename,
-                   C::HostDelete, C::HostEditNotePad, C::HostMask, C::HostChDir, C::HostViewStyle}) {
-        QToolButton* button = FCommands->NewButton(item, bar);
-        if (item == C::HostMask)
-            btnHostMask = button;
-        else if (item == C::HostViewStyle)
-            btnHostView = button;
-        else if (item == C::HostNew)
-            btnHostNew = button;
-        else if (item == C::HostClose)
-            btnHostClose = button;
-    }
-    barLayout->addStretch(1);
-    layout->addWidget(bar);
-    cmboHostTree = new controls::TTreeCombo(pnlHost);
-    cmboHostTree->setObjectName(QStringLiteral("cmboHostTree"));
-    cmboHostTree->setAccessibleName(QStringLiteral("Remote folder"));
-    cmboHostTree->setEnabled(false);
-    cmboHostTree->OnChange = [this](QObject*) {
-        if (FCurrentHostView)
-            FCurrentHostView->TreeComboChange();
-    };
-    // The folder tree drops down as wide as the host tabs.
-    cmboHostTree->OnDropDown = [this](QObject*) { cmboHostTree->SetDropDownWidth(pgctrlHost->width() - 8); };
-    layout->addWidget(cmboHostTree);
-    pgctrlHost = new THostTabs(pnlHost);
-    pgctrlHost->setObjectName(QStringLiteral("pgctrlHost"));
-    pgctrlHost->setAccessibleName(QStringLiteral("Remote hosts"));
-    pgctrlHost->setDocumentMode(true);
-    layout->addWidget(pgctrlHost, 1);
-
-    // The busy panel moves into the current host tab and shows instead of the list.
-    pnlAVI = new QWidget(this);
-    pnlAVI->setObjectName(QStringLiteral("pnlAVI"));
-    pnlAVI->setAccessibleName(QStringLiteral("Busy"));
-    auto* aviLayout = new QVBoxLayout(pnlAVI);
-    aviHost = new controls::TAnimate(pnlAVI);
-    aviHost->setObjectName(QStringLiteral("aviHost"));
-    try {
-        aviHost->SetCommonAVI(controls::aviCopyFiles);
-    } catch (...) {
-    }
-    auto* busy = new QProgressBar(pnlAVI);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setAccessibleName(QStringLiteral("Working"));
-    aviLayout->addStretch(1);
-    aviLayout->addWidget(aviHost, 0, Qt::AlignHCenter);
-    aviLayout->addWidget(busy);
-    aviLayout->addStretch(1);
-    pnlAVI->hide();
-
-    btnHostMask->setPopupMode(QToolButton::MenuButtonPopup);
-    btnHostMask->setMenu(NewMaskMenu(false));
-    connect(pgctrlHost, &QTabWidget::currentChanged, this, [this] { pgctrlHostChange(); });
-    return pnlHost;
-}
-
 void TfrmMain::ApplyPlacement()
 {
     if (AutomationMode) {
@@ -579,42 +531,7 @@ void TfrmMain::ApplyPlacement()
 
 // ---------------------------------------------------------------- tabs
 
-bool TfrmMain::NewHostView()
-{
-    QWidget* page = NewTabPage("tbshtHost");
-    auto* pane = new THostView(page);
-    pane->SetOptions(&FOptions);
-    if (engine::TFTPComponent* connection = pane->Connection().Component())
-        connection->Passive = FOptions.UsePASVMode;
-    if (FCurrentHostView)
-        FCurrentHostView->SetTreeCombo(nullptr);
-    InstallHostNotifications(*pane);
-    connect(pane->ListView()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
-        if (pane != FCurrentHostView)
-            return;
-        HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
-        FollowSelectionInViewer();
-    });
-    lbLog->clear();
-    pane->ListView()->setAccessibleName(QStringLiteral("Remote files"));
-    pane->ListView()->setVisible(true);
-    {
-        // The new list takes the widths of the one shown until now.
-        platform::UserRegistry registry;
-        if (FCurrentHostView)
-            FCurrentHostView->SaveColumnWidths(registry);
-        pane->LoadColumnWidths(registry);
-    }
-    PrepareNewHostList(pane);
-    const QSignalBlocker block(pgctrlHost);
-    const int index = pgctrlHost->addTab(page, QStringLiteral("Disconnected"));
-    pane->SetSiteName("Disconnected"); // numbers the captions of equal names
-    pgctrlHost->setCurrentIndex(index);
-    pgctrlHostChange();
-    SetCaption("Disconnected");
-    HostViewUpdateState(pane, usIdle, 0);
-    return true;
-}
+bool TfrmMain::NewHostView() { return FHost->NewView(); }
 
 void TfrmMain::InstallHostNotifications(THostView& Pane)
 {
@@ -627,15 +544,6 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
         if (self)
             self->HostViewUpdateState(Sender, State, NumSelected);
     };
-    Pane.OnPerformDoubleClick = [self](TCustomView* Sender, TPaneItem Item) {
-        if (self)
-            self->HostViewDoubleClick(Sender, Item);
-    };
-    Pane.OnTransfer = [self](TCustomView*, TCustomView*& Destination) {
-        if (self)
-            Destination = self->CurrentLocalView();
-    };
-    InstallHostMenuNotifications(Pane);
     Pane.Hooks.AppendLogToFile = [self](const std::string& SiteName, const TBoundedLog<engine::TLogType>& Log) {
         // A log without lines adds no block to the file.
         if (!self || Log.Count() == 0)
@@ -659,86 +567,11 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
     };
 }
 
-THostView* TfrmMain::HostViewOfTab(int Index) const
-{
-    QWidget* page = pgctrlHost->widget(Index);
-    return page ? page->findChild<THostView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-void TfrmMain::pgctrlHostChange()
-{
-    THostView* pane = HostViewOfTab(pgctrlHost->currentIndex());
-    if (pane == FCurrentHostView && pane && pane->TreeCombo() == cmboHostTree)
-        return;
-    if (FCurrentHostView && FCurrentHostView != pane)
-        FCurrentHostView->SetTreeCombo(nullptr);
-    FCurrentHostView = pane;
-    FCurrentHostList = pane ? pane->ListView() : nullptr;
-    if (!pane)
-        return;
-    SetCaption(pgctrlHost->tabText(pgctrlHost->currentIndex()).toStdString());
-    pane->SetTreeCombo(cmboHostTree);
-    // The log list shows this pane's kept lines.
-    lbLog->setUpdatesEnabled(false);
-    lbLog->clear();
-    for (int i = 0; i < pane->LogEntries().Count(); ++i)
-        HostViewLog(pane, pane->LogEntries().Strings(i), pane->LogEntries().Type(i));
-    lbLog->setUpdatesEnabled(true);
-    HostViewUpdateState(pane, usRefresh, SelectedCount(FCurrentHostList));
-}
-
-void TfrmMain::RemoveHostTab(int Index)
-{
-    QWidget* page = pgctrlHost->widget(Index);
-    THostView* pane = HostViewOfTab(Index);
-    if (pnlAVI->parentWidget() == page) {
-        pnlAVI->hide();
-        pnlAVI->setParent(this);
-    }
-    const bool wasCurrent = pane == FCurrentHostView;
-    {
-        const QSignalBlocker block(pgctrlHost);
-        pgctrlHost->removeTab(Index);
-    }
-    if (pane) {
-        if (pane->LogEntries().Count() > 0) {
-            std::vector<std::string> lines;
-            for (int i = 0; i < pane->LogEntries().Count(); ++i)
-                lines.push_back(pane->LogEntries().Strings(i));
-            AppendLogToFile(FOptions, pane->SiteName(), lines, QDateTime::currentDateTime(), EndingReporter());
-        }
-        pane->SetTreeCombo(nullptr);
-        // The pane may be on the stack (its own notification, or a wait inside
-        // it): the handlers stay, they ignore a pane without a tab, and the page
-        // with its pane, connection and queue goes on the next turn of the loop.
-        pane->DoUpdates = false;
-    }
-    if (wasCurrent) {
-        FCurrentHostView = nullptr;
-        FCurrentHostList = nullptr;
-    }
-    page->hide();
-    page->deleteLater();
-    UpdateTreeEnabled();
-    // The tab before the closed current one takes over; a background tab that goes
-    // leaves the current tab where it is (the tab control kept it current).
-    if (wasCurrent)
-        pgctrlHost->setCurrentIndex(std::min(std::max(0, Index - 1), pgctrlHost->count() - 1));
-    pgctrlHostChange();
-}
-
-void TfrmMain::btnHostCloseClick()
-{
-    if (pgctrlHost->count() < 2)
-        return;
-    RemoveHostTab(pgctrlHost->currentIndex());
-}
-
 // ---------------------------------------------------------------- notifications
 
 void TfrmMain::HostViewLog(THostView* Sender, const std::string& Text, engine::TLogType LogType)
 {
-    if ((Sender && Sender != FCurrentHostView) || Text.empty())
+    if ((Sender && Sender != CurrentHostView()) || Text.empty())
         return;
     if (AutomationMode && Text != "\r\n")
         ShowStatus(Text);
@@ -746,7 +579,7 @@ void TfrmMain::HostViewLog(THostView* Sender, const std::string& Text, engine::T
         AppendManagerLog(line, LogType);
         emit logLineAdded(Q(line), int(LogType));
     }
-    if (LogType == engine::TLogType::Error && FCurrentHostView)
+    if (LogType == engine::TLogType::Error && CurrentHostView())
         RefreshHostCommands();
 }
 
@@ -760,19 +593,19 @@ void TfrmMain::PlayStateSound(int State)
             platform::PlaySoundFile(FOptions.Sounds[i]);
 }
 
-void TfrmMain::UpdateTreeEnabled()
+void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
 {
-    // Enabled while any host pane of a tab is logged in.
-    bool any = false;
-    for (int i = 0; i < pgctrlHost->count(); ++i)
-        if (THostView* pane = HostViewOfTab(i))
-            any |= pane->Connection().LoggedIn();
-    cmboHostTree->setEnabled(any);
+    FHost->RefreshCommands(Pane, NumSelected);
+    try {
+        if (aviActivity->Active())
+            aviActivity->SetActive(false);
+    } catch (...) {
+    }
 }
 
 void TfrmMain::RefreshHostCommands()
 {
-    HostViewUpdateState(FCurrentHostView, usRefresh, SelectedCount(FCurrentHostList));
+    HostViewUpdateState(CurrentHostView(), usRefresh, SelectedCount(CurrentHostList()));
 }
 
 void TfrmMain::HostViewUpdateState(TCustomView* Sender, int State, int NumSelected)
@@ -784,7 +617,7 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
 {
     auto* pane = qobject_cast<THostView*>(Sender);
     // A pane whose tab was closed reports nothing any more.
-    if (pane && pgctrlHost->indexOf(pane->Owner()) < 0)
+    if (pane && FHost->Tabs()->indexOf(pane->Owner()) < 0)
         return;
     PlayStateSound(SoundState);
     switch (State) {
@@ -797,18 +630,18 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
             pane->Animating = false;
         break;
     case usLoggedIn:
-        UpdateTreeEnabled();
-        cmboHostTree->setEnabled(true);
+        FHost->UpdateTreeEnabled();
+        FHost->TreeCombo()->setEnabled(true);
         break;
     case usDisconnected:
         if (pane)
             pane->Animating = false;
-        UpdateTreeEnabled();
-        if (pane == FCurrentHostView) {
+        FHost->UpdateTreeEnabled();
+        if (pane == CurrentHostView()) {
             SetCaption("Disconnected");
-            btnHostCloseClick();
+            FHost->CloseTab();
         } else if (pane) {
-            RemoveHostTab(pgctrlHost->indexOf(pane->Owner()));
+            FHost->RemoveTab(FHost->Tabs()->indexOf(pane->Owner()));
         }
         break;
     case usFileDone:
@@ -825,8 +658,8 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
     default:
         break;
     }
-    if (FCurrentHostView && (Sender == FCurrentHostView || !Sender))
-        RefreshHostCommands(*FCurrentHostView, NumSelected);
+    if (CurrentHostView() && (Sender == CurrentHostView() || !Sender))
+        RefreshHostCommands(*CurrentHostView(), NumSelected);
     emit hostStateReported(Sender, State, NumSelected);
 }
 
@@ -845,102 +678,7 @@ void TfrmMain::LogInFailed(const std::string& Host, const std::string& Reason)
 void TfrmMain::ReportTransferState(int State, bool Failed)
 {
     const int sound = !Failed ? State : State == usFileDone ? usError : usRefresh;
-    ApplyHostState(FCurrentHostView, State, SelectedCount(FCurrentHostList), sound);
-}
-
-void TfrmMain::MoveBusyPanel()
-{
-    if (!FCurrentHostView)
-        return;
-    QWidget* page = FCurrentHostView->Owner();
-    if (pnlAVI->parentWidget() != page) {
-        pnlAVI->setParent(page);
-        static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, pnlAVI, 1);
-    }
-    const bool animating = FCurrentHostView->Animating;
-    // The busy panel stands in for the list while the pane waits: the keyboard
-    // focus waits on the panel and goes back to the list, rather than on to the
-    // next control when the list hides.
-    if (animating) {
-        pnlAVI->setVisible(true);
-        if (FCurrentHostList && FCurrentHostList->isVisible()) {
-            if (FCurrentHostList->hasFocus()) {
-                FListFocusBeforeBusy = FCurrentHostList;
-                pnlAVI->setFocus(Qt::OtherFocusReason);
-            }
-            FCurrentHostList->setVisible(false);
-        }
-    } else {
-        if (FCurrentHostList) {
-            FCurrentHostList->setVisible(true);
-            QWidget* focus = QApplication::focusWidget();
-            if (FListFocusBeforeBusy == FCurrentHostList && (!focus || focus == pnlAVI || pnlAVI->isAncestorOf(focus)))
-                FCurrentHostList->setFocus(Qt::OtherFocusReason);
-        }
-        FListFocusBeforeBusy = nullptr;
-        pnlAVI->setVisible(false);
-    }
-    try {
-        if (animating && aviHost->Open())
-            aviHost->SetActive(true);
-        else if (aviHost->Active())
-            aviHost->SetActive(false);
-    } catch (...) {
-    }
-}
-
-void TfrmMain::RefreshHostCommands(THostView& Pane, int NumSelected)
-{
-    MoveBusyPanel();
-    try {
-        if (aviActivity->Active())
-            aviActivity->SetActive(false);
-    } catch (...) {
-    }
-    const bool connected = Pane.Connected();
-    const bool animating = Pane.Animating;
-    // Download Now, Open and View own the pane's connection until their batch ends:
-    // what would need it is off meanwhile.
-    const bool fetching = Pane.ActionDownloading();
-    const bool busy = animating || Pane.TransfersOnViewConnection() || Pane.Busy() || fetching;
-    HostListMouseMove();
-    THostRuleState state;
-    state.Connected = connected;
-    state.Animating = animating;
-    state.Busy = busy;
-    state.Fetching = fetching;
-    state.NumSelected = NumSelected;
-    state.FolderAboveRoot = Pane.GetFolder().size() > 1;
-    state.HostTabs = pgctrlHost->count();
-    state.LocalPane = CurrentLocalView() != nullptr;
-    state.LocalSelected = state.LocalPane ? SelectedCount(CurrentLocalList()) : 0;
-    FCommands->ApplyRules([&state](TEnableRule Rule) { return HostRuleEnables(Rule, state); });
-}
-
-void TfrmMain::HostViewDoubleClick(TCustomView* Sender, int)
-{
-    if (Sender != FCurrentHostView || !FCurrentHostView)
-        return;
-    if (btnOpen) {
-        btnOpen->click(); // the chooser accepts the file
-        return;
-    }
-    switch (FOptions.HostDblClk) {
-    case 0:
-        FCurrentHostView->ShowProperties();
-        break;
-    case 1:
-        popHostViewClick();
-        break;
-    case 2:
-        btnDownloadClick();
-        break;
-    case 3:
-        popHostOpenClick();
-        break;
-    default:
-        break;
-    }
+    ApplyHostState(CurrentHostView(), State, SelectedCount(CurrentHostList()), sound);
 }
 
 // ---------------------------------------------------------------- commands
@@ -955,9 +693,9 @@ void TfrmMain::SetCaption(const std::string& SiteName)
 
 void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect)
 {
-    if (!FCurrentHostView || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())
+    if (!CurrentHostView() || CurrentHostView()->Connected() || CurrentHostView()->Connection().Busy())
         NewHostView();
-    THostView* pane = FCurrentHostView;
+    THostView* pane = CurrentHostView();
     pane->SetSiteName(Site.SiteName.empty() ? Site.Host : Site.SiteName);
     SetCaption(pane->SiteName());
     // Cleared first, so the lines about local folders that are not there stay.
@@ -984,7 +722,7 @@ void TfrmMain::btnConnectClick()
         return;
     if (!choice.Site) {
         // The password stayed empty: a pane in use still gets its new tab.
-        if (FCurrentHostView && (FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy()))
+        if (CurrentHostView() && (CurrentHostView()->Connected() || CurrentHostView()->Connection().Busy()))
             NewHostView();
         TellNotConnected(choice.WhyNot);
         return;
@@ -995,7 +733,7 @@ void TfrmMain::btnConnectClick()
 void TfrmMain::btnConnectURLClick()
 {
     TUrlDialogHost host(*this);
-    QPointer<TfrmURL> dialog = new TfrmURL(FOptions, host, AutomationMode, AutomationURL, this);
+    QPointer<TfrmURL> dialog = new TfrmURL(FOptions, host, AutomationMode, FAutomationURL, this);
     const int result = platform::ExecDialog(*dialog);
     if (!dialog)
         return;
@@ -1022,9 +760,9 @@ void TfrmMain::btnConnectURLClick()
             ShowTransferWindow();
         return;
     }
-    if (!FCurrentHostView || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())
+    if (!CurrentHostView() || CurrentHostView()->Connected() || CurrentHostView()->Connection().Busy())
         NewHostView();
-    THostView* pane = FCurrentHostView;
+    THostView* pane = CurrentHostView();
     const std::string hostName = url.Host().toStdString();
     pane->SetSiteName(hostName);
     SetCaption(hostName);
@@ -1047,7 +785,7 @@ QMenu* TfrmMain::NewMaskMenu(bool Local)
     connect(menu, &QMenu::aboutToShow, this, [this, menu, Local] {
         menu->clear();
         auto apply = [this, Local](const QString& Mask) {
-            if (TCustomView* pane = Local ? CurrentLocalView() : static_cast<TCustomView*>(FCurrentHostView))
+            if (TCustomView* pane = Local ? CurrentLocalView() : static_cast<TCustomView*>(CurrentHostView()))
                 pane->SetMask(Mask.toStdString());
         };
         for (const QString& caption : MaskPresetCaptions())
@@ -1064,7 +802,7 @@ QMenu* TfrmMain::NewMaskMenu(bool Local)
 
 void TfrmMain::btnMaskClick(bool Local)
 {
-    TCustomView* pane = Local ? CurrentLocalView() : static_cast<TCustomView*>(FCurrentHostView);
+    TCustomView* pane = Local ? CurrentLocalView() : static_cast<TCustomView*>(CurrentHostView());
     if (!pane)
         return;
     TPaneMask view(*pane);
@@ -1082,7 +820,7 @@ void TfrmMain::mnuCompareFoldersClick()
     // The two panes and their rows are taken before the options dialog: while it is
     // open a tab may change or close and the lists may be filled anew.
     QPointer<TCustomView> local(CurrentLocalView());
-    QPointer<THostView> host(FCurrentHostView);
+    QPointer<THostView> host(CurrentHostView());
     if (!local || !host)
         return;
     const TPaneSelection localRows = AllItemsOf(*local);
@@ -1123,7 +861,7 @@ void TfrmMain::btnDisconnectClick()
 {
     // The question is about this tab's pane: the answer goes to it, or to nobody when
     // it went meanwhile, whichever tab is current by then.
-    QPointer<THostView> pane(FCurrentHostView);
+    QPointer<THostView> pane(CurrentHostView());
     if (!pane)
         return;
     if (FOptions.PromptDisconnects && pane->Connected()
@@ -1137,25 +875,25 @@ void TfrmMain::btnDisconnectClick()
 
 void TfrmMain::btnStopClick()
 {
-    if (FCurrentHostView)
-        FCurrentHostView->Stop();
+    if (CurrentHostView())
+        CurrentHostView()->Stop();
 }
 
 void TfrmMain::btnDownloadClick()
 {
-    if (FCurrentHostView && CurrentLocalView())
-        FCurrentHostView->TransferTo(CurrentLocalView());
+    if (CurrentHostView() && CurrentLocalView())
+        CurrentHostView()->TransferTo(CurrentLocalView());
 }
 
 void TfrmMain::btnUploadClick()
 {
-    if (FCurrentHostView && CurrentLocalView())
-        CurrentLocalView()->TransferTo(FCurrentHostView);
+    if (CurrentHostView() && CurrentLocalView())
+        CurrentLocalView()->TransferTo(CurrentHostView());
 }
 
 void TfrmMain::btnHostNewClick()
 {
-    THostView* old = FCurrentHostView;
+    THostView* old = CurrentHostView();
     if (!old || !old->Connected()) {
         NewHostView();
         btnConnectClick();
@@ -1166,10 +904,10 @@ void TfrmMain::btnHostNewClick()
     const int port = c.Port;
     const std::string folder = old->GetFolder(), site = old->SiteName();
     NewHostView();
-    FCurrentHostView->SetSiteName(site);
+    CurrentHostView()->SetSiteName(site);
     SetCaption(site);
     lbLog->clear();
-    FCurrentHostView->Connect(host, port, user, password, account, folder, "");
+    CurrentHostView()->Connect(host, port, user, password, account, folder, "");
 }
 
 void TfrmMain::btnMaximizeHostClick()
@@ -1195,8 +933,8 @@ void TfrmMain::mnuOptionsClick()
         int ConnectedHostPanes() const override
         {
             int count = 0;
-            for (int i = 0; i < FWindow.pgctrlHost->count(); ++i)
-                if (const THostView* pane = FWindow.HostViewOfTab(i); pane && pane->Connected())
+            for (int i = 0; i < FWindow.FHost->Tabs()->count(); ++i)
+                if (const THostView* pane = FWindow.FHost->ViewOfTab(i); pane && pane->Connected())
                     ++count;
             return count;
         }
@@ -1204,8 +942,8 @@ void TfrmMain::mnuOptionsClick()
         {
             // A refresh may run events: each pane is looked at again before its turn.
             std::vector<QPointer<THostView>> panes;
-            for (int i = 0; i < FWindow.pgctrlHost->count(); ++i)
-                panes.emplace_back(FWindow.HostViewOfTab(i));
+            for (int i = 0; i < FWindow.FHost->Tabs()->count(); ++i)
+                panes.emplace_back(FWindow.FHost->ViewOfTab(i));
             for (const QPointer<THostView>& pane : panes) {
                 if (!pane || !pane->Connected())
                     continue;
@@ -1223,8 +961,8 @@ void TfrmMain::mnuOptionsClick()
     if (platform::ExecDialog(dialog) != platform::mrOk)
         return;
     // Sizes in bytes or kilobytes: the lists paint again with the new setting.
-    for (int i = 0; i < pgctrlHost->count(); ++i)
-        if (THostView* pane = HostViewOfTab(i); pane && pane->ListView())
+    for (int i = 0; i < FHost->Tabs()->count(); ++i)
+        if (THostView* pane = FHost->ViewOfTab(i); pane && pane->ListView())
             pane->ListView()->viewport()->update();
     for (int i = 0; i < FLocal->Tabs()->count(); ++i)
         if (TCustomView* pane = FLocal->ViewOfTab(i); pane && pane->ListView())
@@ -1261,7 +999,7 @@ void TfrmMain::FormActivate()
     }
     FActivated = true;
     StartSecondPass();
-    if (FCurrentHostView)
+    if (CurrentHostView())
         RefreshHostCommands();
 }
 
@@ -1366,7 +1104,7 @@ void TfrmMain::RunSecondPass()
     for (const std::string& name : pass.Receive)
         select += (select.empty() ? "" : ";") + name;
     ConnectToSite(site, false, select);
-    FCommandLinePane = FCurrentHostView;
+    FCommandLinePane = CurrentHostView();
     FCommandLinePaneStarted = true;
 }
 
@@ -1396,8 +1134,8 @@ void TfrmMain::FormClose()
     // A file that was not read at start was told about then, and is left as it is.
     if (!platform::WasNotedUnread(FSettingsFile))
         SaveOptions(FOptions, FSettingsFile, EndingReporter()); // reports a failure itself
-    if (FCurrentHostView)
-        FCurrentHostView->SetTreeCombo(nullptr);
+    if (CurrentHostView())
+        CurrentHostView()->SetTreeCombo(nullptr);
     if (AutomationMode)
         return;
     platform::UserRegistry registry;
@@ -1446,8 +1184,8 @@ void TfrmMain::SaveLayout(platform::UserRegistry& Registry)
     Registry.WriteInteger(MainKey, "LocalViewStyle", CurrentViewStyle(true));
     Registry.WriteInteger(MainKey, "HostViewStyle", CurrentViewStyle(false));
     FLocal->SaveColumnWidths(Registry);
-    if (FCurrentHostView)
-        FCurrentHostView->SaveColumnWidths(Registry);
+    if (CurrentHostView())
+        CurrentHostView()->SaveColumnWidths(Registry);
     SaveManagerLayout(Registry);
 }
 

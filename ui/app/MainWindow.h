@@ -58,6 +58,7 @@ namespace ui {
 
 class TCommandActions;
 class TCustomView;
+class THostSide;
 class TLocalSide;
 class TToolTipBlocker;
 class TfrmTransferMngr;
@@ -91,85 +92,46 @@ public:
     ~TfrmMain() override;
 
     // The settings record; its lists stay until the window is destroyed.
-    TOptions FOptions;
-    const std::filesystem::path FSettingsFile;
-    const std::filesystem::path FSitesFile;
-    const bool AutomationMode;
-    bool FActivated = false;
-    bool FSecondPassStarted = false;  // the command line's second pass has been posted
-    bool FExitWhenDone = false;
-    TRecentSites FRecentSites;
+    TOptions& Settings() { return FOptions; }
+    TRecentSites& RecentSites() { return FRecentSites; }
+    // "-x": the window closes once the command line's work is over.
+    bool ExitWhenDone() const { return FExitWhenDone; }
+    void SetExitWhenDone(bool On) { FExitWhenDone = On; }
 
-    // In automation mode a close request cancels the chooser instead; the client hears of it here.
-    std::function<void()> OnAutomationCancel;
-
-    // Current panes.
-    THostView* FCurrentHostView = nullptr;
-    QAbstractItemView* FCurrentHostList = nullptr;
-    // The local side: its tabs, buttons and menus, pointed at the current local pane.
+    // The commands of the menus, the toolbar, the panes' buttons and the pop-ups.
+    TCommandActions& Commands() const { return *FCommands; }
+    // The two sides, each pointed at its current pane.
     TLocalSide& LocalSide() const { return *FLocal; }
+    THostSide& HostSide() const { return *FHost; }
     TCustomView* CurrentLocalView() const;
     QAbstractItemView* CurrentLocalList() const;
+    THostView* CurrentHostView() const;
+    QAbstractItemView* CurrentHostList() const;
 
-    // Tabs and panes.
+    // A new host tab, made current; its pane is CurrentHostView().
     bool NewHostView();
-    THostView* HostViewOfTab(int Index) const;
-    void pgctrlHostChange();
-    void btnHostCloseClick();
+    // Connects the current host pane (a new tab when it is in use) to a site.
+    // FilesToSelect: masks (";" between them) selected and downloaded after the first listing.
+    void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "");
+    // Reconnect: the recent site of the slot.
+    void mnuLastConnect(int Slot);
+    // Connect to URL: the dialog, and what it chose.
+    void btnConnectURLClick();
+    // The window's caption: SiteName + " - Wendrow".
+    void SetCaption(const std::string& SiteName);
 
     // Pane notifications.
     void HostViewLog(THostView* Sender, const std::string& Text, engine::TLogType LogType);
     void HostViewUpdateState(TCustomView* Sender, int State, int NumSelected);
     // The current host pane's commands brought up to date with its selection.
     void RefreshHostCommands();
-    // A double click on a file (folders open in the pane), by the double-click settings.
-    void HostViewDoubleClick(TCustomView* Sender, int Item);
 
-    // Commands.
-    void btnConnectClick();
-    void btnConnectURLClick();
-    // The URL an automation client's Connect to URL fills into the dialog; empty otherwise.
-    QString AutomationURL;
-    // "Select Destination Folder" of Connect to URL: the folder chosen, or empty
-    // when cancelled. Tests replace it.
+    // "Select Destination Folder" of Connect to URL and Send To: the folder chosen,
+    // or empty when cancelled. Tests replace it.
     static std::function<QString(QWidget* Parent, const QString& Start)> ChooseDestinationFolder;
-    void btnDisconnectClick();
-    void btnStopClick();
-    void btnDownloadClick();
-    void btnUploadClick();
-    void btnHostNewClick();
-    void btnMaximizeHostClick();
-    void mnuCompareFoldersClick();
-    // File Mask of a side's current pane: the mask dialog, and the mask it showed
-    // joins the recent masks of the side buttons' menus.
-    void btnMaskClick(bool Local);
-    void mnuOptionsClick();
-    void mnuLastConnect(int Slot);
-    // Connects the current host pane (a new tab when it is in use) to a site.
-    // FilesToSelect: masks (";" between them) selected and downloaded after the first listing.
-    void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "");
-    // The window's caption: SiteName + " - Wendrow".
-    void SetCaption(const std::string& SiteName);
-
-    // The host list's pop-up menu and the host commands it shares with the
-    // buttons and the Host menu (MainWindowHostMenu.cpp).
-    void popHostPopup();
-    void popHostOpenClick();
-    void popHostViewClick();
-    void popHostDownloadNowClick();
-    void popHostSendToAnyHostFolderClick();
-    void popHostSendToAnyLocalFolderClick();
-    void popHostSendToClipboardAsNameClick();
-    void popHostLinkPointsToFileClick();
-    void btnHostEditClick();
-    void btnHostRenameClick();
-    void btnHostDeleteClick();
-    void btnHostNewFolderClick();
-    // "Open Folder": the typed path, when it differs from the pane's folder.
-    void btnHostChDirClick();
-    // A host pane's action download ended: open or view what arrived.
-    void HostViewTransferred(THostView* Sender, const std::vector<std::string>& FileNames, int Reason);
-    QMenu* HostPopupMenu() const { return popHost; }
+    // The folder of the help books, the about box's files and the activity clip:
+    // the program's data folder (platform::DataDir()). Tests replace it.
+    static std::function<QString()> ProgramFolder;
 
     // Closing: the quit question when connections are active.
     int ActiveConnectionCount() const;
@@ -186,10 +148,6 @@ public:
     // The windows' callbacks; an automation client adds its events here.
     TTransferWindowsHost& TransferHost() { return FTransferHost; }
     void ShowTransferWindow();
-    // Shows the progress window (while there is work or it is pinned, and the
-    // queues run by themselves) or hides it, by the Show Transfer Window check.
-    void mnuShowTransferInfoClick();
-    void mnuDisconnectTransferClick();
     // The selected file of the focused list (else the host list's, else the
     // local list's); none when no single file is selected there.
     std::optional<TPreviewTarget> PreviewTarget() const;
@@ -201,28 +159,22 @@ public:
     void NoteRunFailure(const std::string& Name, const std::string& Reason);
     // "/x": the lines for standard error at the end of the run (none when all went well).
     std::vector<std::string> RunReport() const;
-
-    // What the queues are given: the transfer settings and new connections.
-    engine::TTransferOptions Options() const;
-    engine::TFTPComponent* NewConnection();
-    void SetApplicationTitle(const std::string& Title);
     void ShowStatus(const std::string& Text);
-    void ShowMessage(const std::string& Text);
 
-    // View styles (0 large icons .. 3 details), their menus and the toolbar grip
-    // (MainWindowViews.cpp). The style of a side's current list:
+    // View styles (0 large icons .. 3 details): the style of a side's current list,
+    // and choosing one from a side's button menu (the button and the list take it).
     int CurrentViewStyle(bool Local) const;
-    // A view button's click: the button's position advances and its side's list takes it.
-    void btnViewClick(bool Local);
-    // Choosing Style from the button menu of a side: the button and the list take it.
     void SetViewStyle(bool Local, int Style);
-    // Help Contents opens the main help book's contents page; a click on the
-    // activity animation opens the program's home page (MainWindowHelp.cpp).
-    void mnuHelpContentsClick();
-    void ActivityClick();
-    // The folder of the help books, the about box's files and the activity clip:
-    // the program's data folder (platform::DataDir()). Tests replace it.
-    static std::function<QString()> ProgramFolder;
+
+    // The host-file chooser of automation mode (MainWindowChooser.cpp): its
+    // fields, and what the client hears of Open (or a double-clicked file) and of Cancel.
+    QLineEdit* ChooserFileName() const { return edFileName; }
+    QComboBox* ChooserFileTypes() const { return cboFileTypes; }
+    QPushButton* ChooserOpenButton() const { return btnOpen; }
+    void SetAutomationCallbacks(std::function<void()> Accept, std::function<void()> Cancel);
+    // The URL an automation client's Connect to URL fills into the dialog; empty otherwise.
+    const QString& AutomationURL() const { return FAutomationURL; }
+    void SetAutomationURL(const QString& URL) { FAutomationURL = URL; }
 
 signals:
     // The end of every state handling of a host pane, and every line the log list takes.
@@ -233,42 +185,91 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    // The window sees every key and wheel turn of its controls before they do (MainWindowKeys.cpp).
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // ---- the frame: menus, toolbar, the sides, the docks and their wiring
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     QWidget* CreateCenterBar();
-    QWidget* CreateHostSide();
+    void CreateSides();
     void CreateTransferWindows();
+    // The view buttons' shared menu and the grip (MainWindowViews.cpp).
+    void CreateViewControls();
+    void PopViewStylePopup();
+    // Large buttons show their captions under the icons; small ones only icons with tooltips.
+    void ApplyToolbarLayout(bool Large);
+    void BarMoveToolMouseMove(int Y);
+    void ApplyPlacement();
+    // The Help menu's items and the activity animation's clicks (MainWindowHelp.cpp).
+    void CreateHelpItems();
+    void mnuHelpContentsClick();
+    void ActivityClick();
+    QAction* Command(TCommandId Id) const;
+
+    // ---- the commands that take both sides or the whole window
+    void btnConnectClick();
+    void btnDisconnectClick();
+    void btnStopClick();
+    void btnDownloadClick();
+    void btnUploadClick();
+    void btnHostNewClick();
+    void btnMaximizeHostClick();
+    void mnuCompareFoldersClick();
+    // File Mask of a side's current pane: the mask dialog, and the mask it showed
+    // joins the recent masks of the side buttons' menus.
+    void btnMaskClick(bool Local);
+    // The presets and recent masks under a mask button; choosing one sets that side's mask.
+    QMenu* NewMaskMenu(bool Local);
+    void mnuOptionsClick();
+    QString AskPassword();
+    // A connect road stopped for want of a password: the status line says why, and a
+    // box too when no password prompt was shown.
+    void TellNotConnected(const std::string& Why);
+    // The pane whose list has the keyboard focus, the local one first.
+    TCustomView* FocusedPane() const;
+
+    // ---- the host panes' reports
+    void InstallHostNotifications(THostView& Pane);
+    // HostViewUpdateState with the sound of SoundState instead of State's own.
+    void ApplyHostState(TCustomView* Sender, int State, int NumSelected, int SoundState);
+    void RefreshHostCommands(THostView& Pane, int NumSelected);
+    void PlayStateSound(int State);
+    // A host pane's log-in failed: the user is told why in a message.
+    void LogInFailed(const std::string& Host, const std::string& Reason);
+
+    // ---- the transfer windows (MainWindowTransfers.cpp)
     void TransfersDone(engine::TTransferItems* Queue);
+    // A finished queue's report: looked at again while the queue still runs an item and none waits.
+    void WmTransfersDone(QPointer<engine::TTransferItems> Queue);
     // A state of the transfer windows, handled as the current host pane's. Failed:
     // a failed item sounds as an error, and a run with a failure ends without the
     // sound of a finished run.
     void ReportTransferState(int State, bool Failed = false);
-    // HostViewUpdateState with the sound of SoundState instead of State's own.
-    void ApplyHostState(TCustomView* Sender, int State, int NumSelected, int SoundState);
+    // Shows the progress window (while there is work or it is pinned, and the
+    // queues run by themselves) or hides it, by the Show Transfer Window check.
+    void mnuShowTransferInfoClick();
+    void mnuDisconnectTransferClick();
     // Hands the Viewer what PreviewTarget finds; true when that is another file.
     bool SetPreviewSelection();
     // A list's selection changed: while the Viewer page shows, it previews the new
     // file (once the selection has settled, on the next turn of the loop).
     void FollowSelectionInViewer();
-    // A host pane's log-in failed: the user is told why in a message.
-    void LogInFailed(const std::string& Host, const std::string& Reason);
     void AppendManagerLog(const std::string& Line, engine::TLogType Type);
     void HideProgressWindow();
     void SaveManagerLayout(platform::UserRegistry& Registry);
-    void ApplyPlacement();
-    // The pane whose list has the keyboard focus, the local one first.
-    TCustomView* FocusedPane() const;
-    // Large buttons show their captions under the icons; small ones only icons with tooltips.
-    void ApplyToolbarLayout(bool Large);
-    // The view buttons and menus, the local list's own menu and the grip.
-    void CreateViewControls();
-    // A new host tab's list: the host side's current style.
-    void PrepareNewHostList(THostView* Pane);
-    void PopViewStylePopup();
-    void BarMoveToolMouseMove(int Y);
+    // What the queues are given: the transfer settings and new connections.
+    engine::TTransferOptions Options() const;
+    engine::TFTPComponent* NewConnection();
+    void ShowMessage(const std::string& Text);
+    // The caption shows the title the queues set while it is not the product's
+    // name alone (MainWindowTitle.cpp).
+    void SetApplicationTitle(const std::string& Title);
+    void ShowTitle();
+
+    // ---- start and end
     void FormActivate();
     // The command line's host, transfers and "/x", once the window is first shown or activated.
     void RunSecondPass();
@@ -280,47 +281,44 @@ private:
     // empty otherwise.
     std::function<void(const std::string& Text)> EndingReporter();
     void SaveLayout(platform::UserRegistry& Registry);
-    void InstallHostNotifications(THostView& Pane);
-    void DetachHostPane(THostView& Pane);
-    void RemoveHostTab(int Index);
-    void MoveBusyPanel();
-    // The host list that had the keyboard focus when the busy panel took its place.
-    QPointer<QAbstractItemView> FListFocusBeforeBusy;
-    void RefreshHostCommands(THostView& Pane, int NumSelected);
-    void UpdateTreeEnabled();
-    // The presets and recent masks under a mask button; choosing one sets that side's mask.
-    QMenu* NewMaskMenu(bool Local);
-    void CreateHostMenu();
-    void InstallHostMenuNotifications(THostView& Pane);
-    // Finds a pop-up item by its object name.
-    QAction* HostPopupItem(const char* Name) const;
-    void PlayStateSound(int State);
-    QString AskPassword();
-    // A connect road stopped for want of a password: the status line says why, and a
-    // box too when no password prompt was shown.
-    void TellNotConnected(const std::string& Why);
+    // "-x": once the command line's transfers and the pane it connected have
+    // nothing left to do, the window closes (MainWindowExit.cpp).
+    void StartExitWhenDoneWatch();
+    void CheckExitWhenDone();
 
-    // The commands' actions, which the menus, the toolbar, the panes' buttons and the pop-ups share.
+    // ---- keys and pointer (MainWindowKeys.cpp)
+    void InstallKeys();
+    // Takes away the shortcuts that exist only while their menu is open.
+    void ClearMenuShortcuts();
+    bool FormKeyDown(QKeyEvent* Event);
+    bool FormMouseWheel(QWidget* Target);
+    bool btnMaskMouseDown(QWidget* Target, QMouseEvent* Event);
+
+    // ---- the chooser of automation mode (MainWindowChooser.cpp)
+    void CreateChooserPanel();
+    void edFileNameEnter();
+    void WmUpdateMask();
+
+    TOptions FOptions;
+    const std::filesystem::path FSettingsFile;
+    const std::filesystem::path FSitesFile;
+    const bool AutomationMode;
+    const std::vector<std::string> FArguments;
+    bool FActivated = false;
+    bool FSecondPassStarted = false; // the command line's second pass has been posted
+    bool FExitWhenDone = false;
+    TRecentSites FRecentSites;
+    TRecentMasks FRecentMasks;
     TCommandActions* FCommands = nullptr;
-    QAction* Command(TCommandId Id) const;
+    TLocalSide* FLocal = nullptr;
+    THostSide* FHost = nullptr;
     QMenu* mnuLastConnectMenu = nullptr;
-    QMenu* popHost = nullptr;
     QToolBar* pnlToolBar = nullptr;
     controls::TAnimate* aviActivity = nullptr;
     QSplitter* pnlMain = nullptr;
-    TLocalSide* FLocal = nullptr;
     QWidget* pnlCenter = nullptr;
-    QWidget* pnlHost = nullptr;
-    QTabWidget* pgctrlHost = nullptr;
-    controls::TTreeCombo* cmboHostTree = nullptr;
-    QWidget* pnlAVI = nullptr;
-    controls::TAnimate* aviHost = nullptr;
-    QToolButton *btnHostNew = nullptr, *btnHostClose = nullptr, *btnHostMask = nullptr, *btnHostView = nullptr;
-    TRecentMasks FRecentMasks;
     QListWidget* lbLog = nullptr;
     QLabel* barStatusPanel0 = nullptr;
-    const std::vector<std::string> FArguments;
-    int FHostViewStyle = 0; // the host view button's position: 0 large icons .. 3 details
     QMenu* PopViewStyle = nullptr;
     bool FViewMenuLocal = false; // the button that pops PopViewStyle belongs to the local side
     QWidget* BarMoveTool = nullptr;
@@ -333,59 +331,20 @@ private:
     TfrmTransferMngr* FManager = nullptr;
     QDockWidget* dockManager = nullptr;
     std::unique_ptr<TTransferWindowsLink> FLink;
-
-    // The Help menu's contents item and the activity animation's clicks.
-    void CreateHelpItems();
-    // The caption shows the title the queues set while it is not the product's
-    // name alone (MainWindowTitle.cpp).
-    void ShowTitle();
     std::string FCaption;
     std::string FApplicationTitle = "Wendrow";
-    // "-x": once the command line's transfers and the pane it connected have
-    // nothing left to do, the window closes (MainWindowExit.cpp).
-    void StartExitWhenDoneWatch();
-    void CheckExitWhenDone();
     QPointer<THostView> FCommandLinePane;
     bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
     QTimer* FExitWatch = nullptr;
     std::vector<TRunFailure> FRunFailures;
     std::string FRunLastError;  // the last error line the log list showed during the run
     std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
-
-    // Keys, the wheel and the host list's cursor (MainWindowKeys.cpp). The
-    // window sees every key and wheel turn of its controls before they do.
-public:
-    // Takes away the shortcuts that exist only while their menu is open.
-    void ClearMenuShortcuts();
-    // The current host list shows the busy cursor while its pane waits or transfers.
-    void HostListMouseMove();
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
-    void InstallKeys();
-    bool FormKeyDown(QKeyEvent* Event);
-    bool FormMouseWheel(QWidget* Target);
-    bool btnMaskMouseDown(QWidget* Target, QMouseEvent* Event);
-
-    // The host-file chooser of automation mode (MainWindowChooser.cpp).
-public:
-    // Open pressed (or a file double-clicked) in the chooser; the client hears of it here.
-    std::function<void()> OnAutomationAccept;
+    std::function<void()> OnAutomationAccept, OnAutomationCancel;
+    QString FAutomationURL;
+    QWidget* pnlOLEManager = nullptr;
     QLineEdit* edFileName = nullptr;
     QComboBox* cboFileTypes = nullptr;
     QPushButton* btnOpen = nullptr;
-
-private:
-    void CreateChooserPanel();
-    void edFileNameEnter();
-    void WmUpdateMask();
-    QWidget* pnlOLEManager = nullptr;
-
-    // A finished queue's report (MainWindowTransfers.cpp): looked at again while
-    // the queue still runs an item and none waits.
-    void WmTransfersDone(QPointer<engine::TTransferItems> Queue);
 };
 
 } // namespace ui

@@ -5,6 +5,8 @@
 // pattern, applied by the next Enter.
 #include "ui/app/MainWindow.h"
 
+#include "ui/app/HostSide.h"
+
 #include "ui/model/MaskRules.h"
 #include "ui/services/MainServiceRules.h"
 #include "ui/views/HostView.h"
@@ -22,7 +24,7 @@ namespace ui {
 
 void TfrmMain::CreateChooserPanel()
 {
-    pnlOLEManager = new QWidget(pnlHost);
+    pnlOLEManager = new QWidget(FHost->Panel());
     pnlOLEManager->setObjectName(QStringLiteral("pnlOLEManager"));
     pnlOLEManager->setAccessibleName(QStringLiteral("Choose files"));
     auto* grid = new QGridLayout(pnlOLEManager);
@@ -53,13 +55,13 @@ void TfrmMain::CreateChooserPanel()
     grid->addWidget(cboFileTypes, 1, 1);
     grid->addWidget(cancel, 1, 2);
     grid->setColumnStretch(1, 1);
-    pnlHost->layout()->addWidget(pnlOLEManager);
+    FHost->Panel()->layout()->addWidget(pnlOLEManager);
 
     // Enter in a field stays there (the window has no default button to press).
     connect(edFileName, &QLineEdit::returnPressed, this, [this] { edFileNameEnter(); });
     connect(cboFileTypes->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (FCurrentHostView)
-            FCurrentHostView->SetMask(cboFileTypes->currentText().toStdString());
+        if (CurrentHostView())
+            CurrentHostView()->SetMask(cboFileTypes->currentText().toStdString());
     });
     // The combo box puts the entry into its field after this signal: the pattern goes in after that.
     connect(cboFileTypes, &QComboBox::activated, this,
@@ -76,9 +78,9 @@ void TfrmMain::CreateChooserPanel()
 
 void TfrmMain::edFileNameEnter()
 {
-    if (!FCurrentHostView)
+    if (!CurrentHostView())
         return;
-    THostView& pane = *FCurrentHostView;
+    THostView& pane = *CurrentHostView();
     QStringList captions;
     for (int row = 0; row < pane.RowCount(); ++row)
         captions << QString::fromStdString(pane.GetItemName(row));

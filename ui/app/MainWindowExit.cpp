@@ -39,9 +39,9 @@ void TfrmMain::StartExitWhenDoneWatch()
         return;
     // Without a host on the command line the site manager may have started a
     // connection: that one is the run's.
-    if (!FCommandLinePaneStarted && FCurrentHostView
-        && (FCurrentHostView->Animating || FCurrentHostView->Connected() || FCurrentHostView->Connection().Busy())) {
-        FCommandLinePane = FCurrentHostView;
+    if (!FCommandLinePaneStarted && CurrentHostView()
+        && (CurrentHostView()->Animating || CurrentHostView()->Connected() || CurrentHostView()->Connection().Busy())) {
+        FCommandLinePane = CurrentHostView();
         FCommandLinePaneStarted = true;
     }
     connect(this, &TfrmMain::logLineAdded, this, [this](const QString& Line, int Type) {

@@ -6,6 +6,8 @@
 // under the pointer, the host list's busy cursor and the mask buttons' right-button menu.
 #include "ui/app/MainWindow.h"
 
+#include "ui/app/HostSide.h"
+
 #include "ui/app/LocalSide.h"
 
 #include "ui/commands/CommandActions.h"
@@ -43,7 +45,7 @@ bool TfrmMain::FormKeyDown(QKeyEvent* Event)
         return false;
     ClearMenuShortcuts();
     const TCtrlRoute route = RouteCtrlKey(Event->key(), CurrentLocalList() && CurrentLocalList()->hasFocus(),
-                                          FCurrentHostList && FCurrentHostList->hasFocus());
+                                          CurrentHostList() && CurrentHostList()->hasFocus());
     QAction* command = nullptr;
     const bool local = route.Side == TPaneSide::Local;
     switch (route.Command) {
@@ -77,22 +79,11 @@ bool TfrmMain::FormMouseWheel(QWidget* Target)
     return true;
 }
 
-void TfrmMain::HostListMouseMove()
-{
-    if (!FCurrentHostView || !FCurrentHostList)
-        return;
-    THostView& pane = *FCurrentHostView;
-    if (pane.Animating || pane.TransfersOnViewConnection() || pane.Busy())
-        FCurrentHostList->setCursor(Qt::BusyCursor);
-    else
-        FCurrentHostList->unsetCursor();
-}
-
 bool TfrmMain::btnMaskMouseDown(QWidget* Target, QMouseEvent* Event)
 {
     // A right-button press on a mask button pops its side's mask menu at the button's lower left.
     auto* button = qobject_cast<QToolButton*>(Target);
-    if (Event->button() != Qt::RightButton || !button || (button != FLocal->MaskButton() && button != btnHostMask)
+    if (Event->button() != Qt::RightButton || !button || (button != FLocal->MaskButton() && button != FHost->MaskButton())
         || !button->menu())
         return false;
     button->menu()->popup(button->mapToGlobal(button->rect().bottomLeft()));
@@ -121,8 +112,8 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event)
         auto* list = qobject_cast<QAbstractItemView*>(widget);
         if (!list)
             list = qobject_cast<QAbstractItemView*>(widget->parentWidget());
-        if (list && pgctrlHost->indexOf(list->parentWidget()) >= 0)
-            HostListMouseMove();
+        if (list && FHost->Tabs()->indexOf(list->parentWidget()) >= 0)
+            FHost->ListMouseMove();
         return false;
     }
     }

@@ -4,6 +4,7 @@
 #include "ui/app/MainWindow.h"
 
 #include "platform/config/UserRegistry.h"
+#include "ui/app/HostSide.h"
 #include "ui/app/LocalSide.h"
 #include "ui/app/SideHelpers.h"
 #include "ui/app/ToolbarGrip.h"
@@ -68,21 +69,17 @@ void TfrmMain::CreateViewControls()
         new TPressWatcher(this, [this](QObject* Pressed) { FViewMenuLocal = Pressed == FLocal->ViewButton(); });
     FLocal->CreateViewControls(PopViewStyle, watcher);
     // The style's own picture: the themes carry theirs only as scalable images.
-    btnHostView->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    btnHostView->setPopupMode(QToolButton::MenuButtonPopup);
-    btnHostView->setMenu(PopViewStyle);
-    btnHostView->installEventFilter(watcher);
-    FCommands->Bind(TCommandId::HostViewStyle, [this] { btnViewClick(false); });
+    QToolButton* hostButton = FHost->ViewButton();
+    hostButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    hostButton->setPopupMode(QToolButton::MenuButtonPopup);
+    hostButton->setMenu(PopViewStyle);
+    hostButton->installEventFilter(watcher);
 
-    // The lists made before the stored styles were read take them now; an
-    // automation chooser keeps its details.
+    // An automation chooser's lists show their details.
     if (AutomationMode) {
         FLocal->SetAllViewStyles(vsReport);
-        FHostViewStyle = vsReport;
+        FHost->SetAllViewStyles(vsReport);
     }
-    for (int i = 0; i < pgctrlHost->count(); ++i)
-        if (THostView* pane = HostViewOfTab(i))
-            ApplyViewStyle(pane->ListView(), FHostViewStyle);
 
     // The grip: a row of its own under the toolbar.
     addToolBarBreak(Qt::TopToolBarArea);
@@ -105,34 +102,17 @@ void TfrmMain::CreateViewControls()
         gripBar->hide();
 }
 
-int TfrmMain::CurrentViewStyle(bool Local) const
-{
-    return Local ? FLocal->ViewStyle() : ListViewStyle(FCurrentHostList, FHostViewStyle);
-}
-
-void TfrmMain::btnViewClick(bool Local)
-{
-    if (Local) {
-        FLocal->StepViewStyle();
-        return;
-    }
-    FHostViewStyle = NextViewStyle(FHostViewStyle);
-    ApplyViewStyle(FCurrentHostList, FHostViewStyle);
-}
+int TfrmMain::CurrentViewStyle(bool Local) const { return Local ? FLocal->ViewStyle() : FHost->ViewStyle(); }
 
 void TfrmMain::SetViewStyle(bool Local, int Style)
 {
-    if (Local) {
+    if (Local)
         FLocal->SetViewStyle(Style);
-        return;
-    }
-    FHostViewStyle = Style;
-    ApplyViewStyle(FCurrentHostList, Style);
+    else
+        FHost->SetViewStyle(Style);
 }
 
 void TfrmMain::PopViewStylePopup() { CheckViewStyleItems(PopViewStyle, CurrentViewStyle(FViewMenuLocal)); }
-
-void TfrmMain::PrepareNewHostList(THostView* Pane) { ApplyViewStyle(Pane->ListView(), CurrentViewStyle(false)); }
 
 // ---------------------------------------------------------------- toolbar
 

@@ -3,7 +3,8 @@ add_library(ostrand_ui_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTransfers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindowHostMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostSide.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostSide.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowViews.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.h
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.cpp

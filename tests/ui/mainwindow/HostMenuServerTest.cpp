@@ -4,6 +4,7 @@
 // first, Send To moves files on the server or downloads them into any local
 // folder, and the full names go to the clipboard.
 #include "MainWindowServerFixture.h"
+#include "ui/app/HostSide.h"
 #include "ui/app/LocalSide.h"
 
 #include "engine/files/FTPUtils.h"
@@ -102,7 +103,7 @@ protected:
             pane->SelectItem(Row(name));
         }
     }
-    QAction* Item(const char* Name) const { return window->HostPopupMenu()->findChild<QAction*>(QLatin1String(Name)); }
+    QAction* Item(const char* Name) const { return window->HostSide().PopupMenu()->findChild<QAction*>(QLatin1String(Name)); }
     bool Asked(const std::string& Text) const
     {
         return std::any_of(asked.begin(), asked.end(), [&](const auto& r) { return r.text == Text; });
@@ -137,7 +138,7 @@ TEST_F(HostMenuServer, DoubleClickViewsOrOpensAFetchedCopy)
     const size_t tempBefore = TempFiles().size();
 
     // View: the file is fetched into the private folder and handed to the viewer.
-    window->FOptions.HostDblClk = 1;
+    window->Settings().HostDblClk = 1;
     Select({"a.txt"});
     DoubleClick("a.txt");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ViewerCalls().empty(); }, 20000)) << server->log();
@@ -149,7 +150,7 @@ TEST_F(HostMenuServer, DoubleClickViewsOrOpensAFetchedCopy)
     EXPECT_TRUE(opened.empty());
 
     // Open: the desktop's opener gets the fetched copy; the viewer is not started.
-    window->FOptions.HostDblClk = 3;
+    window->Settings().HostDblClk = 3;
     Select({"b.bin"});
     DoubleClick("b.bin");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 20000)) << server->log();
@@ -164,7 +165,7 @@ TEST_F(HostMenuServer, DoubleClickViewsOrOpensAFetchedCopy)
     EXPECT_NE(std::find(temp.begin(), temp.end(), opened.front()), temp.end());
 
     // Download: nothing opens, the file lands in the local pane's folder.
-    window->FOptions.HostDblClk = 2;
+    window->Settings().HostDblClk = 2;
     const QString downloads = home.filePath(QStringLiteral("dl"));
     ASSERT_TRUE(QDir().mkpath(downloads));
     window->LocalSide().OpenFolder(downloads.toStdString(), true);
@@ -198,10 +199,10 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
         std::function<void(const char*)> run;
     };
     const Road roads[] = {
-        {"Open", [&](const char*) { window->popHostPopup(); Item("popHostOpen")->trigger(); }},
-        {"View", [&](const char*) { window->popHostPopup(); Item("popHostView")->trigger(); }},
-        {"double click Open", [&](const char* Name) { window->FOptions.HostDblClk = 3; DoubleClick(Name); }},
-        {"double click View", [&](const char* Name) { window->FOptions.HostDblClk = 1; DoubleClick(Name); }},
+        {"Open", [&](const char*) { window->HostSide().PopupShowing(); Item("popHostOpen")->trigger(); }},
+        {"View", [&](const char*) { window->HostSide().PopupShowing(); Item("popHostView")->trigger(); }},
+        {"double click Open", [&](const char* Name) { window->Settings().HostDblClk = 3; DoubleClick(Name); }},
+        {"double click View", [&](const char* Name) { window->Settings().HostDblClk = 1; DoubleClick(Name); }},
     };
     for (const char* name : {"run.sh", "go.desktop"})
         for (const Road& road : roads) {
@@ -224,7 +225,7 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
     // With the desktop's opener as the viewer, the editor is no editor: refused too.
     started.clear();
     asked.clear();
-    window->FOptions.Viewer = "xdg-open";
+    window->Settings().Viewer = "xdg-open";
     Find<QAbstractButton>("btnHostEdit")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return refusedFor("run.sh") != asked.end(); }, 20000));
     EXPECT_TRUE(started.empty());
@@ -233,7 +234,7 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
 
     // A plain file still opens.
     Select({"a.txt"});
-    window->popHostPopup();
+    window->HostSide().PopupShowing();
     Item("popHostOpen")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 20000));
     EXPECT_EQ(fs::path(opened.front()).filename(), "a.txt");
@@ -250,7 +251,7 @@ TEST_F(HostMenuServer, EditWithFetchesForTheViewerOrAsksForOne)
     ASSERT_TRUE(edit->isEnabled());
 
     // No viewer: the question, and nothing is fetched or started.
-    window->FOptions.Viewer = home.filePath(QStringLiteral("no-such-viewer")).toStdString();
+    window->Settings().Viewer = home.filePath(QStringLiteral("no-such-viewer")).toStdString();
     edit->click();
     EXPECT_TRUE(Asked("Please specify a valid viewer"));
     EXPECT_FALSE(pane->ActionDownloading());
@@ -258,7 +259,7 @@ TEST_F(HostMenuServer, EditWithFetchesForTheViewerOrAsksForOne)
     EXPECT_TRUE(ViewerCalls().empty());
 
     // A viewer: the file is fetched and shown in it.
-    window->FOptions.Viewer = home.filePath(QStringLiteral("viewer.sh")).toStdString();
+    window->Settings().Viewer = home.filePath(QStringLiteral("viewer.sh")).toStdString();
     asked.clear();
     window->findChild<QAction*>(QStringLiteral("mnuHostEditNotePad"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ViewerCalls().empty(); }, 20000)) << server->log();
@@ -365,11 +366,11 @@ TEST_F(HostMenuServer, ClipboardAsNameHoldsTheFullPaths)
 TEST_F(HostMenuServer, PopUpMenuFollowsTheSelection)
 {
     ASSERT_TRUE(ConnectAndList()) << server->log();
-    QMenu* menu = window->HostPopupMenu();
+    QMenu* menu = window->HostSide().PopupMenu();
     auto enabled = [&](const char* Name) { return Item(Name)->isEnabled(); };
 
     Select({"a.txt"});
-    window->popHostPopup();
+    window->HostSide().PopupShowing();
     for (const char* name : {"popHostOpen", "popHostView", "popHostDownload", "popHostDownloadNow", "popHostRename",
                              "popHostDelete", "popHostSendToAnyHostFolder", "popHostCopy", "popHostCut",
                              "popHostProperties", "popHostNewFolder"})
@@ -379,13 +380,13 @@ TEST_F(HostMenuServer, PopUpMenuFollowsTheSelection)
 
     // A folder first: nothing to open or view.
     Select({"sub", "a.txt"});
-    window->popHostPopup();
+    window->HostSide().PopupShowing();
     EXPECT_FALSE(enabled("popHostOpen") || enabled("popHostView") || enabled("popHostDownloadNow")
                  || enabled("popHostRename"));
     EXPECT_TRUE(enabled("popHostDownload") && enabled("popHostDelete"));
 
-    window->FOptions.HostDblClk = 1;
-    window->popHostPopup();
+    window->Settings().HostDblClk = 1;
+    window->HostSide().PopupShowing();
     EXPECT_EQ(menu->defaultAction(), Item("popHostView"));
 
     // The Host menu's clipboard items follow their pop-up twins when it opens.
@@ -457,7 +458,7 @@ TEST_F(HostMenuServer, LinkKindCanBeChosen)
     ASSERT_TRUE(pane->IsFolder(row)); // a target without an extension is taken for a folder
 
     Select({"tosub"});
-    window->popHostPopup();
+    window->HostSide().PopupShowing();
     QAction* link = Item("popHostLinkPointsToFile");
     EXPECT_TRUE(link->isVisible());
     EXPECT_FALSE(link->isChecked());
@@ -470,10 +471,10 @@ TEST_F(HostMenuServer, LinkKindCanBeChosen)
 
     // The choice holds when the folder is shown again from the cache, and the menu shows it.
     Select({"tosub"});
-    window->popHostPopup();
+    window->HostSide().PopupShowing();
     EXPECT_TRUE(link->isChecked());
     Select({"a.txt", "tosub"});
-    window->popHostPopup();
+    window->HostSide().PopupShowing();
     EXPECT_FALSE(link->isVisible()); // only for one selected link
 }
 

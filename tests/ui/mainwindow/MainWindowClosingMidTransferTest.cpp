@@ -3,6 +3,7 @@
 // item that ran on the pane's own connection, and nothing reaches the freed pane.
 // Against a slowed pyftpdlib on loopback.
 #include "MainWindowFixture.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/app/LocalSide.h"
 
 #include "engine/transfer/TransferQueue.h"
@@ -34,7 +35,7 @@ protected:
         std::ofstream(server->root() / "slow.bin", std::ios::binary) << std::string(FileSize, 's');
         MainWindowTest::SetUp();
         // true: the queue runs on the pane's own connection; false: on one of its own.
-        window->FOptions.SingleConnectionsOnly = GetParam();
+        window->Settings().SingleConnectionsOnly = GetParam();
     }
     void TearDown() override
     {
@@ -49,7 +50,7 @@ protected:
     // into the local pane; the pane, once bytes arrive.
     THostView* StartSlowDownload()
     {
-        window->btnHostNewClick();
+        window->Commands().Run(ui::TCommandId::HostNew);
         EXPECT_EQ(HostTabs()->count(), 2);
         QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
         TSiteConnection site;
@@ -60,7 +61,7 @@ protected:
         site.UseFirewall = false;
         site.LocalFolders[0] = server->local().string();
         window->ConnectToSite(site, false);
-        THostView* pane = window->FCurrentHostView;
+        THostView* pane = window->CurrentHostView();
         const bool listed = WaitForListing(states, pane, 1);
         if (!listed)
             return nullptr;

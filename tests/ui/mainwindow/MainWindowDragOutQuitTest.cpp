@@ -30,7 +30,7 @@ protected:
         std::ofstream(server->root() / "big.bin", std::ios::binary) << std::string(4 * 1024 * 1024, 'x');
         MainWindowTest::SetUp();
         // Transfers get connections of their own rather than the pane's.
-        window->FOptions.SingleConnectionsOnly = false;
+        window->Settings().SingleConnectionsOnly = false;
     }
     void TearDown() override
     {
@@ -49,7 +49,7 @@ protected:
         site.Password = server->password;
         site.UseFirewall = false;
         window->ConnectToSite(site, false);
-        THostView* pane = window->FCurrentHostView;
+        THostView* pane = window->CurrentHostView();
         return WaitForListing(states, pane, 1);
     }
 
@@ -59,7 +59,7 @@ protected:
 TEST_F(MainWindowDragOut, AFetchStillRunningCountsInTheQuitQuestion)
 {
     ASSERT_TRUE(Connect());
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     EXPECT_EQ(window->ActiveConnectionCount(), 1);
 
     // The file is dropped into a folder of another program, which reports that folder.

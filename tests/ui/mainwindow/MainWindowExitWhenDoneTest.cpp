@@ -64,7 +64,7 @@ protected:
 TEST_F(MainWindowExitWhenDone, NothingToTransferClosesAfterTheFirstListing)
 {
     Start(true, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FCurrentHostView->Connected(); }, 20000)) << server->log();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView()->Connected(); }, 20000)) << server->log();
     ASSERT_TRUE(Closes()) << server->log();
     EXPECT_TRUE(window->AllTransfersSucceeded());
 }
@@ -73,7 +73,7 @@ TEST_F(MainWindowExitWhenDone, AConnectionChosenInTheSiteManagerIsTheRuns)
 {
     Start(false, true);
     // The site manager was answered: the pane connects and lists, then the window closes.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->FCurrentHostView && window->FCurrentHostView->Connected(); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView() && window->CurrentHostView()->Connected(); },
                                 20000))
         << server->log();
     ASSERT_TRUE(Closes()) << server->log();

@@ -71,7 +71,7 @@ protected:
         std::ofstream(server->root() / "sub" / "inner.txt") << "inner";
         MainWindowTest::SetUp();
         // true: the queue runs on the pane's own connection; false: on one of its own.
-        window->FOptions.SingleConnectionsOnly = GetParam();
+        window->Settings().SingleConnectionsOnly = GetParam();
     }
     void TearDown() override
     {
@@ -100,7 +100,7 @@ protected:
         site.UseFirewall = false;
         site.LocalFolders[0] = server->local().string();
         window->ConnectToSite(site, false);
-        THostView* pane = window->FCurrentHostView;
+        THostView* pane = window->CurrentHostView();
         return WaitForListing(states, pane, 2) ? pane : nullptr;
     }
     static int Row(THostView* Pane, const std::string& Name)

@@ -4,6 +4,7 @@
 // and every modal answered by the message seam.
 #include "engine/core/EngineSettings.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "ui/app/HostSide.h"
 #include "ui/app/MainWindow.h"
 #include "ui/model/PaneState.h"
 #include "ui/views/HostView.h"
@@ -65,7 +66,7 @@ protected:
     {
         return window->findChild<T*>(QLatin1String(Name));
     }
-    ui::THostView* HostPane(int Index) const { return window->HostViewOfTab(Index); }
+    ui::THostView* HostPane(int Index) const { return window->HostSide().ViewOfTab(Index); }
     // True once the pane has reported its log-in (among States, the window's host
     // state reports) and shows Rows rows with nothing running.
     static bool WaitForListing(const QSignalSpy& States, ui::THostView* Pane, int Rows)

@@ -139,7 +139,7 @@ TEST_F(MainWindowHelpTest, TheManagersLogSavesToTheLogFileOption)
     window->HostViewLog(nullptr, "230 Login successful.", engine::TLogType::Reply);
     FlushLogList(log);
     ASSERT_GT(log->count(), 0);
-    window->FOptions.LogFile = home.filePath(QStringLiteral("saved.log")).toStdString();
+    window->Settings().LogFile = home.filePath(QStringLiteral("saved.log")).toStdString();
     EXPECT_TRUE(menu->SaveClick());
     QFile saved(home.filePath(QStringLiteral("saved.log")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -79,7 +79,7 @@ TEST_F(MainWindowHttp, AnHttpAddressIsQueuedAsADownload)
         20000));
     std::ifstream in(file, std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == std::string(90000, 'h'));
-    EXPECT_FALSE(window->FCurrentHostView->Connected());  // no pane connects for a web address
+    EXPECT_FALSE(window->CurrentHostView()->Connected());  // no pane connects for a web address
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // What the answer then does goes to the pane, tab or items it was asked about, or
 // to nothing when they went.
 #include "MainWindowServerFixture.h"
+#include "ui/app/HostSide.h"
+#include "ui/commands/CommandActions.h"
 
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
@@ -52,23 +54,23 @@ TEST_F(MainWindowNestedLoops, FileMaskOfAHostTabClosedWhileTheDialogIsOpenGoesNo
 {
     ASSERT_TRUE(window->NewHostView());
     ASSERT_EQ(HostTabs()->count(), 2);
-    QPointer<THostView> pane(window->FCurrentHostView);
+    QPointer<THostView> pane(window->CurrentHostView());
     ASSERT_TRUE(pane);
     AnswerAfter answers(platform::mrOk, [&](const platform::MessageRequest& Request) {
         // The tab goes (its server went away), then the user presses OK.
-        window->btnHostCloseClick();
+        window->HostSide().CloseTab();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !pane; }, 30000));
         auto* dialog = qobject_cast<TfrmMask*>(Request.dialog);
         ASSERT_NE(dialog, nullptr);
         dialog->cmboMask->setEditText(QStringLiteral("*.txt"));
         dialog->accept();
     });
-    window->btnMaskClick(false);
+    window->Commands().Run(ui::TCommandId::HostMask);
     EXPECT_EQ(answers.Asked.size(), 1u);
     EXPECT_EQ(HostTabs()->count(), 1);
     // The other tab's pane kept its own mask.
-    ASSERT_NE(window->FCurrentHostView, nullptr);
-    EXPECT_EQ(window->FCurrentHostView->GetMask(), "*.*");
+    ASSERT_NE(window->CurrentHostView(), nullptr);
+    EXPECT_EQ(window->CurrentHostView()->GetMask(), "*.*");
 }
 
 class MainWindowNestedLoopsServer : public MainWindowWithServer {
@@ -100,14 +102,14 @@ TEST_F(MainWindowNestedLoopsServer, TheDisconnectQuestionActsOnTheTabItAskedAbou
     ASSERT_TRUE(ConnectAndList(1)) << server->log();
     QPointer<THostView> asked(pane);
     ASSERT_TRUE(window->NewHostView());
-    QPointer<THostView> other(window->FCurrentHostView);
+    QPointer<THostView> other(window->CurrentHostView());
     HostTabs()->setCurrentIndex(0);
-    ASSERT_EQ(window->FCurrentHostView, asked.data());
-    window->FOptions.PromptDisconnects = true;
+    ASSERT_EQ(window->CurrentHostView(), asked.data());
+    window->Settings().PromptDisconnects = true;
     {
         // The user switches to the other tab before answering.
         AnswerAfter answers(platform::mrYes, [&](const platform::MessageRequest&) { HostTabs()->setCurrentIndex(1); });
-        window->btnDisconnectClick();
+        window->Commands().Run(ui::TCommandId::Disconnect);
         ASSERT_EQ(answers.Asked.size(), 1u);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asked || !asked->Connected(); }, 20000));
@@ -128,7 +130,7 @@ TEST_F(MainWindowNestedLoopsServer, CompareFoldersSelectsTheItemsItCompared)
             pane->FileAdded(nullptr, pane->GetFolder(), "a.bin", 0, 1, 45000);
             ASSERT_EQ(Row("a.bin"), 0);
         });
-        window->mnuCompareFoldersClick();
+        window->Commands().Run(ui::TCommandId::CompareFolders);
         ASSERT_EQ(answers.Asked.size(), 1u);
     }
     EXPECT_EQ(SelectedNames(*pane), (std::vector<std::string>{"b.bin", "c.bin"}));
@@ -140,7 +142,7 @@ TEST_F(MainWindowNestedLoopsServer, TheTransfersCompletedBoxOutlivesTheQueueOfAP
     ASSERT_TRUE(ConnectAndList(1)) << server->log();
     QTemporaryDir localFolder;
     ASSERT_TRUE(window->CurrentLocalView()->ChangeFolderAndWait(localFolder.path().toStdString()));
-    window->FOptions.NotifyTransfers = true;
+    window->Settings().NotifyTransfers = true;
     pane->SelectItem(Row("one.txt"));
     QPointer<engine::TTransferItems> queue(EngineQueueOf(pane->GetTransferItems()));
     ASSERT_TRUE(queue);
@@ -151,7 +153,7 @@ TEST_F(MainWindowNestedLoopsServer, TheTransfersCompletedBoxOutlivesTheQueueOfAP
         pane->Disconnect();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !queue; }, 20000));
     });
-    ASSERT_TRUE(window->FCurrentHostView->TransferTo(window->CurrentLocalView()));
+    ASSERT_TRUE(window->CurrentHostView()->TransferTo(window->CurrentLocalView()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.Asked.empty() && !queue; }, 20000));
     EXPECT_TRUE(boxShown);
     EXPECT_TRUE(fs::exists(fs::path(localFolder.path().toStdString()) / "one.txt"));

@@ -42,7 +42,7 @@ protected:
         site.HostFolder = "/";
         site.UseFirewall = false;
         window->ConnectToSite(site, false);
-        pane = window->FCurrentHostView;
+        pane = window->CurrentHostView();
         return WaitForRows(Rows);
     }
     // The pane idle and showing Rows rows.
@@ -71,8 +71,8 @@ protected:
         std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << viewerLog
                               << "'; done\n";
         std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-        window->FOptions.Viewer = viewer.string();
-        window->FOptions.UseDDE = false;
+        window->Settings().Viewer = viewer.string();
+        window->Settings().UseDDE = false;
     }
     std::vector<std::string> ViewerCalls() const
     {

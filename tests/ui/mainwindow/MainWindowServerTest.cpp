@@ -2,6 +2,8 @@
 // the listing, the commands a selection enables, the remote folder tree while any
 // tab is logged in, and the quit question while a pane's connection is open.
 #include "MainWindowFixture.h"
+#include "ui/app/HostSide.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/app/LocalSide.h"
 
 #include "platform/sound/SoundPlayer.h"
@@ -58,7 +60,7 @@ protected:
                 if (const std::optional<int> answer = dialogHook(r.dialog))
                     return *answer;
             if (auto* dialog = qobject_cast<TfrmURL*>(r.dialog)) {
-                shownURL = window->AutomationURL;
+                shownURL = window->AutomationURL();
                 if (cancelURL)
                     return platform::mrCancel;
                 dialog->cmboURL->setEditText(url);
@@ -93,7 +95,7 @@ protected:
     {
         QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
         Find<QAbstractButton>("btnConnect")->click();
-        THostView* pane = window->FCurrentHostView;
+        THostView* pane = window->CurrentHostView();
         return WaitForListing(states, pane, 2);
     }
 
@@ -112,7 +114,7 @@ protected:
 TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
 {
     ASSERT_TRUE(ConnectAndList()) << server->log();
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     EXPECT_EQ(window->windowTitle(), QString::fromStdString(server->host() + " - Wendrow"));
     EXPECT_TRUE(Find("cmboHostTree")->isEnabled());
     EXPECT_TRUE(Find("btnDisconnect")->isEnabled());
@@ -131,10 +133,10 @@ TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
     // A second tab that never logged in reports a disconnect: the tree stays
     // enabled while the first tab is logged in.
     window->NewHostView();
-    THostView* idle = window->FCurrentHostView;
+    THostView* idle = window->CurrentHostView();
     idle->OnUpdateState(idle, usDisconnected, 0);
     EXPECT_TRUE(Find("cmboHostTree")->isEnabled());
-    EXPECT_EQ(window->FCurrentHostView, pane);
+    EXPECT_EQ(window->CurrentHostView(), pane);
 
     // Quitting with the pane's connection open asks first; No keeps the window.
     answers = {platform::mrNo};
@@ -160,7 +162,7 @@ TEST_F(MainWindowServer, ConnectSelectDownloadUploadAndClose)
     ASSERT_TRUE(QDir().mkpath(downloads));
     window->LocalSide().OpenFolder(downloads.toStdString(), true);
     ASSERT_TRUE(ConnectAndList()) << server->log();
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     auto* download = Find<QAbstractButton>("btnDownload");
     EXPECT_FALSE(download->isEnabled()); // nothing selected
 
@@ -237,7 +239,7 @@ TEST_F(MainWindowServer, AutomationClientDrivesTheCurrentHostTab)
     target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
     // The caption names the host at once, as the other connect roads do.
     EXPECT_EQ(window->windowTitle(), QString::fromStdString(server->host()) + QStringLiteral(" - Wendrow"));
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return pane->Connected() && !pane->Busy() && !pane->BuildingList && target.ItemCount() == 2; }, 20000))
         << server->log();
@@ -258,7 +260,7 @@ TEST_F(MainWindowServer, AutomationClientDrivesTheCurrentHostTab)
     cancelURL = true;
     target.ConnectToURL("ftp://127.0.0.1/pub/x.txt");
     EXPECT_EQ(shownURL, QStringLiteral("ftp://127.0.0.1/pub/x.txt"));
-    EXPECT_TRUE(window->AutomationURL.isEmpty());
+    EXPECT_TRUE(window->AutomationURL().isEmpty());
 
     // A second ConnectTo while connected opens a new tab and leaves the first connected.
     target.ConnectTo(server->host(), server->port(), server->user(), server->password(), "", "/");
@@ -284,22 +286,22 @@ TEST_F(MainWindowServer, ReconnectConnectsToARecentSiteWithoutADialog)
         site.Firewall = false;
         ASSERT_EQ(sites.SaveSite("Loopback", site), TSiteList::SaveResult::Saved);
     }
-    window->FRecentSites.AddRecentSite("Loopback");
-    window->FRecentSites.AddRecentSite("Gone"); // deleted from the site list since
+    window->RecentSites().AddRecentSite("Loopback");
+    window->RecentSites().AddRecentSite("Gone"); // deleted from the site list since
     const std::size_t dialogsBefore = asked.size();
 
     window->mnuLastConnect(0); // "Gone": no host, nothing happens
-    EXPECT_FALSE(window->FCurrentHostView->Connected());
+    EXPECT_FALSE(window->CurrentHostView()->Connected());
     EXPECT_EQ(HostTabs()->count(), 1);
 
     window->mnuLastConnect(1);
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Connected() && !pane->Busy() && pane->RowCount() == 2; }, 20000))
         << server->log();
     EXPECT_EQ(asked.size(), dialogsBefore); // no site manager, no password prompt
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Loopback - Wendrow"));
-    EXPECT_EQ(window->FRecentSites.Slot(0), "Loopback");
-    EXPECT_EQ(window->FRecentSites.Slot(1), "Gone");
+    EXPECT_EQ(window->RecentSites().Slot(0), "Loopback");
+    EXPECT_EQ(window->RecentSites().Slot(1), "Gone");
     answers = {platform::mrYes};
 }
 
@@ -311,7 +313,7 @@ namespace {
 // Reconnect both stop, and say so; neither logs in with an empty password.
 TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
 {
-    ASSERT_FALSE(window->FOptions.PromptForPass);
+    ASSERT_FALSE(window->Settings().PromptForPass);
     {
         TSiteList sites(home.filePath(QStringLiteral("Sites.ini")).toStdString());
         TSiteEntry site;
@@ -322,7 +324,7 @@ TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
         site.Firewall = false;
         ASSERT_EQ(sites.SaveSite("NoPassword", site), TSiteList::SaveResult::Saved);
     }
-    window->FRecentSites.AddRecentSite("NoPassword");
+    window->RecentSites().AddRecentSite("NoPassword");
     auto told = [&] {
         int boxes = 0;
         for (const auto& r : asked)
@@ -334,8 +336,8 @@ TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
 
     window->mnuLastConnect(0);
     EXPECT_EQ(told(), 1);
-    EXPECT_FALSE(window->FCurrentHostView->Connected());
-    EXPECT_FALSE(window->FCurrentHostView->Connection().Busy());
+    EXPECT_FALSE(window->CurrentHostView()->Connected());
+    EXPECT_FALSE(window->CurrentHostView()->Connection().Busy());
     if (status)
         EXPECT_TRUE(status->text().startsWith(QStringLiteral("Not connected"))) << status->text().toStdString();
 
@@ -343,8 +345,8 @@ TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
     noManagerPassword = true;
     Find<QAbstractButton>("btnConnect")->click();
     EXPECT_EQ(told(), 2);
-    EXPECT_FALSE(window->FCurrentHostView->Connected());
-    EXPECT_FALSE(window->FCurrentHostView->Connection().Busy());
+    EXPECT_FALSE(window->CurrentHostView()->Connected());
+    EXPECT_FALSE(window->CurrentHostView()->Connection().Busy());
     QTest::qWait(0);
     EXPECT_EQ(server->log().find("session opened"), std::string::npos) << server->log();
 }
@@ -355,14 +357,14 @@ TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
 TEST_F(MainWindowServer, PreferencesRefreshListingsAndKeepThePin)
 {
     ASSERT_TRUE(ConnectAndList()) << server->log();
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     std::ofstream(server->root() / "new.txt") << "x"; // only a listing from the server shows it
     window->TransferLink().EnsureProgressWindow();
     TfrmTransfer* progress = window->TransferLink().ProgressWindow();
     ASSERT_NE(progress, nullptr);
     progress->findChild<QAbstractButton*>(QStringLiteral("btnPinned"))->setChecked(true);
-    ASSERT_FALSE(window->FOptions.PinTransferWindow);
-    ASSERT_FALSE(window->FOptions.HideDotFiles);
+    ASSERT_FALSE(window->Settings().PinTransferWindow);
+    ASSERT_FALSE(window->Settings().HideDotFiles);
 
     dialogHook = [](QDialog* Dialog) -> std::optional<int> {
         auto* options = qobject_cast<TfrmOptions*>(Dialog);
@@ -373,10 +375,10 @@ TEST_F(MainWindowServer, PreferencesRefreshListingsAndKeepThePin)
         return platform::mrOk;
     };
     answers = {platform::mrYes}; // refresh all listings
-    window->mnuOptionsClick();
+    window->Commands().Run(ui::TCommandId::Options);
     dialogHook = nullptr;
-    EXPECT_TRUE(window->FOptions.HideDotFiles);
-    EXPECT_TRUE(window->FOptions.PinTransferWindow);
+    EXPECT_TRUE(window->Settings().HideDotFiles);
+    EXPECT_TRUE(window->Settings().PinTransferWindow);
     bool question = false;
     for (const auto& r : asked)
         question |= r.text == "Some listing options have changed. Do you wish to refresh all current listings? "
@@ -411,12 +413,12 @@ TEST_F(MainWindowServer, ConnectToUrlQueuesNamedFilesOrConnectsAPane)
         },
         20000))
         << server->log();
-    EXPECT_FALSE(window->FCurrentHostView->Connected());
+    EXPECT_FALSE(window->CurrentHostView()->Connected());
 
     // No file part: the current pane connects to the folder.
     url = base;
     Find<QAction>("mnuConnectURL")->trigger();
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Connected() && !pane->Busy() && pane->RowCount() == 2; }, 20000))
         << server->log();
     EXPECT_EQ(window->windowTitle(), QString::fromStdString(server->host() + " - Wendrow"));
@@ -452,7 +454,7 @@ TEST_F(MainWindowServer, CompareFoldersSelectsWhatDiffersOnBothSides)
         return names;
     };
     EXPECT_EQ(selectedNames(localPane), (std::vector<std::string>{"a.txt", "only-here.txt"}));
-    EXPECT_EQ(selectedNames(window->FCurrentHostView), (std::vector<std::string>{"b.bin"}));
+    EXPECT_EQ(selectedNames(window->CurrentHostView()), (std::vector<std::string>{"b.bin"}));
     EXPECT_TRUE(Find("btnDownload")->isEnabled());
     answers = {platform::mrYes};
 }
@@ -539,9 +541,9 @@ TEST_F(MainWindowServer, AFailedDownloadSoundsTheError)
         return file.toStdString();
     };
     const std::string fileDone = sound("file.wav"), allDone = sound("all.wav"), error = sound("error.wav");
-    window->FOptions.Sounds[seEndOfFile] = fileDone;
-    window->FOptions.Sounds[seEndOfTotal] = allDone;
-    window->FOptions.Sounds[seError] = error;
+    window->Settings().Sounds[seEndOfFile] = fileDone;
+    window->Settings().Sounds[seEndOfTotal] = allDone;
+    window->Settings().Sounds[seError] = error;
     const QString downloads = home.filePath(QStringLiteral("dl"));
     ASSERT_TRUE(QDir().mkpath(downloads));
     const auto previousChooser = TfrmMain::ChooseDestinationFolder;
@@ -574,14 +576,14 @@ TEST_F(MainWindowServer, AFailedDownloadSoundsTheError)
 
     // Download Now of a file gone from the server since it was listed.
     ASSERT_TRUE(ConnectAndList()) << server->log();
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     std::filesystem::remove(server->root() / "a.txt");
     pane->ListView()->clearSelection();
     for (int r = 0; r < pane->RowCount(); ++r)
         if (pane->GetItemName(r) == "a.txt")
             pane->SelectItem(r);
     played.clear();
-    window->popHostDownloadNowClick();
+    window->HostSide().DownloadNow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->ActionDownloading(); }, 20000)) << server->log();
     EXPECT_EQ(played, std::vector<std::string>{error});
     platform::SetSoundPlayer(previousPlayer);
@@ -597,7 +599,7 @@ namespace {
 TEST_F(MainWindowServer, ViewerPreviewsTheSelectedHostFile)
 {
     ASSERT_TRUE(ConnectAndList()) << server->log();
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     int row = 0;
     while (row < pane->RowCount() && pane->GetItemName(row) != "a.txt")
         ++row;

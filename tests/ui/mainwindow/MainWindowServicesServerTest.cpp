@@ -148,8 +148,7 @@ protected:
         ServicesServer::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        window->OnAutomationAccept = [this] { ++accepted; };
-        window->OnAutomationCancel = [this] { ++cancelled; };
+        window->SetAutomationCallbacks([this] { ++accepted; }, [this] { ++cancelled; });
     }
     int accepted = 0, cancelled = 0;
 };
@@ -157,7 +156,7 @@ protected:
 TEST_F(ChooserServer, FileNameFieldPicksAnItemByNameOrSetsTheMask)
 {
     ASSERT_TRUE(ConnectAndList()) << server->log();
-    QLineEdit* name = window->edFileName;
+    QLineEdit* name = window->ChooserFileName();
     ASSERT_TRUE(name && name->isVisible());
     // The chooser look: the host list alone, no transfer manager.
     EXPECT_FALSE(Find<QWidget>("pnlLocal")->isVisible());
@@ -183,7 +182,7 @@ TEST_F(ChooserServer, FileNameFieldPicksAnItemByNameOrSetsTheMask)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Row("Readme.TXT") < 0 && Row("data.bin") >= 0; }, 30000));
 
     // Choosing a file type fills in its pattern; only Enter applies it.
-    QComboBox* types = window->cboFileTypes;
+    QComboBox* types = window->ChooserFileTypes();
     types->setCurrentIndex(1);
     emit types->activated(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return types->currentText() == "*.gif;*.jpg;*.bmp;*.png"; }, 30000));
@@ -211,8 +210,8 @@ TEST_F(ChooserServer, NameFieldFollowsTheSelectionAndTheClientsDialogAction)
     std::ofstream(server->root() / "second file.txt") << "2";
     ASSERT_TRUE(ConnectAndList(4)) << server->log();
     auto* target = new TMainAutomationTarget(*window); // the client's side, without a bus
-    QLineEdit* name = window->edFileName;
-    QPushButton* open = window->btnOpen;
+    QLineEdit* name = window->ChooserFileName();
+    QPushButton* open = window->ChooserOpenButton();
 
     // Open: the selected files, folders left out, one name without quotes.
     pane->SelectItem(Row("Readme.TXT"));

@@ -82,7 +82,7 @@ TEST_F(MainWindowServices, CtrlKeysRunTheLocalCommandsOnlyWhileTheLocalListHasTh
         started.push_back(QStringList{Program} + Arguments);
         return true;
     });
-    window->FOptions.Viewer = "/bin/true";
+    window->Settings().Viewer = "/bin/true";
     std::vector<QString> maskPrompts;
     const platform::MessageAnswerer answerer = platform::SetMessageAnswerer([&](const platform::MessageRequest& r) {
         if (auto* dialog = qobject_cast<TfrmMask*>(r.dialog))
@@ -291,7 +291,7 @@ TEST_F(MainWindowServices, NewTabsTakeTheColumnWidthsOfTheShownList)
     first->horizontalHeader()->resizeSection(0, 277);
     first->horizontalHeader()->resizeSection(2, 61);
     window->NewHostView();
-    auto* second = qobject_cast<QTableView*>(window->FCurrentHostView->ListView());
+    auto* second = qobject_cast<QTableView*>(window->CurrentHostView()->ListView());
     ASSERT_NE(second, first);
     EXPECT_EQ(second->horizontalHeader()->sectionSize(0), 277);
     EXPECT_EQ(second->horizontalHeader()->sectionSize(2), 61);
@@ -329,7 +329,7 @@ TEST_F(MainWindowServices, WheelFirstFocusesTheControlUnderThePointer)
 
 TEST_F(MainWindowServices, HostListShowsTheBusyCursorWhileItsPaneWaits)
 {
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     QWidget* viewport = pane->ListView()->viewport();
     auto move = [&] {
         QMouseEvent event(QEvent::MouseMove, QPointF(4, 4), viewport->mapToGlobal(QPointF(4, 4)), Qt::NoButton,
@@ -390,7 +390,7 @@ protected:
     {
         int n = 0;
         for (const auto& s : States)
-            n += s.at(0).value<QObject*>() == window->FCurrentHostView && s.at(1).toInt() == usRefresh;
+            n += s.at(0).value<QObject*>() == window->CurrentHostView() && s.at(1).toInt() == usRefresh;
         return n;
     }
 

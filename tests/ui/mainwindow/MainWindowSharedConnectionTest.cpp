@@ -4,6 +4,7 @@
 // the upload fails with the server's reason and is not listed, the fetch ends and
 // its file reaches the recording viewer. Against a slowed pyftpdlib on loopback.
 #include "MainWindowFixture.h"
+#include "ui/app/HostSide.h"
 #include "ui/app/LocalSide.h"
 
 #include "engine/transfer/TransferItem.h"
@@ -46,14 +47,14 @@ protected:
         std::ofstream(server->local() / "up.txt") << "to be refused";
         MainWindowTest::SetUp();
         // The default: transfers run on the pane's own connection.
-        window->FOptions.SingleConnectionsOnly = true;
+        window->Settings().SingleConnectionsOnly = true;
         viewerLog = home.filePath(QStringLiteral("viewer.log")).toStdString();
         const fs::path viewer = home.filePath(QStringLiteral("viewer.sh")).toStdString();
         std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << viewerLog
                               << "'; done\n";
         fs::permissions(viewer, fs::perms::owner_all);
-        window->FOptions.Viewer = viewer.string();
-        window->FOptions.UseDDE = false;
+        window->Settings().Viewer = viewer.string();
+        window->Settings().UseDDE = false;
     }
     void TearDown() override
     {
@@ -73,7 +74,7 @@ protected:
         site.HostFolder = Folder;
         site.UseFirewall = false;
         window->ConnectToSite(site, false);
-        pane = window->FCurrentHostView;
+        pane = window->CurrentHostView();
         return WaitForListing(states, pane, Rows);
     }
     int Row(TCustomView& Pane, const std::string& Name) const
@@ -115,9 +116,9 @@ TEST_P(MainWindowSharedConnection, AnUploadRefusedDuringAFetchFailsAndTheFetchEn
     // The slow file is fetched on the pane's connection...
     pane->SelectItem(Row(*pane, "slow.bin"));
     if (reason == TTransferReason::View)
-        window->popHostViewClick();
+        window->HostSide().View();
     else
-        window->popHostDownloadNowClick();
+        window->HostSide().DownloadNow();
     ASSERT_TRUE(pane->ActionDownloading());
     // ...which the commands that need it leave alone meanwhile.
     EXPECT_FALSE(uploadButton->isEnabled());

@@ -65,21 +65,21 @@ TEST_F(MainWindowTest, HostTabsOpenAndCloseAndTheLastOneStays)
     window->NewHostView();
     ASSERT_EQ(HostTabs()->count(), 3);
     EXPECT_EQ(HostTabs()->currentIndex(), 2);
-    EXPECT_EQ(window->FCurrentHostView, HostPane(2));
+    EXPECT_EQ(window->CurrentHostView(), HostPane(2));
     EXPECT_TRUE(close->isEnabled());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Disconnected - Wendrow"));
 
-    QPointer<THostView> closed = window->FCurrentHostView;
+    QPointer<THostView> closed = window->CurrentHostView();
     close->click();
     EXPECT_EQ(HostTabs()->count(), 2);
     EXPECT_EQ(HostTabs()->currentIndex(), 1);
-    EXPECT_EQ(window->FCurrentHostView, HostPane(1));
+    EXPECT_EQ(window->CurrentHostView(), HostPane(1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 30000));
 
     HostTabs()->setCurrentIndex(0);
     close->click(); // the first tab closed: the next one takes its place
     EXPECT_EQ(HostTabs()->count(), 1);
-    EXPECT_EQ(window->FCurrentHostView, HostPane(0));
+    EXPECT_EQ(window->CurrentHostView(), HostPane(0));
     EXPECT_FALSE(close->isEnabled());
 }
 
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, DisconnectClosesTabsOnTheNextTurnOfTheLoop)
     // An inactive tab whose pane disconnects goes; the current tab stays as it was.
     ReportState(inactive, usDisconnected);
     EXPECT_EQ(HostTabs()->count(), 2);
-    EXPECT_EQ(window->FCurrentHostView, current.data());
+    EXPECT_EQ(window->CurrentHostView(), current.data());
     EXPECT_EQ(window->windowTitle(), caption);
     // The pane was inside its own notification: it is still there until the loop turns.
     EXPECT_FALSE(inactive.isNull());
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, ABackgroundTabThatDisconnectsLeavesTheCurrentTabCurrent)
         ASSERT_EQ(caption, QStringLiteral("site %1 - Wendrow").arg(c.current));
         ReportState(HostPane(c.disconnecting), usDisconnected);
         ASSERT_EQ(HostTabs()->count(), 2);
-        EXPECT_EQ(window->FCurrentHostView, current.data()) << c.current << " " << c.disconnecting;
+        EXPECT_EQ(window->CurrentHostView(), current.data()) << c.current << " " << c.disconnecting;
         EXPECT_EQ(HostPane(HostTabs()->currentIndex()), current.data()) << c.current << " " << c.disconnecting;
         EXPECT_EQ(window->windowTitle(), caption) << c.current << " " << c.disconnecting;
         QTest::qWait(0);
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, ABackgroundTabThatDisconnectsLeavesTheCurrentTabCurrent)
 TEST_F(MainWindowTest, ClosingATabWithLinesAppendsItsLogToTheFile)
 {
     window->NewHostView();
-    window->FCurrentHostView->AddLog("220 ready", engine::TLogType::Reply);
+    window->CurrentHostView()->AddLog("220 ready", engine::TLogType::Reply);
     Find<QAbstractButton>("btnHostClose")->click();
     QFile log(home.filePath(QStringLiteral("tabs.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, CloseWithNoConnectionAsksNothingAndSavesTheLayout)
 TEST_F(MainWindowTest, Screenshot)
 {
     window->NewHostView();
-    window->FCurrentHostView->AddLog("220 Welcome", engine::TLogType::Reply);
+    window->CurrentHostView()->AddLog("220 Welcome", engine::TLogType::Reply);
     const QString file = SaveScreenshot(QStringLiteral("main-window"));
     EXPECT_TRUE(QFile::exists(file));
 }
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, LocalFoldersThatDoNotExistAddNoTabAndTheLogSaysWhy)
         EXPECT_TRUE(lines.contains(
             QString::fromStdString("The local folder \"" + missing + "\" does not exist: it is not shown.")))
             << missing << "\n" << lines.join(QLatin1Char('\n')).toStdString();
-    window->FCurrentHostView->Disconnect();
+    window->CurrentHostView()->Disconnect();
 }
 
 TEST_F(MainWindowTest, StatesPlayTheirSoundsAndTheSettingsOutliveTheClose)
@@ -341,10 +341,10 @@ TEST_F(MainWindowTest, StatesPlayTheirSoundsAndTheSettingsOutliveTheClose)
         return file.toStdString();
     };
     const std::string hello = sound("hello.wav"), bye = sound("bye.wav"), file = sound("file.wav");
-    window->FOptions.Sounds[seConnectSuccess] = hello;
-    window->FOptions.Sounds[seDisconnect] = bye;
-    window->FOptions.Sounds[seEndOfFile] = file;
-    THostView* pane = window->FCurrentHostView;
+    window->Settings().Sounds[seConnectSuccess] = hello;
+    window->Settings().Sounds[seDisconnect] = bye;
+    window->Settings().Sounds[seEndOfFile] = file;
+    THostView* pane = window->CurrentHostView();
     struct Case {
         int State;
         std::vector<std::string> Sounds;
@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, StatesPlayTheirSoundsAndTheSettingsOutliveTheClose)
 
 TEST_F(MainWindowTest, AllTransfersDoneClosesWithoutAQuestionWhenAskedToExit)
 {
-    window->FExitWhenDone = true;
+    window->SetExitWhenDone(true);
     window->HostViewUpdateState(nullptr, usAllTransfersDone, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 30000));
     for (const auto& asked : messages->Asked())
@@ -413,8 +413,8 @@ TEST_F(MainWindowTest, LocalFileDoubleClickAndEditOpenTheViewer)
         started.push_back(QStringList{Program} + Arguments);
         return true;
     });
-    window->FOptions.Viewer = "/bin/true";
-    window->FOptions.LocalDblClk = 1; // view
+    window->Settings().Viewer = "/bin/true";
+    window->Settings().LocalDblClk = 1; // view
     pane->PerformDoubleClick(pane->FindItem("note.txt"));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], (QStringList{"/bin/true", note}));
@@ -452,13 +452,13 @@ TEST_F(MainWindowTest, LocalFilesOpenWithTheDesktopsProgram)
         properties += Paths;
         return true;
     });
-    ASSERT_EQ(window->FOptions.LocalDblClk, 3); // the default: open
+    ASSERT_EQ(window->Settings().LocalDblClk, 3); // the default: open
     pane->PerformDoubleClick(pane->FindItem("note.txt"));
     EXPECT_EQ(opened, std::vector<std::string>{note.toStdString()});
 
     for (int setting : {0, 1, 2, 3}) {
         opened.clear();
-        window->FOptions.LocalDblClk = setting;
+        window->Settings().LocalDblClk = setting;
         pane->ListView()->clearSelection();
         pane->SelectItem(pane->FindItem("note.txt"));
         std::unique_ptr<QMenu> menu(pane->CreateItemMenu(nullptr));
@@ -469,7 +469,7 @@ TEST_F(MainWindowTest, LocalFilesOpenWithTheDesktopsProgram)
 
     // A folder is entered, not handed to the desktop.
     opened.clear();
-    window->FOptions.LocalDblClk = 3;
+    window->Settings().LocalDblClk = 3;
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("inner") >= 0; }, 5000));
     pane->PerformDoubleClick(pane->FindItem("inner"));
     EXPECT_TRUE(opened.empty());
@@ -507,7 +507,7 @@ namespace {
 
 TEST_F(MainWindowTest, BusyPaneShowsTheAnimationInsteadOfItsList)
 {
-    THostView* pane = window->FCurrentHostView;
+    THostView* pane = window->CurrentHostView();
     QWidget* busy = Find("pnlAVI");
     ReportState(pane, usBusy);
     EXPECT_TRUE(pane->Animating);
@@ -520,7 +520,7 @@ TEST_F(MainWindowTest, BusyPaneShowsTheAnimationInsteadOfItsList)
 
     // The panel follows the current tab; a busy pane elsewhere keeps its list hidden for later.
     window->NewHostView();
-    EXPECT_EQ(busy->parentWidget(), window->FCurrentHostView->Owner());
+    EXPECT_EQ(busy->parentWidget(), window->CurrentHostView()->Owner());
 }
 
 TEST_F(MainWindowTest, StoredPlacementIsUsedAtTheNextStart)

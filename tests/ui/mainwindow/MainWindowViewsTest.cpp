@@ -31,7 +31,7 @@ class MainWindowViewsTest : public MainWindowTest {
 protected:
     TLocalView* LocalPane() const { return qobject_cast<TLocalView*>(window->CurrentLocalView()); }
     TDnDListView* LocalList() const { return qobject_cast<TDnDListView*>(window->CurrentLocalList()); }
-    TDnDListView* HostList() const { return qobject_cast<TDnDListView*>(window->FCurrentHostList); }
+    TDnDListView* HostList() const { return qobject_cast<TDnDListView*>(window->CurrentHostList()); }
 
     // A folder of two subfolders and two files, shown in the current local pane.
     void ShowFolder()
