@@ -3,6 +3,7 @@
 #include "engine/files/DebugLog.h"
 #include "ui/app/HostMenuRules.h"
 #include "ui/app/MainWindow.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/automation/AutomationService.h"
 #include "ui/services/MainServiceRules.h"
@@ -333,7 +334,7 @@ void TMainAutomationTarget::ConnectToURL(const std::string& URL)
         TfrmMain& Window;
         ~TClear() { Window.SetAutomationURL(QString()); }
     } clear{FWindow};
-    FWindow.btnConnectURLClick();
+    FWindow.Commands().Run(TCommandId::ConnectURL);
 }
 
 void TMainAutomationTarget::Show()

@@ -115,8 +115,6 @@ public:
     void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "");
     // Reconnect: the recent site of the slot.
     void mnuLastConnect(int Slot);
-    // Connect to URL: the dialog, and what it chose.
-    void btnConnectURLClick();
     // The window's caption: SiteName + " - Wendrow".
     void SetCaption(const std::string& SiteName);
 
@@ -211,6 +209,8 @@ private:
 
     // ---- the commands that take both sides or the whole window
     void btnConnectClick();
+    // Connect to URL: the dialog, and what it chose.
+    void btnConnectURLClick();
     void btnDisconnectClick();
     void btnStopClick();
     void btnDownloadClick();
