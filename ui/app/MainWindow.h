@@ -1,12 +1,14 @@
 #pragma once
-// TfrmMain: the program's one main window. Local folders in tabs on the left,
-// remote hosts in tabs on the right, the Download and Upload buttons between
-// them, the transfer manager docked above or below (its Log page holds the log of
-// the current host tab), and the progress window on demand. It owns the settings record, the
-// recent sites and every pane, answers the panes' notifications, enables the
-// commands by the panes' state, and closes the connections and saves the layout
-// when it closes. The rules it follows live in MainWindowRules and WindowPlacement;
-// the commands it shares with other roads live in ui/commands.
+// TfrmMain: the program's one main window, its frame, docks and wiring. The local
+// side (TLocalSide, folders in tabs on the left) and the host side (THostSide,
+// remote hosts in tabs on the right) are classes of their own, each pointed at its
+// current pane; the Download and Upload buttons sit between them, the transfer
+// manager docks above or below (its Log page holds the log of the current host
+// tab), and the progress window shows on demand. The window owns the settings
+// record and the recent sites, handles the host panes' states (sounds, tabs that
+// go, the end of a run), and closes the connections and saves the layout when it
+// closes. Its commands are the rows of ui/commands' table (TCommandActions); the
+// rules it follows live in MainWindowRules and WindowPlacement.
 #include "engine/core/FTPEvents.h"
 #include "engine/transfer/TransferLinks.h"
 #include "ui/Options.h"
