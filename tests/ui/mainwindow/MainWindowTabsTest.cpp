@@ -2,6 +2,7 @@
 // showing only the current host tab, state 131 closing tabs (later, never under
 // the pane's feet), the caption, and the names tools find widgets by.
 #include "MainWindowFixture.h"
+#include "ui/commands/CommandActions.h"
 #include "ui/app/LocalSide.h"
 
 #include "platform/sound/SoundPlayer.h"
@@ -610,3 +611,28 @@ TEST_F(DebugSwitchWindow, ShowsThePinButtonOfTheProgressWindow)
 }
 
 } // namespace
+
+// Every command of the table is one action: its menu item carries the row's caption
+// and keys, and the button that shows it follows the action's state.
+TEST_F(MainWindowTest, EachCommandIsOneActionSharedByItsMenuItemAndButton)
+{
+    for (const ui::TCommandRow& row : ui::CommandTable()) {
+        QAction* action = window->Commands()[row.Id];
+        ASSERT_EQ(Find<QAction>(row.Name), action) << row.Name;
+        EXPECT_EQ(action->text(), QString::fromUtf8(row.Caption)) << row.Name;
+        if (row.Scope == ui::TKeyScope::Always)
+            EXPECT_EQ(action->shortcuts(), row.Keys) << row.Name;
+        if (!row.Button)
+            continue;
+        auto* button = Find<QAbstractButton>(row.Button);
+        ASSERT_NE(button, nullptr) << row.Button;
+        const bool was = action->isEnabled();
+        for (bool on : {false, true, was}) {
+            action->setEnabled(on);
+            EXPECT_EQ(button->isEnabled(), on) << row.Button;
+        }
+    }
+    // The keys of the Local and Host menus wait for their menu to open.
+    EXPECT_TRUE(Find<QAction>("mnuLocalDelete")->shortcut().isEmpty());
+    EXPECT_TRUE(Find<QAction>("mnuHostRefresh")->shortcut().isEmpty());
+}
