@@ -103,7 +103,6 @@ void TTransferListModel::Reset(const std::vector<TTransferItem*>& Items)
 {
     beginResetModel();
     Rows_.clear();
-    Rows_.reserve(Items.size());
     for (TTransferItem* item : Items)
         Rows_.push_back({item, TransferRow(RowInputOf(*item))});
     endResetModel();

@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 
+#include <deque>
 #include <vector>
 
 namespace ui {
@@ -46,7 +47,9 @@ private:
         engine::TTransferItem* Item = nullptr;
         TTransferRow Row;
     };
-    std::vector<TEntry> Rows_;
+    // Rows leave the pending list at its top one by one: a deque lets them go in
+    // constant time however long the list is.
+    std::deque<TEntry> Rows_;
 };
 
 // Both lists of the shown queue, kept in step with the queue's item events.

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -88,6 +89,9 @@ TfrmTransfer::TfrmTransfer(TTransferWindowsHost& Host)
             UpdateProgress(Shown_->FirstInState(engine::isBusy));
     });
     tmrProgress->start();
+    tmrShow = new QTimer(this);
+    tmrShow->setSingleShot(true);
+    connect(tmrShow, &QTimer::timeout, this, &TfrmTransfer::ShowProgress);
     tmrRecheck = new QTimer(this);
     tmrRecheck->setInterval(RecheckMs);
     connect(tmrRecheck, &QTimer::timeout, this, &TfrmTransfer::RecheckFinished);
@@ -331,10 +335,14 @@ void TfrmTransfer::tcHostsChange()
     RefillLog();
     TTransferItem* running = Shown_->FirstInState(engine::isBusy);
     btnSkip->setEnabled(running && LoggedIn(running));
-    if (running)
+    if (running) {
+        // Another queue's figures: at once.
         UpdateProgress(running);
-    else
+        if (ShowItem_)
+            ShowProgress();
+    } else {
         ClearDisplay();
+    }
     // Cancel also ends a queue whose items wait with nothing running.
     btnCancel->setEnabled(btnSkip->isEnabled() || Shown_->GetStateCount(engine::isPending) > 0);
 }
@@ -361,13 +369,43 @@ void TfrmTransfer::UpdateProgress(TTransferItem* Item)
         Lists_->ItemChanged(queue, Item);
     if (!queue || queue != Shown_)
         return;
+    // The connection logs in after the item has started: Skip follows it.
+    if (Item->State() == engine::isBusy && !btnSkip->isEnabled() && LoggedIn(Item) && Item != SkippedItem_) {
+        btnSkip->setEnabled(true);
+        btnCancel->setEnabled(true);
+    }
+    if (Host_.OnProgress)
+        Host_.OnProgress(ItemLocalPath(RowInputOf(*Item)), Item->BytesCopied, Item->Size, queue->CompletedCount,
+                         queue->GetCount(), queue->BytesDone, queue->BytesDone + queue->BytesLeft);
+    ShowItem_ = Item;
+    // The last file of a run shows its figures as they come (its end is not followed
+    // by another file's figures).
+    const bool last = queue->GetStateCount(engine::isPending) == 0;
+    if (tmrShow->isActive() && !last)
+        return;
+    const qint64 since = LastShown_.isValid() ? LastShown_.elapsed() : ShowIntervalMs;
+    if (since >= ShowIntervalMs || last)
+        ShowProgress();
+    else
+        tmrShow->start(int(ShowIntervalMs - since));
+}
+
+void TfrmTransfer::ShowProgress()
+{
+    tmrShow->stop();
+    TTransferItem* item = std::exchange(ShowItem_, nullptr);
+    // An item may have ended and gone since it was given.
+    if (!item || !Shown_ || Shown_->IndexOf(item) < 0)
+        return;
+    LastShown_.start();
+    TTransferItems* queue = Shown_;
 
     TProgressInput in;
-    in.SourceName = Item->SourceName;
-    in.Size = Item->Size;
-    in.BytesCopied = Item->BytesCopied;
-    in.StartPos = Item->StartPos;
-    in.ItemElapsedMs = Item->ElapsedTicks();
+    in.SourceName = item->SourceName;
+    in.Size = item->Size;
+    in.BytesCopied = item->BytesCopied;
+    in.StartPos = item->StartPos;
+    in.ItemElapsedMs = item->ElapsedTicks();
     in.BytesDone = queue->BytesDone;
     in.BytesLeft = queue->BytesLeft;
     in.RunElapsedMs = queue->ElapsedTicks();
@@ -385,11 +423,6 @@ void TfrmTransfer::UpdateProgress(TTransferItem* Item)
     pbTotal->setValue(t.TotalPercent);
     lblTotalElapsed->setText(QString::fromStdString(t.TotalElapsed));
     lblTotalRemaining->setText(QString::fromStdString(t.TotalRemaining));
-    // The connection logs in after the item has started: Skip follows it.
-    if (Item->State() == engine::isBusy && !btnSkip->isEnabled() && LoggedIn(Item) && Item != SkippedItem_) {
-        btnSkip->setEnabled(true);
-        btnCancel->setEnabled(true);
-    }
 
     ShownCaption_ = t.ShownCaption;
     HiddenCaption_ = t.HiddenCaption;
@@ -397,9 +430,6 @@ void TfrmTransfer::UpdateProgress(TTransferItem* Item)
     ShowCaption();
     if (Host_.ShowStatus)
         Host_.ShowStatus(t.Status);
-    if (Host_.OnProgress)
-        Host_.OnProgress(ItemLocalPath(RowInputOf(*Item)), Item->BytesCopied, Item->Size, queue->CompletedCount,
-                         queue->GetCount(), queue->BytesDone, queue->BytesDone + queue->BytesLeft);
 }
 
 void TfrmTransfer::ShowCaption()
@@ -419,6 +449,8 @@ void TfrmTransfer::ClearDisplay()
 {
     if (Pinned())
         return;
+    tmrShow->stop();
+    ShowItem_ = nullptr;
     HasCaption_ = false;
     setWindowTitle(QString());
     setAccessibleDescription(QString());

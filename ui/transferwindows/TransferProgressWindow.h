@@ -9,6 +9,7 @@
 #include "engine/transfer/TransferQueue.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,7 +49,11 @@ public:
     // A queue has finished or stopped. While an item of it still runs the report
     // waits for that item to end (its finish, or a re-check every RecheckMs).
     void ListFinished(engine::TTransferItems* Queue);
+    // Item's progress: the figures show at once when none have shown for
+    // ShowIntervalMs, else when that time is up (the newest then), so thousands of
+    // small files repaint the window a few times a second, not once a file.
     void UpdateProgress(engine::TTransferItem* Item);
+    static constexpr int ShowIntervalMs = 250;
     void QueueCaptionChanged(engine::TTransferItems* Queue);
     void ClearDisplay();
 
@@ -78,6 +83,9 @@ private:
     engine::TTransferItems* QueueAt(int Tab) const;
     bool AnyQueueHasWork() const;
     void ShowCaption();
+    // Shows the figures of the item UpdateProgress was last given, when it is still
+    // in the shown queue.
+    void ShowProgress();
     void RefillLog();
     void RecheckFinished();
     void btnSkipClick();
@@ -118,6 +126,9 @@ private:
     TTransferLogList* TransferLog = nullptr;
     QTimer* tmrProgress = nullptr;
     QTimer* tmrRecheck = nullptr;
+    QTimer* tmrShow = nullptr;
+    QElapsedTimer LastShown_;
+    engine::TTransferItem* ShowItem_ = nullptr;  // figures waiting for tmrShow
 };
 
 } // namespace ui

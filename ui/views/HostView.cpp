@@ -84,6 +84,11 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
     setObjectName(QStringLiteral("HostView"));
     HostViews.push_back(this);
     ProcessMessages = [] { QCoreApplication::processEvents(); };
+    FIdleReport.setSingleShot(true);
+    connect(&FIdleReport, &QTimer::timeout, this, [this] {
+        FIdleReported.start();
+        ReportState(usIdle);
+    });
     CreateListView(Owner);
     FConnection = Connection ? std::move(Connection) : std::make_unique<TFTPHostConnection>(this);
     SetSiteName("Disconnected");
@@ -162,6 +167,8 @@ void THostView::BindConnection()
 
 void THostView::ReportState(int State, int NumSelected)
 {
+    if (State == usBusy)
+        FIdleReport.stop(); // an idle report still waiting is out of date
     if (OnUpdateState)
         OnUpdateState(this, State, NumSelected);
 }
@@ -395,19 +402,33 @@ void THostView::FTPProcessList(const std::string& Folder, std::unique_ptr<TRemot
 
 void THostView::FTPProgress(uint8_t State, bool, int64_t Position)
 {
+    // The byte count changes with every block and every small file: the panel
+    // shows it a few times a second.
     if (State == 0 || State == 1) {
-        FStatusBar->SetPanelText(3, QString::fromStdString(TransferPanelText(State == 0 ? 0 : Position)));
+        FStatusBar->SetPanelTextSoon(3, QString::fromStdString(TransferPanelText(State == 0 ? 0 : Position)));
     } else if (State == 2) {
         QPointer<THostView> self(this);
-        ReportState(usIdle);
+        ReportIdle();
         if (!self)
             return;
         // The next step of the action downloads goes here.
-        FStatusBar->SetPanelText(3, QString());
+        FStatusBar->SetPanelTextSoon(3, QString());
         emit StateChanged();
     } else {
-        FStatusBar->SetPanelText(3, QString());
+        FStatusBar->SetPanelTextSoon(3, QString());
     }
+}
+
+void THostView::ReportIdle()
+{
+    if (FIdleReported.isValid() && FIdleReported.elapsed() < IdleReportMs) {
+        if (!FIdleReport.isActive())
+            FIdleReport.start(int(IdleReportMs - FIdleReported.elapsed()));
+        return;
+    }
+    FIdleReport.stop();
+    FIdleReported.start();
+    ReportState(usIdle);
 }
 
 void THostView::SetTransfersOnViewConnection(bool Value)

@@ -17,7 +17,9 @@
 #include "controls/widgets/ImageListEx.h"
 #include "controls/widgets/TreeCombo.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -254,6 +256,13 @@ private:
     void FTPLoggedIn();
     void FTPProcessList(const std::string& Folder, std::unique_ptr<TRemoteListing> List);
     void FTPProgress(uint8_t State, bool ShowProgress, int64_t Position);
+    // The end of every transfer on the connection makes the pane idle: told at once
+    // when it was not told for IdleReportMs, else once when that time is up, so a
+    // run of small files refreshes the window's commands a few times a second.
+    void ReportIdle();
+    static constexpr int IdleReportMs = 250;
+    QTimer FIdleReport;
+    QElapsedTimer FIdleReported;
     void FTPRenameSuccessful(const std::string& OldName, const std::string& NewName);
 
     void DeleteItemsTree(const TPaneSelection& Items);

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -69,16 +71,45 @@ TPaneStatusBar::TPaneStatusBar(QWidget* Parent) : QStatusBar(Parent)
         label->installEventFilter(this);
         FPanels[i] = label;
     }
+    FSoon.setSingleShot(true);
+    connect(&FSoon, &QTimer::timeout, this, &TPaneStatusBar::ShowWaiting);
     SetPanelText(0, QStringLiteral("*.*"));
 }
 
 void TPaneStatusBar::SetPanelText(int Panel, const QString& Text)
 {
+    FWaiting[Panel] = false;
+    FShown[Panel].start();
+    if (FPanels[Panel]->text() == Text)
+        return;
     FPanels[Panel]->setText(Text);
     UpdateHint(Panel);
 }
 
-QString TPaneStatusBar::PanelText(int Panel) const { return FPanels[Panel]->text(); }
+void TPaneStatusBar::SetPanelTextSoon(int Panel, const QString& Text)
+{
+    if (!FShown[Panel].isValid() || FShown[Panel].elapsed() >= SoonMs) {
+        SetPanelText(Panel, Text);
+        return;
+    }
+    FWaiting[Panel] = true;
+    FWaitingText[Panel] = Text;
+    const int left = int(SoonMs - FShown[Panel].elapsed());
+    if (!FSoon.isActive() || FSoon.remainingTime() > left)
+        FSoon.start(std::max(left, 0));
+}
+
+void TPaneStatusBar::ShowWaiting()
+{
+    for (int i = 0; i < PanelCount; ++i)
+        if (FWaiting[i])
+            SetPanelText(i, FWaitingText[i]);
+}
+
+QString TPaneStatusBar::PanelText(int Panel) const
+{
+    return FWaiting[Panel] ? FWaitingText[Panel] : FPanels[Panel]->text();
+}
 
 void TPaneStatusBar::UpdateHint(int Panel)
 {

@@ -717,6 +717,25 @@ TEST_F(HostViewTest, ContextMenuKeyAndElidedStatusText)
     EXPECT_TRUE(pane->StatusBar()->Panel(1)->toolTip().isEmpty());
 }
 
+// A transfer's byte count changes with every block and every small file: the panel
+// shows the first at once and then only the newest, once its interval is up.
+TEST(PaneStatusBarTest, ABurstOfTextsShowsTheFirstAtOnceAndThenTheNewest)
+{
+    TPaneStatusBar bar;
+    bar.SetPanelTextSoon(3, "1 Bytes");
+    EXPECT_EQ(bar.Panel(3)->text(), "1 Bytes");
+    for (int i = 2; i <= 2000; ++i)
+        bar.SetPanelTextSoon(3, QString::number(i) + " Bytes");
+    EXPECT_EQ(bar.Panel(3)->text(), "1 Bytes") << "a text a call";
+    EXPECT_EQ(bar.PanelText(3), "2000 Bytes");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.Panel(3)->text() == "2000 Bytes"; }));
+    // A text set directly wins over one still waiting.
+    bar.SetPanelTextSoon(3, "late");
+    bar.SetPanelText(3, "now");
+    EXPECT_EQ(bar.Panel(3)->text(), "now");
+    EXPECT_EQ(bar.PanelText(3), "now"); // nothing waits any more
+}
+
 TEST(PaneStatusBarTest, PanelsNeverOverlapHoweverNarrowThePane)
 {
     // A pane half as wide as a small window, a narrow one and a wide one.

@@ -355,6 +355,31 @@ TEST_F(WindowsFixture, ProgressWindowShowsTheRunningItemAndTheRunTotals)
     EXPECT_EQ(host.completed, Strings{"/tmp/dest/a.bin not"});
 }
 
+// Thousands of small files report progress far more often than anyone reads it: the
+// window shows the first figures at once and then the newest when its interval is
+// up, not one set of figures (a layout and a repaint) a report.
+TEST_F(WindowsFixture, ABurstOfProgressShowsTheNewestFiguresNotEachOne)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "a.bin", 100000);
+    Add(q, "b.bin", 100000);
+    LogIn(a);
+    // Each showing of the figures also puts them in the main window's status line.
+    int shown = 0;
+    host.ShowStatus = [&](const std::string&) { ++shown; };
+    progress()->UpdateProgress(a);
+    for (int i = 1; i <= 1000; ++i) {
+        a->BytesCopied = i * 100;
+        progress()->UpdateProgress(a);
+    }
+    EXPECT_LE(shown, 1);
+    auto* bytes = inProgress<QLabel>("lblCurrentBytes");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytes->text() == "100,000 of 100,000 bytes copied"; }))
+        << bytes->text().toStdString();
+    EXPECT_EQ(inProgress<QProgressBar>("pbCurrent")->value(), 100);
+    EXPECT_LE(shown, 2);
+}
+
 TEST_F(WindowsFixture, AnEmptyFileShowsNoProgressUntilItIsDone)
 {
     TTransferItems* q = NewQueue("h");
