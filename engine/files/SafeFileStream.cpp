@@ -116,10 +116,13 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count) {
   }
   UnstartedBytes += done;
   if (UnstartedBytes >= kWriteBackBytes) {
-    // Only starts the writing (errors show at the flush): the dirty pages of the
-    // whole file not already on their way.
+    // Only starts the writing (errors show at the flush) of what was written since
+    // the last time, so the flush at the end waits only for the tail and the disk
+    // is never asked about the pages already on their way.
+    const off_t end = ::lseek(Handle, 0, SEEK_CUR);
+    if (end >= UnstartedBytes)
+      ::sync_file_range(Handle, end - UnstartedBytes, UnstartedBytes, SYNC_FILE_RANGE_WRITE);
     UnstartedBytes = 0;
-    ::sync_file_range(Handle, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
   std::uint64_t now = TickCount();
   if (now - LastFlush > kFlushIntervalMs) {
