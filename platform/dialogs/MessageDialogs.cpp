@@ -13,23 +13,6 @@ namespace platform {
 
 namespace {
 
-MessageAnswerer& answerer()
-{
-    static MessageAnswerer current;
-    return current;
-}
-
-int safestAnswer(const MessageRequest& request)
-{
-    if (request.kind == MessageRequest::Kind::Dialog)
-        return mrCancel;
-    if (request.buttons & mbCancel)
-        return mrCancel;
-    if (request.buttons & mbNo)
-        return mrNo;
-    return mrOk;
-}
-
 QString captionFor(const MessageRequest& request)
 {
     if (!request.caption.empty())
@@ -62,7 +45,7 @@ int showBox(const MessageRequest& request)
     // stream and take the safe answer rather than hang or crash.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", request.text.c_str());
-        return safestAnswer(request);
+        return SafestAnswer(request);
     }
     QMessageBox box(iconFor(request.type), captionFor(request), QString::fromStdString(request.text),
                     QMessageBox::NoButton, QApplication::activeWindow());
@@ -97,11 +80,8 @@ int showBox(const MessageRequest& request)
     return mrCancel; // closed with the close box
 }
 
-int ask(const MessageRequest& request)
+int showRequest(const MessageRequest& request)
 {
-    // A copy, so an answerer may replace itself while answering.
-    if (MessageAnswerer current = answerer())
-        return current(request);
     if (request.kind == MessageRequest::Kind::Dialog) {
         // A rejected dialog (Cancel, Escape, the close box) answers mrCancel, not 0.
         const int result = request.dialog->exec();
@@ -110,38 +90,11 @@ int ask(const MessageRequest& request)
     return showBox(request);
 }
 
+// Linked in with every dialog and chooser below, so a program that shows them shows
+// unanswered questions as boxes.
+[[maybe_unused]] const bool showerInstalled = (SetMessageShower(&showRequest), true);
+
 } // namespace
-
-int SafestAnswer(const MessageRequest& request)
-{
-    return safestAnswer(request);
-}
-
-MessageAnswerer SetMessageAnswerer(MessageAnswerer replacement)
-{
-    return std::exchange(answerer(), std::move(replacement));
-}
-
-int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons, const std::string& caption)
-{
-    MessageRequest request;
-    request.caption = caption;
-    request.text = text;
-    request.type = type;
-    request.buttons = buttons;
-    return ask(request);
-}
-
-void ShowMessage(const std::string& text)
-{
-    MessageDlg(text, TMsgDlgType::mtCustom, mbOK);
-}
-
-void ShowErrorMessage(const std::string& text)
-{
-    MessageDlg(text, TMsgDlgType::mtError, mbOK,
-               QGuiApplication::applicationDisplayName().toStdString());
-}
 
 int ExecDialog(QDialog& dialog)
 {
@@ -151,7 +104,7 @@ int ExecDialog(QDialog& dialog)
     request.type = TMsgDlgType::mtCustom;
     request.buttons = 0;
     request.dialog = &dialog;
-    return ask(request);
+    return AskMessage(request);
 }
 
 namespace {
@@ -210,22 +163,6 @@ QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& sta
                != mrYes)
         return {};
     return path;
-}
-
-ScriptedMessages::ScriptedMessages(std::vector<int> answers) : answers_(std::move(answers))
-{
-    previous_ = SetMessageAnswerer([this](const MessageRequest& request) { return answer(request); });
-}
-
-ScriptedMessages::~ScriptedMessages()
-{
-    SetMessageAnswerer(std::move(previous_));
-}
-
-int ScriptedMessages::answer(const MessageRequest& request)
-{
-    asked_.push_back(request);
-    return next_ < answers_.size() ? answers_[next_++] : safestAnswer(request);
 }
 
 } // namespace platform

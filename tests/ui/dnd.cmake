@@ -18,6 +18,7 @@ ostrand_add_test(ui_dnd_test
 #   dnd_reader_fuzz -max_total_time=60 <corpus folder>
 if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   get_target_property(dnd_sources ostrand_ui_dnd SOURCES)
+  list(FILTER dnd_sources EXCLUDE REGEX "(DragLoop|X11DirectSave)")
   add_executable(dnd_reader_fuzz ${CMAKE_CURRENT_LIST_DIR}/dnd/DropReaderFuzz.cpp ${dnd_sources})
   target_include_directories(dnd_reader_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(dnd_reader_fuzz PRIVATE Qt6::Core Qt6::Gui)
@@ -30,13 +31,13 @@ ostrand_add_test(ui_dnd_widgets_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dnd/DragLoopTest.cpp
     QT_MAIN gui
-  LIBS ostrand_ui_dnd_widgets
+  LIBS ostrand_ui_dnd
   LABELS ui)
 
 # The direct-save exchange on a real X server (Xvfb, started by the test).
 if(OSTRAND_XCB_LIBRARY AND NOT OSTRAND_SANITIZE)
   ostrand_add_test(ui_dnd_x11_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/dnd/DirectSaveX11Test.cpp
-    LIBS ostrand_ui_dnd_widgets ${OSTRAND_XCB_LIBRARY}
+    LIBS ostrand_ui_dnd ${OSTRAND_XCB_LIBRARY}
     LABELS ui)
 endif()

@@ -7,21 +7,13 @@ ostrand_add_test(ui_transfer_rules_test
           ${CMAKE_CURRENT_LIST_DIR}/transfer/LocalFilesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferPlanningTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferWindowRulesTest.cpp
-  LIBS ostrand_ui_transfer_rules ostrand_ui_options
+  LIBS ostrand_ui_transfer ostrand_ui_model
   LABELS ui)
 target_include_directories(ui_transfer_rules_test PRIVATE ${PROJECT_SOURCE_DIR})
-
-# The Viewer page, offscreen.
-ostrand_add_test(ui_viewer_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/ViewerPageTest.cpp
-          QT_MAIN fusion
-  LIBS ostrand_ui_viewer
-  LABELS ui)
-target_include_directories(ui_viewer_test PRIVATE ${PROJECT_SOURCE_DIR})
 
 # The download rules with the real engine against real servers on loopback.
 ostrand_add_test(ui_transfer_real_server_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/RealServerDownloadTest.cpp
-  LIBS ostrand_ui_transfer_rules ostrand_engine_core ostrand_test_support Qt6::Core
+  LIBS ostrand_ui_transfer ostrand_engine_core ostrand_test_support Qt6::Core
   LABELS ui network)
 target_include_directories(ui_transfer_real_server_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -3,7 +3,7 @@
 ostrand_add_test(ui_transfer_windows_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/TransferWindowsTest.cpp
           QT_MAIN fusion
-  LIBS ostrand_ui_transfer_windows Qt6::Test
+  LIBS ostrand_ui_transferwindows Qt6::Test
   LABELS ui)
 target_include_directories(ui_transfer_windows_test PRIVATE ${PROJECT_SOURCE_DIR})
 
@@ -11,7 +11,7 @@ target_include_directories(ui_transfer_windows_test PRIVATE ${PROJECT_SOURCE_DIR
 ostrand_add_test(ui_transfer_windows_real_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/RealServerWindowsTest.cpp
           QT_MAIN fusion
-  LIBS ostrand_ui_transfer_windows ostrand_test_support Qt6::Test
+  LIBS ostrand_ui_transferwindows ostrand_test_support Qt6::Test
   LABELS ui network)
 target_include_directories(ui_transfer_windows_real_test PRIVATE ${PROJECT_SOURCE_DIR})
 
@@ -19,6 +19,14 @@ target_include_directories(ui_transfer_windows_real_test PRIVATE ${PROJECT_SOURC
 ostrand_add_test(ui_log_popup_menu_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/LogPopupMenuTest.cpp
           QT_MAIN fusion
-  LIBS ostrand_ui_transfer_windows Qt6::Test
+  LIBS ostrand_ui_transferwindows Qt6::Test
   LABELS ui)
 target_include_directories(ui_log_popup_menu_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The Viewer page, offscreen.
+ostrand_add_test(ui_viewer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/ViewerPageTest.cpp
+          QT_MAIN fusion
+  LIBS ostrand_ui_transferwindows
+  LABELS ui)
+target_include_directories(ui_viewer_test PRIVATE ${PROJECT_SOURCE_DIR})

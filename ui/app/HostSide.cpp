@@ -7,7 +7,7 @@
 #include "platform/config/UserRegistry.h"
 #include "platform/dialogs/InputQuery.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/app/HostMenuRules.h"
 #include "ui/app/HostTabBar.h"
 #include "ui/app/MainWindow.h"

@@ -2,7 +2,7 @@
 
 #include "platform/config/UserRegistry.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/app/SideHelpers.h"
 #include "ui/app/ViewStyleRules.h"

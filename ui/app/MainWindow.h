@@ -11,9 +11,9 @@
 // rules it follows live in MainWindowRules and WindowPlacement.
 #include "engine/core/FTPEvents.h"
 #include "engine/transfer/TransferLinks.h"
-#include "ui/Options.h"
-#include "ui/app/CommandLineRun.h"
 #include "ui/commands/CommandTable.h"
+#include "ui/model/CommandLineRun.h"
+#include "ui/model/Options.h"
 #include "ui/model/SiteRecentList.h"
 #include "ui/services/MaskMenu.h"
 #include "ui/transferwindows/TransferWindowsHost.h"

@@ -6,7 +6,7 @@
 
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
-#include "ui/app/CommandLineRun.h"
+#include "ui/model/CommandLineRun.h"
 #include "ui/session/HostConnection.h"
 #include "ui/views/HostView.h"
 

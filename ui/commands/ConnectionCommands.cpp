@@ -3,7 +3,7 @@
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPComponent.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/dialogs/SiteManagerDialog.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "ui/commands/UrlCommands.h"
 
-#include "ui/app/CommandLineSwitches.h"
+#include "ui/model/CommandLineSwitches.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/CommandLineOptions.h"
 
-#include "ui/app/CommandLineSwitches.h"
+#include "ui/model/CommandLineSwitches.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/model/OptionsDialogRules.h"
 
 class QAbstractButton;

@@ -19,7 +19,7 @@
 
 #include "engine/files/FTPUtils.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/dialogs/SiteDialogHelp.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/dialogs/CompareOptionsDialog.h"
 
 namespace ui {

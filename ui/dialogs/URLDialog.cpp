@@ -20,7 +20,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/dialogs/SiteDialogHelp.h"
 
 namespace ui {

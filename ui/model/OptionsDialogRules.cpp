@@ -1,6 +1,6 @@
 #include "ui/model/OptionsDialogRules.h"
 
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 
 namespace ui {
 

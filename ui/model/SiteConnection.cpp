@@ -1,6 +1,6 @@
 #include "ui/model/SiteConnection.h"
 
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 
 #include "platform/config/IniFile.h"
 

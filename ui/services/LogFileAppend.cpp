@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/dialogs/MessageDialogs.h"
-#include "ui/Options.h"
+#include "platform/dialogs/MessageRoad.h"
+#include "ui/model/Options.h"
 
 namespace ui {
 

@@ -6,8 +6,8 @@
 #include <QUrl>
 
 #include "engine/files/DebugLog.h"
-#include "platform/dialogs/MessageDialogs.h"
-#include "ui/Options.h"
+#include "platform/dialogs/MessageRoad.h"
+#include "ui/model/Options.h"
 #include "ui/services/UrlOpener.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #pragma once
 // The transfer rules' settings taken from the program's settings record.
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/transfer/NameConversions.h"
 #include "ui/transfer/TransferDecision.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/config/AppPaths.h"
 #include "platform/config/UserRegistry.h"
-#include "ui/transfer/ViewerPage.h"
+#include "ui/transferwindows/ViewerPage.h"
 #include "ui/transferwindows/TransferIcons.h"
 #include "ui/transferwindows/LogPopupMenu.h"
 #include "ui/transferwindows/TransferLogList.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/FTPComponent.h"
 #include "ui/transfer/PrivateTempFolder.h"
-#include "ui/transfer/ViewerPage.h"
+#include "ui/transferwindows/ViewerPage.h"
 
 #include <QTimer>
 

@@ -4,7 +4,7 @@
 // keys and double clicks of the list into pane operations. Rows are given as row
 // numbers of the list's model (-1: none).
 #include "engine/transfer/TransferLinks.h"
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/model/PaneSelection.h"
 #include "ui/views/PaneStatusBar.h"
 

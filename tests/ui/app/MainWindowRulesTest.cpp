@@ -1,5 +1,5 @@
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/CommandLineRun.h"
+#include "ui/model/CommandLineRun.h"
 #include "ui/app/MainWindowRules.h"
 
 #include <gtest/gtest.h>

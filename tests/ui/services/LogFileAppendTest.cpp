@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/MessageDialogs.h"
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 
 namespace {
 

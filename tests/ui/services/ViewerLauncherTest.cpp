@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/MessageDialogs.h"
-#include "ui/Options.h"
+#include "ui/model/Options.h"
 #include "ui/services/UrlOpener.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ui/transfer/FileTimes.h"
 #include "ui/transfer/PrivateTempFolder.h"
-#include "ui/transfer/ViewerPage.h"
+#include "ui/transferwindows/ViewerPage.h"
 
 #include <QDir>
 #include <QTabWidget>

@@ -1,0 +1,278 @@
+#include "ui/dialogs/SiteManagerDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs/MessageDialogs.h"
+#include "tests/platform/config/TempFolder.h"
+#include "tests/ui/dialogs/DialogShots.h"
+#include "ui/model/Options.h"
+
+using namespace ui;
+using platform::ScriptedMessages;
+using testing_support::ReadText;
+using testing_support::TempFolder;
+using testing_support::WriteText;
+
+namespace {
+
+class SiteManager : public ::testing::Test {
+protected:
+    SiteManager()
+    {
+        options.EMail = "me@example.org";
+        options.DefaultDir = "/home/me";
+        options.HidePasswords = true;
+    }
+    std::unique_ptr<TfrmManager> Open()
+    {
+        return std::make_unique<TfrmManager>(options, file, folder / "Dev");
+    }
+    void WriteSites(std::initializer_list<const char*> names, const char* last)
+    {
+        TSiteList list(file);
+        for (const char* name : names) {
+            TSiteEntry site;
+            site.Host = std::string(name) + ".example";
+            site.User = std::string("user-") + name;
+            site.Password = "pw";
+            list.SaveSite(name, site);
+        }
+        if (last)
+            list.SaveSite(last, list.LoadSite(last));
+    }
+
+    TOptions options;
+    TempFolder folder;
+    std::filesystem::path file = folder / "Sites.ini";
+};
+
+TEST_F(SiteManager, OpensOnTheLastSite)
+{
+    WriteSites({"a", "b", "c"}, "b");
+    auto dlg = Open();
+    EXPECT_EQ(dlg->cmboSite->count(), 3);
+    EXPECT_EQ(dlg->cmboSite->currentText(), "b");
+    EXPECT_EQ(dlg->editHost->text(), "b.example");
+    EXPECT_EQ(dlg->editUser->text(), "user-b");
+    EXPECT_EQ(dlg->editPassword->text(), "pw");
+    EXPECT_EQ(dlg->editPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dlg->btnDeleteSite->isEnabled());
+    SaveShot(*dlg, "site-manager-general");
+    dlg->pgctrlMain->setCurrentIndex(1);
+    SaveShot(*dlg, "site-manager-additional");
+}
+
+TEST_F(SiteManager, EmptyListStartsWithNew)
+{
+    auto dlg = Open();
+    EXPECT_EQ(dlg->cmboSite->currentText(), "");
+    EXPECT_EQ(dlg->editPort->text(), "21");
+    EXPECT_EQ(dlg->editLocalFolder[0]->text(), "/home/me");
+    EXPECT_FALSE(dlg->btnDeleteSite->isEnabled());
+    EXPECT_EQ(dlg->pgctrlMain->count(), 3); // no preset file, no preset tab
+
+    // Typing a new name keeps what New put in the fields.
+    QTest::keyClicks(dlg->cmboSite->lineEdit(), "ne");
+    EXPECT_EQ(dlg->FCurrentSite, "ne");
+    EXPECT_EQ(dlg->editUser->text(), "");
+    EXPECT_EQ(dlg->editLocalFolder[0]->text(), "/home/me");
+}
+
+TEST_F(SiteManager, TypedFieldsStayUntilAStoredSiteIsPicked)
+{
+    WriteSites({"alpha", "beta"}, "beta");
+    auto dlg = Open();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->btnNewSite->click();
+    dlg->editHost->setText("typed.example");
+    dlg->editUser->setText("typist");
+    dlg->editPort->setText("2121");
+    // A name typed letter by letter, also one that begins like a stored site's.
+    for (const char* name : {"Office", "alphabet"}) {
+        dlg->cmboSite->lineEdit()->clear();
+        QTest::keyClicks(dlg->cmboSite->lineEdit(), name);
+        EXPECT_EQ(dlg->editHost->text(), "typed.example") << name;
+        EXPECT_EQ(dlg->editUser->text(), "typist") << name;
+        EXPECT_EQ(dlg->editPort->text(), "2121") << name;
+    }
+    dlg->cmboSite->lineEdit()->clear();
+    QTest::keyClicks(dlg->cmboSite->lineEdit(), "Office");
+    EXPECT_EQ(dlg->FCurrentSite, "Office");
+
+    // Picking a stored site from the list loads it.
+    dlg->cmboSite->setFocus();
+    QTest::keyClick(dlg->cmboSite, Qt::Key_Down);
+    ASSERT_GE(dlg->cmboSite->currentIndex(), 0);
+    const QString picked = dlg->cmboSite->currentText();
+    EXPECT_EQ(dlg->FCurrentSite, picked);
+    EXPECT_EQ(dlg->editHost->text(), picked + ".example");
+    EXPECT_EQ(dlg->editUser->text(), "user-" + picked);
+    EXPECT_EQ(dlg->editPort->text(), "21");
+}
+
+TEST_F(SiteManager, ConnectRefusesMissingFields)
+{
+    auto dlg = Open();
+    struct Case {
+        const char* host;
+        const char* user;
+        const char* port;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "u", "21", "'Host' field cannot be empty"},
+        {"h", "", "21", "'User ID' field cannot be empty"},
+        {"h", "u", "abc", "'Port' field must be a number from 1 to 65535"},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessages messages;
+        dlg->editHost->setText(c.host);
+        dlg->editUser->setText(c.user);
+        dlg->editPort->setText(c.port);
+        dlg->btnOK->click();
+        ASSERT_EQ(messages.Asked().size(), 1u);
+        EXPECT_EQ(messages.Asked()[0].text, c.message);
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    }
+}
+
+TEST_F(SiteManager, ConnectSavesTheSiteAndGivesItsFields)
+{
+    auto dlg = Open();
+    QTest::keyClicks(dlg->cmboSite->lineEdit(), "Work");
+    dlg->editHost->setText("ftp.work.example");
+    dlg->editUser->setText("bob");
+    dlg->editPassword->setText("s3");
+    dlg->editPort->setText("2121");
+    dlg->memoComment->setPlainText("first, \"quoted\"\nsecond");
+    ScriptedMessages messages;
+    dlg->btnOK->click();
+    EXPECT_TRUE(messages.Asked().empty());
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    const TSiteConnection c = dlg->Connection();
+    EXPECT_EQ(c.SiteName, "Work");
+    EXPECT_EQ(c.Host, "ftp.work.example");
+    EXPECT_EQ(c.Port, 2121);
+    EXPECT_EQ(c.User, "bob");
+    EXPECT_EQ(c.Password, "s3");
+    EXPECT_EQ(c.LocalFolders[0], "/home/me"); // what New put there stays while the name is typed
+
+    const TSiteEntry stored = TSiteList(file).LoadSite("Work");
+    EXPECT_EQ(stored.Notes, (std::vector<std::string>{"first, \"quoted\"", "second"}));
+    // Applying again stores the same text and the notes keep their two lines.
+    const std::string once = ReadText(file);
+    dlg->BtnApply->click();
+    dlg->BtnApply->click();
+    EXPECT_EQ(ReadText(file), once);
+    EXPECT_EQ(dlg->memoComment->toPlainText(), "first, \"quoted\"\nsecond");
+}
+
+TEST_F(SiteManager, AnonymousSiteShowsTheAnonymousPassword)
+{
+    options.EMail.clear();
+    auto dlg = Open();
+    dlg->cmboSite->setEditText("Pub");
+    dlg->editHost->setText("pub.example");
+    dlg->cbAnonymous->click();
+    EXPECT_EQ(dlg->editUser->text(), "anonymous");
+    EXPECT_EQ(dlg->editPassword->echoMode(), QLineEdit::Normal);
+    dlg->editPassword->setText("guest@example.org");
+    ScriptedMessages messages;
+    dlg->btnOK->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    // The typed anonymous password becomes the empty EMail option.
+    EXPECT_EQ(options.EMail, "guest@example.org");
+    EXPECT_EQ(dlg->Connection().Password, "guest@example.org");
+
+    dlg->btnNewSite->click();
+    EXPECT_EQ(dlg->editPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg->editLocalFolder[0]->text(), "/home/me");
+}
+
+TEST_F(SiteManager, TypedNameOfAListedSiteIsNotAddedTwice)
+{
+    WriteSites({"Home"}, "Home");
+    auto dlg = Open();
+    dlg->cmboSite->setEditText("HOME");
+    dlg->editHost->setText("new.example");
+    dlg->BtnApply->click();
+    EXPECT_EQ(dlg->cmboSite->count(), 1);
+    EXPECT_EQ(TSiteList(file).Names(), std::vector<std::string>{"Home"});
+    EXPECT_EQ(TSiteList(file).LoadSite("Home").Host, "new.example");
+}
+
+TEST_F(SiteManager, SiteNamedLikeTheListIsRefused)
+{
+    auto dlg = Open();
+    dlg->cmboSite->setEditText("sites");
+    dlg->editHost->setText("h");
+    ScriptedMessages messages;
+    dlg->BtnApply->click();
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SiteManager, DeleteAsksAndShowsTheLastSite)
+{
+    WriteSites({"a", "b", "c"}, "b");
+    auto dlg = Open();
+    {
+        ScriptedMessages no({platform::mrNo});
+        dlg->btnDeleteSite->click();
+        EXPECT_EQ(no.Asked().at(0).text, "Are you sure you want to delete site 'b'?");
+        EXPECT_EQ(TSiteList(file).Names().size(), 3u);
+    }
+    ScriptedMessages yes({platform::mrYes});
+    dlg->btnDeleteSite->click();
+    EXPECT_EQ(TSiteList(file).Names(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(dlg->cmboSite->count(), 2);
+    EXPECT_EQ(dlg->cmboSite->currentText(), "c");
+    EXPECT_EQ(dlg->editHost->text(), "c.example");
+}
+
+TEST_F(SiteManager, PastedFtpURLIsSplitIntoTheFields)
+{
+    auto dlg = Open();
+    dlg->editHost->setText("FTP://bob:p%40ss@ftp.example.org:2121/pub/dir/file.zip");
+    EXPECT_EQ(dlg->editHost->text(), "ftp.example.org");
+    EXPECT_EQ(dlg->editPort->text(), "2121");
+    EXPECT_EQ(dlg->editHostFolder->text(), "/pub/dir/");
+    EXPECT_FALSE(dlg->cbAnonymous->isChecked());
+    EXPECT_EQ(dlg->editUser->text(), "bob");
+    EXPECT_EQ(dlg->editPassword->text(), "p@ss");
+
+    dlg->editHost->setText("ftp://ftp.example.org/");
+    EXPECT_TRUE(dlg->cbAnonymous->isChecked());
+    EXPECT_EQ(dlg->editUser->text(), "anonymous");
+    EXPECT_EQ(dlg->editPassword->text(), "me@example.org");
+    EXPECT_EQ(dlg->editPassword->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(SiteManager, PresetTabComesFirstAndFillsTheFields)
+{
+    std::filesystem::create_directories(folder / "Dev");
+    WritePresetSite(folder / "Dev", {"Company", "ftp.company.example", false, "me", "pw"});
+    auto dlg = Open();
+    ASSERT_NE(dlg->tbshtPred, nullptr);
+    EXPECT_EQ(dlg->pgctrlMain->currentWidget(), dlg->tbshtPred);
+    EXPECT_EQ(dlg->pgctrlMain->tabText(0), "Company");
+    EXPECT_EQ(dlg->editHost->text(), "ftp.company.example");
+    dlg->EditUserPred->setText("other");
+    EXPECT_EQ(dlg->editUser->text(), "other");
+    SaveShot(*dlg, "site-manager-preset");
+    ScriptedMessages messages;
+    dlg->btnOK->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(dlg->Connection().User, "other");
+    EXPECT_EQ(ReadPresetSite(folder / "Dev")->User, "other");
+}
+
+} // namespace

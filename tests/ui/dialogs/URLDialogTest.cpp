@@ -1,0 +1,167 @@
+#include "ui/dialogs/URLDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "tests/ui/dialogs/DialogShots.h"
+#include "ui/model/Options.h"
+
+using namespace ui;
+
+namespace {
+
+struct FakeHost : TURLDialogHost {
+    bool browser = true;
+    bool busyForever = false;
+    int stops = 0;
+    QStringList navigated;
+    std::vector<THttpDownload> queued;
+    int transferWindowShown = 0;
+    bool HasBrowser() const override { return browser; }
+    bool BrowserBusy() const override { return busyForever; }
+    void StopBrowser() override { ++stops; }
+    void NavigateBrowser(const QString& url) override { navigated << url; }
+    QString CurrentLocalFolder() const override { return QStringLiteral("/home/me/Downloads"); }
+    bool QueueHttpDownload(const THttpDownload& item) override
+    {
+        queued.push_back(item);
+        return true;
+    }
+    void ShowTransferWindow() override { ++transferWindowShown; }
+    void HideMainWindow() override {}
+};
+
+class URLDialog : public ::testing::Test {
+protected:
+    URLDialog()
+    {
+        options.EMail = "me@example.org";
+        options.HidePasswords = true;
+    }
+    TOptions options;
+    FakeHost host;
+};
+
+TEST_F(URLDialog, TypedPartsBuildTheURLAndKeepTheCaret)
+{
+    TfrmURL dlg(options, host);
+    EXPECT_FALSE(dlg.btnOK->isEnabled());
+    QTest::keyClicks(dlg.editUserName, "bob");
+    QTest::keyClicks(dlg.editPassword, "a/b#c");
+    QTest::keyClicks(dlg.editHost, "ftp.example.org");
+    QTest::keyClicks(dlg.editFolder, "pub");
+    EXPECT_EQ(dlg.editFolder->text(), "/pub/");
+    EXPECT_EQ(dlg.editFolder->cursorPosition(), 4); // after "pub", past the "/" the split put in front
+    EXPECT_EQ(dlg.editHost->text(), "ftp.example.org");
+    EXPECT_EQ(dlg.Model().URLText(), "ftp://bob:a%2Fb%23c@ftp.example.org/pub/");
+    EXPECT_EQ(dlg.cmboURL->currentText(), "ftp://bob:*****@ftp.example.org/pub/");
+    EXPECT_EQ(dlg.editPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.editPassword->text(), "a/b#c");
+    EXPECT_TRUE(dlg.btnOK->isEnabled());
+    SaveShot(dlg, "connect-url");
+
+    dlg.accept();
+    EXPECT_EQ(dlg.Outcome(), TURLOutcome::FtpConnect);
+    EXPECT_EQ(dlg.Model().UserName(), "bob");
+    EXPECT_EQ(dlg.Model().Password(), "a/b#c");
+    EXPECT_EQ(dlg.Model().Folder(), "/pub/");
+    ASSERT_EQ(options.URLs.size(), 1u);
+    EXPECT_EQ(options.URLs[0], "ftp://bob@ftp.example.org/pub/");
+}
+
+TEST_F(URLDialog, TypedURLChoosesTheTypeAndFillsTheParts)
+{
+    TfrmURL dlg(options, host);
+    dlg.cmboURL->setEditText("HTTP://www.example.org:21/files/a.zip");
+    EXPECT_TRUE(dlg.ChkHTTP->isChecked());
+    EXPECT_EQ(dlg.editHost->text(), "www.example.org");
+    EXPECT_EQ(dlg.editFileName->text(), "a.zip");
+    dlg.ChkFTPAn->click();
+    EXPECT_EQ(dlg.editUserName->text(), "anonymous");
+    EXPECT_EQ(dlg.editPassword->text(), "me@example.org");
+    EXPECT_EQ(dlg.editPassword->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(dlg.cmboURL->currentText().startsWith("ftp://www.example.org"));
+}
+
+TEST_F(URLDialog, HttpURLIsQueuedAsADownload)
+{
+    TfrmURL dlg(options, host);
+    QString proposed;
+    dlg.ChooseSaveFile = [&](QWidget*, const QString& folder, const QString& name) {
+        proposed = folder + name;
+        return QStringLiteral("/tmp/saved/b.zip");
+    };
+    dlg.cmboURL->setEditText("http://www.example.org/a.zip");
+    dlg.accept();
+    EXPECT_EQ(dlg.Outcome(), TURLOutcome::HttpQueued);
+    EXPECT_EQ(proposed, "/home/me/Downloads/a.zip");
+    ASSERT_EQ(host.queued.size(), 1u);
+    EXPECT_EQ(host.queued[0].URL, "http://www.example.org/a.zip");
+    EXPECT_EQ(host.queued[0].DestFolder, "/tmp/saved/");
+    EXPECT_EQ(host.queued[0].DestName, "b.zip");
+    EXPECT_EQ(host.transferWindowShown, 1);
+
+    TfrmURL cancelled(options, host);
+    cancelled.ChooseSaveFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    cancelled.cmboURL->setEditText("http://other.example/x");
+    cancelled.accept();
+    EXPECT_EQ(cancelled.Outcome(), TURLOutcome::HttpNotSaved);
+    EXPECT_EQ(host.queued.size(), 1u);
+    EXPECT_EQ(options.URLs.front(), "http://other.example/x"); // the URL joined the history anyway
+}
+
+TEST_F(URLDialog, BusyBrowserIsWaitedForOnlySoLong)
+{
+    host.busyForever = true;
+    TfrmURL dlg(options, host);
+    dlg.BrowserWaitMs = 50;
+    dlg.cmboURL->setEditText("http://www.example.org/");
+    dlg.cbUseExplorer->setChecked(true);
+    dlg.accept();
+    EXPECT_EQ(dlg.Outcome(), TURLOutcome::Browser);
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_EQ(host.navigated, QStringList{"http://www.example.org/"});
+
+    host.browser = false;
+    TfrmURL without(options, host);
+    EXPECT_FALSE(without.cbUseExplorer->isEnabled());
+}
+
+TEST_F(URLDialog, HistoryMovesAndStaysAtTwenty)
+{
+    for (int i = 0; i < 20; ++i)
+        options.URLs.push_back("ftp://h" + std::to_string(i) + "/");
+    TfrmURL dlg(options, host);
+    EXPECT_EQ(dlg.cmboURL->count(), 20);
+    dlg.cmboURL->setEditText("FTP://H7/");
+    dlg.accept();
+    EXPECT_EQ(options.URLs.size(), 20u);
+    EXPECT_EQ(options.URLs[0], "FTP://H7/");
+    EXPECT_EQ(std::count(options.URLs.begin(), options.URLs.end(), "ftp://h7/"), 0);
+}
+
+TEST_F(URLDialog, CancelEmptiesTheParts)
+{
+    TfrmURL dlg(options, host);
+    dlg.cmboURL->setEditText("ftp://u:p@h:2121/x/");
+    dlg.reject();
+    EXPECT_FALSE(dlg.Model().URLValid());
+    EXPECT_EQ(dlg.Model().Host(), "");
+    EXPECT_EQ(dlg.Model().Port(), 21);
+    EXPECT_TRUE(options.URLs.empty());
+}
+
+TEST_F(URLDialog, AutomationStartsFromTheLeftURL)
+{
+    TfrmURL dlg(options, host, true, "ftp://auto.example/pub/");
+    EXPECT_TRUE(dlg.cbUseExplorer->isHidden());
+    EXPECT_EQ(dlg.editHost->text(), "auto.example");
+    EXPECT_TRUE(dlg.ChkFTPAn->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#include "ui/model/CommandLineRun.h"
+
+namespace ui {
+
+TRunOutcome CommandLineRunOutcome(const TCommandLineRun& Run)
+{
+    if (Run.ItemsWaitingOrRunning > 0)
+        return TRunOutcome::Running;
+    if (!Run.PaneStarted)
+        return TRunOutcome::Succeeded;
+    if (Run.PaneFailed)
+        return TRunOutcome::Failed;
+    if (!Run.PaneLoggedIn || Run.PaneWorking)
+        return TRunOutcome::Running;
+    return TRunOutcome::Succeeded;
+}
+
+namespace {
+
+std::string OneLine(const std::string& Text)
+{
+    std::string line;
+    line.reserve(Text.size());
+    for (unsigned char c : Text) {
+        if (c == '\r' || c == '\n' || c == '\t')
+            line += ' ';
+        else if (c < 0x20 || c == 0x7f)
+            line += '?';
+        else
+            line += char(c);
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    while (!line.empty() && line.front() == ' ')
+        line.erase(line.begin());
+    return line;
+}
+
+} // namespace
+
+std::vector<std::string> CommandLineRunReport(const std::vector<TRunFailure>& Failures, int Done)
+{
+    std::vector<std::string> lines;
+    if (Failures.empty())
+        return lines;
+    for (const TRunFailure& f : Failures) {
+        const std::string reason = OneLine(f.Reason);
+        lines.push_back("ostrand: \"" + OneLine(f.Name) + "\" failed" + (reason.empty() ? "" : ": " + reason));
+    }
+    lines.push_back("ostrand: " + std::to_string(Failures.size()) + " failed, " + std::to_string(Done) + " done");
+    return lines;
+}
+
+} // namespace ui

@@ -1,0 +1,272 @@
+#include "ui/model/CommandLineSwitches.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ui {
+
+namespace {
+
+std::string trim(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+bool takesValue(char letter)
+{
+    switch (letter) {
+    case 'i': case 'n': case 'c': case 'C': case 'u': case 'p': case 'a': case 'l': case 'h': case 'r': case 's':
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<std::string> splitNames(const std::string& value)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t end = value.find(';', start);
+        if (end == std::string::npos)
+            end = value.size();
+        if (end > start)
+            names.push_back(value.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string withSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// Days since 1899-12-30 in local time, the date form the transfer items keep.
+double toDateTime(time_t t)
+{
+    struct tm local {};
+    localtime_r(&t, &local);
+    const time_t asUtc = timegm(&local);
+    return static_cast<double>(asUtc) / 86400.0 + 25569.0;
+}
+
+} // namespace
+
+bool IsUsageSwitch(const std::string& Argument)
+{
+    const std::string a = trim(Argument);
+    return a.rfind("/?", 0) == 0 || a.rfind("-?", 0) == 0 || a == "--help";
+}
+
+std::vector<TCommandSwitch> TokenizeSwitches(const std::vector<std::string>& Arguments)
+{
+    std::vector<TCommandSwitch> switches;
+    for (size_t i = 0; i < Arguments.size(); ++i) {
+        const std::string arg = trim(Arguments[i]);
+        if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
+            continue;
+        if (arg == "--help" || arg[1] == '?') {
+            switches.push_back({'?', {}});
+            continue;
+        }
+        if (arg == "--version") {
+            switches.push_back({'V', {}});
+            continue;
+        }
+        // "-h" with nothing after it names no host folder: it is what a user types for help.
+        if (arg.size() == 2 && (arg[1] == 'h' || arg[1] == 'H') && i + 1 == Arguments.size()) {
+            switches.push_back({'?', {}});
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(arg[1])))
+            continue;
+        TCommandSwitch sw;
+        sw.Letter = arg[1] == 'C' ? 'C' : static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+        if (takesValue(sw.Letter)) {
+            if (arg.size() == 2) {
+                if (i + 1 < Arguments.size())
+                    sw.Value = trim(Arguments[++i]);
+            } else {
+                sw.Value = trim(arg.substr(2));
+            }
+        }
+        switches.push_back(std::move(sw));
+    }
+    return switches;
+}
+
+TFirstPass ReadFirstPass(const std::vector<std::string>& Arguments)
+{
+    TFirstPass pass;
+    for (const TCommandSwitch& sw : TokenizeSwitches(Arguments)) {
+        switch (sw.Letter) {
+        case '?':
+            pass.ShowUsage = true;
+            return pass;  // the rest of the command line is not looked at
+        case 'V':
+            pass.ShowVersion = true;
+            return pass;
+        case 'i': pass.SettingsFile = sw.Value; break;
+        case 'n': pass.SitesFile = sw.Value; break;
+        case 'd': ++pass.DebugToggles; break;
+        default: break;
+        }
+    }
+    return pass;
+}
+
+TSecondPass ReadSecondPass(const std::vector<std::string>& Arguments, const std::optional<std::string>& EnvPassword)
+{
+    TSecondPass pass;
+    for (const TCommandSwitch& sw : TokenizeSwitches(Arguments)) {
+        switch (sw.Letter) {
+        case 'c': {
+            pass.Host = sw.Value;
+            pass.Port = 21;
+            const auto colon = sw.Value.find(':');
+            if (colon != std::string::npos) {
+                pass.Host = sw.Value.substr(0, colon);
+                const std::string port = sw.Value.substr(colon + 1);
+                int value = 0;
+                const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+                pass.Port = ec == std::errc() && end == port.data() + port.size() && value > 0 && value <= 65535
+                                ? value : 21;
+            }
+            break;
+        }
+        case 'u': pass.UserName = sw.Value; break;
+        case 'p': pass.Password = sw.Value; pass.PasswordGiven = true; break;
+        case 'a': pass.Account = sw.Value; break;
+        case 'l': pass.LocalFolder = sw.Value; break;
+        case 'h': pass.HostFolder = sw.Value; break;
+        case 'r': pass.Receive = splitNames(sw.Value); break;
+        case 's': pass.Send = splitNames(sw.Value); break;
+        case 'x': pass.ExitWhenDone = true; break;
+        case 'd': pass.ShowPin = true; break;
+        default: break;  // "/C", "/i", "/n", "/?" and unknown letters
+        }
+    }
+    if (!pass.PasswordGiven && EnvPassword) {
+        pass.Password = *EnvPassword;
+        pass.PasswordGiven = true;
+    }
+    return pass;
+}
+
+bool HasWildcards(const std::vector<std::string>& Names)
+{
+    return std::any_of(Names.begin(), Names.end(),
+                       [](const std::string& n) { return n.find_first_of("*?") != std::string::npos; });
+}
+
+std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::string& LocalFolder)
+{
+    std::vector<TPlannedDownload> plans;
+    const std::string hostFolder = withSlash(Pass.HostFolder);
+    for (const std::string& name : Pass.Receive) {
+        const auto slash = name.rfind('/');
+        const std::string folderPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+        const std::string filePart = slash == std::string::npos ? name : name.substr(slash + 1);
+        if (filePart.empty())
+            continue;
+        TPlannedDownload plan;
+        plan.SourceFolder = name.front() == '/' ? folderPart : hostFolder + folderPart;
+        plan.SourceName = filePart;
+        plan.DestFolder = withSlash(LocalFolder.empty() ? std::string("/") : LocalFolder);
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::string& LocalFolder,
+                                        std::vector<TRunFailure>* Unreadable)
+{
+    std::vector<TPlannedUpload> plans;
+    for (const std::string& path : Pass.Send) {
+        const auto slash = path.rfind('/');
+        TPlannedUpload plan;
+        plan.SourceFolder = slash == std::string::npos ? withSlash(LocalFolder) : path.substr(0, slash + 1);
+        plan.SourceName = slash == std::string::npos ? path : path.substr(slash + 1);
+        plan.DestFolder = withSlash(Pass.HostFolder);
+        if (plan.SourceName.empty())
+            continue;
+        const std::string full = plan.SourceFolder + plan.SourceName;
+        const auto leftOut = [&](const std::string& Why) {
+            if (Unreadable)
+                Unreadable->push_back({full, Why});
+        };
+        const int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            leftOut(std::strerror(errno));
+            continue;
+        }
+        struct stat st {};
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        if (!regular) {
+            leftOut("it is not a file");
+            continue;
+        }
+        plan.Size = st.st_size;
+        plan.Date = toDateTime(st.st_mtime);
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+std::string UsageText()
+{
+    static const char* const lines[] = {
+        "Drovane [/c Host[:port]]",
+        "        [/u User name]",
+        "        [/p Password]",
+        "        [/a Account]",
+        "        [/l [drive:][folder]]",
+        "        [/h [folder]]",
+        "        [/r [folder][filename][;[folder][filename]...]]",
+        "        [/s [drive:][folder][filename][;[drive:][folder][filename]...]]",
+        "        [/d]",
+        "        [/x]",
+        "        [/i [drive:][folder][filename]",
+        "        [/n [drive:][folder][filename]",
+        "",
+        "/c - Host name or IP address",
+        "/u - User name",
+        "/p - Password",
+        "/a - Account",
+        "/l - Local folder",
+        "/h - Host folder",
+        "/r - Files to receive",
+        "/s - Files to send",
+        "/d - Activate Debug mode (Debug.txt will be created)",
+        "/x - Exit when done transferring",
+        "/i - Path to settings (.ini) file",
+        "/n - Path to sites listing (.ini) file",
+        "",
+        "\"/\" can be replaced with \"-\"",
+    };
+    std::string text;
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        if (i)
+            text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+} // namespace ui
