@@ -21,28 +21,13 @@ runs=${5:-3}
 bench="$build/bench/tree_bench"
 [ -x "$bench" ] || { echo "build $bench first" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/ostrand-tree-bench-XXXXXX)
-server_pid=
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-mkdir -p "$work/root"
-
-# FILES files of 1 to 64 KiB spread over FOLDERS folders, the same for every run.
-/usr/bin/python3 - "$work/tree" "$files" "$folders" <<'PY'
-import os, random, sys
-root, files, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-rnd = random.Random(2026)
-for i in range(files):
-    folder = os.path.join(root, "folder%02d" % (i % folders))
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "file%04d.bin" % i), "wb") as f:
-        f.write(rnd.randbytes(rnd.randint(1, 64) * 1024))
-PY
+bench_name=tree
+source bench/bench_tree.sh
+make_tree "$work/tree" "$files" "$folders"
 bytes=$(du -sb --apparent-size "$work/tree" | cut -f1)
 
 source bench/bench_server.sh
 
-seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >>"$work/out" 2>&1; t1=$(date +%s.%N); awk "BEGIN{print $t1 - $t0}"; }
 field() { sed -n "s/^$1: .*seconds=\([0-9.]*\).*/\1/p" "$work/bench.out"; }
 ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
 median() { printf "%s\n" "$@" | sort -g | awk '{v[NR]=$1} END{print v[int((NR+1)/2)]}'; }

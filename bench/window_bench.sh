@@ -21,24 +21,10 @@ program="$build/ui/ostrand"
 [ -x "$program" ] || program=$(find "$build" -maxdepth 3 -type f -name ostrand -perm -u+x | head -1)
 [ -x "$program" ] || { echo "build ostrand in $build first" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/ostrand-window-bench-XXXXXX)
-server_pid=
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-mkdir -p "$work/root"
-
-# FILES files of 1 to 64 KiB (1 KiB each when all are in one folder) over FOLDERS folders.
-/usr/bin/python3 - "$work/root/tree" "$files" "$folders" <<'PY'
-import os, random, sys
-root, files, folders = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-rnd = random.Random(2026)
-for i in range(files):
-    folder = root if folders <= 1 else os.path.join(root, "folder%02d" % (i % folders))
-    os.makedirs(folder, exist_ok=True)
-    size = 1024 if folders <= 1 else rnd.randint(1, 64) * 1024
-    with open(os.path.join(folder, "file%04d.bin" % i), "wb") as f:
-        f.write(rnd.randbytes(size))
-PY
+bench_name=window
+source bench/bench_tree.sh
+# 1 KiB each when all are in one folder.
+make_tree "$work/root/tree" "$files" "$folders" flat
 
 source bench/bench_server.sh
 
@@ -48,7 +34,6 @@ if [ "$mode" = "--active" ]; then passive=0; lftp_passive=off; fi
 printf '[Connection]\r\nUsePASVMode=%s\r\n[Advanced]\r\nConfirmOverwrites=0\r\nTryToResume=0\r\n' "$passive" \
   > "$work/bench.ini"
 
-seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >>"$work/out" 2>&1; t1=$(date +%s.%N); awk "BEGIN{print $t1 - $t0}"; }
 stats() { printf "%s\n" "$@" | sort -g | awk '{v[NR]=$1} END{printf "%.3f/%.3f/%.3f", v[1], v[int((NR+1)/2)], v[NR]}'; }
 
 window_run() {

@@ -240,18 +240,30 @@ void TFTPComponent::Download(const std::string& RemoteFolder, const std::string&
     AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size});
 }
 
-void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile,
-                                   const std::string& LocalFile, uint8_t TransferType, int64_t Size,
-                                   int64_t ResumePos)
+namespace {
+
+commands::ResumeDownload ResumeDownloadArgs(const std::string& RemoteFolder, const std::string& RemoteFile,
+                                            const std::string& LocalFile, int64_t Size, int64_t ResumePos,
+                                            bool FlushLater)
 {
-    AddCommand(commands::SetType{TransferType});
     commands::ResumeDownload args;
     args.LocalFile = LocalFile;
     args.RemoteFile = RemoteFile;
     args.RemoteFolder = RemoteFolder;
     args.Size = Size;
     args.ResumePos = ResumePos;
-    AddCommand(std::move(args));
+    args.FlushLater = FlushLater;
+    return args;
+}
+
+} // namespace
+
+void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile,
+                                   const std::string& LocalFile, uint8_t TransferType, int64_t Size,
+                                   int64_t ResumePos)
+{
+    AddCommand(commands::SetType{TransferType});
+    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, false));
 }
 
 void TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
@@ -259,14 +271,7 @@ void TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder, 
                                                int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
-    commands::ResumeDownload args;
-    args.LocalFile = LocalFile;
-    args.RemoteFile = RemoteFile;
-    args.RemoteFolder = RemoteFolder;
-    args.Size = Size;
-    args.ResumePos = ResumePos;
-    args.FlushLater = true;
-    AddCommand(std::move(args));
+    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, true));
 }
 
 void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,

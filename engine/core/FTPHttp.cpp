@@ -12,16 +12,6 @@
 
 namespace engine {
 
-namespace {
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-} // namespace
-
 TCommandResult TFTPThread::DoGetHTTP()
 {
     const commands::GetHTTP& args = CurrentCommand->As<commands::GetHTTP>();
@@ -34,7 +24,7 @@ TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& lo
     int port = 80;
     if (!ParseURL(url, "", user, password, host, port, path, fileName))
         return TCommandResult::Failed();
-    if (lowerAscii(url.substr(0, std::min<size_t>(url.size(), 8))) == "https://") {
+    if (AsciiLowerCase(url.substr(0, std::min<size_t>(url.size(), 8))) == "https://") {
         NotifyLog("Secure (https) downloads are not supported", TLogType::Error);
         return TCommandResult::Failed();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/TextNumbers.h"
 #include "engine/files/DebugLog.h"
+#include "engine/files/FTPUtils.h"
 #include "platform/net/BlockingContext.h"
 #include "platform/net/WinsockErrors.h"
 
@@ -12,14 +13,6 @@ namespace engine {
 
 namespace {
 constexpr size_t MaxHeaderLength = 64 * 1024;
-
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 std::string trimmed(const std::string& s)
 {
@@ -107,14 +100,14 @@ bool THttpResponse::TakeLine(const std::string& line)
     size_t colon = line.find(':');
     if (colon == std::string::npos)
         return false;
-    const std::string name = lowerAscii(line.substr(0, colon));
+    const std::string name = AsciiLowerCase(line.substr(0, colon));
     const std::string value = trimmed(line.substr(colon + 1));
     if (name == "content-length") {
         contentLength_ = std::max<int64_t>(0, TextToIntDef(value, 0));
         hasContentLength_ = TextToIntDef(value, -1) >= 0;
         return true;
     }
-    if (name == "transfer-encoding" && lowerAscii(value).find("chunked") != std::string::npos)
+    if (name == "transfer-encoding" && AsciiLowerCase(value).find("chunked") != std::string::npos)
         chunked_ = true;
     return false;
 }

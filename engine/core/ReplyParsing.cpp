@@ -1,5 +1,7 @@
 #include "engine/core/ReplyParsing.h"
 
+#include "engine/files/FTPUtils.h"
+
 namespace engine {
 
 int ReplyCodeOf(const std::string& line)
@@ -132,14 +134,8 @@ int64_t AnnouncedTransferSize(const std::string& reply, const std::string& sentN
         name = name.substr(slash + 1);
     if (name.empty())
         return -1;
-    auto lower = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
-    const std::string haystack = lower(reply);
-    size_t at = haystack.find(lower(name) + " (");
+    const std::string haystack = AsciiLowerCase(reply);
+    size_t at = haystack.find(AsciiLowerCase(name) + " (");
     if (at == std::string::npos)
         return -1;
     size_t pos = at + name.size() + 2;

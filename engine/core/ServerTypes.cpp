@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/files/FTPUtils.h"
+
 namespace engine {
 
 const char* const ServerTypeNames[ServerTypeCount] = {
@@ -49,18 +51,6 @@ const TServerTypeXRef HelpServerTypes[6] = {
     {"NCSA", 7}, {"CUTCP", 7}, {"MACB", 15}, {"HellSoft", 42}, {"214-PC FTP server", 14}, {"QVT", 14},
 };
 
-namespace {
-// Letter case is folded for ASCII only, so matches do not depend on the locale.
-std::string asciiLower(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-} // namespace
-
 uint8_t ServerTypeFromBannerLine(const std::string& line)
 {
     for (const auto& row : BannerServerTypes)
@@ -71,16 +61,16 @@ uint8_t ServerTypeFromBannerLine(const std::string& line)
 
 uint8_t ServerTypeFromSystLine(const std::string& line)
 {
-    const std::string lower = asciiLower(line);
+    const std::string lower = AsciiLowerCase(line);
     constexpr int rows = sizeof SystServerTypes / sizeof SystServerTypes[0];
     for (int i = 0; i < rows; ++i) {
         bool match = i < 9 ? line.find(SystServerTypes[i].Pattern) != std::string::npos
-                           : lower.find(asciiLower(SystServerTypes[i].Pattern)) != std::string::npos;
+                           : lower.find(AsciiLowerCase(SystServerTypes[i].Pattern)) != std::string::npos;
         if (!match)
             continue;
         // "vms" followed by "multinet" in the same line is VMS MultiNet.
         if (SystServerTypes[i].ServerType == stVMSUCX && i + 1 < rows &&
-            lower.find(asciiLower(SystServerTypes[i + 1].Pattern)) != std::string::npos)
+            lower.find(AsciiLowerCase(SystServerTypes[i + 1].Pattern)) != std::string::npos)
             return stVMSMultiNet;
         return SystServerTypes[i].ServerType;
     }

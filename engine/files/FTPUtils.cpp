@@ -38,12 +38,6 @@ bool CarriesLineBreak(const std::string& text) {
   return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // Removes "." and ".." segments the way URL canonicalisation does.
 std::string RemoveDotSegments(const std::string& path) {
   std::string input = path, output;
@@ -80,7 +74,7 @@ struct SplitURL {
 
 bool Split(const std::string& url, SplitURL& out) {
   size_t schemeEnd = url.find("://");
-  std::string scheme = Lower(url.substr(0, schemeEnd));
+  std::string scheme = AsciiLowerCase(url.substr(0, schemeEnd));
   if (scheme == "ftp") out.port = 21;
   else if (scheme == "http") out.port = 80;
   else if (scheme == "https") out.port = 443;
@@ -210,7 +204,7 @@ size_t CharacterLength(const std::string& Text, size_t At) {
 bool MatchesMask(const std::string& LowerName, const std::string& Mask) {
   // Shell wildcards: "*" any run of characters, "?" one character. A failed
   // match after a "*" lets that "*" take one more character and tries again.
-  const std::string mask = Lower(Mask);
+  const std::string mask = AsciiLowerCase(Mask);
   size_t n = 0, m = 0;
   size_t starMask = std::string::npos, starName = 0;
   while (n < LowerName.size()) {
@@ -239,7 +233,7 @@ bool MatchesMaskList(const std::string& Name, const std::vector<std::string>& Ma
   if (Masks.empty()) return true;
   for (const std::string& mask : Masks)
     if (mask == "*.*") return true;
-  std::string lower = Lower(Name);
+  std::string lower = AsciiLowerCase(Name);
   for (const std::string& mask : Masks)
     if (MatchesMask(lower, mask)) return true;
   return false;
@@ -247,6 +241,23 @@ bool MatchesMaskList(const std::string& Name, const std::vector<std::string>& Ma
 
 bool MatchesMaskList(const std::string& Name, const std::vector<std::string>* Masks) {
   return !Masks || MatchesMaskList(Name, *Masks);
+}
+
+std::string AsciiLowerCase(std::string Text) {
+  for (char& c : Text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return Text;
+}
+
+std::string FileExtension(const std::string& Name, const char* Separators) {
+  const size_t dot = Name.rfind('.');
+  if (dot == std::string::npos || Name.find_first_of(Separators, dot) != std::string::npos) return {};
+  return Name.substr(dot);
+}
+
+std::string LastPathComponent(const std::string& Path) {
+  const size_t slash = Path.rfind('/');
+  return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
 std::string LinkName(const std::string& Name) {

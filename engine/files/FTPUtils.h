@@ -1,8 +1,8 @@
 #pragma once
-// Routines several subsystems share: splitting ftp:// and http:// URLs, matching file
-// names against the panes' masks, link names of listings, stepping a remote folder
-// up, digit grouping and size texts, the stored password form, and the temporary
-// files deleted at exit.
+// Routines several subsystems share: splitting ftp:// and http:// URLs, ASCII case,
+// extensions and last components of names, matching file names against the panes'
+// masks, link names of listings, stepping a remote folder up, digit grouping and size
+// texts, the stored password form, and the temporary files deleted at exit.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +42,17 @@ bool MatchesMaskList(const std::string& Name, const platform::TStringListOf<TObj
 }
 // One mask (any case) against a name already in lower case.
 bool MatchesMask(const std::string& LowerName, const std::string& Mask);
+
+// Text with its ASCII capitals made small; other bytes stay, so the result does not
+// depend on the locale.
+std::string AsciiLowerCase(std::string Text);
+
+// The extension of a file name: the text from its last "." on, empty when it has
+// no "." or when one of Separators follows that "." ("dir.txt/file" has none).
+std::string FileExtension(const std::string& Name, const char* Separators = "/\\:");
+
+// The text after the last "/" of Path (all of Path when it has none).
+std::string LastPathComponent(const std::string& Path);
 
 // A listing name "name -> target": the part before / after the first " -> ".
 std::string LinkName(const std::string& Name);

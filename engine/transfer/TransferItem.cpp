@@ -66,21 +66,6 @@ int32_t PercentOf(int64_t Part, int64_t Whole)
 
 namespace {
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string extensionOf(const std::string& name)
-{
-    size_t dot = name.find_last_of(".\\/:");
-    if (dot == std::string::npos || name[dot] != '.')
-        return "";
-    return name.substr(dot);
-}
-
 bool unsafe(const std::string& s)
 {
     return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
@@ -96,15 +81,15 @@ double nowAsDays()
 
 } // namespace
 
-uint8_t ChooseTransferType(const std::string& SourceName, const TTransferOptions& Options)
+uint8_t ChooseTransferType(const std::string& SourceName, int32_t TransferMode, const std::vector<std::string>& FileTypes)
 {
-    switch (Options.TransferMode) {
+    switch (TransferMode) {
     case 0: {
-        const std::string ext = lower(extensionOf(SourceName));
+        const std::string ext = AsciiLowerCase(FileExtension(SourceName));
         if (ext.empty())
             return 2;
-        for (const std::string& type : Options.FileTypes)
-            if (lower(type) == ext)
+        for (const std::string& type : FileTypes)
+            if (AsciiLowerCase(type) == ext)
                 return 1;
         return 2;
     }
@@ -112,10 +97,15 @@ uint8_t ChooseTransferType(const std::string& SourceName, const TTransferOptions
     case 2:
     case 3:
     case 4:
-        return static_cast<uint8_t>(Options.TransferMode);
+        return static_cast<uint8_t>(TransferMode);
     default:
         return 2;
     }
+}
+
+uint8_t ChooseTransferType(const std::string& SourceName, const TTransferOptions& Options)
+{
+    return ChooseTransferType(SourceName, Options.TransferMode, Options.FileTypes);
 }
 
 TTransferItem::TTransferItem() = default;

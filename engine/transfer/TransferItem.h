@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -43,6 +44,7 @@ int32_t PercentOf(int64_t Part, int64_t Whole);
 // The engine's transfer type for a file: TransferMode 0 picks ASCII (1) when the
 // lower-cased extension is in FileTypes (compared without regard to case), image
 // (2) otherwise; 1 to 4 give that type; any other mode gives image.
+uint8_t ChooseTransferType(const std::string& SourceName, int32_t TransferMode, const std::vector<std::string>& FileTypes);
 uint8_t ChooseTransferType(const std::string& SourceName, const TTransferOptions& Options);
 
 class TTransferItem {

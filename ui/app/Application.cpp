@@ -12,6 +12,7 @@
 #include "ui/automation/AutomationService.h"
 #include "ui/automation/StartMode.h"
 #include "ui/dialogs/CommandLineOptions.h"
+#include "ui/dnd/Clipboard.h"
 #include "ui/model/IconTheme.h"
 #include "ui/services/MainServiceRules.h"
 
@@ -283,6 +284,9 @@ int RunMainProgram(int argc, char** argv)
         window.show();
     }
     const int result = app.exec();
+    // A copy of ours still on the clipboard stays there without its virtual file, so
+    // its addresses and text outlive the program (through a clipboard manager).
+    FlushClipboardAtExit();
     if (target)
         target->SetService(nullptr);
     service.reset();

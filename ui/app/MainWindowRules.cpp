@@ -106,17 +106,6 @@ const char* StateSoundKey(int State)
     }
 }
 
-bool PreviewQualifies(const std::string& FileName)
-{
-    static const std::string kExtensions = ".html .htm .shtml .asp .cfm .css .gif .jpg .asi .js .txt .bmp .avi .png ";
-    const auto dot = FileName.rfind('.');
-    if (dot == std::string::npos || FileName.find('/', dot) != std::string::npos)
-        return false;
-    std::string ext = FileName.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return kExtensions.find(ext + ' ') != std::string::npos;
-}
-
 std::string QuitQuestion(int ActiveConnections)
 {
     return "Are you sure you want to quit?\r\nThere are still " + std::to_string(ActiveConnections)

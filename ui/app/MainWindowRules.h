@@ -55,30 +55,6 @@ std::vector<std::string> SplitLogText(const std::string& Text);
 // The key of the sound a state plays ("" for none).
 const char* StateSoundKey(int State);
 
-// Logged-in host panes, kept within 0 and the number of host tabs; the remote
-// folder tree is enabled while it is above 0.
-class TLoggedInCount {
-public:
-    void LoggedIn(int HostTabCount)
-    {
-        if (FCount < HostTabCount)
-            ++FCount;
-    }
-    void Disconnected()
-    {
-        if (FCount > 0)
-            --FCount;
-    }
-    int Count() const { return FCount; }
-    bool TreeEnabled() const { return FCount > 0; }
-
-private:
-    int FCount = 0;
-};
-
-// A file previews when its extension, lower-cased, is one the viewer page shows.
-bool PreviewQualifies(const std::string& FileName);
-
 // "Are you sure you want to quit?\r\nThere are still %d active connections."
 std::string QuitQuestion(int ActiveConnections);
 

@@ -1,27 +1,12 @@
 #include "ui/dnd/DragLoop.h"
 
 #include <QDrag>
-#include <QPointer>
 #include <QTimer>
 
 #include "ui/dnd/DnDFormats.h"
 #include "ui/dnd/X11DirectSave.h"
 
 namespace ui {
-
-namespace {
-
-QPointer<QDrag>& LastDrag() {
-    static QPointer<QDrag> drag;
-    return drag;
-}
-
-} // namespace
-
-TDataObject* LastDragDataObject() {
-    QDrag* drag = LastDrag().data();
-    return drag ? TDataObject::Own(drag->mimeData()) : nullptr;
-}
 
 Qt::DropAction DoOLEDragDrop(QObject* source, TDropSourceInfo& info, bool withDropWindow,
                              std::function<void(const QString& folder, TDropEffect effect)> onDropped) {
@@ -32,7 +17,6 @@ Qt::DropAction DoOLEDragDrop(QObject* source, TDropSourceInfo& info, bool withDr
     data->OnOLEDropped = std::move(onDropped);
     auto* drag = new QDrag(source);
     drag->setMimeData(data);
-    LastDrag() = drag;
 
     if (withDropWindow && DirectSaveAvailable()) {
         data->DirectSaveUriReader = [] { return ReadDirectSaveUri(); };

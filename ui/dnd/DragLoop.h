@@ -20,7 +20,4 @@ namespace ui {
 Qt::DropAction DoOLEDragDrop(QObject* source, TDropSourceInfo& info, bool withDropWindow,
                              std::function<void(const QString& folder, TDropEffect effect)> onDropped = {});
 
-// The data object of the drag running or last run, while it lives.
-TDataObject* LastDragDataObject();
-
 } // namespace ui

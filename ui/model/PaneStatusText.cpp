@@ -3,18 +3,13 @@
 #include "engine/files/FTPUtils.h"
 #include "platform/format/Format.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace ui {
 
 std::string MaskPanelText(const std::string& Mask)
 {
     if (Mask.empty())
         return "*.*";
-    std::string lower = Mask;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
+    return AsciiLowerCase(Mask);
 }
 
 std::string EntriesPanelText(int64_t Rows, int64_t TotalBytes, bool SizesInBytes)

@@ -1,24 +1,25 @@
 #include "ui/services/MaskMenu.h"
 
+#include "ui/model/MaskRules.h"
+
 namespace ui {
 
 const QStringList& MaskPresetCaptions()
 {
-    static const QStringList captions{
-        QStringLiteral("&1 Archive Files (*.zip;*.arj;*.a??;*.rar;*.r??;*.z)"),
-        QStringLiteral("&2 Image Files (*.gif;*.jpg;*.bmp;*.png)"),
-        QStringLiteral("&3 HTML Files (*.htm;*.html;*.asp;*.shtml)"),
-        QStringLiteral("&4 All Files (*.*)"),
-    };
+    static const QStringList captions = [] {
+        QStringList list;
+        for (const QString& entry : PresetMasks())
+            list << QStringLiteral("&%1 %2").arg(list.size() + 1).arg(entry);
+        return list;
+    }();
     return captions;
 }
 
 QString MaskFromMenuCaption(const QString& caption)
 {
     const QString text = caption.trimmed();
-    const qsizetype open = text.indexOf(QLatin1String(" ("));
-    if (open >= 0)
-        return text.mid(open + 2, text.size() - (open + 2) - 1);
+    if (text.contains(QLatin1String(" (")))
+        return MaskFromPresetEntry(text);
     // "&5 mask": the prefix is the "&", one digit and a blank.
     return text.mid(3);
 }

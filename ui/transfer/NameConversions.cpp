@@ -1,5 +1,6 @@
 #include "ui/transfer/NameConversions.h"
 
+#include "engine/files/FTPUtils.h"
 #include "ui/transfer/LocalNames.h"
 
 namespace ui {
@@ -56,8 +57,7 @@ std::string LocalFileName(std::string LocalPath)
 {
     while (LocalPath.size() > 1 && LocalPath.back() == '/')
         LocalPath.pop_back();
-    const std::size_t cut = LocalPath.rfind('/');
-    return cut == std::string::npos ? LocalPath : LocalPath.substr(cut + 1);
+    return LastPathComponent(LocalPath);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "engine/files/FTPUtils.h"
+
 namespace ui {
 
 namespace {
@@ -15,16 +17,7 @@ constexpr std::array<std::string_view, 14> PreviewExtensions = {
 
 std::string PreviewExtension(const std::string& Address, bool SlashSeparates)
 {
-    const std::size_t dot = Address.rfind('.');
-    if (dot == std::string::npos)
-        return {};
-    if (Address.find_first_of(SlashSeparates ? "/\\:" : "\\:", dot) != std::string::npos)
-        return {};
-    std::string extension = Address.substr(dot);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return extension;
+    return AsciiLowerCase(FileExtension(Address, SlashSeparates ? "/\\:" : "\\:"));
 }
 
 bool IsPreviewExtension(const std::string& Extension)

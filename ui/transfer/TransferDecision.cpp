@@ -1,6 +1,6 @@
 #include "ui/transfer/TransferDecision.h"
 
-#include <algorithm>
+#include "engine/transfer/TransferItem.h"
 
 namespace ui {
 
@@ -11,47 +11,7 @@ constexpr int AnswerNo = 7;
 constexpr int AnswerNoToAll = 9;
 constexpr int AnswerYesToAll = 10;
 
-std::string AsciiLowered(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-bool ListHolds(const std::vector<std::string>& List, const std::string& Extension)
-{
-    if (Extension.empty())
-        return false;
-    return std::any_of(List.begin(), List.end(),
-                       [&](const std::string& e) { return AsciiLowered(e) == Extension; });
-}
-
 } // namespace
-
-std::string LowerExtension(const std::string& Name)
-{
-    const std::size_t dot = Name.rfind('.');
-    if (dot == std::string::npos || Name.find_first_of("/\\:", dot) != std::string::npos)
-        return {};
-    return AsciiLowered(Name.substr(dot));
-}
-
-int TransferTypeFor(const std::string& Name, int TransferMode, const std::vector<std::string>& FileTypes)
-{
-    switch (TransferMode) {
-    case 0:
-        return ListHolds(FileTypes, LowerExtension(Name)) ? 1 : 2;
-    case 1:
-        return 1;
-    case 3:
-        return 3;
-    case 4:
-        return 4;
-    default:
-        return 2;
-    }
-}
 
 TTransferDecider::TTransferDecider(TDecisionOptions Options, ITransferPrompts& Prompts)
     : Options_(std::move(Options)), Prompts_(Prompts)
@@ -65,7 +25,8 @@ void TTransferDecider::Reset()
 
 bool TTransferDecider::IsTextType(const std::string& Name) const
 {
-    return ListHolds(Options_.FileTypes, LowerExtension(Name));
+    // Automatic mode's choice: the text types are sent as ASCII.
+    return engine::ChooseTransferType(Name, 0, Options_.FileTypes) == 1;
 }
 
 TTransferDecision TTransferDecider::Decide(const TFileFacts& File, bool CanResume)

@@ -68,12 +68,4 @@ private:
     bool OverwriteYes_ = false;
 };
 
-// The transfer type for a file (1 ASCII, 2 image, 3 EBCDIC, 4 local) from the
-// TransferMode setting: 0 picks ASCII for the FileTypes extensions (any case) and
-// image for the rest; 1 ASCII; 3 EBCDIC; 4 local; anything else image.
-int TransferTypeFor(const std::string& Name, int TransferMode, const std::vector<std::string>& FileTypes);
-
-// The lower-cased extension of Name with its dot ("" without one).
-std::string LowerExtension(const std::string& Name);
-
 } // namespace ui

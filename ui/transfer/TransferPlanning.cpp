@@ -1,5 +1,6 @@
 #include "ui/transfer/TransferPlanning.h"
 
+#include "engine/transfer/TransferItem.h"
 #include "ui/transfer/ExistingFiles.h"
 #include "ui/transfer/LocalNames.h"
 
@@ -96,7 +97,7 @@ TActionPlan PlanActionDownload(TTransferReason Reason, const std::string& Remote
     request.RemoteFolder = RemoteFolder;
     request.Name = Name;
     request.Size = Size;
-    request.TransferType = TransferTypeFor(Name, TransferMode, FileTypes);
+    request.TransferType = engine::ChooseTransferType(Name, TransferMode, FileTypes);
     if (Reason == TTransferReason::DownloadNow) {
         const TFilePlan file = PlanDownloadFile(Name, Size, Date, LocalFolder, Conversions, Decider, false);
         plan.LogLine = file.LogLine;

@@ -27,4 +27,4 @@ add_library(ostrand_ui_transfer STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TransferWindowRules.h
 )
 target_include_directories(ostrand_ui_transfer PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(ostrand_ui_transfer PUBLIC ostrand_ui_model ostrand_platform_format Qt6::Core Qt6::Gui)
+target_link_libraries(ostrand_ui_transfer PUBLIC ostrand_ui_model ostrand_engine_transfer ostrand_platform_format Qt6::Core Qt6::Gui)

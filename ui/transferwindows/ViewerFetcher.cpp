@@ -1,6 +1,7 @@
 #include "ui/transferwindows/ViewerFetcher.h"
 
 #include "engine/core/FTPComponent.h"
+#include "engine/files/FTPUtils.h"
 #include "ui/transfer/PrivateTempFolder.h"
 #include "ui/transferwindows/ViewerPage.h"
 
@@ -66,7 +67,7 @@ void TViewerFetcher::Fetch(int Ticket, const QString& Address)
     if (name.empty() && !Current_->HttpURL.empty()) {
         // The address's last component, without a query.
         const std::string url = Current_->HttpURL.substr(0, Current_->HttpURL.find_first_of("?#"));
-        name = url.substr(url.find_last_of('/') + 1);
+        name = LastPathComponent(url);
         if (name.empty() || url.find("://") + 2 == url.find_last_of('/'))
             name = "index.html";
     }

@@ -3,6 +3,7 @@
 // walked, each file checked against what is already at its target.
 #include "ui/views/HostView.h"
 
+#include "engine/files/FTPUtils.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/model/PaneState.h"
@@ -25,13 +26,6 @@
 namespace ui {
 
 namespace {
-
-// The text after the last "/" (the file-name part of a local path).
-std::string LocalNamePart(const std::string& Path)
-{
-    const size_t slash = Path.find_last_of('/');
-    return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
 
 // A local folder (often a link) that holds the folder being walked: entering it
 // would walk the same files again and again.
@@ -166,7 +160,7 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
             // The server's folder is made first (a folder already there needs no "MKD").
             auto item = NewTransferItem();
             item->DestFolder = RemoteFolderPath(Target);
-            item->SourceName = LocalNamePart(path);
+            item->SourceName = LastPathComponent(path);
             item->SetDestName(serverName);
             item->Direction = engine::tdUpload;
             item->IsFolder = true;
@@ -177,7 +171,7 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         }
         // Each folder is entered from wherever the last walk ended; the source goes
         // back to its folder once, at the end.
-        const bool entered = Source.ChangeFolderAndWait(sourceFolder + LocalNamePart(path) + Source.Seperator());
+        const bool entered = Source.ChangeFolderAndWait(sourceFolder + LastPathComponent(path) + Source.Seperator());
         if (!self || !source)
             return;
         if (!entered) {

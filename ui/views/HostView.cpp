@@ -31,12 +31,6 @@ std::vector<THostView*> HostViews;
 
 namespace {
 
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 std::string Trim(const std::string& s)
 {
     auto first = s.find_first_not_of(" \t\r\n");
@@ -55,7 +49,7 @@ std::vector<std::string> SplitMasks(const std::string& Text)
             end = Text.size();
         std::string part = Trim(Text.substr(start, end - start));
         if (!part.empty())
-            parts.push_back(Lower(part));
+            parts.push_back(AsciiLowerCase(part));
         start = end + 1;
     }
     return parts;
@@ -724,7 +718,7 @@ void THostView::SetMask(const std::string& Value)
     if (Value == GetMask())
         return;
     FMaskList.reset();
-    if (Lower(Trim(Value)) != "*.*")
+    if (AsciiLowerCase(Trim(Value)) != "*.*")
         FMaskList = SplitMasks(Value);
     ChangeFolder(FFolder);
 }
@@ -768,7 +762,7 @@ bool THostView::StillListed(const TPaneItemId& Id) const
             continue;
         const std::string caption =
             (entry->Attr & engine::RemoteAttrLink) ? LinkName(listing->Strings(i)) : listing->Strings(i);
-        if (caption == Id.Name || (!caseSensitive && Lower(caption) == Lower(Id.Name)))
+        if (caption == Id.Name || (!caseSensitive && AsciiLowerCase(caption) == AsciiLowerCase(Id.Name)))
             return true;
     }
     return false;

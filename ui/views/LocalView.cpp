@@ -1,5 +1,6 @@
 #include "ui/views/LocalView.h"
 
+#include "engine/files/FTPUtils.h"
 #include "platform/format/Format.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/OverwritePrompt.h"
@@ -36,12 +37,6 @@
 namespace ui {
 
 namespace {
-
-std::string LastComponent(const std::string& Path)
-{
-    const size_t slash = Path.find_last_of('/');
-    return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
 
 TConflictAnswer AskOverwrite(const QFileInfo& Existing, const QFileInfo& Incoming, QWidget* Parent)
 {
@@ -188,7 +183,7 @@ bool TLocalView::StillListed(const TPaneItemId& Id) const
     return std::filesystem::is_directory(Id.Path, error) == Id.IsFolder;
 }
 
-std::string TLocalView::GetItemName(TPaneItem Item) const { return LastComponent(GetItemPath(Item)); }
+std::string TLocalView::GetItemName(TPaneItem Item) const { return LastPathComponent(GetItemPath(Item)); }
 
 std::string TLocalView::GetItemPath(TPaneItem Item) const
 {

@@ -53,12 +53,7 @@ protected:
         window->Commands().Run(ui::TCommandId::HostNew);
         EXPECT_EQ(HostTabs()->count(), 2);
         QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
-        TSiteConnection site;
-        site.Host = "127.0.0.1";
-        site.Port = server->port;
-        site.User = server->user;
-        site.Password = server->password;
-        site.UseFirewall = false;
+        TSiteConnection site = LoopbackSite(*server);
         site.LocalFolders[0] = server->local().string();
         window->ConnectToSite(site, false);
         THostView* pane = window->CurrentHostView();

@@ -42,13 +42,7 @@ protected:
     bool Connect()
     {
         QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
-        TSiteConnection site;
-        site.Host = "127.0.0.1";
-        site.Port = server->port;
-        site.User = server->user;
-        site.Password = server->password;
-        site.UseFirewall = false;
-        window->ConnectToSite(site, false);
+        window->ConnectToSite(LoopbackSite(*server), false);
         THostView* pane = window->CurrentHostView();
         return WaitForListing(states, pane, 1);
     }

@@ -91,13 +91,8 @@ protected:
     THostView* ConnectAndList()
     {
         QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
-        TSiteConnection site;
-        site.Host = "127.0.0.1";
-        site.Port = server->port;
-        site.User = server->user;
-        site.Password = server->password;
+        TSiteConnection site = LoopbackSite(*server);
         site.HostFolder = "/";
-        site.UseFirewall = false;
         site.LocalFolders[0] = server->local().string();
         window->ConnectToSite(site, false);
         THostView* pane = window->CurrentHostView();

@@ -7,6 +7,7 @@
 #include "ui/app/HostSide.h"
 #include "ui/app/MainWindow.h"
 #include "ui/model/PaneState.h"
+#include "ui/model/SiteConnection.h"
 #include "ui/views/HostView.h"
 
 #include <QDir>
@@ -104,3 +105,17 @@ protected:
     std::unique_ptr<platform::ScriptedMessages> messages;
     std::unique_ptr<ui::TfrmMain> window;
 };
+
+// The site record of a test server on loopback (anything with a port, a user and a
+// password), without a firewall.
+template <class TServer>
+ui::TSiteConnection LoopbackSite(const TServer& Server)
+{
+    ui::TSiteConnection site;
+    site.Host = "127.0.0.1";
+    site.Port = Server.port;
+    site.User = Server.user;
+    site.Password = Server.password;
+    site.UseFirewall = false;
+    return site;
+}

@@ -63,32 +63,11 @@ TEST(MainWindowRules, LogTextSplitting)
     EXPECT_EQ(ui::SplitLogText(""), V{});
 }
 
-TEST(MainWindowRules, LoggedInCountStaysWithinTheTabs)
-{
-    ui::TLoggedInCount count;
-    count.Disconnected();
-    EXPECT_EQ(count.Count(), 0);
-    count.LoggedIn(2);
-    count.LoggedIn(2);
-    count.LoggedIn(2);  // a third log-in with two tabs does not count
-    EXPECT_EQ(count.Count(), 2);
-    count.Disconnected();
-    EXPECT_TRUE(count.TreeEnabled());
-    count.Disconnected();
-    EXPECT_FALSE(count.TreeEnabled());
-}
-
-TEST(MainWindowRules, SoundsPreviewAndQuitQuestion)
+TEST(MainWindowRules, SoundsAndQuitQuestion)
 {
     EXPECT_STREQ(ui::StateSoundKey(ui::usLoggedIn), "ConnectSuccess");
     EXPECT_STREQ(ui::StateSoundKey(ui::usAborted), "Error");
     EXPECT_STREQ(ui::StateSoundKey(ui::usIdle), "");
-
-    EXPECT_TRUE(ui::PreviewQualifies("INDEX.HTM"));
-    EXPECT_TRUE(ui::PreviewQualifies("a.b.png"));
-    EXPECT_FALSE(ui::PreviewQualifies("page.html5"));
-    EXPECT_FALSE(ui::PreviewQualifies("README"));
-    EXPECT_FALSE(ui::PreviewQualifies("dir.txt/file"));
 
     EXPECT_EQ(ui::QuitQuestion(1), "Are you sure you want to quit?\r\nThere are still 1 active connections.");
 }

@@ -66,13 +66,8 @@ protected:
     bool ConnectInto(const std::string& Folder, int Rows)
     {
         QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
-        TSiteConnection site;
-        site.Host = "127.0.0.1";
-        site.Port = server->port;
-        site.User = server->user;
-        site.Password = server->password;
+        TSiteConnection site = LoopbackSite(*server);
         site.HostFolder = Folder;
-        site.UseFirewall = false;
         window->ConnectToSite(site, false);
         pane = window->CurrentHostView();
         return WaitForListing(states, pane, Rows);

@@ -71,7 +71,9 @@ DragRun RunDrag(const QByteArray& targetUri) {
         QTimer::singleShot(0, [&] {
             run.offered = ReadDirectSaveUri();
             WriteAsTarget(targetUri);
-            if (TDataObject* data = LastDragDataObject()) run.answer = data->data(MimeDirectSave);
+            // The drag is the window's child; its data object answers the target.
+            if (auto* drag = window.findChild<QDrag*>(QString(), Qt::FindDirectChildrenOnly))
+                if (TDataObject* data = TDataObject::Own(drag->mimeData())) run.answer = data->data(MimeDirectSave);
             QDrag::cancel();
         });
     });

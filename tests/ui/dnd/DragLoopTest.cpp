@@ -1,6 +1,7 @@
 // The drag loop: what it leaves behind for a target that answers after exec().
 #include <gtest/gtest.h>
 
+#include <QDrag>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,12 @@
 using namespace ui;
 
 namespace {
+
+// The data object of the drag Source ran: the drag stays Source's child after the loop.
+TDataObject* DragDataOf(QObject& source) {
+    auto* drag = source.findChild<QDrag*>(QString(), Qt::FindDirectChildrenOnly);
+    return drag ? TDataObject::Own(drag->mimeData()) : nullptr;
+}
 
 TDropSourceInfo HostDrag() {
     TDropSourceInfo info(TMouseButton::mbLeft, {TDropEffect::Copy, TDropEffect::Move});
@@ -35,7 +42,7 @@ TEST(DragLoop, DataObjectIsStillThereWhenTheLoopReturns) {
     ASSERT_NE(info.DropState, nullptr);
     EXPECT_FALSE(info.DropState->Dropped);
 
-    TDataObject* data = LastDragDataObject();
+    TDataObject* data = DragDataOf(list);
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasFormat(MimeDirectSave));
     EXPECT_EQ(data->data(MimeUrls), QByteArray("ftp://bob@host/pub/a\r\n") + '\0');
@@ -50,12 +57,11 @@ TEST(DragLoop, TheSourceTakesItsDragAlong) {
     auto* list = new QObject;
     TDropSourceInfo info = HostDrag();
     DoOLEDragDrop(list, info, false);
-    QPointer<TDataObject> data = LastDragDataObject();
+    QPointer<TDataObject> data = DragDataOf(*list);
     ASSERT_TRUE(data);
     EXPECT_FALSE(data->hasFormat(MimeDirectSave));  // no drop window: no virtual file
     delete list;
     EXPECT_FALSE(data);
-    EXPECT_EQ(LastDragDataObject(), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ui/transfer/FileTimes.h"
+#include "engine/transfer/TransferItem.h"
 #include "ui/transfer/TransferDecision.h"
 #include "ui/transfer/TransferOptions.h"
 
@@ -157,7 +158,7 @@ TEST(TransferTypes, FromTheTransferModeAndTheTextExtensions)
         {"a.bin", 1, 1}, {"a.txt", 2, 2},  {"a.txt", 3, 3}, {"a.txt", 4, 4},  {"a.txt", 7, 2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ui::TransferTypeFor(c.name, c.mode, types), c.type) << c.name << " " << c.mode;
+        EXPECT_EQ(engine::ChooseTransferType(c.name, c.mode, types), c.type) << c.name << " " << c.mode;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // that check the transferred bytes need the local pane and are skipped until it is
 // part of this tree.
 #include "FakeLocalPane.h"
+#include "tests/ui/views/PaneWaits.h"
 #include "tests/support/FtpServerFixture.h"
 #include "tests/support/XvfbServer.h"
 
@@ -50,9 +51,7 @@ protected:
         if (!why.empty())
             GTEST_SKIP() << why;
         server = RealFtpServer::start(ServerKind::Pyftpdlib);
-        engine::ConnectRetryCount = 1;
-        engine::ConnectRetryDelay = 0;
-        engine::SocketTimeOut = 10000;
+        testsupport::ShortEngineWaits();
         fs::create_directories(server->root() / "pub");
         std::ofstream(server->root() / "pub" / "data.bin") << std::string(70000, 'd');
 

@@ -3,6 +3,7 @@
 // names are not usable local names are neither entered nor made.
 #include "engine/core/EngineSettings.h"
 #include "engine/transfer/TransferQueue.h"
+#include "tests/ui/views/PaneWaits.h"
 #include "tests/support/ScriptedFtpServer.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"
@@ -55,9 +56,7 @@ std::set<std::string> Entries(const fs::path& Folder)
 
 TEST(HostileNames, DownloadsStayInsideTheChosenFolder)
 {
-    engine::ConnectRetryCount = 1;
-    engine::ConnectRetryDelay = 0;
-    engine::SocketTimeOut = 10000;
+    testsupport::ShortEngineWaits();
     const bool absBefore = fs::exists("/tmp/ostrand-abs-name");
     QTemporaryDir temp;
     const fs::path outer(temp.path().toStdString());
@@ -68,9 +67,7 @@ TEST(HostileNames, DownloadsStayInsideTheChosenFolder)
     auto* host = new THostView(&page);
     auto* local = new TLocalView(&page);
     host->Connect(server->host(), server->port(), "alice", "secret", "", "", "");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !host->Busy() && host->FolderCache().HasListing(host->GetFolder()) && !host->BuildingList; },
-        20000));
+    ASSERT_TRUE(testsupport::WaitListingShown(*host));
     ASSERT_TRUE(local->ChangeFolderAndWait((outer / "target").string()));
     host->SelectAll();
     ASSERT_GE(host->SelectedItems().size(), 5u);

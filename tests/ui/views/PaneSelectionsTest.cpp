@@ -6,6 +6,7 @@
 #include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "tests/ui/views/PaneWaits.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"
@@ -68,9 +69,7 @@ protected:
         if (!why.empty())
             GTEST_SKIP() << why;
         server = RealFtpServer::start(ServerKind::Pyftpdlib);
-        engine::ConnectRetryCount = 1;
-        engine::ConnectRetryDelay = 0;
-        engine::SocketTimeOut = 10000;
+        testsupport::ShortEngineWaits();
         fs::create_directories(server->root() / "pub");
         local = fs::path(temp.path().toStdString());
         page = std::make_unique<QWidget>();
@@ -82,20 +81,9 @@ protected:
     bool ConnectInto(const std::string& Folder)
     {
         host->Connect(server->host(), server->port(), server->user(), server->password(), "", Folder, "");
-        return QTest::qWaitFor(
-            [&] { return !host->Busy() && host->FolderCache().HasListing(host->GetFolder()) && !host->BuildingList; },
-            20000);
+        return testsupport::WaitListingShown(*host);
     }
-    bool WaitQueue()
-    {
-        engine::TTransferItems* queue = EngineQueueOf(host->GetTransferItems());
-        return QTest::qWaitFor(
-            [&] {
-                return !queue || (queue->GetStateCount(engine::isPending) == 0 &&
-                                  queue->GetStateCount(engine::isBusy) == 0);
-            },
-            60000);
-    }
+    bool WaitQueue() { return testsupport::WaitQueueDone(*host); }
     // The source names of the queue's items, in queue order.
     std::vector<std::string> QueuedNames()
     {

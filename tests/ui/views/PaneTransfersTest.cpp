@@ -5,6 +5,7 @@
 #include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "tests/ui/views/PaneWaits.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/dialogs/OverwritePrompt.h"
 #include "ui/session/PaneTransferQueue.h"
@@ -78,9 +79,7 @@ protected:
         if (!why.empty())
             GTEST_SKIP() << why;
         server = RealFtpServer::start(GetParam().Kind);
-        engine::ConnectRetryCount = 1;
-        engine::ConnectRetryDelay = 0;
-        engine::SocketTimeOut = 10000;
+        testsupport::ShortEngineWaits();
         fs::create_directories(server->root() / "up");
         // The server may run as its own user, who owns only the root.
         fs::permissions(server->root() / "up", fs::perms::all);
@@ -92,28 +91,13 @@ protected:
         localPane = new TLocalView(page.get());
     }
 
-    bool WaitShown()
-    {
-        return QTest::qWaitFor(
-            [&] { return !host->Busy() && host->FolderCache().HasListing(host->GetFolder()) && !host->BuildingList; },
-            20000);
-    }
+    bool WaitShown() { return testsupport::WaitListingShown(*host); }
     bool ConnectInto(const std::string& Folder)
     {
         host->Connect(server->host(), server->port(), server->user(), server->password(), "", Folder, "");
         return WaitShown();
     }
-    // Waits until the pane's queue has nothing waiting or running.
-    bool WaitQueue()
-    {
-        engine::TTransferItems* queue = EngineQueueOf(host->GetTransferItems());
-        return QTest::qWaitFor(
-            [&] {
-                return !queue || (queue->GetStateCount(engine::isPending) == 0 &&
-                                  queue->GetStateCount(engine::isBusy) == 0);
-            },
-            60000);
-    }
+    bool WaitQueue() { return testsupport::WaitQueueDone(*host); }
     int Failed()
     {
         engine::TTransferItems* queue = EngineQueueOf(host->GetTransferItems());

@@ -3,6 +3,7 @@
 // parent), a rename, a permission change and a new folder.
 #include "engine/core/EngineSettings.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "tests/ui/views/PaneWaits.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/views/HostView.h"
 
@@ -30,9 +31,7 @@ protected:
         if (!why.empty())
             GTEST_SKIP() << why;
         server = RealFtpServer::start(ServerKind::Pyftpdlib);
-        engine::ConnectRetryCount = 1;
-        engine::ConnectRetryDelay = 0;
-        engine::SocketTimeOut = 10000;
+        testsupport::ShortEngineWaits();
         pub = server->root() / "pub";
         fs::create_directories(pub / "tree" / "sub");
         fs::create_directories(pub / "keep");
@@ -68,12 +67,7 @@ protected:
             fs::remove_all(outside);
     }
 
-    bool WaitShown()
-    {
-        return QTest::qWaitFor(
-            [&] { return !pane->Busy() && pane->FolderCache().HasListing(pane->GetFolder()) && !pane->BuildingList; },
-            20000);
-    }
+    bool WaitShown() { return testsupport::WaitListingShown(*pane); }
     // Waits until the connection's queue is done and the folder is shown again.
     bool WaitIdle()
     {

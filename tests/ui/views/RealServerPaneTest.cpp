@@ -1,6 +1,7 @@
 // The host pane against real FTP servers on loopback: connect into a folder, the
 // rows equal the server's folder, a refused change of folder shows the old one.
 #include "engine/core/EngineSettings.h"
+#include "tests/ui/views/PaneWaits.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/model/PaneState.h"
 #include "ui/views/HostView.h"
@@ -29,9 +30,7 @@ protected:
         if (!why.empty())
             GTEST_SKIP() << why;
         server = RealFtpServer::start(GetParam());
-        engine::ConnectRetryCount = 1;
-        engine::ConnectRetryDelay = 0;
-        engine::SocketTimeOut = 10000;
+        testsupport::ShortEngineWaits();
         namespace fs = std::filesystem;
         fs::create_directories(server->root() / "pub" / "docs");
         std::ofstream(server->root() / "pub" / "a.txt") << "abc";
@@ -53,12 +52,7 @@ protected:
     }
     // The end of a listing's data transfer reports idle before the listing
     // arrives: wait for the folder to be shown.
-    bool WaitShown()
-    {
-        return QTest::qWaitFor(
-            [&] { return !pane->Busy() && pane->FolderCache().HasListing(pane->GetFolder()) && !pane->BuildingList; },
-            20000);
-    }
+    bool WaitShown() { return testsupport::WaitListingShown(*pane); }
 
     std::unique_ptr<RealFtpServer> server;
     std::unique_ptr<QWidget> page;

@@ -2,6 +2,7 @@
 // here speaks: a VMS and an MVS server, end to end through the engine.
 #include "engine/core/EngineSettings.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "tests/ui/views/PaneWaits.h"
 #include "tests/support/ScriptedFtpServer.h"
 #include "ui/model/PaneState.h"
 #include "engine/transfer/TransferQueue.h"
@@ -41,9 +42,7 @@ class ScriptedServerPane : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::ConnectRetryCount = 1;
-        engine::ConnectRetryDelay = 0;
-        engine::SocketTimeOut = 10000;
+        testsupport::ShortEngineWaits();
         page = std::make_unique<QWidget>();
         new QVBoxLayout(page.get());
         pane = new THostView(page.get());
@@ -52,9 +51,7 @@ protected:
     bool ConnectAndWait(ScriptedFtpServer& s)
     {
         pane->Connect(s.host(), s.port(), "alice", "secret", "", "", "");
-        return QTest::qWaitFor(
-            [&] { return !pane->Busy() && pane->FolderCache().HasListing(pane->GetFolder()) && !pane->BuildingList; },
-            20000);
+        return testsupport::WaitListingShown(*pane);
     }
     std::vector<std::string> Rows() const
     {
