@@ -25,6 +25,9 @@ extern std::atomic<bool> HidePings;
 
 constexpr int64_t DefaultSocketTimeOut = 120000;
 
+// Every open connection takes the passive flag at once.
+void SetPassiveOnAllConnections(bool Passive);
+
 // The time-out every wait uses: SocketTimeOut, or the default when it is not positive.
 int64_t EffectiveSocketTimeOut();
 

@@ -180,22 +180,23 @@ std::shared_ptr<TCommandListener> TFTPComponent::ListenerOf(TCommandToken Token)
 commands::Login TFTPComponent::LoginArgs() const
 {
     commands::Login args;
-    args.Host = Host;
-    args.Port = Port;
-    args.UserName = UserName;
-    args.Password.Value = Password;
-    args.Account = Account;
+    args.Host = FLogin.Host;
+    args.Port = FLogin.Port;
+    args.UserName = FLogin.UserName;
+    args.Password.Value = FLogin.Password;
+    args.Account = FLogin.Account;
     return args;
 }
 
 void TFTPComponent::FirewallLogin()
 {
+    const TFirewallSettings& firewall = FLogin.Firewall;
     commands::FirewallLogin args;
-    args.FirewallHost = FirewallHost;
-    args.FirewallPort = FirewallPort;
-    args.FirewallType = FirewallType;
-    args.FirewallUser = FirewallUser;
-    args.FirewallPassword.Value = FirewallPassword;
+    args.FirewallHost = firewall.Host;
+    args.FirewallPort = firewall.Port;
+    args.FirewallType = firewall.Type;
+    args.FirewallUser = firewall.User;
+    args.FirewallPassword.Value = firewall.Password;
     args.Target = LoginArgs();
     AddCommand(std::move(args));
 }
@@ -203,6 +204,21 @@ void TFTPComponent::FirewallLogin()
 void TFTPComponent::Login()
 {
     AddCommand(LoginArgs());
+}
+
+void SetPassiveOnAllConnections(bool Passive)
+{
+    for (auto it = FTPComponents.rbegin(); it != FTPComponents.rend(); ++it)
+        (*it)->Passive = Passive;
+}
+
+void TFTPComponent::Login(const TLoginRecord& Record)
+{
+    FLogin = Record;
+    if (FLogin.ThroughFirewall())
+        FirewallLogin();
+    else
+        Login();
 }
 
 void TFTPComponent::Logout()

@@ -8,6 +8,7 @@
 #include "engine/core/ConnectionState.h"
 #include "engine/core/FTPEvents.h"
 #include "engine/core/FTPTypes.h"
+#include "engine/core/LoginRecord.h"
 
 #include <QObject>
 
@@ -46,19 +47,29 @@ public:
     // Seconds since a command was last queued, as counted by the keep-alive tick.
     int32_t IdleSeconds = 0;
 
-    // Set by the caller before FirewallLogin.
-    int32_t FirewallType = 0;  // 0 to 4, the firewall dialogue
-    std::string FirewallHost;
-    int32_t FirewallPort = 0;
-    std::string FirewallUser;
-    std::string FirewallPassword;
+private:
+    TLoginRecord FLogin = [] {
+        TLoginRecord r;
+        r.Port = 0;
+        r.Firewall.Port = 0;
+        return r;
+    }();
 
-    // Set by the caller before Login or FirewallLogin.
-    std::string Host;
-    int32_t Port = 0;
-    std::string UserName;
-    std::string Password;
-    std::string Account;
+public:
+    // The log-in the connection makes: given whole to Login(Record), or field by
+    // field (the names below) before Login or FirewallLogin.
+    const TLoginRecord& LoginRecord() const { return FLogin; }
+    void SetLoginRecord(const TLoginRecord& Record) { FLogin = Record; }
+    std::string& Host = FLogin.Host;
+    int32_t& Port = FLogin.Port;
+    std::string& UserName = FLogin.UserName;
+    std::string& Password = FLogin.Password;
+    std::string& Account = FLogin.Account;
+    int32_t& FirewallType = FLogin.Firewall.Type; // 0 to 4, the firewall dialogue
+    std::string& FirewallHost = FLogin.Firewall.Host;
+    int32_t& FirewallPort = FLogin.Firewall.Port;
+    std::string& FirewallUser = FLogin.Firewall.User;
+    std::string& FirewallPassword = FLogin.Firewall.Password;
 
     // Shared with the engine thread, which also writes them (see TConnectionState).
     std::atomic<bool>& Passive = FState->Passive;
@@ -99,6 +110,8 @@ public:
     // Operations: each queues its command(s) and returns at once.
     void FirewallLogin();
     void Login();
+    // Takes Record and logs in with it, through its firewall when it says so.
+    void Login(const TLoginRecord& Record);
     void Logout();
     void GetCurrentFolder();
     void SetCurrentFolder(const std::string& Folder);

@@ -81,6 +81,12 @@ double nowAsDays()
 
 } // namespace
 
+TFirewallSettings FirewallOf(const TTransferOptions& Options)
+{
+    return {Options.FirewallEnabled, Options.FirewallType, Options.FirewallHost, Options.FirewallPort,
+            Options.FirewallUser, Options.FirewallPassword};
+}
+
 uint8_t ChooseTransferType(const std::string& SourceName, int32_t TransferMode, const std::vector<std::string>& FileTypes)
 {
     switch (TransferMode) {
@@ -186,8 +192,8 @@ bool TTransferItem::HasUnsafeText() const
 {
     if (FURLRefused)
         return true;
-    for (const std::string* s : {&Host, &UserName, &Password, &Account, &SourceFolder, &DestFolder, &SourceName,
-                                 &FDestName, &URL})
+    for (const std::string* s : {&Login.Host, &Login.UserName, &Login.Password, &Login.Account, &SourceFolder,
+                                 &DestFolder, &SourceName, &FDestName, &URL})
         if (unsafe(*s))
             return true;
     return false;
@@ -291,27 +297,15 @@ void TTransferItem::Start()
 
     TTransferWindows& windows = TransferWindows();
     windows.ShowStatus(platform::Format("Logging on to %s...", Host));
-    c->Host = Host;
-    c->Port = Port;
-    c->UserName = UserName;
-    c->Password = Password;
-    c->Account = Account;
     // A pane's own connection keeps the server type it detected (its listings need
     // it); the queue's own connections skip the detection.
     if (!Owner->HoldsPaneConnection())
         c->ServerType = stNotRelevant;
-    const TTransferOptions options = windows.Options();
+    // The firewall is the one the settings name now.
+    TLoginRecord login = Login;
+    login.Firewall = FirewallOf(windows.Options());
     TCommandScope scope(*c, FListener);
-    if (options.FirewallEnabled && UseFirewall) {
-        c->FirewallType = options.FirewallType;
-        c->FirewallHost = options.FirewallHost;
-        c->FirewallPort = options.FirewallPort;
-        c->FirewallUser = options.FirewallUser;
-        c->FirewallPassword = options.FirewallPassword;
-        c->FirewallLogin();
-    } else {
-        c->Login();
-    }
+    c->Login(login);
 }
 
 void TTransferItem::StartTransfer(TFTPComponent* c)

@@ -4,6 +4,7 @@
 // the running item drives the queue's connection, listens to its events, keeps
 // the byte counts and records how it ended. User-interface thread only.
 #include "engine/core/FTPTypes.h"
+#include "engine/core/LoginRecord.h"
 #include "engine/transfer/TransferLinks.h"
 
 #include <cstdint>
@@ -55,11 +56,20 @@ public:
     TTransferItem& operator=(const TTransferItem&) = delete;
 
     TTransferItems* Owner = nullptr;
-    std::string Host;
-    int32_t Port = 0;
-    std::string UserName;
-    std::string Password;
-    std::string Account;
+    // The server and account the item goes to, taken whole from whoever queued it;
+    // the firewall is the settings' when the item runs. Its fields are reachable
+    // by the names below too.
+    TLoginRecord Login = [] {
+        TLoginRecord r;
+        r.Port = 0;
+        return r;
+    }();
+    std::string& Host = Login.Host;
+    int32_t& Port = Login.Port;
+    std::string& UserName = Login.UserName;
+    std::string& Password = Login.Password;
+    std::string& Account = Login.Account;
+    bool& UseFirewall = Login.UseFirewall;
     std::string SourceFolder;  // ends in its separator
     std::string DestFolder;    // ends in its separator
     std::string SourceName;
@@ -74,7 +84,6 @@ public:
     int64_t BytesCopied = 0;
     bool IsHTTP = false;
     std::string URL;
-    bool UseFirewall = false;
     // The last error line logged while the item ran (a refused reply, a lost
     // connection); empty when none was.
     std::string LastError;

@@ -4,6 +4,8 @@
 // told about a finished file, and the windows a queue reports to are reached
 // through these small interfaces. The main window implements TTransferWindows;
 // tests give a recording stand-in.
+#include "engine/core/LoginRecord.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ struct TTransferOptions {
     std::string FirewallUser;
     std::string FirewallPassword;
 };
+
+// The firewall Options name (turned on or not).
+TFirewallSettings FirewallOf(const TTransferOptions& Options);
 
 // A pane that is told about a file a transfer has made (a new row, without a re-list).
 class TTransferDestView {

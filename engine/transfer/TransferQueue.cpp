@@ -59,8 +59,7 @@ std::string duplicateKey(const TTransferItem& item)
 bool sameTransfer(const TTransferItem& a, const TTransferItem& b)
 {
     return a.SourceName == b.SourceName && a.Size == b.Size && a.Date == b.Date &&
-           a.SourceFolder == b.SourceFolder && a.DestFolder == b.DestFolder && a.Host == b.Host &&
-           a.Port == b.Port && a.UserName == b.UserName && a.Password == b.Password && a.Account == b.Account &&
+           a.SourceFolder == b.SourceFolder && a.DestFolder == b.DestFolder && a.Login.SameAccount(b.Login) &&
            a.StartPos == b.StartPos && a.Direction == b.Direction && a.IsFolder == b.IsFolder;
 }
 
@@ -403,17 +402,11 @@ bool TTransferItems::ProcessNext()
     } else if (paneConnection) {
         SetConnection(paneConnection);
         HostView->SetTransfersOnViewConnection(true);
-    } else if (!current || current->Host != item->Host || current->Port != item->Port ||
-               current->UserName != item->UserName || current->Password != item->Password ||
-               current->Account != item->Account) {
+    } else if (!current || !current->LoginRecord().SameAccount(item->Login)) {
         TFTPComponent* c = windows.NewConnection();
         if (c) {
             c->Passive = windows.Options().UsePASVMode;
-            c->Host = item->Host;
-            c->Port = item->Port;
-            c->UserName = item->UserName;
-            c->Password = item->Password;
-            c->Account = item->Account;
+            c->SetLoginRecord(item->Login);
         }
         SetConnection(c);
     }

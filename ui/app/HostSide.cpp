@@ -2,7 +2,6 @@
 
 #include "controls/widgets/Animate.h"
 #include "controls/widgets/TreeCombo.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/files/FTPUtils.h"
 #include "platform/config/UserRegistry.h"
 #include "platform/dialogs/InputQuery.h"
@@ -196,8 +195,7 @@ bool THostSide::NewView()
     QWidget* page = NewTabPage("tbshtHost");
     auto* pane = new THostView(page);
     pane->SetOptions(&FOptions);
-    if (engine::TFTPComponent* connection = pane->Connection().Component())
-        connection->Passive = FOptions.UsePASVMode;
+    pane->Connection().SetPassive(FOptions.UsePASVMode);
     if (FCurrentView)
         FCurrentView->SetTreeCombo(nullptr);
     FLinks.PaneMade(*pane);

@@ -284,12 +284,7 @@ void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::
 
     const THostConnection& connection = pane.Connection();
     auto item = std::make_unique<engine::TTransferItem>();
-    item->Host = connection.Host;
-    item->Port = connection.Port;
-    item->UserName = connection.UserName;
-    item->Password = connection.Password;
-    item->Account = connection.Account;
-    item->UseFirewall = pane.UseFirewall;
+    item->Login = connection.Record;
     const size_t slash = LocalFileName.find_last_of('/');
     item->SourceFolder = slash == std::string::npos ? std::string() : LocalFileName.substr(0, slash + 1);
     item->SourceName = slash == std::string::npos ? LocalFileName : LocalFileName.substr(slash + 1);

@@ -3,7 +3,6 @@
 #include "controls/widgets/Animate.h"
 #include "controls/widgets/TreeCombo.h"
 #include "engine/files/DebugLog.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/config/AppPaths.h"
@@ -33,6 +32,7 @@
 #include "ui/services/LogFileAppend.h"
 #include "ui/services/MainServiceRules.h"
 #include "ui/services/ViewerLauncher.h"
+#include "ui/session/Connections.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
 #include "ui/transferwindows/TransferProgressWindow.h"
@@ -437,16 +437,11 @@ std::optional<TPreviewTarget> TfrmMain::PreviewTarget() const
         if (!connection.Connected())
             return std::nullopt;
         target.OnHost = true;
-        target.Host = connection.Host;
-        target.Port = connection.Port;
-        target.UserName = connection.UserName;
-        target.Password = connection.Password;
-        target.Account = connection.Account;
+        target.Login = connection.Record;
         target.Folder = CurrentHostView()->GetFolder();
         target.Name = CurrentHostView()->GetItemName(*item);
         target.Size = CurrentHostView()->GetItemSize(*item);
-        const engine::TFTPComponent* component = connection.Component();
-        target.Passive = component ? component->Passive.load() : FOptions.UsePASVMode;
+        target.Passive = connection.Component() ? connection.Passive() : FOptions.UsePASVMode;
         return target;
     }
     target.LocalPath = pane->GetItemPath(*item);
@@ -899,15 +894,13 @@ void TfrmMain::btnHostNewClick()
         btnConnectClick();
         return;
     }
-    const THostConnection& c = old->Connection();
-    const std::string host = c.Host, user = c.UserName, password = c.Password, account = c.Account;
-    const int port = c.Port;
+    const engine::TLoginRecord login = old->Connection().Record;
     const std::string folder = old->GetFolder(), site = old->SiteName();
     NewHostView();
     CurrentHostView()->SetSiteName(site);
     SetCaption(site);
     lbLog->clear();
-    CurrentHostView()->Connect(host, port, user, password, account, folder, "");
+    CurrentHostView()->Connect(login, folder, "");
 }
 
 void TfrmMain::btnMaximizeHostClick()
@@ -1045,13 +1038,15 @@ void TfrmMain::RunSecondPass()
     const std::string localFolder =
         pass.LocalFolder ? *pass.LocalFolder
                          : (CurrentLocalView() ? CurrentLocalView()->GetFolder() : QDir::currentPath().toStdString());
+    engine::TLoginRecord login;
+    login.Host = pass.Host;
+    login.Port = pass.Port;
+    login.UserName = pass.UserName;
+    login.Password = password;
+    login.Account = pass.Account;
     auto newItem = [&] {
         auto item = std::make_unique<engine::TTransferItem>();
-        item->Host = pass.Host;
-        item->Port = pass.Port;
-        item->UserName = pass.UserName;
-        item->Password = password;
-        item->Account = pass.Account;
+        item->Login = login;
         return item;
     };
     bool downloadsQueued = false, anyQueued = false;
@@ -1230,7 +1225,7 @@ engine::TTransferOptions TfrmMain::Options() const
     return o;
 }
 
-engine::TFTPComponent* TfrmMain::NewConnection() { return new engine::TFTPComponent(nullptr); }
+engine::TFTPComponent* TfrmMain::NewConnection() { return NewTransferConnection(); }
 
 void TfrmMain::ShowStatus(const std::string& Text) { barStatusPanel0->setText(Q(Text)); }
 

@@ -10,6 +10,7 @@
 // closes. Its commands are the rows of ui/commands' table (TCommandActions); the
 // rules it follows live in MainWindowRules and WindowPlacement.
 #include "engine/core/FTPEvents.h"
+#include "engine/core/LoginRecord.h"
 #include "engine/transfer/TransferLinks.h"
 #include "ui/commands/CommandTable.h"
 #include "ui/model/CommandLineRun.h"
@@ -72,8 +73,8 @@ struct TSiteConnection;
 // local file's path.
 struct TPreviewTarget {
     bool OnHost = false;
-    std::string Host, UserName, Password, Account, Folder, Name;
-    int Port = 21;
+    engine::TLoginRecord Login;
+    std::string Folder, Name;
     std::int64_t Size = 0;
     bool Passive = true;
     std::string LocalPath;

@@ -181,11 +181,7 @@ bool TfrmMain::SetPreviewSelection()
     if (const std::optional<TPreviewTarget> target = PreviewTarget()) {
         if (target->OnHost) {
             TRemoteFile file;
-            file.Host = target->Host;
-            file.Port = target->Port;
-            file.UserName = target->UserName;
-            file.Password = target->Password;
-            file.Account = target->Account;
+            file.SetLoginRecord(target->Login);
             file.Folder = target->Folder;
             file.Name = target->Name;
             file.Size = target->Size;

@@ -1,10 +1,10 @@
 #include "ui/commands/ConnectionCommands.h"
 
 #include "engine/core/EngineSettings.h"
-#include "engine/core/FTPComponent.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/model/Options.h"
 #include "ui/dialogs/SiteManagerDialog.h"
+#include "ui/session/Connections.h"
 
 #include <QPointer>
 
@@ -14,11 +14,7 @@ namespace ui {
 
 int CountActiveConnections()
 {
-    int count = 0;
-    for (engine::TFTPComponent* connection : engine::FTPComponents)
-        if (connection->Connected() && (connection->HasOwner() || connection->Busy()))
-            ++count;
-    return count;
+    return CountLiveConnections();
 }
 
 void AbortAllConnections(const std::function<void()>& ProcessMessages, const std::function<void()>& CancelTransfers)
@@ -28,16 +24,7 @@ void AbortAllConnections(const std::function<void()>& ProcessMessages, const std
         CancelTransfers();
     if (ProcessMessages)
         ProcessMessages();
-    // The list may shrink while events run; walk a copy and skip the ones gone.
-    const std::vector<engine::TFTPComponent*> connections = engine::FTPComponents;
-    for (auto it = connections.rbegin(); it != connections.rend(); ++it) {
-        const auto& live = engine::FTPComponents;
-        if (std::find(live.begin(), live.end(), *it) == live.end())
-            continue;
-        if ((*it)->Busy())
-            (*it)->Abort();
-        (*it)->Logout();
-    }
+    AbortAndLogOutAll();
     if (ProcessMessages)
         ProcessMessages();
 }

@@ -25,13 +25,15 @@ std::vector<std::unique_ptr<engine::TTransferItem>> PlanUrlDownloads(const TURLM
     TSecondPass pass;
     pass.HostFolder = Model.Folder().toStdString();
     pass.Receive = UrlFileNames(Model);
+    engine::TLoginRecord login;
+    login.Host = Model.Host().toStdString();
+    login.Port = Model.Port();
+    login.UserName = Model.UserName().toStdString();
+    login.Password = Model.Password().toStdString();
     std::vector<std::unique_ptr<engine::TTransferItem>> items;
     for (const TPlannedDownload& planned : PlanDownloads(pass, DestFolder)) {
         auto item = std::make_unique<engine::TTransferItem>();
-        item->Host = Model.Host().toStdString();
-        item->Port = Model.Port();
-        item->UserName = Model.UserName().toStdString();
-        item->Password = Model.Password().toStdString();
+        item->Login = login;
         item->SourceFolder = planned.SourceFolder;
         item->SourceName = planned.SourceName;
         item->DestFolder = planned.DestFolder;

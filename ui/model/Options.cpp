@@ -7,7 +7,6 @@
 
 #include "engine/files/DebugLog.h"
 #include "engine/core/EngineSettings.h"
-#include "engine/core/FTPComponent.h"
 #include "engine/files/FTPUtils.h"
 #include "platform/config/AppPaths.h"
 #include "platform/config/IniFile.h"
@@ -358,6 +357,12 @@ bool SaveOptions(TOptions& Options, const fs::path& FileName, const std::functio
     return true;
 }
 
+engine::TFirewallSettings FirewallSettings(const TOptions& Options)
+{
+    return {Options.FirewallEnabled, Options.FirewallType, Options.FirewallHost, Options.FirewallPort,
+            Options.FirewallUser, Options.FirewallPassword};
+}
+
 void ApplyOptions(const TOptions& Options)
 {
     SetApplicationShowHint(Options.ShowToolTips);
@@ -365,8 +370,7 @@ void ApplyOptions(const TOptions& Options)
     engine::QuickLogout = Options.QuickDisconnect;
     engine::HidePings = Options.HidePings;
     // Open connections take the passive flag at once.
-    for (auto it = engine::FTPComponents.rbegin(); it != engine::FTPComponents.rend(); ++it)
-        (*it)->Passive = Options.UsePASVMode;
+    engine::SetPassiveOnAllConnections(Options.UsePASVMode);
     // A time-out of 0 or less would end every wait at once: the default instead.
     engine::SocketTimeOut = Options.Timeout > 0 ? std::int64_t(Options.Timeout) * 1000 : engine::DefaultSocketTimeOut;
     engine::ConnectRetryDelay = std::max(Options.RetryDelay, 0);

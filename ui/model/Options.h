@@ -12,6 +12,8 @@
 // program for a portable copy (platform::WritableFile); "/i" names any other file.
 // A file that is not read (not a regular file, too large) gives the defaults, is
 // told once (platform/config/UnreadFiles.h) and is never replaced. Texts are UTF-8.
+#include "engine/core/LoginRecord.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -150,5 +152,8 @@ bool SaveOptions(TOptions& Options, const std::filesystem::path& FileName,
 // cannot work with (a time-out of 0 or less, or one too large; no retries) are
 // brought into range here; the record keeps what the user chose.
 void ApplyOptions(const TOptions& Options);
+
+// The firewall Options name (turned on or not).
+engine::TFirewallSettings FirewallSettings(const TOptions& Options);
 
 } // namespace ui

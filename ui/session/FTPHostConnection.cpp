@@ -64,20 +64,11 @@ bool TFTPHostConnection::LoggedIn() const { return FComponent && FComponent->Log
 bool TFTPHostConnection::Connected() const { return FComponent && FComponent->Connected(); }
 bool TFTPHostConnection::Busy() const { return FComponent && FComponent->Busy(); }
 
-void TFTPHostConnection::CopyLoginFields()
-{
-    FComponent->Host = Host;
-    FComponent->Port = Port;
-    FComponent->UserName = UserName;
-    FComponent->Password = Password;
-    FComponent->Account = Account;
-}
-
 void TFTPHostConnection::Login()
 {
     if (!FComponent)
         return;
-    CopyLoginFields();
+    FComponent->SetLoginRecord(Record);
     FComponent->Login();
 }
 
@@ -85,12 +76,8 @@ void TFTPHostConnection::FirewallLogin(const TFirewallLogin& Firewall)
 {
     if (!FComponent)
         return;
-    CopyLoginFields();
-    FComponent->FirewallType = Firewall.Type;
-    FComponent->FirewallHost = Firewall.Host;
-    FComponent->FirewallPort = Firewall.Port;
-    FComponent->FirewallUser = Firewall.User;
-    FComponent->FirewallPassword = Firewall.Password;
+    Record.Firewall = Firewall;
+    FComponent->SetLoginRecord(Record);
     FComponent->FirewallLogin();
 }
 
@@ -132,6 +119,14 @@ void TFTPHostConnection::Download(const std::string& RemoteFolder, const std::st
         return;
     engine::TCommandScope scope(*FComponent, std::move(Listener));
     FComponent->Download(RemoteFolder, RemoteFile, LocalFile, TransferType, Size);
+}
+
+bool TFTPHostConnection::Passive() const { return !FComponent || FComponent->Passive.load(); }
+
+void TFTPHostConnection::SetPassive(bool Value)
+{
+    if (FComponent)
+        FComponent->Passive = Value;
 }
 
 engine::TFTPComponent* TFTPHostConnection::Component() { return FComponent; }

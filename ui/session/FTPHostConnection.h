@@ -36,13 +36,14 @@ public:
     void RemoveFolder(const std::string& Name, const std::string& Folder) override;
     void Download(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
                   uint8_t TransferType, int64_t Size, std::shared_ptr<engine::TCommandListener> Listener) override;
+    bool Passive() const override;
+    void SetPassive(bool Value) override;
     engine::TFTPComponent* Component() override;
 
 private:
     // This object's event forwarding on the component, installed once: parties that
     // share the component hear of their own commands through command listeners.
     void InstallForwarding();
-    void CopyLoginFields();
     QPointer<engine::TFTPComponent> FComponent;
 };
 

@@ -4,6 +4,7 @@
 // over the engine's connection component; tests give a scripted stand-in.
 #include "engine/core/FTPEvents.h"
 #include "engine/core/FTPTypes.h"
+#include "engine/core/LoginRecord.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,24 +17,34 @@ class TFTPComponent;
 
 namespace ui {
 
-struct TFirewallLogin {
-    int Type = 0;
-    std::string Host;
-    int Port = 21;
-    std::string User;
-    std::string Password;
-};
+using TFirewallLogin = engine::TFirewallSettings;
 
 class THostConnection {
 public:
+    THostConnection() = default;
     virtual ~THostConnection() = default;
+    THostConnection(const THostConnection&) = delete;
+    THostConnection& operator=(const THostConnection&) = delete;
 
-    // Set before Login / FirewallLogin.
-    std::string Host;
-    int Port = 21;
-    std::string UserName;
-    std::string Password;
-    std::string Account;
+    // The log-in the connection makes (LoginWith sets it whole); transfers queued
+    // from the pane take it whole. Its fields are reachable by the names below too.
+    engine::TLoginRecord Record;
+    std::string& Host = Record.Host;
+    int32_t& Port = Record.Port;
+    std::string& UserName = Record.UserName;
+    std::string& Password = Record.Password;
+    std::string& Account = Record.Account;
+
+    // Takes Login as the record and logs in with it: through its firewall when the
+    // record says so (FirewallLogin), directly otherwise (Login).
+    void LoginWith(const engine::TLoginRecord& Login)
+    {
+        Record = Login;
+        if (Record.ThroughFirewall())
+            FirewallLogin(Record.Firewall);
+        else
+            this->Login();
+    }
 
     virtual int ServerType() const = 0;
     virtual void SetServerType(int Value) = 0;
@@ -42,6 +53,7 @@ public:
     virtual bool Connected() const = 0;
     virtual bool Busy() const = 0;
 
+    // Log in with Record, directly or through Firewall.
     virtual void Login() = 0;
     virtual void FirewallLogin(const TFirewallLogin& Firewall) = 0;
     virtual void Logout() = 0;
@@ -64,6 +76,10 @@ public:
         if (Listener && Listener->CommandCompleted)
             Listener->CommandCompleted(nullptr, engine::TFTPCommand::Download, false, false);
     }
+
+    // The passive flag of the connection's data transfers.
+    virtual bool Passive() const { return true; }
+    virtual void SetPassive(bool Value) { (void)Value; }
 
     // The engine component underneath, for the transfer queue (none for stand-ins).
     virtual engine::TFTPComponent* Component() { return nullptr; }

@@ -4,7 +4,6 @@
 // its item and the texts last worked out for it, so showing a row never touches an
 // item; actions look the item up in the shown queue first, so a row whose item has
 // gone changes nothing.
-#include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/transfer/TransferWindowRules.h"
 

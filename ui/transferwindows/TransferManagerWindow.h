@@ -4,7 +4,6 @@
 // Manager" the queues (a tab each) with their pending and transferred items,
 // and "Viewer" a preview of the selected file. The user reorders, cancels and
 // resubmits items here and switches automatic transfer on and off.
-#include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/transfer/PreviewRouting.h"
 #include "ui/transferwindows/TransferListModels.h"

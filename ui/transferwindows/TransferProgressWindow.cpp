@@ -2,7 +2,7 @@
 
 #include "controls/widgets/Animate.h"
 #include "engine/files/DebugLog.h"
-#include "engine/core/FTPComponent.h"
+#include "ui/session/Connections.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/transfer/ProgressFigures.h"
 #include "ui/transfer/TransferWindowRules.h"
@@ -65,8 +65,7 @@ QFrame* NewSeparator(QWidget* Parent)
 
 bool LoggedIn(const TTransferItem* Item)
 {
-    engine::TFTPComponent* c = Item ? Item->GetConnection() : nullptr;
-    return c && c->LoggedIn.load();
+    return Item && IsLoggedIn(Item->GetConnection());
 }
 
 } // namespace

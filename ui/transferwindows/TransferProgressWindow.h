@@ -5,7 +5,6 @@
 // a protocol log of the transfers, and handles every event of its queues: it keeps
 // the manager's lists in step, dates finished downloads when asked to, and tells
 // the main window when a file or a whole queue is done.
-#include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
 

@@ -1,7 +1,7 @@
 #include "ui/transferwindows/TransferWindowsLink.h"
 
-#include "engine/core/FTPComponent.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "ui/session/Connections.h"
 #include "ui/transferwindows/TransferManagerWindow.h"
 #include "ui/transferwindows/TransferProgressWindow.h"
 
@@ -21,7 +21,7 @@ engine::TTransferOptions TTransferWindowsLink::Options() const
 
 engine::TFTPComponent* TTransferWindowsLink::NewConnection()
 {
-    return ConnectionSource ? ConnectionSource() : new engine::TFTPComponent(nullptr);
+    return ConnectionSource ? ConnectionSource() : NewTransferConnection();
 }
 
 void TTransferWindowsLink::EnsureProgressWindow()

@@ -1,6 +1,5 @@
 #include "ui/transferwindows/ViewerFetcher.h"
 
-#include "engine/core/FTPComponent.h"
 #include "engine/files/FTPUtils.h"
 #include "ui/transfer/PrivateTempFolder.h"
 #include "ui/transferwindows/ViewerPage.h"
@@ -10,12 +9,6 @@
 #include <filesystem>
 
 namespace ui {
-
-namespace {
-
-constexpr std::uint8_t ImageType = 2;
-
-} // namespace
 
 std::string TRemoteFile::Address() const
 {
@@ -31,6 +24,26 @@ std::string TRemoteFile::Address() const
     if (folder.back() != '/')
         folder += '/';
     return a + folder + Name;
+}
+
+engine::TLoginRecord TRemoteFile::LoginRecord() const
+{
+    engine::TLoginRecord login;
+    login.Host = Host;
+    login.Port = Port;
+    login.UserName = UserName;
+    login.Password = Password;
+    login.Account = Account;
+    return login;
+}
+
+void TRemoteFile::SetLoginRecord(const engine::TLoginRecord& Login)
+{
+    Host = Login.Host;
+    Port = Login.Port;
+    UserName = Login.UserName;
+    Password = Login.Password;
+    Account = Login.Account;
 }
 
 TViewerFetcher::TViewerFetcher(TViewerPage& Page, QObject* Parent) : QObject(Parent), Page_(Page)
@@ -86,45 +99,29 @@ void TViewerFetcher::Fetch(int Ticket, const QString& Address)
     LastError_.clear();
     Running_ = true;
 
-    auto* c = new engine::TFTPComponent(nullptr);
-    Connection_ = c;
-    c->OnError = [this](engine::TFTPComponent*, int32_t, const std::string& Text) { LastError_ = Text; };
-    c->OnProgress = [this](engine::TFTPComponent*, uint8_t, bool, int64_t Position) {
+    TFileFetchConnection::TCallbacks callbacks;
+    callbacks.Error = [this](const std::string& Text) { LastError_ = Text; };
+    callbacks.Progress = [this](std::int64_t Position) {
         if (Position > MaxBytes)
             Fail(TooLarge());
     };
-    c->OnCommandCompleted = [this](engine::TFTPComponent*, engine::TFTPCommand Command, bool Success, bool) {
-        using engine::TFTPCommand;
-        if (Command != TFTPCommand::Download && Command != TFTPCommand::GetHTTP)
-            return;
+    callbacks.Completed = [this](bool Success) {
         if (Success)
             Succeed();
         else
             Fail(LastError_.empty() ? "The file could not be fetched." : LastError_);
     };
-    c->OnCantLogIn = [this](engine::TFTPComponent*) {
+    callbacks.CantLogIn = [this] {
         Fail("Could not log in to " + (Current_ ? Current_->Host : std::string()) + ".");
     };
     Limit_->start(TimeLimitMs);
 
     if (!Current_->HttpURL.empty()) {
-        c->GetHTTP(Current_->HttpURL, LocalPath_);
+        Connection_.FetchHttp(Current_->HttpURL, LocalPath_, std::move(callbacks));
         return;
     }
-    c->OnLoggedIn = [this](engine::TFTPComponent* Sender) {
-        if (!Current_ || Sender != Connection_.data())
-            return;
-        std::string folder = Current_->Folder.empty() ? "/" : Current_->Folder;
-        Sender->Download(folder, folder + Current_->Name, LocalPath_, ImageType, Current_->Size);
-    };
-    c->Passive = Current_->Passive;
-    c->Host = Current_->Host;
-    c->Port = Current_->Port;
-    c->UserName = Current_->UserName;
-    c->Password = Current_->Password;
-    c->Account = Current_->Account;
-    c->ServerType = 0;
-    c->Login();
+    Connection_.FetchFtp(Current_->LoginRecord(), Current_->Passive, Current_->Folder, Current_->Name, LocalPath_,
+                         Current_->Size, std::move(callbacks));
 }
 
 std::string TViewerFetcher::TooLarge() const
@@ -176,12 +173,7 @@ void TViewerFetcher::DropConnection()
     Limit_->stop();
     // The log-in details leave memory with the request.
     Current_.reset();
-    if (engine::TFTPComponent* c = Connection_.data()) {
-        Connection_ = nullptr;
-        c->ClearHandlers();
-        c->Abort();
-        c->deleteLater();  // possibly inside its own event
-    }
+    Connection_.Drop();
 }
 
 } // namespace ui

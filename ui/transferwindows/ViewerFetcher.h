@@ -4,7 +4,8 @@
 // time limit, and a stop that takes effect at once. The log-in details of a
 // request are held in memory only, for as long as the request runs; the page
 // itself only ever sees the address without its password.
-#include "engine/core/FTPComponent.h"
+#include "engine/core/LoginRecord.h"
+#include "ui/session/FileFetchConnection.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,9 @@ struct TRemoteFile {
 
     // "ftp://user@host:port/folder/name" (never the password), or the HTTP address.
     std::string Address() const;
+    // The server and account as one log-in record, and back.
+    engine::TLoginRecord LoginRecord() const;
+    void SetLoginRecord(const engine::TLoginRecord& Login);
 };
 
 class TViewerFetcher : public QObject {
@@ -66,7 +70,7 @@ private:
     TViewerPage& Page_;
     std::optional<TRemoteFile> Prepared_;
     std::optional<TRemoteFile> Current_;
-    QPointer<engine::TFTPComponent> Connection_;
+    TFileFetchConnection Connection_;
     QTimer* Limit_ = nullptr;
     int Ticket_ = 0;
     std::string LocalPath_;

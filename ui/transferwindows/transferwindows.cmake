@@ -27,6 +27,6 @@ add_library(ostrand_ui_transferwindows STATIC
 target_include_directories(ostrand_ui_transferwindows PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_transferwindows
   PUBLIC ostrand_ui_model ostrand_ui_transfer ostrand_controls_widgets ostrand_engine_core ostrand_engine_files
-         ostrand_engine_transfer ostrand_platform_config ostrand_platform_dialogs Qt6::Widgets)
+         ostrand_engine_transfer ostrand_ui_session ostrand_platform_config ostrand_platform_dialogs Qt6::Widgets)
 # The Viewer page's start page goes next to the program.
 configure_file(${PROJECT_SOURCE_DIR}/assets/welcome.html ${CMAKE_CURRENT_BINARY_DIR}/welcome.html COPYONLY)

@@ -45,12 +45,7 @@ bool LeadsBackUp(const std::string& Folder, const std::string& Walked)
 std::unique_ptr<engine::TTransferItem> THostView::NewTransferItem() const
 {
     auto item = std::make_unique<engine::TTransferItem>();
-    item->Host = FConnection->Host;
-    item->Port = FConnection->Port;
-    item->UserName = FConnection->UserName;
-    item->Password = FConnection->Password;
-    item->Account = FConnection->Account;
-    item->UseFirewall = UseFirewall;
+    item->Login = FConnection->Record;
     return item;
 }
 

@@ -181,6 +181,18 @@ bool THostView::Connected() const { return FConnection->Connected(); }
 void THostView::Connect(const std::string& Host, int Port, const std::string& User, const std::string& Password,
                         const std::string& Account, const std::string& Folder, const std::string& FilesToSelect)
 {
+    engine::TLoginRecord login;
+    login.Host = Host;
+    login.Port = Port;
+    login.UserName = User;
+    login.Password = Password;
+    login.Account = Account;
+    login.UseFirewall = UseFirewall;
+    Connect(login, Folder, FilesToSelect);
+}
+
+void THostView::Connect(const engine::TLoginRecord& Login, const std::string& Folder, const std::string& FilesToSelect)
+{
     FStyle = TRemotePathStyle{};
     FSeperator = '/';
     FFolderCache.SetCaseSensitive(true);
@@ -193,20 +205,14 @@ void THostView::Connect(const std::string& Host, int Port, const std::string& Us
         FFilesToSelect = SplitMasks(FilesToSelect);
     if (FConnection->Connected())
         FConnection->Logout();
-    FConnection->Host = Host;
-    FConnection->Port = Port;
-    FConnection->UserName = User;
-    FConnection->Password = Password;
-    FConnection->Account = Account;
+    UseFirewall = Login.UseFirewall;
+    engine::TLoginRecord login = Login;
+    login.Firewall = FirewallSettings(Options());
     FConnection->SetServerType(0);
     FLogInPending = true;
     FLogInError.clear();
     FLogInReply.clear();
-    const TOptions& o = Options();
-    if (o.FirewallEnabled && UseFirewall)
-        FConnection->FirewallLogin({o.FirewallType, o.FirewallHost, o.FirewallPort, o.FirewallUser, o.FirewallPassword});
-    else
-        FConnection->Login();
+    FConnection->LoginWith(login);
     ReportState(usBusy);
 }
 

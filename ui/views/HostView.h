@@ -94,6 +94,10 @@ public:
     const std::string& FailedFolder() const { return FFailedFolder; }
     int SortColumn() const { return FSortColumn; }
 
+    // Logs in with Login (its UseFirewall becomes the pane's; the firewall is the
+    // settings'), then opens Folder and selects FilesToSelect.
+    void Connect(const engine::TLoginRecord& Login, const std::string& Folder, const std::string& FilesToSelect);
+    // The same for a log-in given field by field, with the pane's UseFirewall.
     void Connect(const std::string& Host, int Port, const std::string& User, const std::string& Password,
                  const std::string& Account, const std::string& Folder, const std::string& FilesToSelect);
     void Disconnect();

@@ -2,8 +2,10 @@
 // here speaks: a VMS and an MVS server, end to end through the engine.
 #include "engine/core/EngineSettings.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "tests/engine/transfer/TransferTestSupport.h"
 #include "tests/ui/views/PaneWaits.h"
 #include "tests/support/ScriptedFtpServer.h"
+#include "ui/model/Options.h"
 #include "ui/model/PaneState.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/session/PaneTransferQueue.h"
@@ -202,6 +204,87 @@ TEST_F(ScriptedServerPane, DownloadWalkStopsAtADepthNoRealTreeReaches)
     EXPECT_NE(log.find("Not entering the folder " + deepest + "sub: it is more than 64 folders deep"),
               std::string::npos)
         << log;
+}
+
+// A site behind a firewall with an account: the pane logs in through the firewall,
+// and a download queued from it logs in again on a connection of its own with the
+// same server, user, password, account and firewall.
+TEST_F(ScriptedServerPane, TransfersLogInLikeThePaneThroughTheFirewall)
+{
+    auto s = ScriptedFtpServer::start(R"J({"welcome": ["220 Firewall ready."], "rules": [
+        {"match": "USER fwuser$", "reply": ["331 Firewall password."]},
+        {"match": "PASS fwsecret$", "reply": ["230 Firewall passes you on."]},
+        {"match": "USER alice@ftp.example.org:2121$", "reply": ["331 Host password."]},
+        {"match": "PASS hostsecret$", "reply": ["332 Account needed."]},
+        {"match": "ACCT acct-7$", "reply": ["230 Logged in."]},
+        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+        {"match": "PWD", "reply": ["257 \"{cwd}\" is the current directory."]},
+        {"match": "CWD ", "cwd": true, "reply": ["250 OK."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "REST ", "reply": ["350 Restarting."]},
+        {"match": "PASV", "pasv": true},
+        {"match": "PORT ", "port": true, "reply": ["200 PORT command successful."]},
+        {"match": "LIST", "reply": ["150 Listing."],
+         "data": {"send": "-rw-r--r-- 1 u g 5 Jan 01 2020 f.txt\r\n"}, "final": ["226 Done."]},
+        {"match": "RETR ", "reply": ["150 Sending."], "data": {"send": "hello"}, "final": ["226 Done."]},
+        {"match": "NOOP", "reply": ["200 OK"]},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"}]})J");
+    TOptions options;
+    options.SingleConnectionsOnly = false; // the download gets a connection of its own
+    options.FirewallEnabled = true;
+    options.FirewallType = 2; // user with log-in
+    options.FirewallHost = s->host();
+    options.FirewallPort = s->port();
+    options.FirewallUser = "fwuser";
+    options.FirewallPassword = "fwsecret";
+    pane->SetOptions(&options);
+    transfertest::RecordingWindows windows;
+    windows.realConnections = true;
+    windows.options.FirewallEnabled = true;
+    windows.options.FirewallType = options.FirewallType;
+    windows.options.FirewallHost = options.FirewallHost;
+    windows.options.FirewallPort = options.FirewallPort;
+    windows.options.FirewallUser = options.FirewallUser;
+    windows.options.FirewallPassword = options.FirewallPassword;
+    // The pane and its queue go before the settings and the windows they use.
+    struct TPaneGoesFirst {
+        std::unique_ptr<QWidget>& Page;
+        ~TPaneGoesFirst() { Page.reset(); }
+    } paneGoesFirst{page};
+
+    engine::TLoginRecord site;
+    site.Host = "ftp.example.org";
+    site.Port = 2121;
+    site.UserName = "alice";
+    site.Password = "hostsecret";
+    site.Account = "acct-7";
+    site.UseFirewall = true;
+    pane->Connect(site, "", "");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !pane->Busy() && pane->FolderCache().HasListing(pane->GetFolder()) && !pane->BuildingList; },
+        20000))
+        << Log();
+    ASSERT_EQ(Rows(), std::vector<std::string>{"f.txt"});
+
+    pane->SelectItem(0);
+    const QTemporaryDir local;
+    ASSERT_TRUE(pane->TransferToFolder(local.path().toStdString()));
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0; }, 20000));
+    EXPECT_EQ(queue->GetStateCount(engine::isDone), 1) << Log();
+    ASSERT_EQ(windows.made.size(), 1u);
+
+    const std::vector<std::string> dialogue{"USER fwuser", "PASS fwsecret", "USER alice@ftp.example.org:2121",
+                                            "PASS hostsecret", "ACCT acct-7"};
+    ASSERT_GE(s->connectionsSeen(), 2);
+    for (int connection : {1, 2}) {
+        std::vector<std::string> sent = s->received(connection);
+        sent.resize(std::min(sent.size(), dialogue.size()));
+        EXPECT_EQ(sent, dialogue) << "connection " << connection;
+    }
+    EXPECT_EQ(Log().find("secret"), std::string::npos) << Log();
 }
 
 } // namespace
