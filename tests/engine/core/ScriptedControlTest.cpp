@@ -97,7 +97,9 @@ TEST_F(ScriptedControl, ASettingChangedWhileACommandRunsAppliesFromTheNextComman
     SocketTimeOut = 400;
     c->NoOp();
     c->NoOp();
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy(); }));
+    // Busy comes with the queueing; the first command has its settings once it is on the wire
+    // (after USER, PASS and SYST).
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return s->received().size() >= 4; }));
     SocketTimeOut = 60000;
     ASSERT_TRUE(r->WaitForCompletions(2, 30000)) << "the running command kept its short time-out";
     EXPECT_FALSE(r->Completions[1].Success);
