@@ -8,6 +8,10 @@ case "${BENCH_SERVER:-pyftpdlib}" in
 vsftpd)
   [ "$(id -u)" = 0 ] || { echo "vsftpd runs only as root" >&2; exit 1; }
   user=ostrandftp
+  # Held while this bench runs: a test run's clean-up leaves the user alone meanwhile.
+  mkdir -p /run/lock
+  exec {user_hold_fd}>>/run/lock/ostrand-test-user.lock
+  flock -s "$user_hold_fd"
   remote_root=$work/root
   state=/var/lib/ostrand-tests
   mkdir -p "$state" && chmod 700 "$state"

@@ -31,6 +31,10 @@ constexpr const char* kPythonPath = "/usr/bin/python3";
 constexpr const char* kVsftpdPath = "/usr/sbin/vsftpd";
 constexpr const char* kVsftpdUser = "ostrandftp";
 constexpr const char* kPamService = "ostrand-test-vsftpd";
+// Every live vsftpd fixture holds this lock shared; scripts/remove-test-user.sh removes the user
+// only when it can take it alone, so one test run's clean-up never pulls the user from under
+// another run's servers. It lives outside the user's state folder, which the clean-up deletes.
+constexpr const char* kUserHoldLock = "/run/lock/ostrand-test-user.lock";
 // Generous: on a busy machine a server may take seconds to start listening.
 constexpr auto kStartTimeout = std::chrono::seconds(60);
 
@@ -136,6 +140,20 @@ std::string randomPassword()
     return s;
 }
 
+// Holds the test user against removal until the returned descriptor is closed.
+int holdVsftpdUser()
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(kUserHoldLock).parent_path(), ec);
+    int fd = open(kUserHoldLock, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || flock(fd, LOCK_SH) != 0) {
+        if (fd >= 0)
+            close(fd);
+        throw std::runtime_error(std::string("cannot hold the vsftpd test user: ") + std::strerror(errno));
+    }
+    return fd;
+}
+
 // The system user vsftpd logs in: created once, with a random password kept in a file
 // only root can read, so that tests running in parallel all log in with the same one.
 // Its PAM service checks the system's password file only.
@@ -236,6 +254,7 @@ void RealFtpServer::startPyftpdlib()
 void RealFtpServer::startVsftpd()
 {
     user_ = kVsftpdUser;
+    userHold_ = holdVsftpdUser();
     password_ = ensureVsftpdUser();
     const passwd* pw = getpwnam(kVsftpdUser);
     // The server user must reach and write its root; the rest of the work folder stays private.
@@ -302,6 +321,8 @@ void RealFtpServer::stop()
 RealFtpServer::~RealFtpServer()
 {
     stop();
+    if (userHold_ >= 0)
+        close(userHold_);
     std::error_code ec;
     fs::remove_all(workDir_, ec);
 }

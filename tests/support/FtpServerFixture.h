@@ -44,6 +44,7 @@ private:
 
     ServerKind kind_;
     pid_t pid_ = -1;
+    int userHold_ = -1;  // vsftpd: keeps the shared test user from being removed while this server runs
     uint16_t port_ = 0;
     std::string user_;
     std::string password_;

@@ -110,6 +110,30 @@ TEST_P(FixtureTest, StoresUploadsInItsRootFolder)
     EXPECT_EQ(text, "hello");
 }
 
+// Two test runs on one machine share the vsftpd system user: the clean-up that ends one
+// run must not log out the servers another run still has, and a server started after a
+// clean-up makes the user again.
+TEST(VsftpdTestUser, ACleanUpLeavesTheUserToLiveServersAndALaterServerMakesItAgain)
+{
+    std::string why = RealFtpServer::UnavailableReason(ServerKind::Vsftpd);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const std::string cleanUp = std::string("bash ") + OSTRAND_SOURCE_DIR + "/scripts/remove-test-user.sh 2>/dev/null";
+    auto logsIn = [](const RealFtpServer& server) {
+        Control c(server.port());
+        return c.reply() == 220 && c.command("USER " + server.user()) == 331 &&
+               c.command("PASS " + server.password()) == 230;
+    };
+    {
+        auto running = RealFtpServer::start(ServerKind::Vsftpd);
+        ASSERT_EQ(std::system(cleanUp.c_str()), 0);
+        EXPECT_TRUE(logsIn(*running)) << running->log();
+    }
+    ASSERT_EQ(std::system(cleanUp.c_str()), 0);
+    auto later = RealFtpServer::start(ServerKind::Vsftpd);
+    EXPECT_TRUE(logsIn(*later)) << later->log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, FixtureTest, testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
                          [](const testing::TestParamInfo<ServerKind>& info) {
                              return std::string(testsupport::KindName(info.param));

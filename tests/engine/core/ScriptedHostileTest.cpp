@@ -265,12 +265,14 @@ TEST_F(ScriptedHostile, AReplyCutOffByTheTimeOutIsReadOnWhenItsRestComes)
 // never sends; active: it never connects). The final reply comes late or never.
 TEST_F(ScriptedHostile, ADataConnectionThatNeverComesCostsOneTimeOutAndOneFinalReplyWait)
 {
-    SocketTimeOut = 1500;
+    SocketTimeOut = 2000;
+    const double wait = SocketTimeOut / 1000.0;
     struct Case {
         bool passive;
         double finalAfter;  // seconds until the server gives its final reply
     };
-    const Case cases[] = {{true, 10}, {false, 10}, {true, 2}, {false, 2}};
+    // The final reply comes after both waits, or during the second one.
+    const Case cases[] = {{true, 5 * wait}, {false, 5 * wait}, {true, 1.5 * wait}, {false, 1.5 * wait}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.passive ? "passive" : "active") + ", final after " + std::to_string(k.finalAfter));
         auto s = ScriptedFtpServer::start(script(R"J(
@@ -282,9 +284,11 @@ TEST_F(ScriptedHostile, ADataConnectionThatNeverComesCostsOneTimeOutAndOneFinalR
         c->Download("", "f.bin", (local / "f.bin").string(), 2, 10);
         EXPECT_FALSE(run(2));
         const double took = secondsSince(start);
-        // One time-out for the data connection, at most one more for the final reply
-        // (2 x 1.5 s); a third wait or a second run of the transfer would make it 4.5 s.
-        EXPECT_LT(took, 3.9) << "seconds";
+        // One time-out for the data connection, at most one more for the final reply.
+        // A third wait, or a second run of the transfer, cannot end in less than three
+        // whole time-outs, however fast the machine: only that is a failure here, so a
+        // busy machine has a whole time-out of slack.
+        EXPECT_LT(took, 3 * wait) << "seconds: more than two waits";
         EXPECT_EQ(count(s->received(), "RETR "), 1u) << "silence is not cured by a second run in MVS mode";
         EXPECT_EQ(r->Errors, std::vector<int>{10060}) << r->LogText();
         c.reset();
