@@ -154,8 +154,9 @@ TEST_F(ScriptedData, ShortDownloadsAreFailures)
         c->Download("/pub/", "/pub/report.bin", (local / "copy of report.bin").string(), uint8_t(k.type), k.listed);
         EXPECT_EQ(run(2), k.success) << r->LogText();
         EXPECT_EQ(count(s->received(), "SIZE "), k.sizeCommands) << r->LogText();
-        if (k.success && k.type == 2)
+        if (k.success && k.type == 2) {
             EXPECT_EQ(fs::file_size(local / "copy of report.bin"), uintmax_t(k.sent));
+        }
     }
 }
 

@@ -35,14 +35,6 @@ std::string script(const std::string& rules, const std::string& welcome = R"("we
         {"match": "(NOOP|HELP|STAT|SYST|PWD)", "reply": ["200 OK"]}]})J";
 }
 
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 size_t count(const std::vector<std::string>& lines, const std::string& prefix)
 {
     size_t k = 0;
@@ -165,8 +157,9 @@ TEST_F(ScriptedHostile, ADownloadEndingShortOrByAResetFailsWhateverTheFinalReply
         else
             EXPECT_TRUE(r->Errors.empty()) << r->LogText();
         EXPECT_EQ(r->LogHas("Unable to complete transfer", TLogType::Info), !k.ok) << r->LogText();
-        if (*k.log)
+        if (*k.log) {
             EXPECT_TRUE(r->LogContains(k.log)) << r->LogText();
+        }
         // A reset may discard what was still unread; what did arrive is kept for a resume.
         if (k.error == 10054)
             EXPECT_LE(fs::file_size(file), k.localBytes);

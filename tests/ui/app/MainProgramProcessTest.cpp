@@ -490,9 +490,10 @@ TEST_F(MainProgram, SettingsFilesThatAreNotReadLeaveTheDefaults)
         const QString errors = QString::fromLocal8Bit(copy->readAllStandardError());
         const QString told = ini + QStringLiteral(" was not read (");
         EXPECT_EQ(errors.count(told), 1) << errors.toStdString();
-        if (kind != Kind::Huge)
+        if (kind != Kind::Huge) {
             EXPECT_EQ(errors.count(registry + QStringLiteral(" was not read (not a regular file)")), 1)
                 << errors.toStdString();
+        }
         EXPECT_FALSE(errors.contains(QStringLiteral("Unable to write"))) << errors.toStdString();
 
         const QFileInfo after(ini);

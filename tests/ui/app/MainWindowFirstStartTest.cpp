@@ -39,9 +39,10 @@ void ExpectStatusPanelsApart(QWidget& Window, const char* When)
         for (int i = 0; i < TPaneStatusBar::PanelCount; ++i) {
             const QRect panel = bar->Panel(i)->geometry();
             EXPECT_TRUE(bar->rect().contains(panel)) << When << ": panel " << i << " leaves its bar";
-            if (i + 1 < TPaneStatusBar::PanelCount)
+            if (i + 1 < TPaneStatusBar::PanelCount) {
                 EXPECT_LE(panel.right(), bar->Panel(i + 1)->geometry().left())
                     << When << ": panel " << i << " runs into the next";
+            }
         }
     }
     EXPECT_GE(bars, 2) << When;
@@ -224,8 +225,9 @@ TEST_P(MainWindowFailedLogIn, TheUserIsToldWhy)
     const QString text = QString::fromStdString(told.text);
     EXPECT_TRUE(text.startsWith(QString::fromStdString("Could not connect to " + site.Host + ":"))) << told.text;
     EXPECT_TRUE(text.toLower().contains(QLatin1String(c.reasonHolds))) << told.text;
-    if (c.secondTab)
+    if (c.secondTab) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return HostTabs()->count() == 1; }, 5000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ protected:
         return queues.CountInState(engine::isBusy) == 0 && queues.CountInState(engine::isPending) == 0;
     }
     // Queued transfers end before the window and its panes go.
-    void WaitForIdleQueues() { QTest::qWaitFor([] { return TransferQueuesIdle(); }, 20000); }
+    void WaitForIdleQueues() { EXPECT_TRUE(QTest::qWaitFor([] { return TransferQueuesIdle(); }, 20000)); }
 
     // Connected to the server's root, with Rows rows listed.
     bool ConnectAndList(int Rows)

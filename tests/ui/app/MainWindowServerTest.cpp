@@ -338,8 +338,9 @@ TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
     EXPECT_EQ(told(), 1);
     EXPECT_FALSE(window->CurrentHostView()->Connected());
     EXPECT_FALSE(window->CurrentHostView()->Connection().Busy());
-    if (status)
+    if (status) {
         EXPECT_TRUE(status->text().startsWith(QStringLiteral("Not connected"))) << status->text().toStdString();
+    }
 
     // Connect: the site manager confirms the site without its password.
     noManagerPassword = true;

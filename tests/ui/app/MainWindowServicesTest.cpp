@@ -59,8 +59,9 @@ protected:
         window->LocalSide().OpenFolder(root.filePath(Name).toStdString(), true);
         auto* pane = qobject_cast<TLocalView*>(window->CurrentLocalView());
         EXPECT_TRUE(pane);
-        if (pane && !Files.isEmpty())
+        if (pane && !Files.isEmpty()) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return pane->FindItem(Files.back().toStdString()) >= 0; }, 30000));
+        }
         return pane;
     }
     static void Focus(QWidget* Widget)

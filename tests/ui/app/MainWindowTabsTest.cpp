@@ -620,8 +620,9 @@ TEST_F(MainWindowTest, EachCommandIsOneActionSharedByItsMenuItemAndButton)
         QAction* action = window->Commands()[row.Id];
         ASSERT_EQ(Find<QAction>(row.Name), action) << row.Name;
         EXPECT_EQ(action->text(), QString::fromUtf8(row.Caption)) << row.Name;
-        if (row.Scope == ui::TKeyScope::Always)
+        if (row.Scope == ui::TKeyScope::Always) {
             EXPECT_EQ(action->shortcuts(), row.Keys) << row.Name;
+        }
         if (!row.Button)
             continue;
         auto* button = Find<QAbstractButton>(row.Button);

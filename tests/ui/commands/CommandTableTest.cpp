@@ -23,8 +23,9 @@ TEST(CommandTable, RowsAreInIdOrderWithNamesOfTheirOwn)
         const ui::TCommandRow& row = CommandTable()[i];
         EXPECT_EQ(static_cast<std::size_t>(row.Id), i) << row.Name;
         EXPECT_TRUE(names.insert(row.Name).second) << row.Name;
-        if (row.Button)
+        if (row.Button) {
             EXPECT_TRUE(buttons.insert(row.Button).second) << row.Button;
+        }
         EXPECT_NE(std::string(row.Caption), "") << row.Name;
     }
     EXPECT_EQ(CommandTable().size(), static_cast<std::size_t>(TCommandId::Count));

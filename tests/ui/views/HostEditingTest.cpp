@@ -507,7 +507,7 @@ TEST_F(HostEditingTest, RightButtonOpensTheMenuOnReleaseUnlessItDragged)
     EXPECT_TRUE(menus.empty());
 
     // The keyboard's menu key still asks at once.
-    QContextMenuEvent keyMenu(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QContextMenuEvent keyMenu(QContextMenuEvent::Keyboard, QPoint(1, 1), vp->mapToGlobal(QPoint(1, 1)));
     QCoreApplication::sendEvent(vp, &keyMenu);
     EXPECT_EQ(menus.size(), 1u);
 }

@@ -755,14 +755,16 @@ TEST(PaneStatusBarTest, PanelsNeverOverlapHoweverNarrowThePane)
         for (int i = 0; i < TPaneStatusBar::PanelCount; ++i) {
             const QRect panel = bar->Panel(i)->geometry();
             EXPECT_TRUE(bar->rect().contains(panel)) << "width " << width << ", panel " << i;
-            if (i + 1 < TPaneStatusBar::PanelCount)
+            if (i + 1 < TPaneStatusBar::PanelCount) {
                 EXPECT_LE(panel.right(), bar->Panel(i + 1)->geometry().left())
                     << "width " << width << ", panel " << i << " runs into the next";
+            }
         }
-        if (width == 700) // room for every panel at its own width
+        if (width == 700) { // room for every panel at its own width
             EXPECT_EQ(bar->Panel(2)->width(), 160);
-        else if (width == 150)
+        } else if (width == 150) {
             EXPECT_FALSE(bar->Panel(1)->toolTip().isEmpty()) << "a cut text is shown whole as a tool tip";
+        }
     }
 }
 

@@ -208,8 +208,9 @@ TEST_F(ListViewStylesTest, ClickOnNoItemFindsNothing)
         // Past the last item of the last row.
         const QRect last = List.visualRect(Row(59));
         const QPoint beyond(last.right() + 5, last.center().y());
-        if (List.viewport()->rect().contains(beyond))
+        if (List.viewport()->rect().contains(beyond)) {
             EXPECT_FALSE(List.indexAt(beyond).isValid()) << StyleNames[style];
+        }
         EXPECT_FALSE(List.indexAt(QPoint(List.viewport()->width() - 2, List.viewport()->height() + 50)).isValid());
     }
 }

@@ -78,15 +78,16 @@ protected:
     {
         QSignalSpy loaded(Pane, &TLocalView::FolderLoaded);
         ASSERT_TRUE(Pane->ChangeFolder(Folder.toStdString()));
-        if (!Pane->Loaded())
+        if (!Pane->Loaded()) {
             ASSERT_TRUE(loaded.wait(30000));
+        }
         WaitForRows(Pane->RowCount());
     }
 
     // The watcher reports changes a little later: waits until the list has Rows rows.
     void WaitForRows(int Rows)
     {
-        QTest::qWaitFor([&] { return Pane->RowCount() == Rows; }, 30000);
+        (void)QTest::qWaitFor([&] { return Pane->RowCount() == Rows; }, 30000);
         ASSERT_EQ(Pane->RowCount(), Rows);
     }
 
@@ -184,8 +185,9 @@ TEST_F(LocalViewTest, ChangeFolderTakesTheFolderPartOfThePath)
         TLocalView pane(&Page);
         const bool changed = pane.ChangeFolder(c.Path.toStdString());
         EXPECT_EQ(changed, !c.Folder.empty()) << c.Path.toStdString();
-        if (changed)
+        if (changed) {
             EXPECT_EQ(pane.GetFolder(), c.Folder) << c.Path.toStdString();
+        }
     }
     TLocalView root(&Page);
     ASSERT_TRUE(root.ChangeFolder("/"));
@@ -232,7 +234,7 @@ TEST_F(LocalViewTest, MaskMatchesTheNamesTheHostPaneMatches)
         std::sort(expected.begin(), expected.end());
         Pane->SetMask(mask);
         // The model filters again a little later; the count alone may already be right.
-        QTest::qWaitFor([&] { return Names() == expected; }, 5000);
+        (void)QTest::qWaitFor([&] { return Names() == expected; }, 5000);
         EXPECT_EQ(Names(), expected) << mask;
     }
 }

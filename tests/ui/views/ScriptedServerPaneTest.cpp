@@ -142,10 +142,11 @@ TEST_F(ScriptedServerPane, VmsRecursiveDeleteNamesEachFileInItsOwnFolder)
     EXPECT_TRUE(Sent(*s, "DELE DISK$USER:[SMITH.WORK]X.TXT")) << Log();
     EXPECT_TRUE(Sent(*s, "DELE DISK$USER:[SMITH.WORK.SUB]READ.ME.TXT")) << Log();
     for (const std::string& line : s->received())
-        if (line.rfind("DELE ", 0) == 0)
+        if (line.rfind("DELE ", 0) == 0) {
             EXPECT_TRUE(line == "DELE DISK$USER:[SMITH.WORK]X.TXT" ||
                         line == "DELE DISK$USER:[SMITH.WORK.SUB]READ.ME.TXT")
                 << line;
+        }
 }
 
 TEST_F(ScriptedServerPane, MvsServer)
