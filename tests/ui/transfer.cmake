@@ -7,6 +7,7 @@ ostrand_add_test(ui_transfer_rules_test
           ${CMAKE_CURRENT_LIST_DIR}/transfer/LocalFilesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferPlanningTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferWindowRulesTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferItemBuilderTest.cpp
   LIBS ostrand_ui_transfer ostrand_ui_model
   LABELS ui)
 target_include_directories(ui_transfer_rules_test PRIVATE ${PROJECT_SOURCE_DIR})

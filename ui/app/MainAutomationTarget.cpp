@@ -11,6 +11,7 @@
 #include "engine/transfer/TransferQueue.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/transfer/FileTimes.h"
+#include "ui/transfer/TransferItemBuilder.h"
 #include "ui/transfer/TransferOptions.h"
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/HostView.h"
@@ -282,23 +283,27 @@ void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::
     if (!std::ifstream(LocalFileName, std::ios::binary))
         throw std::runtime_error("Cannot open " + LocalFileName + ": " + std::strerror(errno));
 
-    const THostConnection& connection = pane.Connection();
-    auto item = std::make_unique<engine::TTransferItem>();
-    item->Login = connection.Record;
     const size_t slash = LocalFileName.find_last_of('/');
-    item->SourceFolder = slash == std::string::npos ? std::string() : LocalFileName.substr(0, slash + 1);
-    item->SourceName = slash == std::string::npos ? LocalFileName : LocalFileName.substr(slash + 1);
-    item->DestFolder = pane.GetFolder();
-    item->SetDestName(!DestFileName.empty()
-                          ? DestFileName
-                          : UploadServerName(LocalFileName, ConversionOptionsFrom(pane.Options())));
-    item->Size = static_cast<std::int64_t>(info.st_size);
-    item->Date = DateTimeFromUnix(info.st_mtime);
-    item->StartPos = 0;
-    item->Direction = engine::tdUpload;
-    item->SourceView = nullptr;
-    item->DestView = &pane;
+    const TPaneItemId file = FileIdentity(
+        slash == std::string::npos ? std::string() : LocalFileName.substr(0, slash + 1),
+        slash == std::string::npos ? LocalFileName : LocalFileName.substr(slash + 1),
+        static_cast<std::int64_t>(info.st_size), DateTimeFromUnix(info.st_mtime));
+    TTransferBatch batch;
+    batch.Login = pane.Connection().Record;
+    batch.Direction = engine::tdUpload;
+    batch.DestFolder = pane.GetFolder();
+    batch.DestView = &pane;
     // The server's name of the file (made from the local name when none is given).
+    const std::string destName = !DestFileName.empty()
+                                     ? DestFileName
+                                     : UploadServerName(LocalFileName, ConversionOptionsFrom(pane.Options()));
+    std::vector<std::unique_ptr<engine::TTransferItem>> items =
+        BuildTransferItems({file}, batch, [&destName](const TPaneItemId&) {
+            TItemPlan plan;
+            plan.DestName = destName;
+            return plan;
+        });
+    std::unique_ptr<engine::TTransferItem>& item = items.front();
     if (item->HasUnsafeText())
         throw std::invalid_argument(LineBreakRefused);
 

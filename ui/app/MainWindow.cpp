@@ -33,6 +33,7 @@
 #include "ui/services/MainServiceRules.h"
 #include "ui/services/ViewerLauncher.h"
 #include "ui/session/Connections.h"
+#include "ui/transfer/TransferItemBuilder.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
 #include "ui/transferwindows/TransferProgressWindow.h"
@@ -115,13 +116,9 @@ public:
     }
     bool QueueHttpDownload(const THttpDownload& Download) override
     {
-        auto item = std::make_unique<engine::TTransferItem>();
-        item->IsHTTP = true;
-        if (!item->SetURL(Download.URL.toStdString()))
-            return false;
-        item->DestFolder = Download.DestFolder.toStdString();
-        item->SetDestName(Download.DestName.toStdString());
-        return engine::DefaultQueue()->Add(item) >= 0;
+        std::unique_ptr<engine::TTransferItem> item = BuildHttpTransferItem(
+            Download.URL.toStdString(), Download.DestFolder.toStdString(), Download.DestName.toStdString());
+        return item && engine::DefaultQueue()->Add(item) >= 0;
     }
     void ShowTransferWindow() override { FWindow.ShowTransferWindow(); }
     void HideMainWindow() override { FWindow.hide(); }
@@ -1044,41 +1041,39 @@ void TfrmMain::RunSecondPass()
     login.UserName = pass.UserName;
     login.Password = password;
     login.Account = pass.Account;
-    auto newItem = [&] {
-        auto item = std::make_unique<engine::TTransferItem>();
-        item->Login = login;
-        return item;
-    };
     bool downloadsQueued = false, anyQueued = false;
-    if (!HasWildcards(pass.Receive))
-        for (const TPlannedDownload& d : PlanDownloads(pass, localFolder)) {
-            auto item = newItem();
-            item->SourceFolder = d.SourceFolder;
-            item->SourceName = d.SourceName;
-            item->DestFolder = d.DestFolder;
-            // Size and date are not known before the transfer: no date is set on
-            // the file rather than a made-up one.
-            item->Size = 0;
-            item->Date = 0;
-            item->Direction = engine::tdDownload;
-            downloadsQueued = true;
-            anyQueued |= engine::DefaultQueue()->Add(item) >= 0;
-        }
+    auto add = [&anyQueued](std::unique_ptr<engine::TTransferItem> Item) {
+        anyQueued |= engine::DefaultQueue()->Add(Item) >= 0;
+    };
+    if (!HasWildcards(pass.Receive)) {
+        // Size and date are not known before the transfer: no date is set on the
+        // file rather than a made-up one.
+        const std::vector<TPlannedDownload> downloads = PlanDownloads(pass, localFolder);
+        TPaneSelection files;
+        for (const TPlannedDownload& d : downloads)
+            files.push_back(FileIdentity(d.SourceFolder, d.SourceName));
+        TTransferBatch batch;
+        batch.Login = login;
+        batch.Direction = engine::tdDownload;
+        if (!downloads.empty())
+            batch.DestFolder = downloads.front().DestFolder;
+        BuildTransferItems(files, batch, {}, add);
+        downloadsQueued = !files.empty();
+    }
     // A named file that cannot be read is a failed transfer of the run.
     std::vector<TRunFailure> unreadable;
     const std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &unreadable);
     for (const TRunFailure& f : unreadable)
         NoteRunFailure(f.Name, f.Reason);
-    for (const TPlannedUpload& u : uploads) {
-        auto item = newItem();
-        item->SourceFolder = u.SourceFolder;
-        item->SourceName = u.SourceName;
-        item->DestFolder = u.DestFolder;
-        item->Size = u.Size;
-        item->Date = u.Date;
-        item->Direction = engine::tdUpload;
-        anyQueued |= engine::DefaultQueue()->Add(item) >= 0;
-    }
+    TPaneSelection files;
+    for (const TPlannedUpload& u : uploads)
+        files.push_back(FileIdentity(u.SourceFolder, u.SourceName, u.Size, u.Date));
+    TTransferBatch batch;
+    batch.Login = login;
+    batch.Direction = engine::tdUpload;
+    if (!uploads.empty())
+        batch.DestFolder = uploads.front().DestFolder;
+    BuildTransferItems(files, batch, {}, add);
     if (anyQueued) {
         ShowTransferWindow();
         engine::DefaultQueue()->ProcessNext();

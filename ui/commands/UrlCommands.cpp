@@ -1,6 +1,7 @@
 #include "ui/commands/UrlCommands.h"
 
 #include "ui/model/CommandLineSwitches.h"
+#include "ui/transfer/TransferItemBuilder.h"
 
 namespace ui {
 
@@ -30,19 +31,16 @@ std::vector<std::unique_ptr<engine::TTransferItem>> PlanUrlDownloads(const TURLM
     login.Port = Model.Port();
     login.UserName = Model.UserName().toStdString();
     login.Password = Model.Password().toStdString();
-    std::vector<std::unique_ptr<engine::TTransferItem>> items;
+    TTransferBatch batch;
+    batch.Login = login;
+    batch.Direction = engine::tdDownload;
+    batch.DestFolder = DestFolder;
+    TPaneSelection files;
     for (const TPlannedDownload& planned : PlanDownloads(pass, DestFolder)) {
-        auto item = std::make_unique<engine::TTransferItem>();
-        item->Login = login;
-        item->SourceFolder = planned.SourceFolder;
-        item->SourceName = planned.SourceName;
-        item->DestFolder = planned.DestFolder;
-        item->Size = 0;
-        item->Date = 0;
-        item->Direction = engine::tdDownload;
-        items.push_back(std::move(item));
+        files.push_back(FileIdentity(planned.SourceFolder, planned.SourceName));
+        batch.DestFolder = planned.DestFolder;
     }
-    return items;
+    return BuildTransferItems(files, batch);
 }
 
 } // namespace ui

@@ -15,5 +15,5 @@ add_library(ostrand_ui_commands STATIC
 )
 target_include_directories(ostrand_ui_commands PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_commands
-  PUBLIC ostrand_ui_model ostrand_ui_session ostrand_ui_views ostrand_ui_dialogs ostrand_engine_core
+  PUBLIC ostrand_ui_model ostrand_ui_session ostrand_ui_transfer ostrand_ui_views ostrand_ui_dialogs ostrand_engine_core
          ostrand_engine_transfer ostrand_platform_dialogs Qt6::Widgets)

@@ -20,6 +20,8 @@ add_library(ostrand_ui_transfer STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ProgressFigures.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferDecision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferDecision.h
+  ${CMAKE_CURRENT_LIST_DIR}/TransferItemBuilder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransferItemBuilder.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferOptions.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferPlanning.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferPlanning.h

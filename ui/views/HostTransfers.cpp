@@ -11,6 +11,7 @@
 #include "ui/model/RemoteListModel.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/transfer/ExistingFiles.h"
+#include "ui/transfer/TransferItemBuilder.h"
 #include "ui/transfer/TransferOptions.h"
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/TransferPrompts.h"
@@ -42,11 +43,19 @@ bool LeadsBackUp(const std::string& Folder, const std::string& Walked)
 
 } // namespace
 
-std::unique_ptr<engine::TTransferItem> THostView::NewTransferItem() const
+TTransferBatch THostView::TransferBatch(uint8_t Direction, const std::string& DestFolder,
+                                       engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView)
 {
-    auto item = std::make_unique<engine::TTransferItem>();
-    item->Login = FConnection->Record;
-    return item;
+    TTransferBatch batch;
+    batch.Login = FConnection->Record;
+    batch.Direction = Direction;
+    batch.DestFolder = DestFolder;
+    // A host folder goes to the server in the server's own form.
+    if (Direction == engine::tdDownload)
+        batch.SourceFolderOf = [this](const std::string& Folder) { return RemoteFolderPath(Folder); };
+    batch.SourceView = SourceView;
+    batch.DestView = DestView;
+    return batch;
 }
 
 bool THostView::AddToQueue(std::unique_ptr<engine::TTransferItem> Item)
@@ -153,15 +162,17 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
         const bool exists = existingFolders.count(serverName) > 0;
         if (!exists) {
             // The server's folder is made first (a folder already there needs no "MKD").
-            auto item = NewTransferItem();
-            item->DestFolder = RemoteFolderPath(Target);
-            item->SourceName = LastPathComponent(path);
-            item->SetDestName(serverName);
-            item->Direction = engine::tdUpload;
-            item->IsFolder = true;
-            item->SourceView = &Source;
-            item->DestView = this;
-            if (!AddToQueue(std::move(item)))
+            TPaneItemId folder = id;
+            folder.Name = LastPathComponent(path);
+            bool added = false;
+            BuildTransferItems({folder}, TransferBatch(engine::tdUpload, RemoteFolderPath(Target), &Source, this),
+                               [&serverName](const TPaneItemId&) {
+                                   TItemPlan plan;
+                                   plan.DestName = serverName;
+                                   return plan;
+                               },
+                               [&](std::unique_ptr<engine::TTransferItem> Item) { added = AddToQueue(std::move(Item)); });
+            if (!added)
                 continue;
         }
         // Each folder is entered from wherever the last walk ended; the source goes
@@ -210,40 +221,32 @@ void THostView::QueueUploadFiles(TCustomView& Source, const TPaneSelection& Sele
         };
     QPointer<THostView> self(this);
     QPointer<TCustomView> source(&Source);
-    for (const TPaneItemId& id : Selection) {
-        if (id.IsFolder || id.Name.empty())
-            continue;
-        if (!Source.StillListed(id)) {
-            AddLog("Skipped " + id.Path + ": it is no longer there.", engine::TLogType::Error);
-            continue;
+    const std::string targetFolder = RemoteFolderPath(Target);
+    auto plan = [&](const TPaneItemId& Id) -> TItemPlan {
+        if (Id.IsFolder || Id.Name.empty())
+            return TItemPlan::Skipped();
+        if (!Source.StillListed(Id)) {
+            AddLog("Skipped " + Id.Path + ": it is no longer there.", engine::TLogType::Error);
+            return TItemPlan::Skipped();
         }
-        const TFilePlan plan = PlanUploadFile(id.Path, id.Size, id.Date, RemoteFolderPath(Target), conversions, {},
-                                              existing, Decider, FConnection->CanResume());
+        const TFilePlan file = PlanUploadFile(Id.Path, Id.Size, Id.Date, targetFolder, conversions, {}, existing,
+                                              Decider, FConnection->CanResume());
         // A question may have been open: the panes may have changed or gone.
         if (!self || !source)
-            return;
-        if (!plan.Queue) {
-            if (!plan.LogLine.empty())
-                AddLog(plan.LogLine, engine::TLogType::Info);
-            continue;
+            return TItemPlan::Stopped();
+        if (!file.Queue) {
+            if (!file.LogLine.empty())
+                AddLog(file.LogLine, engine::TLogType::Info);
+            return TItemPlan::Skipped();
         }
-        if (!Source.StillListed(id)) {
-            AddLog("Skipped " + id.Path + ": it is no longer there.", engine::TLogType::Error);
-            continue;
+        if (!Source.StillListed(Id)) {
+            AddLog("Skipped " + Id.Path + ": it is no longer there.", engine::TLogType::Error);
+            return TItemPlan::Skipped();
         }
-        auto item = NewTransferItem();
-        item->SourceFolder = id.Folder;
-        item->DestFolder = plan.DestFolder;
-        item->SourceName = id.Name;
-        item->SetDestName(plan.DestName);
-        item->Size = id.Size;
-        item->Date = id.Date;
-        item->StartPos = plan.StartPos;
-        item->Direction = engine::tdUpload;
-        item->SourceView = &Source;
-        item->DestView = this;
-        AddToQueue(std::move(item));
-    }
+        return TItemPlan::Queued(file.DestFolder, file.DestName, file.StartPos);
+    };
+    BuildTransferItems(Selection, TransferBatch(engine::tdUpload, targetFolder, &Source, this), plan,
+                       [this](std::unique_ptr<engine::TTransferItem> Item) { AddToQueue(std::move(Item)); });
 }
 
 bool THostView::TransferTo(TCustomView* Dest)
@@ -348,39 +351,30 @@ void THostView::QueueDownloadFiles(TCustomView* Dest, const std::string& Target,
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
     QPointer<THostView> self(this);
     QPointer<TCustomView> dest(Dest);
-    for (const TPaneItemId& id : Selection) {
+    auto plan = [&](const TPaneItemId& Id) -> TItemPlan {
         Pump();
         if (!self || (Dest && !dest))
-            return;
-        if (id.IsFolder)
-            continue;
-        if (!StillListed(id)) {
-            AddLog("Skipped " + id.Folder + id.Name + ": it is no longer listed.", engine::TLogType::Error);
-            continue;
+            return TItemPlan::Stopped();
+        if (Id.IsFolder)
+            return TItemPlan::Skipped();
+        if (!StillListed(Id)) {
+            AddLog("Skipped " + Id.Folder + Id.Name + ": it is no longer listed.", engine::TLogType::Error);
+            return TItemPlan::Skipped();
         }
-        const TFilePlan plan = PlanDownloadFile(id.Name, id.Size, id.Date, Target, conversions, Decider,
+        const TFilePlan file = PlanDownloadFile(Id.Name, Id.Size, Id.Date, Target, conversions, Decider,
                                                 FConnection->CanResume());
         // A question may have been open: the panes may have changed or gone.
         if (!self || (Dest && !dest))
-            return;
-        if (!plan.Queue) {
-            if (!plan.LogLine.empty())
-                AddLog(plan.LogLine, engine::TLogType::Error);
-            continue;
+            return TItemPlan::Stopped();
+        if (!file.Queue) {
+            if (!file.LogLine.empty())
+                AddLog(file.LogLine, engine::TLogType::Error);
+            return TItemPlan::Skipped();
         }
-        auto item = NewTransferItem();
-        item->SourceFolder = RemoteFolderPath(id.Folder);
-        item->DestFolder = plan.DestFolder;
-        item->SourceName = id.Name;
-        item->SetDestName(plan.DestName);
-        item->Size = id.Size;
-        item->Date = id.Date;
-        item->StartPos = plan.StartPos;
-        item->Direction = engine::tdDownload;
-        item->SourceView = this;
-        item->DestView = Dest;
-        AddToQueue(std::move(item));
-    }
+        return TItemPlan::Queued(file.DestFolder, file.DestName, file.StartPos);
+    };
+    BuildTransferItems(Selection, TransferBatch(engine::tdDownload, Target, this, Dest), plan,
+                       [this](std::unique_ptr<engine::TTransferItem> Item) { AddToQueue(std::move(Item)); });
 }
 
 bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)

@@ -11,6 +11,7 @@
 #include "ui/session/HostConnection.h"
 #include "ui/session/PaneQueue.h"
 #include "ui/transfer/TransferDecision.h"
+#include "ui/transfer/TransferItemBuilder.h"
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/CustomView.h"
 
@@ -245,7 +246,10 @@ private:
     void QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
                             const TPaneSelection& Selection);
     bool TransferInto(TCustomView* Dest, const std::string& Folder, const TPaneSelection& Selection);
-    std::unique_ptr<engine::TTransferItem> NewTransferItem() const;
+    // What every item of a batch this pane queues shares: its log-in, the direction,
+    // the destination and the panes.
+    TTransferBatch TransferBatch(uint8_t Direction, const std::string& DestFolder,
+                                 engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView);
     bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
     void StartQueue();
     void StartNextActionDownload();
