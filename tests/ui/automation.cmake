@@ -5,6 +5,13 @@ ostrand_add_test(ui_automation_test
   LABELS ui)
 target_include_directories(ui_automation_test PRIVATE ${PROJECT_SOURCE_DIR})
 
+# The target the service drives, with a stand-in for the main window's functions.
+ostrand_add_test(ui_automation_target_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/automation/MainAutomationTargetTest.cpp
+  LIBS ostrand_ui_automation
+  LABELS ui sanitize)
+target_include_directories(ui_automation_target_test PRIVATE ${PROJECT_SOURCE_DIR})
+
 # End to end: the program started by the session bus, driven by a real client
 # (python3-dbus) against pyftpdlib, on a session bus of the test's own.
 add_test(NAME ui_automation_end_to_end

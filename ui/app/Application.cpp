@@ -7,9 +7,10 @@
 #include "platform/instance/SingleInstance.h"
 #include "ui/model/Options.h"
 #include "ui/model/CommandLineSwitches.h"
-#include "ui/app/MainAutomationTarget.h"
+#include "ui/app/MainAutomationWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/automation/AutomationService.h"
+#include "ui/automation/MainAutomationTarget.h"
 #include "ui/automation/StartMode.h"
 #include "ui/dialogs/CommandLineOptions.h"
 #include "ui/dnd/Clipboard.h"
@@ -264,7 +265,7 @@ int RunMainProgram(int argc, char** argv)
     if (automation) {
         // Only the client ends this process: closing a window it showed does not.
         app.setQuitOnLastWindowClosed(false);
-        target = new TMainAutomationTarget(window);
+        target = NewMainAutomationTarget(window);
         // The hidden process never waits on a box nobody sees.
         platform::SetMessageAnswerer([target = QPointer<TMainAutomationTarget>(target)](
                                          const platform::MessageRequest& Request) {

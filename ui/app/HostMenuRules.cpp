@@ -36,9 +36,4 @@ THostPopupDefault HostPopupDefault(int HostDblClk)
     }
 }
 
-bool HoldsLineBreak(const std::string& Text)
-{
-    return Text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
-}
-
 } // namespace ui

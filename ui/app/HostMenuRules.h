@@ -2,6 +2,8 @@
 // Rules of the host list's pop-up menu that need no widget: which items a state
 // enables, and which item is the default (the one a double click on a file runs).
 
+#include "ui/model/ServerText.h" // HoldsLineBreak, LineBreakRefused
+
 #include <string>
 
 namespace ui {
@@ -32,10 +34,5 @@ THostPopupItems EnableHostPopup(const THostPopupState& State);
 // 3 Open, anything else Properties).
 enum class THostPopupDefault { Properties, View, Download, Open };
 THostPopupDefault HostPopupDefault(int HostDblClk);
-
-// A name or folder typed for the server that holds CR, LF or NUL: sent, it would
-// end the command early and start another one, so it is refused.
-bool HoldsLineBreak(const std::string& Text);
-inline const char* const LineBreakRefused = "A folder or file name on the host cannot contain a line break.";
 
 } // namespace ui

@@ -14,8 +14,8 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HostTabBar.h
   ${CMAKE_CURRENT_LIST_DIR}/LocalSide.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalSide.h
-  ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h
+  ${CMAKE_CURRENT_LIST_DIR}/MainAutomationWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainAutomationWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowChooser.cpp

@@ -8,7 +8,8 @@
 
 #include "platform/sound/SoundPlayer.h"
 #include "tests/support/FtpServerFixture.h"
-#include "ui/app/MainAutomationTarget.h"
+#include "ui/app/MainAutomationWindow.h"
+#include "ui/automation/MainAutomationTarget.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/dialogs/OptionsDialog.h"
 #include "ui/dialogs/SiteManagerDialog.h"
@@ -228,7 +229,7 @@ namespace {
 
 TEST_F(MainWindowServer, AutomationClientDrivesTheCurrentHostTab)
 {
-    TMainAutomationTarget target(*window);
+    TMainAutomationTarget& target = *NewMainAutomationTarget(*window);
     target.Hide();
     EXPECT_FALSE(window->isVisible());
     target.Show();

@@ -7,7 +7,8 @@
 #include "engine/transfer/TransferQueue.h"
 #include "controls/widgets/TreeCombo.h"
 #include "tests/support/FtpServerFixture.h"
-#include "ui/app/MainAutomationTarget.h"
+#include "ui/app/MainAutomationWindow.h"
+#include "ui/automation/MainAutomationTarget.h"
 #include "ui/dialogs/MaskDialog.h"
 #include "ui/model/SiteConnection.h"
 
@@ -209,7 +210,7 @@ TEST_F(ChooserServer, NameFieldFollowsTheSelectionAndTheClientsDialogAction)
 {
     std::ofstream(server->root() / "second file.txt") << "2";
     ASSERT_TRUE(ConnectAndList(4)) << server->log();
-    auto* target = new TMainAutomationTarget(*window); // the client's side, without a bus
+    TMainAutomationTarget* target = NewMainAutomationTarget(*window); // the client's side, without a bus
     QLineEdit* name = window->ChooserFileName();
     QPushButton* open = window->ChooserOpenButton();
 

@@ -1,14 +1,12 @@
-#include "ui/app/MainAutomationTarget.h"
+#include "ui/automation/MainAutomationTarget.h"
 
 #include "engine/files/DebugLog.h"
-#include "ui/app/HostMenuRules.h"
-#include "ui/app/MainWindow.h"
-#include "ui/commands/CommandActions.h"
-#include "ui/app/MainWindowRules.h"
-#include "ui/automation/AutomationService.h"
-#include "ui/services/MainServiceRules.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
+#include "ui/automation/AutomationService.h"
+#include "ui/model/PaneState.h"
+#include "ui/model/ServerText.h"
+#include "ui/services/MainServiceRules.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/transfer/TransferItemBuilder.h"
@@ -16,10 +14,7 @@
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/HostView.h"
 
-#include <QAbstractItemView>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <sys/stat.h>
 
@@ -33,9 +28,11 @@
 
 namespace ui {
 
-TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window), FWindow(Window)
+TMainAutomationTarget::TMainAutomationTarget(TAutomationWindow& Window, QObject* Parent)
+    : QObject(Parent), FWindow(Window)
 {
-    connect(&Window, &TfrmMain::hostStateReported, this, [this](QObject* Sender, int State, int NumSelected) {
+    TAutomationWindowEvents events;
+    events.HostState = [this](QObject* Sender, int State, int NumSelected) {
         if (State != usFileDone)
             FillChooserFileName(NumSelected);
         if (!FService || Sender != FWindow.CurrentHostView())
@@ -56,16 +53,17 @@ TMainAutomationTarget::TMainAutomationTarget(TfrmMain& Window) : QObject(&Window
         default:
             break;
         }
-    });
-    Window.SetAutomationCallbacks([this] { DoAccept(); },
-                                  [this] {
-                                      if (FService)
-                                          FService->FireOnCancel();
-                                  });
-    connect(&Window, &TfrmMain::logLineAdded, this, [this](const QString& Line, int) {
+    };
+    events.Accept = [this] { DoAccept(); };
+    events.Cancel = [this] {
         if (FService)
-            FService->FireOnLog(Line.toStdString());
-    });
+            FService->FireOnCancel();
+    };
+    events.LogLine = [this](const std::string& Line) {
+        if (FService)
+            FService->FireOnLog(Line);
+    };
+    Window.SetEvents(this, std::move(events));
     // The progress window reports the queues' items.
     TTransferWindowsHost& host = Window.TransferHost();
     QPointer<TMainAutomationTarget> self(this);
@@ -92,16 +90,15 @@ void TMainAutomationTarget::DoAccept()
         for (TPaneItem item : pane->SelectedItems())
             if (pane->IsFolder(item))
                 pane->SelectItem(item, false);
-    if (FDialogAction == daSaveAs && FWindow.ChooserFileName())
-        FSaveAsFileName = FWindow.ChooserFileName()->text().toStdString();
+    if (FDialogAction == daSaveAs && FWindow.HasChooser())
+        FSaveAsFileName = FWindow.ChooserName().toStdString();
     if (FService)
         FService->FireOnAccept();
 }
 
 void TMainAutomationTarget::FillChooserFileName(int NumSelected)
 {
-    QLineEdit* field = FWindow.ChooserFileName();
-    if (!field || !field->isVisible())
+    if (!FWindow.ChooserShown())
         return;
     auto fileName = [](const std::string& Path) { return QFileInfo(QString::fromStdString(Path)).fileName(); };
     QStringList names;
@@ -117,35 +114,34 @@ void TMainAutomationTarget::FillChooserFileName(int NumSelected)
                     names << QString::fromStdString(pane->GetItemName(item));
         count = NumSelected;
         if (FDialogAction == daSaveAs && names.isEmpty()) {
-            field->setText(fileName(FSaveAsFileName).trimmed());
+            FWindow.SetChooserName(fileName(FSaveAsFileName).trimmed());
             return;
         }
     } else {
         return;
     }
-    field->setText(ChooserFileNameText(names, count));
+    FWindow.SetChooserName(ChooserFileNameText(names, count));
 }
 
 void TMainAutomationTarget::SetDialogAction(int32_t Value)
 {
     FDialogAction = Value;
-    if (!FWindow.ChooserOpenButton())
+    if (!FWindow.HasChooser())
         return;
     if (Value == daOpen)
-        FWindow.ChooserOpenButton()->setText(QStringLiteral("Open"));
+        FWindow.SetChooserButton(QStringLiteral("Open"));
     else if (Value == daSave || Value == daSaveAs || Value == daSaveAll)
-        FWindow.ChooserOpenButton()->setText(QStringLiteral("Save"));
-    FWindow.ChooserFileName()->setReadOnly(Value == daSave || Value == daSaveAll);
+        FWindow.SetChooserButton(QStringLiteral("Save"));
+    FWindow.SetChooserNameFixed(Value == daSave || Value == daSaveAll);
 }
 
 void TMainAutomationTarget::SetSaveAsFileName(const std::string& Value)
 {
     FSaveAsFileName = Value;
-    if (FDialogAction != daSaveAs || !FWindow.ChooserFileName())
+    if (FDialogAction != daSaveAs || !FWindow.HasChooser())
         return;
-    if (FWindow.CurrentHostList())
-        FWindow.CurrentHostList()->clearSelection();
-    FWindow.ChooserFileName()->setText(QString::fromStdString(Value));
+    FWindow.ClearHostSelection();
+    FWindow.SetChooserName(QString::fromStdString(Value));
 }
 
 THostView& TMainAutomationTarget::Pane() const
@@ -196,7 +192,7 @@ int TMainAutomationTarget::Answer(const platform::MessageRequest& Request)
     const std::string text = Request.kind == MessageRequest::Kind::Dialog
                                  ? "The window \"" + Request.text + "\" would have to be answered"
                                  : Request.text;
-    if (FWindow.isVisible() && (asks || !FInCall)) {
+    if (FWindow.Shown() && (asks || !FInCall)) {
         // Someone looks at the window: the question is theirs. The seam shows the
         // real box while this answerer is set aside.
         platform::MessageAnswerer self = platform::SetMessageAnswerer({});
@@ -329,21 +325,15 @@ void TMainAutomationTarget::Download(const std::string& DestinationFolder)
 
 void TMainAutomationTarget::ConnectToURL(const std::string& URL)
 {
-    FWindow.SetAutomationURL(QString::fromStdString(URL));
+    FWindow.SetCommandURL(QString::fromStdString(URL));
     struct TClear {
-        TfrmMain& Window;
-        ~TClear() { Window.SetAutomationURL(QString()); }
+        TAutomationWindow& Window;
+        ~TClear() { Window.SetCommandURL(QString()); }
     } clear{FWindow};
     FWindow.Commands().Run(TCommandId::ConnectURL);
 }
 
-void TMainAutomationTarget::Show()
-{
-    FWindow.show();
-    FWindow.raise();
-    FWindow.activateWindow();
-}
-
-void TMainAutomationTarget::Hide() { FWindow.hide(); }
+void TMainAutomationTarget::Show() { FWindow.Show(); }
+void TMainAutomationTarget::Hide() { FWindow.Hide(); }
 
 } // namespace ui

@@ -1,9 +1,11 @@
 #pragma once
 // What an automation client drives: the main window's current host tab, its
-// chooser values and its visibility. The events of the current host tab (log-in,
-// disconnect, log lines) go out through the service.
+// chooser values and its visibility, through the window's functions
+// (TAutomationWindow) and the panes' own. The events of the current host tab
+// (log-in, disconnect, log lines) go out through the service.
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/automation/AutomationTarget.h"
+#include "ui/automation/AutomationWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,13 +16,12 @@
 namespace ui {
 
 class TAutomationService;
-class TfrmMain;
 class THostView;
 
 class TMainAutomationTarget : public QObject, public TAutomationTarget {
     Q_OBJECT
 public:
-    explicit TMainAutomationTarget(TfrmMain& Window);
+    explicit TMainAutomationTarget(TAutomationWindow& Window, QObject* Parent = nullptr);
 
     // Events of the window go to this service (none: nothing is sent).
     void SetService(TAutomationService* Service) { FService = Service; }
@@ -81,7 +82,7 @@ private:
     THostView& Pane() const;
     int32_t CheckedIndex(int32_t Index) const;
 
-    TfrmMain& FWindow;
+    TAutomationWindow& FWindow;
     TAutomationService* FService = nullptr;
     int32_t FDialogAction = 0;
     std::string FSaveAsFileName;
