@@ -38,8 +38,31 @@ std::deque<std::unique_ptr<TCommandItem>> TCommandQueue::TakeAllAnd(const std::f
     return dropped;
 }
 
+std::deque<std::unique_ptr<TCommandItem>> TCommandQueue::TakeMatchingAnd(
+    const std::function<bool(uint64_t)>& match, const std::function<void(uint64_t)>& action)
+{
+    std::deque<std::unique_ptr<TCommandItem>> taken;
+    std::lock_guard<std::mutex> guard(Lock);
+    for (auto it = Items.begin(); it != Items.end();) {
+        if (match((*it)->Token)) {
+            taken.push_back(std::move(*it));
+            it = Items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (action)
+        action(FRunning);
+    return taken;
+}
+
 bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken)
 {
+    {
+        // The consumer is back: the command it took last has ended.
+        std::lock_guard<std::mutex> guard(Lock);
+        FRunning = 0;
+    }
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(Lock);
@@ -48,6 +71,7 @@ bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::
             if (!Items.empty()) {
                 item = std::move(Items.front());
                 Items.pop_front();
+                FRunning = item->Token;
                 if (onTaken)
                     onTaken(*item);
                 return true;

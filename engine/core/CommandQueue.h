@@ -73,6 +73,11 @@ public:
     void ClearAnd(const std::function<void()>& action);
     // The same, handing the dropped items back (first to last) instead of freeing them.
     std::deque<std::unique_ptr<TCommandItem>> TakeAllAnd(const std::function<void()>& action);
+    // The items whose token match accepts are taken out (first to last) and handed
+    // back; then action runs, under the same lock, with the token of the command
+    // the consumer took last and has not come back from (0 when none).
+    std::deque<std::unique_ptr<TCommandItem>> TakeMatchingAnd(const std::function<bool(uint64_t)>& match,
+                                                              const std::function<void(uint64_t)>& action);
     // Waits for the next item; false once Terminate has been called. onTaken runs
     // under the lock when an item has been taken.
     bool WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken = {});
@@ -85,6 +90,7 @@ private:
     mutable std::mutex Lock;
     std::deque<std::unique_ptr<TCommandItem>> Items;
     bool FTerminated = false;
+    uint64_t FRunning = 0;  // the token of the item taken last, until the consumer asks again
 };
 
 } // namespace engine

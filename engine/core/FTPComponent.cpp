@@ -323,6 +323,22 @@ void TFTPComponent::Abort()
     FThread->Abort();
 }
 
+void TFTPComponent::AbortCommandsOf(const std::shared_ptr<TCommandListener>& Listener)
+{
+    if (!FThread || !Listener)
+        return;
+    std::vector<TCommandToken> tokens;
+    for (const auto& [token, entry] : FListeners)
+        if (entry.Listener.lock() == Listener)
+            tokens.push_back(token);
+    if (tokens.empty())
+        return;
+    DebugLog("Host %s: Abort of %d commands", Host, static_cast<int>(tokens.size()));
+    FThread->AbortCommands([tokens](uint64_t token) {
+        return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
+    });
+}
+
 void TFTPComponent::Delete(const std::string& Name)
 {
     AddCommand(commands::Delete{Name});

@@ -103,9 +103,15 @@ public:
     void EndCommands();
     // The token of the command queued last (0 when it had no listener).
     TCommandToken LastCommandToken() const { return FLastToken; }
+    // Takes the commands queued with Listener that have not completed off the
+    // connection: queued ones are dropped, the running one is cancelled (each
+    // completes as aborted); the commands of others run on.
+    void AbortCommandsOf(const std::shared_ptr<TCommandListener>& Listener);
     // The tokens of the commands queued with a listener that have not completed yet,
     // oldest first (commands run in order: the first is running now, or next).
     std::vector<TCommandToken> OpenCommands() const;
+    // The listener of the command Token names; null when it has none or it is gone.
+    std::shared_ptr<TCommandListener> ListenerOf(TCommandToken Token) const;
 
     // Operations: each queues its command(s) and returns at once.
     void FirewallLogin();
@@ -158,8 +164,6 @@ private:
         std::weak_ptr<TCommandListener> Listener;
     };
     void AddCommand(TCommandArgs Args);
-    // The listener of the command Token names; null when it has none or it is gone.
-    std::shared_ptr<TCommandListener> ListenerOf(TCommandToken Token) const;
     bool HasListenerEntry(TCommandToken Token) const { return FListeners.count(Token) != 0; }
     void Deliver(TFTPEvent& Event, TCommandToken Token);
     commands::Login LoginArgs() const;

@@ -49,6 +49,14 @@ void TFTPThread::DropQueued()
     CompleteDropped(Queue.TakeAllAnd({}));
 }
 
+void TFTPThread::AbortCommands(const std::function<bool(uint64_t)>& match)
+{
+    CompleteDropped(Queue.TakeMatchingAnd(match, [this, &match](uint64_t running) {
+        if (running != 0 && FBusy.load() && match(running))
+            Ctx.Abort();
+    }));
+}
+
 void TFTPThread::CompleteDropped(std::deque<std::unique_ptr<TCommandItem>> dropped)
 {
     for (const std::unique_ptr<TCommandItem>& item : dropped)

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -58,6 +59,10 @@ public:
     // User-interface thread: empties the queue; each dropped command that has a
     // listener completes as aborted.
     void DropQueued();
+    // User-interface thread: the commands whose token match accepts are dropped
+    // (completing as aborted), and the running one is cancelled when it is one of
+    // them; every other command stays queued and runs as it would have.
+    void AbortCommands(const std::function<bool(uint64_t)>& match);
     // Marks the thread terminated, cancels every wait, and waits until it has ended.
     void Terminate();
 

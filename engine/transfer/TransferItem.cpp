@@ -129,6 +129,8 @@ void TTransferItem::SetState(TTransferState NewState)
 {
     if (NewState == FState)
         return;
+    if (FQueuedAhead && Owner)
+        Owner->DropAhead();  // a cancelled item's commands leave the connection
     const TTransferState old = FState;
     if (Owner) {
         Owner->CountState(old, -1);
@@ -223,43 +225,35 @@ std::shared_ptr<TCommandListener> TTransferItem::NewListener()
 {
     // Every callback holds a weak reference: an event that arrives after the item was
     // freed is dropped. The item holds the listener; the connection only names it.
+    // While the item is queued ahead its events are held, and heard when it starts.
     std::weak_ptr<int> life = FLife;
+    auto hear = [this, life](std::function<void()> event) {
+        if (life.expired())
+            return;
+        if (FQueuedAhead)
+            FHeldEvents.push_back(std::move(event));
+        else
+            event();
+    };
     auto l = std::make_shared<TCommandListener>();
-    l->CantLogIn = [this, life](TFTPComponent* s) {
-        if (!life.expired())
-            ftpCantLogIn(s);
+    l->CantLogIn = [this, hear](TFTPComponent* s) { hear([this, s] { ftpCantLogIn(s); }); };
+    l->CommandCompleted = [this, hear](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
+        hear([this, s, cmd, ok, aborted] { ftpCommandCompleted(s, cmd, ok, aborted); });
     };
-    l->CommandCompleted = [this, life](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
-        if (!life.expired())
-            ftpCommandCompleted(s, cmd, ok, aborted);
+    l->Connect = [this, hear](TFTPComponent* s) { hear([this, s] { ftpConnect(s); }); };
+    l->Disconnect = [this, hear](TFTPComponent* s) { hear([this, s] { ftpDisconnect(s); }); };
+    l->Error = [this, hear](TFTPComponent* s, int32_t code, const std::string& text) {
+        hear([this, s, code, text] { ftpError(s, code, text); });
     };
-    l->Connect = [this, life](TFTPComponent* s) {
-        if (!life.expired())
-            ftpConnect(s);
+    l->Log = [this, hear](TFTPComponent* s, const std::string& text, TLogType type) {
+        hear([this, s, text, type] { ftpLog(s, text, type); });
     };
-    l->Disconnect = [this, life](TFTPComponent* s) {
-        if (!life.expired())
-            ftpDisconnect(s);
+    l->LoggedIn = [this, hear](TFTPComponent* s) { hear([this, s] { ftpLoggedIn(s); }); };
+    l->Progress = [this, hear](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
+        hear([this, s, state, show, pos] { ftpProgress(s, state, show, pos); });
     };
-    l->Error = [this, life](TFTPComponent* s, int32_t code, const std::string& text) {
-        if (!life.expired())
-            ftpError(s, code, text);
-    };
-    l->Log = [this, life](TFTPComponent* s, const std::string& text, TLogType type) {
-        if (!life.expired())
-            ftpLog(s, text, type);
-    };
-    l->LoggedIn = [this, life](TFTPComponent* s) {
-        if (!life.expired())
-            ftpLoggedIn(s);
-    };
-    l->Progress = [this, life](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
-        if (!life.expired())
-            ftpProgress(s, state, show, pos);
-    };
-    l->UpdateFileSize = [this, life](TFTPComponent* s, const std::string& name, int64_t size) {
-        if (!life.expired())
-            ftpUpdateFileSize(s, name, size);
+    l->UpdateFileSize = [this, hear](TFTPComponent* s, const std::string& name, int64_t size) {
+        hear([this, s, name, size] { ftpUpdateFileSize(s, name, size); });
     };
     return l;
 }
@@ -269,6 +263,7 @@ void TTransferItem::Start()
     DebugLog("Processing Transfer Item. Name = \"%s\"", SourceName);
     SetState(isBusy);
     FAbortRequested = false;
+    FTransferQueued = false;
     TFTPComponent* c = GetConnection();
     if (!Owner || !c) {
         EndWithoutCompletion("No connection is available for \"" + SourceName + "\".");
@@ -292,6 +287,8 @@ void TTransferItem::Start()
     }
     if (c->LoggedIn.load()) {
         StartTransfer(c);
+        if (!life.expired() && Owner && FState == isBusy)
+            Owner->QueueAhead(c);
         return;
     }
 
@@ -310,6 +307,7 @@ void TTransferItem::Start()
 
 void TTransferItem::StartTransfer(TFTPComponent* c)
 {
+    FTransferQueued = true;
     TCommandScope scope(*c, FListener);
     const uint8_t type = ChooseTransferType(SourceName, TransferWindows().Options());
     const std::string destName = GetDestName();
@@ -336,6 +334,38 @@ void TTransferItem::StartTransfer(TFTPComponent* c)
     }
     c->ResumeDownloadFlushedLater(SourceFolder, SourceFolder + SourceName, DestFolder + destName, type, Size,
                                   StartPos);
+}
+
+void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
+{
+    DebugLog("Processing Transfer Item queued ahead. Name = \"%s\"", SourceName);
+    FQueuedAhead = false;
+    SetState(isBusy);
+    FAbortRequested = false;
+    StartTick = TransferTicks();
+    BytesCopied = StartPos;
+    std::weak_ptr<int> life = FLife;
+    const std::shared_ptr<TCommandListener> listener = FListener;
+    QPointer<TFTPComponent> c(Connection);
+    if (Owner && Owner->OnItemStarting)
+        Owner->OnItemStarting(Owner, this);
+    if (life.expired() || !c || GetConnection() != c || FState != isBusy) {
+        // A handler took the item or the connection away: its commands go too.
+        if (c)
+            c->AbortCommandsOf(listener);
+        if (!life.expired())
+            FHeldEvents.clear();
+        return;
+    }
+    Owner->QueueAhead(c);
+    // What the item's commands reported while they ran ahead, in order.
+    std::vector<std::function<void()>> held;
+    held.swap(FHeldEvents);
+    for (std::function<void()>& event : held) {
+        if (life.expired())
+            return;
+        event();
+    }
 }
 
 void TTransferItem::SetFlushing(bool On)
@@ -390,7 +420,14 @@ void TTransferItem::Abort()
     if (FState != isBusy || FFlushing)
         return; // a flush under way ends on its own
     FAbortRequested = true;
-    if (TFTPComponent* c = GetConnection())
+    TFTPComponent* c = GetConnection();
+    if (!c)
+        return;
+    // With the next item queued behind this one, only this item's commands are
+    // stopped: the connection goes on to the next.
+    if (Owner && Owner->FAhead && FListener)
+        c->AbortCommandsOf(FListener);
+    else
         c->Abort();
 }
 
@@ -557,6 +594,10 @@ void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
     TTransferItems* owner = Owner;
     if (!owner)
         return;
+    // The commands queued ahead meet a closed connection: the next item starts
+    // afresh (logging in again) instead.
+    if (owner->FAhead && owner->FAhead != this)
+        owner->FAheadStale = true;
     if (owner->OnTransferStopped)
         owner->OnTransferStopped(Sender);
 }

@@ -131,6 +131,10 @@ private:
     friend class TTransferItems;
     std::shared_ptr<TCommandListener> NewListener();
     void StartTransfer(TFTPComponent* Connection);
+    // Starts the item whose commands were queued on Connection behind the item that
+    // ran before it (they may be running already): the events held meanwhile are
+    // heard now.
+    void StartQueuedAhead(TFTPComponent* Connection);
     // Ends the running item without a transfer completion (log-in refused, connection
     // gone or closed); with Next the queue then goes on from the event loop.
     void EndWithoutCompletion(const std::string& Reason, TTransferState Outcome = isFailed, bool Next = true);
@@ -149,6 +153,11 @@ private:
     std::string FIndexKey;                           // key in the owner's duplicate index; "" when not in it
     std::shared_ptr<int> FLife = std::make_shared<int>(0);  // handlers hold a weak copy
     std::shared_ptr<TCommandListener> FListener;             // hears the commands of the current run
+    // The item's commands wait on the connection behind the running item's while
+    // the item is still pending; what they report is held until it starts.
+    bool FQueuedAhead = false;
+    bool FTransferQueued = false;  // the transfer's commands of the current run are queued
+    std::vector<std::function<void()>> FHeldEvents;
 };
 
 } // namespace engine

@@ -229,6 +229,8 @@ void TTransferItems::Unlink(TTransferItem* Item)
     auto it = std::find(FItems.begin(), FItems.end(), Item);
     if (it == FItems.end())
         return;
+    if (Item == FAhead)
+        DropAhead();
     FItems.erase(it);
     UnindexItem(Item);
     CountState(Item->State(), -1);
@@ -239,6 +241,7 @@ void TTransferItems::Unlink(TTransferItem* Item)
 
 void TTransferItems::Clear()
 {
+    DropAhead();
     std::vector<TTransferItem*> items;
     items.swap(FItems);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -291,6 +294,10 @@ void TTransferItems::Move(int CurIndex, int NewIndex)
     TTransferItem* item = FItems[static_cast<size_t>(CurIndex)];
     FItems.erase(FItems.begin() + CurIndex);
     FItems.insert(FItems.begin() + NewIndex, item);
+    // Items run in the order of the list: one queued ahead that is no longer next
+    // waits for its turn.
+    if (FAhead && FirstInState(isPending) != FAhead)
+        DropAhead();
 }
 
 int TTransferItems::IndexOf(const TTransferItem* Item) const
@@ -314,6 +321,7 @@ void TTransferItems::SetConnection(TFTPComponent* NewConnection)
     TFTPComponent* old = FConnection.data();
     if (NewConnection == old)
         return;
+    DropAhead();
     if (old) {
         QObject::disconnect(old, &QObject::destroyed, this, nullptr);
         LetGo(old);
@@ -369,18 +377,38 @@ bool TTransferItems::ProcessNext()
     if (FDestroying || FDeletionQueued)
         return false;
     if (!windows.AutoTransfer()) {
+        DropAhead();
         windows.ListFinished(this);
         return false;
     }
-    if (FStateCount[isBusy] - FFlushingCount > 0)
-        return false; // one item at a time on the connection; flushes go on beside it
+    if (FStateCount[isBusy] - FFlushingCount > 0) {
+        // One item at a time on the connection (flushes go on beside it); an item
+        // added meanwhile may go behind it.
+        QueueAhead(Connection());
+        return false;
+    }
     const bool single = HostView && HostView->UseSingleConnection();
     // The pane's walk needs its connection, or the connection runs the pane's own
     // downloads: the queue waits (the pane starts it again).
-    if (single && (HostView->WalkUsesConnection() || HostView->ConnectionTaken()))
+    if (single && (HostView->WalkUsesConnection() || HostView->ConnectionTaken())) {
+        DropAhead();
         return false;
+    }
 
     TTransferItem* item = FirstInState(isPending);
+    if (FAhead) {
+        TFTPComponent* current = Connection();
+        const bool sameConnection =
+            item == FAhead && current && current == FAheadConnection.data() &&
+            (single ? current == HostView->PaneConnection() : current->LoginRecord().SameAccount(item->Login));
+        if (sameConnection && !FAheadStale) {
+            // Its commands are on the connection already (perhaps running).
+            AttachToProgressWindow();
+            item->StartQueuedAhead(current);
+            return true;
+        }
+        DropAhead();
+    }
     if (!item) {
         if (HostView && (single || FHoldsPaneConnection)) {
             HostView->SetTransfersOnViewConnection(false);
@@ -413,6 +441,55 @@ bool TTransferItems::ProcessNext()
     AttachToProgressWindow();
     item->Start();
     return true;
+}
+
+void TTransferItems::QueueAhead(TFTPComponent* Connection)
+{
+    if (FAhead || FDestroying || FDeletionQueued || !Connection || Connection != FConnection.data() ||
+        !Connection->LoggedIn.load())
+        return;
+    TTransferWindows& windows = TransferWindows();
+    if (!windows.AutoTransfer())
+        return;
+    const bool single = HostView && HostView->UseSingleConnection();
+    if (single && (Connection != HostView->PaneConnection() || HostView->WalkUsesConnection() ||
+                   HostView->ConnectionTaken()))
+        return;
+    // Behind the running item's own transfer commands only (not behind its log-in).
+    TTransferItem* running = FirstInState(isBusy);
+    if (!running || running->IsHTTP || !running->FTransferQueued || running->GetConnection() != Connection)
+        return;
+    TTransferItem* next = FirstInState(isPending);
+    // A local folder is made on this side, and an HTTP item has a connection of its
+    // own: those start when their turn comes.
+    if (!next || next->IsHTTP || (next->Direction == tdDownload && next->IsFolder) ||
+        !Connection->LoginRecord().SameAccount(next->Login))
+        return;
+    DebugLog("Queueing Transfer Item ahead. Name = \"%s\"", next->SourceName);
+    FAhead = next;
+    FAheadConnection = Connection;
+    FAheadStale = false;
+    next->FQueuedAhead = true;
+    next->FHeldEvents.clear();
+    next->FListener = next->NewListener();
+    next->StartTransfer(Connection);
+}
+
+void TTransferItems::DropAhead()
+{
+    TTransferItem* item = FAhead;
+    if (!item)
+        return;
+    DebugLog("Taking Transfer Item queued ahead off its connection. Name = \"%s\"", item->SourceName);
+    FAhead = nullptr;
+    item->FQueuedAhead = false;
+    item->FHeldEvents.clear();
+    if (TFTPComponent* c = FAheadConnection.data())
+        c->AbortCommandsOf(item->FListener);
+    FAheadConnection = nullptr;
+    FAheadStale = false;
+    // What its commands still report goes nowhere; a later start hears its own.
+    item->FListener.reset();
 }
 
 void TTransferItems::AttachToProgressWindow()

@@ -111,6 +111,13 @@ private:
     friend class TTransferItem;
 
     void StartNewRunIfIdle();
+    // Queues the next pending item's commands on Connection behind the running
+    // item's, so the connection goes from one file straight to the next; the item
+    // starts (in the lists) when the one before it has ended.
+    void QueueAhead(TFTPComponent* Connection);
+    // Takes the item queued ahead off its connection (its queued commands dropped,
+    // its running one cancelled); it stays as it is in the queue.
+    void DropAhead();
     void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
     // The item left the queue (freed or taken out).
     void Unlink(TTransferItem* Item);
@@ -131,6 +138,9 @@ private:
     std::array<int32_t, TransferStateCount> FStateCount{};
     int32_t FFlushingCount = 0;
     std::unordered_multimap<std::string, TTransferItem*> FDuplicateIndex;  // pending and busy items
+    TTransferItem* FAhead = nullptr;          // the pending item queued ahead, if any
+    QPointer<TFTPComponent> FAheadConnection; // where its commands wait
+    bool FAheadStale = false;                 // the connection was lost before it started
     bool FDestroying = false;
     bool FDeletionQueued = false;
 };

@@ -2,6 +2,7 @@
 // connections it accepts) and Python's http.server, every byte checked.
 #include "TransferTestSupport.h"
 #include "engine/files/FileFlusher.h"
+#include "tests/support/ScriptedFtpServer.h"
 #include "tests/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace engine;
@@ -380,6 +382,343 @@ TEST_F(RealQueue, HttpItemsEachOnAFreshConnection)
     EXPECT_EQ(readFile(local / "second.bin") == data, true);
     EXPECT_EQ(windows.made.size(), 2u);
     EXPECT_EQ(servers->connections(), 0);  // no FTP connection for HTTP items
+}
+
+// The lines of one kind (a command's name and a space) the items sent, in order,
+// from the queue's log.
+std::vector<std::string> sentLines(const std::string& log, const std::string& command)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, command.size(), command) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// Waits, without running the event loop, until a file holds size bytes.
+bool fileReaches(const fs::path& p, uintmax_t size)
+{
+    for (int i = 0; i < 6000; ++i) {
+        std::error_code ec;
+        if (fs::file_size(p, ec) == size && !ec)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Many small files: the connection goes from one file straight to the next while
+// the window is busy elsewhere; every file arrives whole and in the order of the
+// queue, one type command serves them all, and a missing file fails alone while
+// the ones behind it go on.
+TEST_F(RealQueue, ManyFilesGoInOrderByteForByteOneAfterAnother)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> data;
+    std::vector<TTransferItem*> items;
+    for (int i = 0; i < 120; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%03d.bin", i);
+        names.push_back(name);
+        data.push_back(randomBytes(static_cast<size_t>(i % 7 == 0 ? 0 : (i * 7919) % 40000), 100 + i));
+        if (i != 50)  // f050.bin is not on the server
+            writeFile(servers->root() / name, data.back());
+    }
+    // f060.bin changed on the server after it was listed: it comes as it is now.
+    data[60] = data[60].substr(0, data[60].size() / 2);
+    writeFile(servers->root() / names[60], data[60]);
+    for (int i = 0; i < 120; ++i) {
+        auto it = item(names[i]);
+        it->Size = static_cast<int64_t>(data[i].size());
+        items.push_back(add(std::move(it)));
+    }
+    std::vector<std::string> started;
+    queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { started.push_back(i->SourceName); };
+    // The first file is being sent; from here on the window does nothing, and the
+    // second file still comes.
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return log.find("RETR /f001.bin") != std::string::npos ||
+                                                   log.find("RETR /f000.bin") != std::string::npos; },
+                                      30000))
+        << log;
+    EXPECT_EQ(items[1]->State(), isPending);
+    EXPECT_TRUE(fileReaches(local / names[1], data[1].size())) << "the next file waited for the window";
+
+    ASSERT_TRUE(runAll()) << log;
+    for (int i = 0; i < 120; ++i) {
+        const TTransferState expected = i == 50 ? isFailed : isDone;
+        EXPECT_EQ(items[i]->State(), expected) << names[i] << "\n" << log;
+        if (expected == isDone)
+            EXPECT_EQ(readFile(local / names[i]) == data[i], true) << names[i];
+    }
+    EXPECT_EQ(started, names);
+    // Each name in order (after a refusal the names go without their folder, and the
+    // refused name is asked for once more that way).
+    std::vector<std::string> retrs;
+    for (std::string line : sentLines(log, "RETR ")) {
+        line = line.substr(line.find_last_of(" /") + 1);
+        if (retrs.empty() || retrs.back() != line)
+            retrs.push_back(line);
+    }
+    EXPECT_EQ(retrs, names);
+    EXPECT_EQ(sentLines(log, "TYPE ").size(), 1u) << log;
+    EXPECT_EQ(servers->connections(), 1);
+    EXPECT_EQ(queue->CompletedCount, 120);
+    EXPECT_EQ(queue->FlushingCount(), 0);
+}
+
+TEST_F(RealQueue, ManyUploadsGoInOrderByteForByte)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> data;
+    std::vector<TTransferItem*> items;
+    fs::create_directories(local / "up");
+    for (int i = 0; i < 60; ++i) {
+        names.push_back("u" + std::to_string(100 + i) + ".bin");
+        data.push_back(randomBytes(static_cast<size_t>((i * 4099) % 30000), 300 + i));
+        writeFile(local / "up" / names.back(), data.back());
+        auto it = item(names.back());
+        it->Direction = tdUpload;
+        it->SourceFolder = (local / "up").string() + "/";
+        it->DestFolder = "/";
+        it->Size = static_cast<int64_t>(data.back().size());
+        items.push_back(add(std::move(it)));
+    }
+    ASSERT_TRUE(runAll()) << log;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_EQ(items[i]->State(), isDone) << names[i] << "\n" << log;
+        EXPECT_EQ(readFile(servers->root() / names[i]) == data[i], true) << names[i];
+        expected.push_back("STOR /" + names[i]);
+    }
+    EXPECT_EQ(sentLines(log, "STOR "), expected);
+    EXPECT_EQ(sentLines(log, "TYPE ").size(), 1u) << log;
+    EXPECT_EQ(servers->connections(), 1);
+}
+
+// What the user does to items while the next one waits on the connection behind
+// the running one, on a peer that holds the running transfer where a test wants it.
+class HeldQueue : public ::testing::Test {
+protected:
+    // The running a.bin's rule; b.bin, c.bin and d.bin each bring their own name
+    // 500 times.
+    void start(const std::string& aRule)
+    {
+        enginetest::EnsureApp();
+        SocketTimeOut = 15000;
+        windows.realConnections = true;
+        std::string rules = R"J({"welcome": ["220 Hello"], "rules": [
+            {"match": "USER ", "reply": ["331 Password"]},
+            {"match": "PASS ", "reply": ["230 Logged in"]},
+            {"match": "TYPE ", "reply": ["200 Type set"]},
+            {"match": "PASV", "pasv": true},
+            {"match": "NOOP", "reply": ["200 NOOP ok"]},
+            {"match": "CWD ", "reply": ["250 Here"], "cwd": true},
+            {"match": "QUIT", "reply": ["221 Bye"], "action": "close"},
+            {"match": "RETR /a.bin", )J" + aRule + "},";
+        for (const char* n : {"b", "c", "d"})
+            rules += std::string(R"J({"match": "RETR /)J") + n + R"J(.bin", "reply": ["150 Here"], "data": {"send": ")J" +
+                     content(n) + R"J("}, "final": ["226 Done"]},)J";
+        rules += R"J({"match": "SIZE ", "reply": ["550 No"]}], "default": ["502 Not here"]})J";
+        server = testsupport::ScriptedFtpServer::start(rules);
+        local = fs::temp_directory_path() / ("ostrand-queue-held-" + std::to_string(getpid()));
+        fs::remove_all(local);
+        fs::create_directories(local);
+        queue = new TTransferItems();
+        queue->OnLogLine = [this](TFTPComponent*, const std::string& text, TLogType) { log += text + "\n"; };
+    }
+    void TearDown() override
+    {
+        delete queue.data();
+        Pump();
+        server.reset();
+        std::error_code ec;
+        fs::remove_all(local, ec);
+    }
+    static std::string content(const std::string& n)
+    {
+        std::string s;
+        for (int i = 0; i < 500; ++i)
+            s += n;
+        return s;
+    }
+    TTransferItem* add(const std::string& name, int64_t size)
+    {
+        auto i = std::make_unique<TTransferItem>();
+        i->Host = server->host();
+        i->Port = server->port();
+        i->UserName = "user";
+        i->Password = "secret";
+        i->SourceFolder = "/";
+        i->DestFolder = local.string() + "/";
+        i->SourceName = name;
+        i->Size = size;
+        TTransferItem* raw = i.get();
+        EXPECT_GE(queue->Add(i), 0);
+        return raw;
+    }
+    bool received(const std::string& line) const
+    {
+        const std::vector<std::string> lines = server->received();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    int count(const std::string& line) const
+    {
+        const std::vector<std::string> lines = server->received();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    // The commands waiting on the connection (not the running one).
+    size_t waiting() const { return queue->Connection() ? queue->Connection()->Thread()->Queue.Count() : 0; }
+    bool idle()
+    {
+        return enginetest::PumpUntil(
+            [&] { return queue->GetStateCount(isPending) == 0 && queue->GetStateCount(isBusy) == 0; }, 60000);
+    }
+    // Nothing waits on the connection and nothing runs there.
+    bool connectionDrained()
+    {
+        TFTPComponent* c = queue->Connection();
+        if (!c)
+            return false;
+        return enginetest::PumpUntil([&] { return c->Thread()->Queue.Count() == 0 && !c->Busy(); }, 30000);
+    }
+
+    enginetest::EngineSettingsRestorer restorer;
+    RecordingWindows windows;
+    std::unique_ptr<testsupport::ScriptedFtpServer> server;
+    fs::path local;
+    QPointer<TTransferItems> queue;
+    std::string log;
+};
+
+// a.bin sends half of what its size says and then holds its data connection open.
+const char* const StalledA =
+    R"J("reply": ["150 Here"], "data": {"send": "aaaaaaaaaa", "then": "stall"}, "final": ["226 Done"])J";
+
+// Skip of the running item stops it alone: the next item, queued behind it, runs
+// once, and so does the one after it.
+TEST_F(HeldQueue, SkipOfTheRunningItemLeavesTheNextOnTheConnection)
+{
+    start(StalledA);
+    TTransferItem* a = add("a.bin", 20);
+    TTransferItem* b = add("b.bin", 500);
+    TTransferItem* c = add("c.bin", 500);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
+    Pump();
+    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer, behind a.bin
+    EXPECT_EQ(b->State(), isPending);
+    a->Abort();
+    ASSERT_TRUE(idle()) << log;
+    EXPECT_EQ(a->State(), isCancelled) << log;
+    EXPECT_EQ(b->State(), isDone) << log;
+    EXPECT_EQ(c->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "b.bin"), content("b"));
+    EXPECT_EQ(readFile(local / "c.bin"), content("c"));
+    EXPECT_EQ(count("RETR /b.bin"), 1);
+    EXPECT_EQ(count("RETR /c.bin"), 1);
+    EXPECT_EQ(count("TYPE I"), 1);
+    EXPECT_EQ(server->connectionsSeen(), 1);
+    EXPECT_EQ(queue->CompletedCount, 3);
+}
+
+// Cancel all: every waiting item is cancelled and the running one stopped; the
+// item that waited on the connection never reaches the server.
+TEST_F(HeldQueue, CancelAllLeavesNothingRunningOrQueued)
+{
+    start(StalledA);
+    TTransferItem* a = add("a.bin", 20);
+    TTransferItem* b = add("b.bin", 500);
+    TTransferItem* c = add("c.bin", 500);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
+    Pump();
+    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer, behind a.bin
+    // As the progress window's Cancel does it.
+    for (int i = 0; i < queue->GetCount(); ++i)
+        if (queue->GetItem(i)->State() == isPending)
+            queue->GetItem(i)->SetState(isCancelled);
+    a->Abort();
+    ASSERT_TRUE(idle()) << log;
+    EXPECT_EQ(a->State(), isCancelled);
+    EXPECT_EQ(b->State(), isCancelled);
+    EXPECT_EQ(c->State(), isCancelled);
+    ASSERT_TRUE(connectionDrained()) << log;
+    EXPECT_FALSE(received("RETR /b.bin"));
+    EXPECT_FALSE(received("RETR /c.bin"));
+    EXPECT_FALSE(fs::exists(local / "b.bin"));
+    EXPECT_EQ(queue->GetStateCount(isCancelled), 3);
+}
+
+// The manager cancels the item queued behind the running one and removes the one
+// after it: both leave the connection, the running item ends well and the last
+// one follows it.
+TEST_F(HeldQueue, CancelOrRemovalOfTheWaitingItemTakesItOffTheConnection)
+{
+    start(R"J("hold": "a", "reply": ["150 Here"], "data": {"send": "aaaaaaaaaa"}, "final": ["226 Done"])J");
+    TTransferItem* a = add("a.bin", 10);
+    TTransferItem* b = add("b.bin", 500);
+    TTransferItem* c = add("c.bin", 500);
+    TTransferItem* d = add("d.bin", 500);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
+    Pump();
+    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer, behind a.bin
+    b->SetState(isCancelled);
+    delete c;
+    server->release("a");
+    ASSERT_TRUE(idle()) << log;
+    EXPECT_EQ(a->State(), isDone) << log;
+    EXPECT_EQ(b->State(), isCancelled);
+    EXPECT_EQ(d->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "a.bin"), "aaaaaaaaaa");
+    EXPECT_EQ(readFile(local / "d.bin"), content("d"));
+    ASSERT_TRUE(connectionDrained()) << log;
+    EXPECT_FALSE(received("RETR /b.bin"));
+    EXPECT_FALSE(received("RETR /c.bin"));
+    EXPECT_EQ(count("RETR /d.bin"), 1);
+    EXPECT_EQ(queue->GetCount(), 3);
+}
+
+// An item moved ahead of the one waiting on the connection runs first: the order
+// of the list holds.
+TEST_F(HeldQueue, AnItemMovedForwardRunsBeforeTheOneThatWaited)
+{
+    start(R"J("hold": "a", "reply": ["150 Here"], "data": {"send": "aaaaaaaaaa"}, "final": ["226 Done"])J");
+    TTransferItem* a = add("a.bin", 10);
+    TTransferItem* b = add("b.bin", 500);
+    TTransferItem* c = add("c.bin", 500);
+    std::vector<std::string> started;
+    queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { started.push_back(i->SourceName); };
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
+    Pump();
+    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer, behind a.bin
+    queue->Move(queue->IndexOf(c), queue->IndexOf(b));
+    server->release("a");
+    ASSERT_TRUE(idle()) << log;
+    EXPECT_EQ(b->State(), isDone) << log;
+    EXPECT_EQ(c->State(), isDone) << log;
+    EXPECT_EQ(started, (std::vector<std::string>{"a.bin", "c.bin", "b.bin"}));
+    EXPECT_EQ(sentLines(log, "RETR "), (std::vector<std::string>{"RETR /a.bin", "RETR /c.bin", "RETR /b.bin"}));
+    EXPECT_EQ(readFile(local / "b.bin"), content("b"));
+    EXPECT_EQ(readFile(local / "c.bin"), content("c"));
+}
+
+// The connection is lost during the running item: it fails, and the item that
+// waited behind it logs in again and arrives whole.
+TEST_F(HeldQueue, ALostConnectionFailsTheRunningItemAndTheNextLogsInAgain)
+{
+    start(R"J("hold": "a", "reply": ["150 Here"], "data": {"send": "aaaaaaaaaa"}, "final": [], "action": "close",
+              "once": true)J");
+    TTransferItem* a = add("a.bin", 10);
+    TTransferItem* b = add("b.bin", 500);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
+    Pump();
+    EXPECT_EQ(waiting(), 2u);
+    server->release("a");
+    ASSERT_TRUE(idle()) << log;
+    EXPECT_EQ(a->State(), isFailed) << log;
+    EXPECT_EQ(b->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "b.bin"), content("b"));
+    EXPECT_EQ(server->connectionsSeen(), 2);
 }
 
 } // namespace

@@ -238,7 +238,9 @@ TEST_F(QueueTest, ItemRunsThroughLogInTransferAndCompletion)
     c->LoggedIn = true;
     PostEvent(c, events::LoggedIn{});
     Pump();
-    EXPECT_EQ(QueuedCommands(c), 3u);  // SetType, ResumeDownload
+    // SetType, ResumeDownload, and the next item's two behind them (it still waits).
+    EXPECT_EQ(QueuedCommands(c), 5u);
+    EXPECT_EQ(b->State(), isPending);
     PostProgress(c, psStart, 0);
     PostProgress(c, psRunning, 600);
     PostProgress(c, psRunning, 400);  // backwards: the total keeps its bytes

@@ -42,14 +42,21 @@ inline void Pump()
 }
 
 // The command the engine is taken to be running when the next event is posted:
-// the one queued last whose completion has not been posted already (the running
-// item's; a test completes its commands in any order).
+// of the commands whose completion has not been posted already, the one queued
+// last by the party that queued the oldest (the running item's; a test completes
+// its commands in any order, and the next item's may wait behind them).
 inline TCommandToken RunningCommand(TFTPComponent* c, bool completing)
 {
     QVariantList done = c->property("ostrandTestCompleted").toList();
-    const std::vector<TCommandToken> open = c->OpenCommands();
+    std::vector<TCommandToken> open;
+    for (TCommandToken token : c->OpenCommands())
+        if (!done.contains(QVariant::fromValue<qulonglong>(token)))
+            open.push_back(token);
+    if (open.empty())
+        return 0;
+    const std::shared_ptr<TCommandListener> running = c->ListenerOf(open.front());
     for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if (!done.contains(QVariant::fromValue<qulonglong>(*it))) {
+        if (c->ListenerOf(*it) == running) {
             if (completing) {
                 done.push_back(QVariant::fromValue<qulonglong>(*it));
                 c->setProperty("ostrandTestCompleted", done);
