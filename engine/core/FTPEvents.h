@@ -198,6 +198,9 @@ using TUpdateFileSizeEvent = void(TFTPComponent* Sender, const std::string& File
 // with a listener completes exactly once: one dropped from the queue (an abort, a
 // logout) completes as aborted.
 struct TCommandListener {
+    // Set while the party's commands wait on the connection behind another party's
+    // before the party has started (it may hold what they report until it does).
+    bool Waiting = false;
     std::function<TCommandCompletedEvent> CommandCompleted;
     std::function<TErrorEvent> Error;
     std::function<TNotifyEvent> LoggedIn;

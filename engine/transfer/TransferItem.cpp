@@ -340,6 +340,8 @@ void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
 {
     DebugLog("Processing Transfer Item queued ahead. Name = \"%s\"", SourceName);
     FQueuedAhead = false;
+    if (FListener)
+        FListener->Waiting = false;
     SetState(isBusy);
     FAbortRequested = false;
     StartTick = TransferTicks();

@@ -472,6 +472,7 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
     next->FQueuedAhead = true;
     next->FHeldEvents.clear();
     next->FListener = next->NewListener();
+    next->FListener->Waiting = true;
     next->StartTransfer(Connection);
 }
 

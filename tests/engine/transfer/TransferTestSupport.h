@@ -42,27 +42,25 @@ inline void Pump()
 }
 
 // The command the engine is taken to be running when the next event is posted:
-// of the commands whose completion has not been posted already, the one queued
-// last by the party that queued the oldest (the running item's; a test completes
-// its commands in any order, and the next item's may wait behind them).
+// the one queued last whose completion has not been posted already (the running
+// item's; a test completes its commands in any order), leaving out the commands
+// of an item that waits behind the running one.
 inline TCommandToken RunningCommand(TFTPComponent* c, bool completing)
 {
     QVariantList done = c->property("ostrandTestCompleted").toList();
-    std::vector<TCommandToken> open;
-    for (TCommandToken token : c->OpenCommands())
-        if (!done.contains(QVariant::fromValue<qulonglong>(token)))
-            open.push_back(token);
-    if (open.empty())
-        return 0;
-    const std::shared_ptr<TCommandListener> running = c->ListenerOf(open.front());
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if (c->ListenerOf(*it) == running) {
+    const std::vector<TCommandToken> open = c->OpenCommands();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        const std::shared_ptr<TCommandListener> listener = c->ListenerOf(*it);
+        if (listener && listener->Waiting)
+            continue;
+        if (!done.contains(QVariant::fromValue<qulonglong>(*it))) {
             if (completing) {
                 done.push_back(QVariant::fromValue<qulonglong>(*it));
                 c->setProperty("ostrandTestCompleted", done);
             }
             return *it;
         }
+    }
     return 0;
 }
 
