@@ -130,7 +130,7 @@ void TTransferItem::SetState(TTransferState NewState)
     if (NewState == FState)
         return;
     if (FQueuedAhead && Owner)
-        Owner->DropAhead();  // a cancelled item's commands leave the connection
+        Owner->DropAhead(this);  // a cancelled item's commands leave the connection
     const TTransferState old = FState;
     if (Owner) {
         Owner->CountState(old, -1);
@@ -154,7 +154,10 @@ void TTransferItem::SetState(TTransferState NewState)
             Owner->UnindexItem(this);
         else if (!wasActive && isActive)
             Owner->IndexItem(this);
-        if (Owner->OnItemStateChanged)
+        // An item waiting again may stand before those queued ahead.
+        if (NewState == isPending)
+            Owner->CheckAheadOrder();
+        if (Owner && Owner->OnItemStateChanged)
             Owner->OnItemStateChanged(Owner, this);
     }
 }
@@ -427,7 +430,7 @@ void TTransferItem::Abort()
         return;
     // With the next item queued behind this one, only this item's commands are
     // stopped: the connection goes on to the next.
-    if (Owner && Owner->FAhead && FListener)
+    if (Owner && !Owner->FAheads.empty() && FListener)
         c->AbortCommandsOf(FListener);
     else
         c->Abort();
@@ -598,7 +601,7 @@ void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
         return;
     // The commands queued ahead meet a closed connection: the next item starts
     // afresh (logging in again) instead.
-    if (owner->FAhead && owner->FAhead != this)
+    if (!owner->FAheads.empty() && !FQueuedAhead)
         owner->FAheadStale = true;
     if (owner->OnTransferStopped)
         owner->OnTransferStopped(Sender);

@@ -229,8 +229,8 @@ void TTransferItems::Unlink(TTransferItem* Item)
     auto it = std::find(FItems.begin(), FItems.end(), Item);
     if (it == FItems.end())
         return;
-    if (Item == FAhead)
-        DropAhead();
+    if (Item->FQueuedAhead)
+        DropAhead(Item);
     FItems.erase(it);
     UnindexItem(Item);
     CountState(Item->State(), -1);
@@ -241,7 +241,7 @@ void TTransferItems::Unlink(TTransferItem* Item)
 
 void TTransferItems::Clear()
 {
-    DropAhead();
+    DropAheads();
     std::vector<TTransferItem*> items;
     items.swap(FItems);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -294,10 +294,8 @@ void TTransferItems::Move(int CurIndex, int NewIndex)
     TTransferItem* item = FItems[static_cast<size_t>(CurIndex)];
     FItems.erase(FItems.begin() + CurIndex);
     FItems.insert(FItems.begin() + NewIndex, item);
-    // Items run in the order of the list: one queued ahead that is no longer next
-    // waits for its turn.
-    if (FAhead && FirstInState(isPending) != FAhead)
-        DropAhead();
+    // Items run in the order of the list.
+    CheckAheadOrder();
 }
 
 int TTransferItems::IndexOf(const TTransferItem* Item) const
@@ -321,7 +319,7 @@ void TTransferItems::SetConnection(TFTPComponent* NewConnection)
     TFTPComponent* old = FConnection.data();
     if (NewConnection == old)
         return;
-    DropAhead();
+    DropAheads();
     if (old) {
         QObject::disconnect(old, &QObject::destroyed, this, nullptr);
         LetGo(old);
@@ -377,7 +375,7 @@ bool TTransferItems::ProcessNext()
     if (FDestroying || FDeletionQueued)
         return false;
     if (!windows.AutoTransfer()) {
-        DropAhead();
+        DropAheads();
         windows.ListFinished(this);
         return false;
     }
@@ -391,23 +389,24 @@ bool TTransferItems::ProcessNext()
     // The pane's walk needs its connection, or the connection runs the pane's own
     // downloads: the queue waits (the pane starts it again).
     if (single && (HostView->WalkUsesConnection() || HostView->ConnectionTaken())) {
-        DropAhead();
+        DropAheads();
         return false;
     }
 
     TTransferItem* item = FirstInState(isPending);
-    if (FAhead) {
+    if (!FAheads.empty()) {
         TFTPComponent* current = Connection();
         const bool sameConnection =
-            item == FAhead && current && current == FAheadConnection.data() &&
+            item == FAheads.front() && current && current == FAheadConnection.data() &&
             (single ? current == HostView->PaneConnection() : current->LoginRecord().SameAccount(item->Login));
         if (sameConnection && !FAheadStale) {
             // Its commands are on the connection already (perhaps running).
+            FAheads.pop_front();
             AttachToProgressWindow();
             item->StartQueuedAhead(current);
             return true;
         }
-        DropAhead();
+        DropAheads();
     }
     if (!item) {
         if (HostView && (single || FHoldsPaneConnection)) {
@@ -445,8 +444,10 @@ bool TTransferItems::ProcessNext()
 
 void TTransferItems::QueueAhead(TFTPComponent* Connection)
 {
-    if (FAhead || FDestroying || FDeletionQueued || !Connection || Connection != FConnection.data() ||
-        !Connection->LoggedIn.load())
+    if (FAheads.size() >= AheadDepth || FDestroying || FDeletionQueued || !Connection ||
+        Connection != FConnection.data() || !Connection->LoggedIn.load())
+        return;
+    if (!FAheads.empty() && FAheadConnection.data() != Connection)
         return;
     TTransferWindows& windows = TransferWindows();
     if (!windows.AutoTransfer())
@@ -459,38 +460,73 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
     TTransferItem* running = FirstInState(isBusy);
     if (!running || running->IsHTTP || !running->FTransferQueued || running->GetConnection() != Connection)
         return;
-    TTransferItem* next = FirstInState(isPending);
-    // A local folder is made on this side, and an HTTP item has a connection of its
-    // own: those start when their turn comes.
-    if (!next || next->IsHTTP || (next->Direction == tdDownload && next->IsFolder) ||
-        !Connection->LoginRecord().SameAccount(next->Login))
-        return;
-    DebugLog("Queueing Transfer Item ahead. Name = \"%s\"", next->SourceName);
-    FAhead = next;
-    FAheadConnection = Connection;
-    FAheadStale = false;
-    next->FQueuedAhead = true;
-    next->FHeldEvents.clear();
-    next->FListener = next->NewListener();
-    next->FListener->Waiting = true;
-    next->StartTransfer(Connection);
+    // The pending items in list order: those queued ahead already, then the next ones.
+    for (TTransferItem* next : FItems) {
+        if (FAheads.size() >= AheadDepth)
+            break;
+        if (next->State() != isPending || next->FQueuedAhead)
+            continue;
+        // A local folder is made on this side, and an HTTP item has a connection of
+        // its own: those start when their turn comes, and so do the ones after them.
+        if (next->IsHTTP || (next->Direction == tdDownload && next->IsFolder) ||
+            !Connection->LoginRecord().SameAccount(next->Login))
+            break;
+        DebugLog("Queueing Transfer Item ahead. Name = \"%s\"", next->SourceName);
+        if (FAheads.empty()) {
+            FAheadConnection = Connection;
+            FAheadStale = false;
+        }
+        FAheads.push_back(next);
+        next->FQueuedAhead = true;
+        next->FHeldEvents.clear();
+        next->FListener = next->NewListener();
+        next->FListener->Waiting = true;
+        next->StartTransfer(Connection);
+    }
 }
 
-void TTransferItems::DropAhead()
+void TTransferItems::DropAhead(TTransferItem* Item)
 {
-    TTransferItem* item = FAhead;
-    if (!item)
+    auto it = std::find(FAheads.begin(), FAheads.end(), Item);
+    if (it == FAheads.end())
         return;
-    DebugLog("Taking Transfer Item queued ahead off its connection. Name = \"%s\"", item->SourceName);
-    FAhead = nullptr;
-    item->FQueuedAhead = false;
-    item->FHeldEvents.clear();
+    DebugLog("Taking Transfer Item queued ahead off its connection. Name = \"%s\"", Item->SourceName);
+    FAheads.erase(it);
+    Item->FQueuedAhead = false;
+    Item->FHeldEvents.clear();
     if (TFTPComponent* c = FAheadConnection.data())
-        c->AbortCommandsOf(item->FListener);
-    FAheadConnection = nullptr;
-    FAheadStale = false;
+        c->AbortCommandsOf(Item->FListener);
     // What its commands still report goes nowhere; a later start hears its own.
-    item->FListener.reset();
+    Item->FListener.reset();
+    if (FAheads.empty()) {
+        FAheadConnection = nullptr;
+        FAheadStale = false;
+    }
+}
+
+void TTransferItems::DropAheads()
+{
+    // From the last: none of them runs before one that was queued ahead of it goes.
+    while (!FAheads.empty())
+        DropAhead(FAheads.back());
+}
+
+void TTransferItems::CheckAheadOrder()
+{
+    if (FAheads.empty())
+        return;
+    size_t n = 0;
+    for (TTransferItem* item : FItems) {
+        if (item->State() != isPending)
+            continue;
+        if (n == FAheads.size())
+            return;
+        if (item != FAheads[n]) {
+            DropAheads();
+            return;
+        }
+        ++n;
+    }
 }
 
 void TTransferItems::AttachToProgressWindow()

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,13 +112,17 @@ private:
     friend class TTransferItem;
 
     void StartNewRunIfIdle();
-    // Queues the next pending item's commands on Connection behind the running
-    // item's, so the connection goes from one file straight to the next; the item
-    // starts (in the lists) when the one before it has ended.
+    // Queues the next pending items' commands on Connection behind the running
+    // item's (up to AheadDepth items), so the connection goes from one file straight
+    // to the next; each item starts (in the lists) when the one before it has ended.
     void QueueAhead(TFTPComponent* Connection);
-    // Takes the item queued ahead off its connection (its queued commands dropped,
+    // Takes an item queued ahead off its connection (its queued commands dropped,
     // its running one cancelled); it stays as it is in the queue.
-    void DropAhead();
+    void DropAhead(TTransferItem* Item);
+    void DropAheads();
+    // The items queued ahead are no longer the first pending ones in list order:
+    // they are all taken off the connection (they run when their turn comes).
+    void CheckAheadOrder();
     void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
     // The item left the queue (freed or taken out).
     void Unlink(TTransferItem* Item);
@@ -138,9 +143,11 @@ private:
     std::array<int32_t, TransferStateCount> FStateCount{};
     int32_t FFlushingCount = 0;
     std::unordered_multimap<std::string, TTransferItem*> FDuplicateIndex;  // pending and busy items
-    TTransferItem* FAhead = nullptr;          // the pending item queued ahead, if any
-    QPointer<TFTPComponent> FAheadConnection; // where its commands wait
-    bool FAheadStale = false;                 // the connection was lost before it started
+    // The pending items queued ahead, in list order, and where their commands wait.
+    static constexpr size_t AheadDepth = 8;
+    std::deque<TTransferItem*> FAheads;
+    QPointer<TFTPComponent> FAheadConnection;
+    bool FAheadStale = false;  // the connection was lost before they started
     bool FDestroying = false;
     bool FDeletionQueued = false;
 };

@@ -437,13 +437,14 @@ TEST_F(RealQueue, ManyFilesGoInOrderByteForByteOneAfterAnother)
     std::vector<std::string> started;
     queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { started.push_back(i->SourceName); };
     // The first file is being sent; from here on the window does nothing, and the
-    // second file still comes.
+    // next files still come, several of them.
     ASSERT_TRUE(enginetest::PumpUntil([&] { return log.find("RETR /f001.bin") != std::string::npos ||
                                                    log.find("RETR /f000.bin") != std::string::npos; },
                                       30000))
         << log;
     EXPECT_EQ(items[1]->State(), isPending);
-    EXPECT_TRUE(fileReaches(local / names[1], data[1].size())) << "the next file waited for the window";
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_TRUE(fileReaches(local / names[i], data[i].size())) << names[i] << " waited for the window";
 
     ASSERT_TRUE(runAll()) << log;
     for (int i = 0; i < 120; ++i) {
@@ -606,7 +607,8 @@ TEST_F(HeldQueue, SkipOfTheRunningItemLeavesTheNextOnTheConnection)
     TTransferItem* c = add("c.bin", 500);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
     Pump();
-    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer, behind a.bin
+    // The type and transfer of each item behind a.bin.
+    EXPECT_EQ(waiting(), 2u * static_cast<size_t>(queue->GetStateCount(isPending)));
     EXPECT_EQ(b->State(), isPending);
     a->Abort();
     ASSERT_TRUE(idle()) << log;
@@ -632,7 +634,8 @@ TEST_F(HeldQueue, CancelAllLeavesNothingRunningOrQueued)
     TTransferItem* c = add("c.bin", 500);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
     Pump();
-    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer, behind a.bin
+    // The type and transfer of each item behind a.bin.
+    EXPECT_EQ(waiting(), 2u * static_cast<size_t>(queue->GetStateCount(isPending)));
     // As the progress window's Cancel does it.
     for (int i = 0; i < queue->GetCount(); ++i)
         if (queue->GetItem(i)->State() == isPending)
@@ -661,7 +664,8 @@ TEST_F(HeldQueue, CancelOrRemovalOfTheWaitingItemTakesItOffTheConnection)
     TTransferItem* d = add("d.bin", 500);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
     Pump();
-    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer, behind a.bin
+    // The type and transfer of each item behind a.bin.
+    EXPECT_EQ(waiting(), 2u * static_cast<size_t>(queue->GetStateCount(isPending)));
     b->SetState(isCancelled);
     delete c;
     server->release("a");
@@ -690,7 +694,8 @@ TEST_F(HeldQueue, AnItemMovedForwardRunsBeforeTheOneThatWaited)
     queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { started.push_back(i->SourceName); };
     ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
     Pump();
-    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer, behind a.bin
+    // The type and transfer of each item behind a.bin.
+    EXPECT_EQ(waiting(), 2u * static_cast<size_t>(queue->GetStateCount(isPending)));
     queue->Move(queue->IndexOf(c), queue->IndexOf(b));
     server->release("a");
     ASSERT_TRUE(idle()) << log;
@@ -712,7 +717,7 @@ TEST_F(HeldQueue, ALostConnectionFailsTheRunningItemAndTheNextLogsInAgain)
     TTransferItem* b = add("b.bin", 500);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
     Pump();
-    EXPECT_EQ(waiting(), 2u);
+    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer
     server->release("a");
     ASSERT_TRUE(idle()) << log;
     EXPECT_EQ(a->State(), isFailed) << log;

@@ -44,24 +44,33 @@ inline void Pump()
 // The command the engine is taken to be running when the next event is posted:
 // the one queued last whose completion has not been posted already (the running
 // item's; a test completes its commands in any order), leaving out the commands
-// of an item that waits behind the running one.
+// of items that wait behind the running one, and those of a party gone unless
+// no other is left.
 inline TCommandToken RunningCommand(TFTPComponent* c, bool completing)
 {
-    QVariantList done = c->property("ostrandTestCompleted").toList();
+    const QVariantList done = c->property("ostrandTestCompleted").toList();
     const std::vector<TCommandToken> open = c->OpenCommands();
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        const std::shared_ptr<TCommandListener> listener = c->ListenerOf(*it);
-        if (listener && listener->Waiting)
+    TCommandToken found = 0;
+    TCommandToken orphan = 0;
+    for (auto it = open.rbegin(); it != open.rend() && found == 0; ++it) {
+        if (done.contains(QVariant::fromValue<qulonglong>(*it)))
             continue;
-        if (!done.contains(QVariant::fromValue<qulonglong>(*it))) {
-            if (completing) {
-                done.push_back(QVariant::fromValue<qulonglong>(*it));
-                c->setProperty("ostrandTestCompleted", done);
-            }
-            return *it;
+        const std::shared_ptr<TCommandListener> listener = c->ListenerOf(*it);
+        if (!listener) {
+            if (orphan == 0)
+                orphan = *it;
+        } else if (!listener->Waiting) {
+            found = *it;
         }
     }
-    return 0;
+    if (found == 0)
+        found = orphan;
+    if (found != 0 && completing) {
+        QVariantList marked = done;
+        marked.push_back(QVariant::fromValue<qulonglong>(found));
+        c->setProperty("ostrandTestCompleted", marked);
+    }
+    return found;
 }
 
 // Events as the engine thread would post them while it runs that command (they
