@@ -442,16 +442,25 @@ TEST_F(RealQueue, ManyFilesGoInOrderByteForByteOneAfterAnother)
                                                    log.find("RETR /f000.bin") != std::string::npos; },
                                       30000))
         << log;
-    EXPECT_EQ(items[1]->State(), isPending);
-    for (int i = 1; i <= 8; ++i)
-        EXPECT_TRUE(fileReaches(local / names[i], data[i].size())) << names[i] << " waited for the window";
+    // The pump may have gone on a little past the first RETR (f000.bin is empty):
+    // from the item the window started last, the eight behind it come anyway.
+    ASSERT_FALSE(started.empty());
+    const size_t last = started.size() - 1;
+    ASSERT_LT(last + 8, names.size());
+    EXPECT_EQ(items[last + 1]->State(), isPending);
+    for (size_t i = last + 1; i <= last + 8; ++i) {
+        if (i != 50) {
+            EXPECT_TRUE(fileReaches(local / names[i], data[i].size())) << names[i] << " waited for the window";
+        }
+    }
 
     ASSERT_TRUE(runAll()) << log;
     for (int i = 0; i < 120; ++i) {
         const TTransferState expected = i == 50 ? isFailed : isDone;
         EXPECT_EQ(items[i]->State(), expected) << names[i] << "\n" << log;
-        if (expected == isDone)
+        if (expected == isDone) {
             EXPECT_EQ(readFile(local / names[i]) == data[i], true) << names[i];
+        }
     }
     EXPECT_EQ(started, names);
     // Each name in order (after a refusal the names go without their folder, and the
@@ -687,7 +696,7 @@ TEST_F(HeldQueue, CancelOrRemovalOfTheWaitingItemTakesItOffTheConnection)
 TEST_F(HeldQueue, AnItemMovedForwardRunsBeforeTheOneThatWaited)
 {
     start(R"J("hold": "a", "reply": ["150 Here"], "data": {"send": "aaaaaaaaaa"}, "final": ["226 Done"])J");
-    TTransferItem* a = add("a.bin", 10);
+    add("a.bin", 10);
     TTransferItem* b = add("b.bin", 500);
     TTransferItem* c = add("c.bin", 500);
     std::vector<std::string> started;
