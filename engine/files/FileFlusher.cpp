@@ -1,6 +1,8 @@
 #include "engine/files/FileFlusher.h"
 
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -59,10 +61,18 @@ namespace {
 // A flush that a special file (a pipe, a device) cannot do is no failure.
 bool FlushFailed(int code) { return code != EINVAL && code != EROFS && code != ENOTSUP; }
 
+// Flushes go in rounds: a thread takes every file waiting, starts their write-back
+// together and then waits for each. On a journalling file system every flush of a
+// new file commits the journal, and a commit holds up whoever creates the next file
+// meanwhile; a round commits once for all its files. Rounds begin at least RoundGap
+// apart, so a stream of small downloads is flushed a few dozen times a second
+// rather than once per file; a lone download is flushed at once. A round that takes
+// long (a large file) does not hold the next: another thread takes it.
 class TFlusherPool {
 public:
-    static constexpr int Threads = 6;
+    static constexpr int Threads = 4;
     static constexpr size_t MaxKept = 4096;
+    static constexpr std::chrono::milliseconds RoundGap{50};
 
     ~TFlusherPool()
     {
@@ -121,6 +131,8 @@ public:
     }
 
 private:
+    using TClock = std::chrono::steady_clock;
+
     struct TJob {
         int Fd;
         std::shared_ptr<TFlushTicket> Ticket;
@@ -132,25 +144,47 @@ private:
         for (;;) {
             ++FIdle;
             FWake.wait(lock, [this] { return FStop || !FJobs.empty(); });
+            // Not before the gap since the last round began; the files that come
+            // meanwhile join this round. A program that ends does not wait.
+            const TClock::time_point due = FLastRound + RoundGap;
+            while (!FStop && TClock::now() < due)
+                FWake.wait_until(lock, due);
             --FIdle;
-            if (FJobs.empty())
-                return; // stopping with nothing left to flush
-            TJob job = std::move(FJobs.front());
-            FJobs.pop_front();
+            if (FJobs.empty()) {
+                if (FStop)
+                    return;  // stopping with nothing left to flush
+                continue;    // another thread took them
+            }
+            FLastRound = TClock::now();
+            std::vector<TJob> round(std::make_move_iterator(FJobs.begin()), std::make_move_iterator(FJobs.end()));
+            FJobs.clear();
             std::function<int(int)> flush = FFlush;
             lock.unlock();
+            FlushRound(round, flush);
+            lock.lock();
+            FOpen -= static_cast<int>(round.size());
+            if (FOpen == 0)
+                FAllDone.notify_all();
+        }
+    }
+
+    static void FlushRound(std::vector<TJob>& Round, const std::function<int(int)>& Flush)
+    {
+        // Every file's write-back first, so the disk works on all of them while the
+        // first flush waits; the journal commit that flush makes covers the others.
+        if (!Flush && Round.size() > 1)
+            for (const TJob& job : Round)
+                ::sync_file_range(job.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        for (TJob& job : Round) {
             int error = 0;
-            if (flush) {
-                error = flush(job.Fd);
+            if (Flush) {
+                error = Flush(job.Fd);
             } else if (::fdatasync(job.Fd) != 0 && FlushFailed(errno)) {
                 error = errno;
             }
             if (::close(job.Fd) != 0 && errno != EINTR && error == 0)
                 error = errno;
             job.Ticket->End(error);
-            lock.lock();
-            if (--FOpen == 0)
-                FAllDone.notify_all();
         }
     }
 
@@ -161,6 +195,7 @@ private:
     std::map<std::string, std::shared_ptr<TFlushTicket>> FKept;
     std::vector<std::thread> FThreads;
     std::function<int(int)> FFlush;
+    TClock::time_point FLastRound{};
     int FIdle = 0;
     int FOpen = 0;
     bool FStop = false;

@@ -1,8 +1,8 @@
 #pragma once
 // Finished downloads made durable off the connection's thread. A stream closed
 // with a deferred flush hands its descriptor here: a small pool of threads runs
-// fdatasync and close on it (several at once, so the file system commits them
-// together) while the connection goes on with the next file. The ticket of that
+// fdatasync and close on it, many files in one round (so the file system commits
+// them together), while the connection goes on with the next file. The ticket of that
 // flush is kept under the file's name until the one who asked for the download
 // takes it and waits for its end; a download whose flush is not taken is still
 // flushed and closed.

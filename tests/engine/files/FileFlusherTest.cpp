@@ -1,0 +1,120 @@
+#include "engine/files/FileFlusher.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+struct RestoreFlush {
+    ~RestoreFlush() { SetFlushFunction(nullptr); }
+};
+
+fs::path TestFolder()
+{
+    fs::path dir = fs::temp_directory_path() /
+                   ("flusher-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+int WriteFile(const fs::path& path, const std::string& text)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    return fd;
+}
+
+} // namespace
+
+// Many downloads end at once and are flushed together: each still ends with its own
+// outcome, every descriptor is closed, and the tickets are found under their names.
+TEST(FileFlusher, EveryFileOfABurstEndsWithItsOwnOutcome)
+{
+    RestoreFlush restore;
+    const fs::path dir = TestFolder();
+    std::mutex lock;
+    std::set<int> failing;
+    std::atomic<int> flushed{0};
+    SetFlushFunction([&](int fd) {
+        ++flushed;
+        std::lock_guard guard(lock);
+        return failing.count(fd) ? EIO : 0;
+    });
+
+    constexpr int Files = 200;
+    std::vector<int> fds;
+    std::vector<std::shared_ptr<TFlushTicket>> tickets;
+    std::vector<std::string> names;
+    for (int i = 0; i < Files; ++i) {
+        names.push_back((dir / ("file" + std::to_string(i))).string());
+        int fd = WriteFile(names.back(), "data " + std::to_string(i));
+        fds.push_back(fd);
+        if (i == 7 || i == 150) {
+            std::lock_guard guard(lock);
+            failing.insert(fd);
+        }
+        tickets.push_back(FlushAndClose(fd, names.back()));
+    }
+    WaitForFlushes();
+
+    EXPECT_EQ(flushed.load(), Files);
+    for (int i = 0; i < Files; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(tickets[i]->Ended());
+        EXPECT_EQ(tickets[i]->Error(), (i == 7 || i == 150) ? EIO : 0);
+        EXPECT_EQ(::fcntl(fds[i], F_GETFD), -1) << "descriptor left open";
+        EXPECT_EQ(TakeFlush(names[i]), tickets[i]);
+        EXPECT_EQ(TakeFlush(names[i]), nullptr);
+    }
+    fs::remove_all(dir);
+}
+
+// The system's own flush: the data is on disk and whole when the ticket ends, and a
+// waiter that comes after the end is told at once. A pipe cannot be flushed; that is
+// no failure.
+TEST(FileFlusher, RealFlushesEndCleanAndALateWaiterIsToldAtOnce)
+{
+    const fs::path dir = TestFolder();
+    std::vector<std::shared_ptr<TFlushTicket>> tickets;
+    for (int i = 0; i < 20; ++i) {
+        const fs::path path = dir / ("real" + std::to_string(i));
+        tickets.push_back(FlushAndClose(WriteFile(path, std::string(4096 * (i + 1), char('a' + i))), path.string()));
+    }
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ::close(pipeFds[0]);
+    tickets.push_back(FlushAndClose(pipeFds[1], (dir / "pipe").string()));
+    WaitForFlushes();
+
+    for (size_t i = 0; i < tickets.size(); ++i) {
+        int told = -1;
+        tickets[i]->WhenDone([&](int error) { told = error; });
+        EXPECT_EQ(told, 0) << i;
+    }
+    for (int i = 0; i < 20; ++i) {
+        std::ifstream in(dir / ("real" + std::to_string(i)), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), std::string(4096 * (i + 1), char('a' + i)));
+        TakeFlush((dir / ("real" + std::to_string(i))).string());
+    }
+    TakeFlush((dir / "pipe").string());
+    fs::remove_all(dir);
+}
