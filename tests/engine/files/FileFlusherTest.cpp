@@ -62,16 +62,17 @@ TEST(FileFlusher, EveryFileOfABurstEndsWithItsOwnOutcome)
     std::vector<int> fds;
     std::vector<std::shared_ptr<TFlushTicket>> tickets;
     std::vector<std::string> names;
+    // All open before the first is handed over: no descriptor number is used twice.
     for (int i = 0; i < Files; ++i) {
         names.push_back((dir / ("file" + std::to_string(i))).string());
-        int fd = WriteFile(names.back(), "data " + std::to_string(i));
-        fds.push_back(fd);
-        if (i == 7 || i == 150) {
-            std::lock_guard guard(lock);
-            failing.insert(fd);
-        }
-        tickets.push_back(FlushAndClose(fd, names.back()));
+        fds.push_back(WriteFile(names.back(), "data " + std::to_string(i)));
     }
+    {
+        std::lock_guard guard(lock);
+        failing = {fds[7], fds[150]};
+    }
+    for (int i = 0; i < Files; ++i)
+        tickets.push_back(FlushAndClose(fds[i], names[i]));
     WaitForFlushes();
 
     EXPECT_EQ(flushed.load(), Files);
