@@ -11,9 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -44,12 +45,20 @@ public:
     QString SocketPath() const;
 
 private:
+    struct TClient;
+    bool Listen();
     void AcceptRequests();
+    void ReadRequest(int Fd);
+    void DropClient(int Fd);
 
     QString FName;
     QString FRuntimeDir;
     int FLockFd = -1;
-    QLocalServer* FServer = nullptr;
+    // The listening socket: a plain local socket, so the program does not load a
+    // network library at every start for it.
+    int FServerFd = -1;
+    QSocketNotifier* FServerNotifier = nullptr;
+    std::map<int, std::unique_ptr<TClient>> FClients;
 };
 
 } // namespace platform

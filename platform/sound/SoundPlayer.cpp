@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include <dlfcn.h>
+
 namespace platform {
 
 namespace {
@@ -16,17 +18,38 @@ SoundPlayerFn& Installed()
     return fn;
 }
 
+// The sound library and what it pulls in are loaded with the first sound, not at
+// every start: most runs play none. Without the library no sound plays.
+struct TCanberra {
+    decltype(&ca_context_create) Create = nullptr;
+    decltype(&ca_context_change_props) ChangeProps = nullptr;
+    decltype(&ca_context_play) Play = nullptr;
+    decltype(&ca_context_cancel) Cancel = nullptr;
+    ca_context* Context = nullptr;
+};
+
 // One context for the life of the process; made on first use.
-ca_context* Context()
+const TCanberra& Canberra()
 {
-    static ca_context* context = [] {
+    static const TCanberra loaded = [] {
+        TCanberra api;
+        void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return api;
+        api.Create = reinterpret_cast<decltype(api.Create)>(dlsym(library, "ca_context_create"));
+        api.ChangeProps = reinterpret_cast<decltype(api.ChangeProps)>(dlsym(library, "ca_context_change_props"));
+        api.Play = reinterpret_cast<decltype(api.Play)>(dlsym(library, "ca_context_play"));
+        api.Cancel = reinterpret_cast<decltype(api.Cancel)>(dlsym(library, "ca_context_cancel"));
+        if (!api.Create || !api.ChangeProps || !api.Play || !api.Cancel)
+            return TCanberra{};
         ca_context* c = nullptr;
-        if (ca_context_create(&c) != CA_SUCCESS)
-            return static_cast<ca_context*>(nullptr);
-        ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Ostrand", nullptr);
-        return c;
+        if (api.Create(&c) != CA_SUCCESS)
+            return TCanberra{};
+        api.ChangeProps(c, CA_PROP_APPLICATION_NAME, "Ostrand", nullptr);
+        api.Context = c;
+        return api;
     }();
-    return context;
+    return loaded;
 }
 
 // Every sound plays under this id, so a stop finds it.
@@ -34,8 +57,9 @@ constexpr uint32_t SoundId = 1;
 
 void PlayWithCanberra(const std::string& FileName)
 {
-    if (ca_context* c = Context())
-        ca_context_play(c, SoundId, CA_PROP_MEDIA_FILENAME, FileName.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
+    const TCanberra& api = Canberra();
+    if (api.Context)
+        api.Play(api.Context, SoundId, CA_PROP_MEDIA_FILENAME, FileName.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
                         "volatile", nullptr);
 }
 
@@ -66,8 +90,8 @@ void StopSound()
     }
     if (fn)
         fn(std::string());
-    else if (ca_context* c = Context())
-        ca_context_cancel(c, SoundId);
+    else if (const TCanberra& api = Canberra(); api.Context)
+        api.Cancel(api.Context, SoundId);
 }
 
 SoundPlayerFn SetSoundPlayer(SoundPlayerFn Player)

@@ -1,4 +1,5 @@
 # Start-up rules of the main program.
+find_package(Qt6 REQUIRED COMPONENTS Network)  # the first-start test listens on a TCP port
 ostrand_add_test(ui_startup_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/WindowPlacementTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/app/MainWindowRulesTest.cpp
@@ -140,6 +141,6 @@ ostrand_add_test(ui_main_window_first_use_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowFirstUseTest.cpp
           ${OSTRAND_MAINWINDOW_TESTS}/MainWindowFirstStartTest.cpp
           QT_MAIN widgets ICON_THEME
-  LIBS ostrand_ui_app ostrand_test_support Qt6::Test
+  LIBS ostrand_ui_app ostrand_test_support Qt6::Test Qt6::Network
   LABELS ui network)
 target_include_directories(ui_main_window_first_use_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -7,7 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <csignal>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +92,47 @@ TEST(SingleInstance, ACopyThatDiedNeverBlocksANewOne)
     EXPECT_EQ(line, "primary");
     next->terminate();
     next->waitForFinished(5000);
+}
+
+TEST(SingleInstance, OnlyTheUserReachesTheSocketAndOtherTextActivatesNothing)
+{
+    TempFolder folder;
+    QByteArray line;
+    auto first = startProbe(folder, &line);
+    ASSERT_EQ(line, "primary");
+    const std::string socketPath = (folder / "probe.socket").string();
+    struct stat st {};
+    ASSERT_EQ(::stat(socketPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+    // Nothing else is left beside the lock and the socket.
+    EXPECT_EQ(QDir(QString::fromStdString(folder.path().string())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System | QDir::Hidden),
+              QStringList({QStringLiteral("probe.lock"), QStringLiteral("probe.socket")}));
+
+    // A line that is not the request, then one too long, get no answer and bring nothing forward.
+    for (const QByteArray& text : {QByteArray("hello\n"), QByteArray(200, 'a')}) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, text.constData(), static_cast<std::size_t>(text.size()), MSG_NOSIGNAL), text.size());
+        char answer[16];
+        EXPECT_LE(::recv(fd, answer, sizeof answer, 0), 0);  // closed without a word
+        ::close(fd);
+    }
+    // The holder still answers a real request, which is the only activation it reports.
+    QByteArray secondLine;
+    auto second = startProbe(folder, &secondLine);
+    EXPECT_EQ(secondLine, "another answered");
+    ASSERT_TRUE(second->waitForFinished(30000));
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished(30000));
+    const QList<QByteArray> lines = first->readAll().split('\n');
+    EXPECT_EQ(lines.count("activated"), 1);
+    // The socket file goes with its holder.
+    EXPECT_NE(::access(socketPath.c_str(), F_OK), 0);
 }
 
 TEST(SingleInstance, AMissingRuntimeFolderSkipsTheCheck)

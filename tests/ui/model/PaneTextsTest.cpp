@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +162,22 @@ TEST(PromptTexts, SeveralRowsShareOnlyCommonBits)
     s = SummarizeRows({{1, 0, "File Folder"}, {bits(0644), 1, "Text"}});
     EXPECT_EQ(s.Folders, 1);
     EXPECT_EQ(s.TypeText, "Multiple Types");
+}
+
+// The sound library is loaded by the first sound, not with the program; without a
+// sound service the sound is dropped quietly.
+TEST(SoundPlayer, TheLibraryComesWithTheFirstSound)
+{
+    EXPECT_EQ(dlopen("libcanberra.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    const auto file = std::filesystem::temp_directory_path() / "ostrand_sound_load_test.wav";
+    std::ofstream(file) << "RIFF";
+    platform::PlaySoundFile(file.string());
+    platform::StopSound();
+    std::filesystem::remove(file);
+    if (void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_NOLOAD))
+        dlclose(library);
+    else
+        EXPECT_EQ(dlopen("libcanberra.so.0", RTLD_NOW), nullptr) << "installed, yet the first sound did not load it";
 }
 
 TEST(SoundPlayer, PlaysExistingFilesOnly)
