@@ -19,6 +19,7 @@
 #include "ui/services/MaskMenu.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
 
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
@@ -186,6 +187,8 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    // Paints the window at most once a screen frame (MainWindowViews.cpp).
+    bool event(QEvent* Event) override;
     // The window sees every key and wheel turn of its controls before they do (MainWindowKeys.cpp).
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -339,6 +342,9 @@ private:
     QPointer<THostView> FCommandLinePane;
     bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
     QTimer* FExitWatch = nullptr;
+    // The window's last paint, and the timer that brings a paint asked for sooner.
+    QElapsedTimer FLastPaint;
+    QTimer* FPaintPace = nullptr;
     std::vector<TRunFailure> FRunFailures;
     std::string FRunLastError;  // the last error line the log list showed during the run
     std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)

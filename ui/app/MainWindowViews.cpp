@@ -26,9 +26,13 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -154,6 +158,39 @@ void TfrmMain::BarMoveToolMouseMove(int Y)
     case TToolbarChange::None:
         break;
     }
+}
+
+} // namespace ui
+
+namespace ui {
+
+// Each change of the window (a status text, a button enabled, the busy panel shown
+// or hidden) asks for a paint of the window's changed parts. While a folder tree is
+// read these come every few milliseconds, and painting each one held up the next
+// command to the server. The changes are kept and painted together, at most once a
+// frame of the screen: what shows on the screen is what it would have shown.
+bool TfrmMain::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::UpdateRequest) {
+        const QScreen* shown = screen();
+        const qreal rate = shown && shown->refreshRate() >= 1 ? shown->refreshRate() : 60;
+        const int frameMs = std::clamp(int(1000 / rate), 1, 50);
+        if (FLastPaint.isValid() && FLastPaint.elapsed() < frameMs) {
+            if (!FPaintPace) {
+                FPaintPace = new QTimer(this);
+                FPaintPace->setSingleShot(true);
+                FPaintPace->setTimerType(Qt::PreciseTimer);
+                connect(FPaintPace, &QTimer::timeout, this, [this] {
+                    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+                });
+            }
+            if (!FPaintPace->isActive())
+                FPaintPace->start(int(frameMs - FLastPaint.elapsed()));
+            return true;
+        }
+        FLastPaint.start();
+    }
+    return QMainWindow::event(Event);
 }
 
 } // namespace ui

@@ -12,6 +12,9 @@
 #include "ui/views/ShellItemMenu.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -360,6 +363,55 @@ TEST_F(MainWindowViewsTest, GripDragsTheToolbarBetweenItsLayouts)
     Restart();
     EXPECT_TRUE(Find<QAction>("mnuLargeToolbar")->isChecked());
     EXPECT_EQ(Find<QToolBar>("pnlToolBar")->height(), metrics.LargeHeight);
+}
+
+} // namespace
+
+namespace {
+
+// Counts the paints a widget gets.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* Watched) { Watched->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+// Changes that come faster than the screen shows frames are painted together, and
+// none is lost: the last one is painted once its frame comes.
+TEST_F(MainWindowViewsTest, ChangesArePaintedTogetherAtMostOnceAFrameAndNoneIsLost)
+{
+    auto* status = Find<QLabel>("barStatusPanel0");
+    ASSERT_TRUE(status);
+    TPaintCounter counter(status);
+    window->ShowStatus("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.Paints > 0; }, 30000));
+
+    const int before = counter.Paints;
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int Changes = 40;
+    for (int i = 0; i < Changes; ++i) {
+        window->ShowStatus("change " + std::to_string(i));
+        QCoreApplication::processEvents();
+    }
+    const qint64 spent = clock.elapsed();
+    const int frameMs = std::max(1, int(1000 / std::max<qreal>(1, window->screen()->refreshRate())));
+    // One paint a frame at most (and one at the start of the loop): each change did not get its own.
+    EXPECT_LE(counter.Paints - before, int(spent / frameMs) + 2) << spent << " ms";
+
+    // A change made within the frame of the last paint waits for the next frame and is painted then.
+    const int lastPaints = counter.Paints;
+    window->ShowStatus("last");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.Paints > lastPaints; }, 30000));
+    EXPECT_EQ(status->text(), QStringLiteral("last"));
 }
 
 } // namespace
