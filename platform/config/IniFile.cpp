@@ -192,6 +192,14 @@ bool WriteFileAtomically(const fs::path& path, std::string_view data, bool owner
         error = errnoText(errno);
         return false;
     }
+    // The same bytes are there already (closed to others where they must be): nothing
+    // is written, so saving what did not change costs no write and no wait for the disk.
+    if (exists && S_ISREG(old.st_mode) && (!ownerOnly || (old.st_mode & 077) == 0)
+        && static_cast<std::uintmax_t>(old.st_size) == data.size()) {
+        std::string current, unread;
+        if (readWholeFile(target, current, unread) && current == data)
+            return true;
+    }
 
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

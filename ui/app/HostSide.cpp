@@ -170,10 +170,7 @@ QWidget* THostSide::Create()
     auto* aviLayout = new QVBoxLayout(pnlAVI);
     aviHost = new controls::TAnimate(pnlAVI);
     aviHost->setObjectName(QStringLiteral("aviHost"));
-    try {
-        aviHost->SetCommonAVI(controls::aviCopyFiles);
-    } catch (...) {
-    }
+    // Its clip is decoded when the panel first shows (MoveBusyPanel), not at start.
     auto* busy = new QProgressBar(pnlAVI);
     busy->setRange(0, 0);
     busy->setTextVisible(false);
@@ -333,6 +330,12 @@ void THostSide::MoveBusyPanel()
     // focus waits on the panel and goes back to the list, rather than on to the
     // next control when the list hides.
     if (animating) {
+        if (aviHost->CommonAVI() == controls::aviNone) {
+            try {
+                aviHost->SetCommonAVI(controls::aviCopyFiles);
+            } catch (...) {
+            }
+        }
         pnlAVI->setVisible(true);
         if (FCurrentList && FCurrentList->isVisible()) {
             if (FCurrentList->hasFocus()) {

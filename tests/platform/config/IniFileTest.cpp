@@ -176,6 +176,47 @@ TEST(IniFileOnDisk, UpdateWritesTheWholeFileAndKeepsItsPermissions)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// Saving what did not change leaves the file alone (no new file, no wait for the
+// disk); a change, or a secret in a file others may read, is written as before.
+TEST(IniFileOnDisk, AnUnchangedFileIsNotWrittenAgain)
+{
+    TempFolder folder;
+    const auto path = folder / "settings.ini";
+    WriteText(path, "[A]\nx=1\n");
+    auto inode = [&] {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_ino;
+    };
+    const auto first = inode();
+    {
+        IniFile ini(path);
+        ini.WriteString("A", "x", "1");
+        ASSERT_TRUE(ini.UpdateFile()) << ini.LastError();
+    }
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(ReadText(path), "[A]\nx=1\n");
+    {
+        IniFile ini(path);
+        ini.WriteString("A", "x", "2");
+        ASSERT_TRUE(ini.UpdateFile()) << ini.LastError();
+    }
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(ReadText(path), "[A]\nx=2\n");
+    ::chmod(path.c_str(), 0644);
+    const auto readable = inode();
+    {
+        IniFile ini(path);
+        ini.SetOwnerOnly(true);
+        ASSERT_TRUE(ini.UpdateFile()) << ini.LastError();
+    }
+    EXPECT_NE(inode(), readable);
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadText(path), "[A]\nx=2\n");
+}
+
 TEST(IniFileOnDisk, AFileHoldingASecretIsForTheOwnerOnly)
 {
     TempFolder folder;
