@@ -14,6 +14,7 @@ struct TFolderTreeNode {
     int Parent = -1;  // index of the parent node, -1 for the root
     bool Dimmed = false;
     std::vector<int> Children; // sorted by text
+    bool operator==(const TFolderTreeNode&) const = default;
 };
 
 struct TFolderTree {

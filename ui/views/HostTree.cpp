@@ -67,6 +67,15 @@ struct TDetachedChange {
     ~TDetachedChange() { combo->OnChange = std::move(saved); }
 };
 
+// Every fill or clearing of a drop-down's tree leaves a new stamp on it.
+const char* const TreeStampProperty = "ostrandTreeStamp";
+quint64 NewTreeStamp(controls::TTreeCombo* Combo)
+{
+    static quint64 last = 0;
+    Combo->setProperty(TreeStampProperty, ++last);
+    return last;
+}
+
 } // namespace
 
 void THostView::ClearTree()
@@ -78,6 +87,7 @@ void THostView::ClearTree()
     combo->SetValue(nullptr);
     if (controls::TTreeNodes* nodes = combo->GetTreeItems())
         nodes->Clear();
+    NewTreeStamp(combo);
 }
 
 void THostView::UpdateTree()
@@ -90,11 +100,24 @@ void THostView::UpdateTree()
     if (!nodes)
         return;
     TDetachedChange detached(combo);
+    TFolderTree tree = BuildFolderTree(FKnownFolders.Folders(), FFolder, FSeperator,
+                                       [this](const std::string& f) { return FFolderCache.HasListing(f); });
+    // The same tree as the drop-down shows already (it is asked for several times a
+    // folder while a tree is read): only the folder chosen in it is set again.
+    if (FTreeStamp != 0 && combo->property(TreeStampProperty).toULongLong() == FTreeStamp
+        && tree.Nodes == FTreeShown) {
+        if (tree.Selected >= 0) {
+            FTreeNodes[tree.Selected]->SetExpanded(true);
+            if (combo->GetValue() != FTreeNodes[tree.Selected])
+                combo->SetValue(FTreeNodes[tree.Selected]);
+        } else if (combo->GetValue()) {
+            combo->SetValue(nullptr);
+        }
+        return;
+    }
     combo->SetValue(nullptr);
     nodes->BeginUpdate();
     nodes->Clear();
-    const TFolderTree tree = BuildFolderTree(FKnownFolders.Folders(), FFolder, FSeperator,
-                                             [this](const std::string& f) { return FFolderCache.HasListing(f); });
     std::vector<controls::TTreeNode*> made(tree.Nodes.size(), nullptr);
     const QColor dimmed = combo->palette().color(QPalette::Disabled, QPalette::Text);
     std::function<void(int)> add = [&](int i) {
@@ -116,6 +139,9 @@ void THostView::UpdateTree()
         made[tree.Selected]->SetExpanded(true);
         combo->SetValue(made[tree.Selected]);
     }
+    FTreeShown = std::move(tree.Nodes);
+    FTreeNodes = std::move(made);
+    FTreeStamp = NewTreeStamp(combo);
 }
 
 void THostView::TreeComboChange()

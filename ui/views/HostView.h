@@ -7,6 +7,7 @@
 #include "platform/config/UserRegistry.h"
 #include "ui/dnd/DragDropInfo.h"
 #include "ui/model/FolderCache.h"
+#include "ui/model/FolderTree.h"
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
 #include "ui/session/PaneQueue.h"
@@ -310,6 +311,11 @@ private:
     std::optional<std::vector<std::string>> FFilesToSelect;
     QPointer<QTimer> FAutoTransferTimer;
     QPointer<controls::TTreeCombo> FTreeCombo;
+    // The tree this pane put in the drop-down last, its nodes, and the stamp it left
+    // on the drop-down: while the stamp is still there nobody changed the tree since.
+    std::vector<TFolderTreeNode> FTreeShown;
+    std::vector<controls::TTreeNode*> FTreeNodes;
+    quint64 FTreeStamp = 0;
     TPaneQueue* FQueue = nullptr;
     std::string FDropFolder;
     std::string FDropPaneFolder; // the same folder in pane form

@@ -631,6 +631,70 @@ TEST_F(HostViewTest, FolderTreeInTheDropDown)
     EXPECT_EQ(changes, 1);
 }
 
+// The drop-down's tree is asked for several times a folder while a tree is read: it
+// is filled again only when what it shows changes, and always after another pane
+// had the drop-down.
+TEST_F(HostViewTest, TheDropDownTreeIsFilledAgainOnlyWhenItChanges)
+{
+    controls::TTreeCombo combo;
+    page->show();
+    pane->ListView()->show();
+    pane->SetTreeCombo(&combo);
+    fake->Folders["/home/user/docs"] = {{"n.txt", 0, 1}};
+    fake->Folders["/home/user"] = {{"docs", RemoteAttrFolder}};
+    ConnectTo("/home/user/docs");
+    controls::TTreeNodes* nodes = combo.GetTreeItems();
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_EQ(nodes->Count(), 4);
+    // A node marked by the test keeps its mark only while it is not made anew.
+    constexpr int Mark = Qt::UserRole + 77;
+    auto mark = [&] { nodes->GetFirstNode()->setData(0, Mark, true); };
+    auto kept = [&] { return nodes->GetFirstNode()->data(0, Mark).toBool(); };
+    mark();
+    pane->SetTreeCombo(&combo); // asked again, nothing changed
+    EXPECT_TRUE(kept());
+    ASSERT_NE(combo.GetValue(), nullptr);
+    EXPECT_EQ(combo.GetValue()->Text(), "docs");
+
+    // A folder listed for the first time is no longer dimmed: filled again.
+    ASSERT_TRUE(pane->ChangeFolderAndWait("/home/user/"));
+    EXPECT_FALSE(kept());
+    ASSERT_NE(combo.GetValue(), nullptr);
+    EXPECT_EQ(combo.GetValue()->Text(), "user");
+    EXPECT_EQ(combo.GetValue()->foreground(0).style(), Qt::NoBrush);
+
+    // Back to a folder in the cache: only the chosen node changes.
+    mark();
+    ASSERT_TRUE(pane->ChangeFolderAndWait("/home/user/docs/"));
+    EXPECT_TRUE(kept());
+    ASSERT_NE(combo.GetValue(), nullptr);
+    EXPECT_EQ(combo.GetValue()->Text(), "docs");
+    EXPECT_EQ(nodes->Count(), 4);
+
+    // Another pane takes the drop-down and fills it with its own tree; this pane's
+    // tree comes back whole when it has the drop-down again.
+    auto* otherPage = new QWidget;
+    new QVBoxLayout(otherPage);
+    auto otherOwned = std::make_unique<TFakeHostConnection>();
+    otherOwned->Folders["/"] = {{"srv", RemoteAttrFolder}};
+    otherOwned->Folders["/srv"] = {};
+    auto* other = new THostView(otherPage, std::move(otherOwned));
+    other->SetOptions(&options);
+    otherPage->show();
+    other->ListView()->show();
+    other->Connect("127.0.0.1", 21, "anonymous", "me@", "", "/srv", "");
+    TFakeHostConnection::Settle();
+    other->SetTreeCombo(&combo);
+    ASSERT_NE(combo.GetValue(), nullptr);
+    EXPECT_EQ(combo.GetValue()->Text(), "srv");
+    other->SetTreeCombo(nullptr);
+    pane->SetTreeCombo(&combo);
+    EXPECT_EQ(nodes->Count(), 4);
+    ASSERT_NE(combo.GetValue(), nullptr);
+    EXPECT_EQ(combo.GetValue()->Text(), "docs");
+    delete otherPage;
+}
+
 TEST_F(HostViewTest, AFillGivesWayToANewerOne)
 {
     auto& big = fake->Folders["/big"];
