@@ -1,24 +1,16 @@
 #include "platform/net/MessageTarget.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 
+#include <chrono>
+
 namespace platform {
 
 namespace {
-const QEvent::Type PostedMessageType = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-class PostedMessage : public QEvent {
-public:
-    PostedMessage(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data)
-        : QEvent(PostedMessageType), message(message), param(param), data(std::move(data))
-    {
-    }
-    unsigned message;
-    intptr_t param;
-    std::unique_ptr<TMessageData> data;
-};
+const QEvent::Type WakeType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct DepthGuard {
     int& depth;
@@ -29,12 +21,66 @@ struct DepthGuard {
 
 MessageTarget::MessageTarget(QObject* parent) : QObject(parent) {}
 
+// The messages still waiting go with waiting_, the wake-up event with the QObject.
 MessageTarget::~MessageTarget() = default;
 
 void MessageTarget::Post(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data)
 {
-    // postEvent takes the event over; Qt deletes it (and the data) if the target goes first.
-    QCoreApplication::postEvent(this, new PostedMessage(message, param, std::move(data)));
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!detached_) {
+            waiting_.push_back(Waiting{message, param, std::move(data)});
+            wake = NeedsWakeLocked();
+        }
+    }
+    // A detached target drops the message: the data, if any, is freed here.
+    if (wake)
+        PostWake();
+}
+
+bool MessageTarget::NeedsWakeLocked()
+{
+    // A delivery that runs takes the new message without a wake-up.
+    if (wakeQueued_ || serving_ || waiting_.empty())
+        return false;
+    wakeQueued_ = true;
+    return true;
+}
+
+void MessageTarget::PostWake()
+{
+    QCoreApplication::postEvent(this, new QEvent(WakeType));
+}
+
+void MessageTarget::WatchNestedLoops()
+{
+    if (watchingLoops_)
+        return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher)
+        return;
+    // A nested loop run by a handler announces each wait (or each pass that does not
+    // wait) with these signals, on this thread.
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MessageTarget::WakeNestedLoop,
+            Qt::DirectConnection);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &MessageTarget::WakeNestedLoop,
+            Qt::DirectConnection);
+    watchingLoops_ = true;
+}
+
+void MessageTarget::WakeNestedLoop()
+{
+    if (dispatchDepth_ == 0 || detached_)
+        return;
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        serving_ = false;  // the delivery waits for its handler: later posts must wake the loop
+        wake = NeedsWakeLocked();
+    }
+    if (wake)
+        PostWake();
 }
 
 void MessageTarget::SetTimer(int timerId, int intervalMs)
@@ -73,25 +119,71 @@ int MessageTarget::TimerInterval(int timerId) const
 
 void MessageTarget::Detach()
 {
-    detached_ = true;
+    std::deque<Waiting> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        detached_ = true;
+        dropped.swap(waiting_);
+        wakeQueued_ = false;
+    }
     for (auto& [id, timer] : timers_)
         timer->stop();
     messageHandler_ = nullptr;
     timerHandler_ = nullptr;
-    QCoreApplication::removePostedEvents(this, PostedMessageType);
+    QCoreApplication::removePostedEvents(this, WakeType);
+    // dropped frees the waiting messages' data here, on the target's thread.
 }
 
 bool MessageTarget::event(QEvent* e)
 {
-    if (e->type() != PostedMessageType)
+    if (e->type() != WakeType)
         return QObject::event(e);
-    auto* posted = static_cast<PostedMessage*>(e);
-    if (detached_ || !messageHandler_)
-        return true;  // the data goes with the event
-    DepthGuard guard(dispatchDepth_);
-    // A copy: the handler may replace or clear the target's handler while it runs.
-    MessageHandler handler = messageHandler_;
-    handler(posted->message, posted->param, std::move(posted->data));
+    WatchNestedLoops();
+    {
+        std::lock_guard lock(mutex_);
+        wakeQueued_ = false;
+        serving_ = true;
+    }
+    // However the delivery ends, later posts wake the target again; so do the messages
+    // left when it yields to other events (painting, input).
+    struct EndServing {
+        MessageTarget* target;
+        ~EndServing()
+        {
+            bool wake = false;
+            {
+                std::lock_guard lock(target->mutex_);
+                target->serving_ = false;
+                wake = target->NeedsWakeLocked();
+            }
+            if (wake)
+                target->PostWake();
+        }
+    } endServing{this};
+    const auto yieldAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+    while (!detached_) {
+        Waiting m;
+        {
+            std::lock_guard lock(mutex_);
+            if (waiting_.empty()) {
+                serving_ = false;  // with the check, so that the next post wakes the target
+                break;
+            }
+            m = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        if (messageHandler_) {
+            DepthGuard guard(dispatchDepth_);
+            if (!watchingLoops_)
+                WakeNestedLoop();  // no signals to tell of a nested loop: wake it beforehand
+            // A copy: the handler may replace or clear the target's handler while it runs.
+            MessageHandler handler = messageHandler_;
+            handler(m.message, m.param, std::move(m.data));
+        }
+        // else dropped, data freed
+        if (std::chrono::steady_clock::now() >= yieldAt)
+            break;
+    }
     return true;
 }
 

@@ -1,16 +1,23 @@
 #pragma once
 // A receiver of posted messages that lives on the user-interface thread, standing
 // in for a hidden window: any thread may Post a message (number, first parameter,
-// an owned data object); it is delivered on the target's thread through Qt's
-// event queue, in posting order. Timers are QTimers that call the timer handler
-// with their id. Messages still waiting when the target goes are dropped and
-// their data freed.
+// an owned data object); it is delivered on the target's thread, in posting order.
+// Messages wait in the target's own list; one Qt event wakes the target's thread
+// for all the messages posted until it is handled (a busy connection posts many
+// messages a file, and every Qt event posted to another thread wakes it). A
+// handler that runs a nested event loop (a modal prompt) still has the messages
+// after its own delivered inside that loop. Timers are QTimers that call the
+// timer handler with their id. Messages still waiting when the target goes are
+// dropped and their data freed.
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class QTimer;
 
@@ -57,11 +64,30 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    struct Waiting {
+        unsigned message = 0;
+        intptr_t param = 0;
+        std::unique_ptr<TMessageData> data;
+    };
+    // Posts the wake-up event unless one waits in Qt's queue already. Lock held.
+    bool NeedsWakeLocked();
+    void PostWake();
+    // While a handler of this target runs a nested event loop: wakes that loop for
+    // the messages still waiting.
+    void WakeNestedLoop();
+    void WatchNestedLoops();
+
     MessageHandler messageHandler_;
     TimerHandler timerHandler_;
     std::map<int, QTimer*> timers_;
     int dispatchDepth_ = 0;
-    bool detached_ = false;
+    bool watchingLoops_ = false;
+    std::atomic<bool> detached_{false};
+
+    std::mutex mutex_;
+    std::deque<Waiting> waiting_;  // guarded by mutex_
+    bool wakeQueued_ = false;      // guarded by mutex_: a wake-up event is in Qt's queue
+    bool serving_ = false;         // guarded by mutex_: a delivery runs and takes what is posted
 };
 
 // Deletes a target now, or later when one of its handlers is running (a handler

@@ -1,4 +1,5 @@
 // Posting to the message target from other threads, dropping on destruction,
+// detaching and disposing inside a handler, nested event loops inside a handler,
 // timers; the auto-reset event and the string list.
 #include "platform/net/AutoResetEvent.h"
 #include "platform/net/MessageTarget.h"
@@ -7,11 +8,18 @@
 #include "tests/support/EventPump.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,6 +90,183 @@ TEST(MessageTarget, WaitingMessagesAreDroppedWithTheTarget)
     EXPECT_EQ(alive.load(), 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
+}
+
+TEST(MessageTarget, KeepsEachPostersOrderWhilePostingRacesDelivery)
+{
+    app();
+    std::atomic<int> alive{0};
+    MessageTarget target;
+    constexpr int Threads = 4;
+    constexpr int PerThread = 2000;
+    std::map<intptr_t, std::vector<int>> seen;  // poster -> values in delivery order
+    int delivered = 0;
+    target.SetMessageHandler([&](unsigned, intptr_t param, std::unique_ptr<TMessageData> data) {
+        seen[param].push_back(static_cast<Counted*>(data.get())->value);
+        ++delivered;
+    });
+    std::atomic<bool> go{false};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < Threads; ++t)
+        posters.emplace_back([&, t] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < PerThread; ++i)
+                target.Post(WM_FTPEVENT, t, std::make_unique<Counted>(alive, i));
+        });
+    go = true;
+    // The target's own thread posts too, while it delivers.
+    for (int i = 0; i < PerThread; ++i) {
+        target.Post(WM_FTPEVENT, Threads, std::make_unique<Counted>(alive, i));
+        if (i % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return delivered == (Threads + 1) * PerThread; })) << delivered;
+    for (auto& p : posters)
+        p.join();
+    for (intptr_t t = 0; t <= Threads; ++t) {
+        ASSERT_EQ(seen[t].size(), static_cast<size_t>(PerThread)) << "poster " << t;
+        for (int i = 0; i < PerThread; ++i)
+            ASSERT_EQ(seen[t][i], i) << "poster " << t;
+    }
+    EXPECT_EQ(alive.load(), 0);
+}
+
+// A handler that runs a nested event loop (a modal prompt, a wait for a folder to
+// open) needs the messages after its own: the loop waits for them.
+TEST(MessageTarget, HandlerRunningANestedLoopStillGetsTheMessagesAfterIt)
+{
+    app();
+    struct Case {
+        const char* name;
+        bool spin;  // the nested loop polls without waiting rather than waits
+    };
+    for (const Case c : {Case{"waiting loop", false}, Case{"polling loop", true}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> alive{0};
+        MessageTarget target;
+        std::vector<int> seen;
+        bool nestedEnded = false;
+        std::thread late;
+        std::function<void()> quitNested;
+        target.SetMessageHandler([&](unsigned, intptr_t param, std::unique_ptr<TMessageData>) {
+            seen.push_back(static_cast<int>(param));
+            if (param == 4 && quitNested)
+                quitNested();
+            if (param != 1)
+                return;
+            // Message 1: waits, inside its handler, for 2 and 3 (posted with it) and
+            // for 4, posted by another thread while the loop runs.
+            late = std::thread([&] { target.Post(WM_FTPEVENT, 4, std::make_unique<Counted>(alive, 4)); });
+            const auto done = [&] { return seen.size() >= 4; };
+            if (c.spin) {
+                QElapsedTimer clock;
+                clock.start();
+                while (!done() && clock.elapsed() < 30000)
+                    QCoreApplication::processEvents();
+            } else {
+                // Nothing but the messages wakes this loop: it ends in the handler of
+                // the fourth.
+                QEventLoop loop;
+                quitNested = [&] { loop.quit(); };
+                QTimer::singleShot(30000, &loop, &QEventLoop::quit);  // only so a fault fails, not hangs
+                loop.exec();
+                quitNested = nullptr;
+            }
+            nestedEnded = done();
+        });
+        target.Post(WM_FTPEVENT, 1, std::make_unique<Counted>(alive, 1));
+        target.Post(WM_FTPEVENT, 2, std::make_unique<Counted>(alive, 2));
+        target.Post(WM_FTPEVENT, 3, std::make_unique<Counted>(alive, 3));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return seen.size() >= 4; }));
+        late.join();
+        EXPECT_TRUE(nestedEnded) << "the messages after the first reached the nested loop";
+        EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+        target.Post(WM_FTPEVENT, 5);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return seen.size() == 5; })) << "delivery goes on after the loop";
+        EXPECT_EQ(seen.back(), 5);
+        EXPECT_EQ(alive.load(), 0);
+    }
+}
+
+// Detach, or disposal of the target, inside a handler: the messages waiting behind
+// it and those posted later are dropped and their data freed; nothing is delivered
+// to the handler again.
+TEST(MessageTarget, DetachOrDisposeInsideAHandlerDropsTheWaitingMessages)
+{
+    app();
+    for (const bool dispose : {false, true}) {
+        SCOPED_TRACE(dispose ? "DisposeMessageTarget" : "Detach");
+        std::atomic<int> alive{0};
+        auto* target = new MessageTarget;
+        QPointer<MessageTarget> watch(target);
+        std::vector<int> seen;
+        target->SetMessageHandler([&](unsigned, intptr_t param, std::unique_ptr<TMessageData>) {
+            seen.push_back(static_cast<int>(param));
+            if (param != 2)
+                return;
+            if (dispose)
+                DisposeMessageTarget(target);
+            else
+                target->Detach();
+            EXPECT_EQ(alive.load(), 1) << "the waiting messages' data freed; only this one's lives";
+            target->Post(WM_FTPEVENT, 9, std::make_unique<Counted>(alive, 9));  // later: dropped
+            EXPECT_EQ(alive.load(), 1);
+        });
+        for (int i = 1; i <= 5; ++i)
+            target->Post(WM_FTPEVENT, i, std::make_unique<Counted>(alive, i));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return seen.size() >= 2 && (!dispose || watch.isNull()); }));
+        testsupport::PumpPosted();
+        EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+        EXPECT_EQ(alive.load(), 0);
+        if (dispose)
+            EXPECT_TRUE(watch.isNull()) << "disposed once its handler returned";
+        else
+            delete target;
+    }
+}
+
+// A target deleted (by another handler, or its owner) while messages posted from
+// another thread wait in it and its wake-up is queued.
+TEST(MessageTarget, DeletedWithMessagesFromAnotherThreadWaiting)
+{
+    app();
+    std::atomic<int> alive{0};
+    bool called = false;
+    auto* target = new MessageTarget;
+    target->SetMessageHandler([&](unsigned, intptr_t, std::unique_ptr<TMessageData>) { called = true; });
+    std::thread poster([&] {
+        for (int i = 0; i < 100; ++i)
+            target->Post(WM_FTPEVENT, i, std::make_unique<Counted>(alive, i));
+    });
+    poster.join();
+    EXPECT_EQ(alive.load(), 100);
+    delete target;
+    EXPECT_EQ(alive.load(), 0);
+    testsupport::PumpPosted();
+    EXPECT_FALSE(called);
+}
+
+// A handler that replaces the handler: the next message, already waiting in the
+// same wake-up, goes to the new one; a cleared handler drops the rest.
+TEST(MessageTarget, HandlerReplacedOrClearedBetweenMessagesOfOneWakeUp)
+{
+    app();
+    std::atomic<int> alive{0};
+    MessageTarget target;
+    std::vector<std::string> seen;
+    MessageTarget::MessageHandler second = [&](unsigned, intptr_t param, std::unique_ptr<TMessageData>) {
+        seen.push_back("second " + std::to_string(param));
+        target.SetMessageHandler(nullptr);
+    };
+    target.SetMessageHandler([&](unsigned, intptr_t param, std::unique_ptr<TMessageData>) {
+        seen.push_back("first " + std::to_string(param));
+        target.SetMessageHandler(second);
+    });
+    for (int i = 1; i <= 4; ++i)
+        target.Post(WM_FTPEVENT, i, std::make_unique<Counted>(alive, i));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return alive.load() == 0; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"first 1", "second 2"}));
 }
 
 TEST(MessageTarget, TimersTickWithTheirId)
