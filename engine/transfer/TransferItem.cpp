@@ -9,13 +9,13 @@
 #include "platform/format/Format.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QMetaObject>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace engine {
@@ -71,12 +71,18 @@ bool unsafe(const std::string& s)
     return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
-// Now as days since 1899-12-30 in local time, as panes store dates.
+// Now as days since 1899-12-30 in local wall-clock time, as panes store dates.
+// localtime_r reads the zone rules once; a conversion through mktime (as QDateTime's
+// local time does) checks /etc/localtime on every call, several times a file.
 double nowAsDays()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return static_cast<double>(epoch.msecsTo(QDateTime(now.date(), now.time()))) / 86400000.0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    constexpr double UnixEpochDays = 25569.0;  // 1 January 1970
+    const double ms = static_cast<double>(now.tv_nsec / 1000000) / 1000.0;
+    return (static_cast<double>(timegm(&local)) + ms) / 86400.0 + UnixEpochDays;
 }
 
 } // namespace
