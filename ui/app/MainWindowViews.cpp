@@ -160,9 +160,6 @@ void TfrmMain::BarMoveToolMouseMove(int Y)
     }
 }
 
-} // namespace ui
-
-namespace ui {
 
 // Each change of the window (a status text, a button enabled, the busy panel shown
 // or hidden) asks for a paint of the window's changed parts. While a folder tree is
