@@ -135,7 +135,12 @@ bool TFTPThread::DoCommand()
     if (!item.Keep) {
         if (Ctx.Aborted() && !FTerminated.load())
             NotifyLog("Action aborted by user.", TLogType::Info);
-        NotifyCommandCompleted(item.Command, result.Done, Ctx.Aborted());
+        // Not busy before the completion is told: whoever hears it may at once ask
+        // for the next command (a log-out after a log-in sends QUIT, it does not
+        // abort a command that has ended).
+        const bool aborted = Ctx.Aborted();
+        FBusy.store(false);
+        NotifyCommandCompleted(item.Command, result.Done, aborted);
     }
     if (unexpected)
         std::rethrow_exception(unexpected);
