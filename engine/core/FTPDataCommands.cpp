@@ -621,9 +621,27 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                 }
                 if (n == 0)
                     break;
+                // Take in what else has arrived: when the server's close is among it, this end
+                // closes before the bytes are written, since a server may hold its final reply
+                // until the client has closed too, and the file's write may wait on the disk.
+                platform::ReceivedTail tail;
+                n += static_cast<ssize_t>(
+                    platform::ReceiveWaiting(socket, block.data() + n, static_cast<size_t>(want - n), tail));
+                if (tail.Closed)
+                    CloseSocket(socket);
                 stream.Write(block.data(), n);
                 position += n;
                 progressCheck();
+                if (tail.Closed)
+                    break;
+                if (tail.Error != 0) {
+                    Ctx.SetLastError(tail.Error);
+                    if (tail.Error == platform::WSAECONNRESET) {
+                        DataEndedByReset = true;
+                        break;
+                    }
+                    DoErrorAborted();
+                }
             }
         } else {
             for (;;) {

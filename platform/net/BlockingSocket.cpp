@@ -95,6 +95,27 @@ ssize_t WaitAndReceive(BlockingContext& ctx, int fd, char* buffer, size_t size)
     }
 }
 
+size_t ReceiveWaiting(int fd, char* buffer, size_t size, ReceivedTail& tail)
+{
+    size_t received = 0;
+    while (received < size) {
+        ssize_t n = ::recv(fd, buffer + received, size - received, MSG_DONTWAIT);
+        if (n > 0) {
+            received += static_cast<size_t>(n);
+        } else if (n == 0) {
+            tail.Closed = true;
+            break;
+        } else if (errno == EINTR) {
+            continue;
+        } else {
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                tail.Error = WinSockErrorFromErrno(errno);
+            break;
+        }
+    }
+    return received;
+}
+
 bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t localAddress)
 {
     sockaddr_in sa = makeAddress(localAddress, 0);

@@ -24,6 +24,15 @@ ssize_t WaitAndSend(BlockingContext& ctx, int fd, const char* data, size_t size)
 // Waits until fd is readable, then receives: the byte count, 0 at an orderly close, or -1.
 ssize_t WaitAndReceive(BlockingContext& ctx, int fd, char* buffer, size_t size);
 
+// What a receive without waiting found after the bytes it returned.
+struct ReceivedTail {
+    bool Closed = false;  // the peer's orderly close was read
+    int Error = 0;        // a socket error number (WinsockErrors.h) the receive met, or 0
+};
+// Receives what has already arrived, without waiting, until size bytes are read,
+// nothing more is waiting, the peer has closed or an error comes: the byte count.
+size_t ReceiveWaiting(int fd, char* buffer, size_t size, ReceivedTail& tail);
+
 // Binds fd to the local address (network order; 0 for any) and a port the system
 // picks, listens with a backlog of 1, and reports that port.
 bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t localAddress = 0);

@@ -34,7 +34,11 @@ that connection after its reply:
     "data": {"send": "text" | "size": n,  # what to send (n bytes of a fixed pattern)
              "chunk": 65536, "pause": 0.0, # in pieces of chunk bytes, pausing between
              "receive": true,              # or read until the client closes; "DATA <n>" is recorded
-             "then": "close" | "reset" | "stall",
+             "then": "close" | "reset" | "stall" | "linger",
+                                           # linger: end the sending, then wait for the client
+                                           # to close before closing too (and only then give
+                                           # the final reply); "DATA CLOSED BY CLIENT" is
+                                           # recorded, or "DATA NOT CLOSED" after 30 s
              "none": true,                 # or open no data connection at all (after "pause",
              "hold": "name"},              # or once the test releases "name")
     "final": ["226 Done."]                  # sent once the data connection is over
@@ -213,6 +217,9 @@ def run_data(spec, state, number, recorder):
         else:
             payload = spec["payload"]
             step = spec.get("chunk", 65536)
+            if spec.get("then") == "linger":
+                # Held back until the end, so the data and its end arrive together.
+                sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_CORK, 1)
             for i in range(0, len(payload), step):
                 sock.sendall(payload[i:i + step])
                 if spec.get("pause"):
@@ -220,6 +227,15 @@ def run_data(spec, state, number, recorder):
         then = spec.get("then", "close")
         if then == "reset":
             sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        elif then == "linger":
+            sock.shutdown(socket.SHUT_WR)
+            sock.settimeout(30)
+            try:
+                while sock.recv(4096):
+                    pass
+                recorder.add(number, "DATA CLOSED BY CLIENT")
+            except OSError:
+                recorder.add(number, "DATA NOT CLOSED")
         elif then == "stall":
             try:
                 while sock.recv(4096):

@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -256,6 +257,46 @@ TEST_F(ScriptedData, ResetDataConnectionFailsTheTransfer)
     EXPECT_FALSE(run(2));
     EXPECT_TRUE(r->LogHas("426 Data connection reset.", TLogType::Error));
     EXPECT_EQ(r->Errors, std::vector<int>{10054}) << r->LogText();
+}
+
+// Servers may hold a transfer's final reply until the client has closed the data
+// connection too. The client closes it as soon as the server's close has arrived,
+// however long the file's write then takes (here: a named pipe nobody reads yet).
+TEST_F(ScriptedData, TheDataConnectionClosesBeforeTheFileIsWritten)
+{
+    for (const bool passive : {true, false}) {
+        SCOPED_TRACE(passive ? "passive" : "active");
+        auto s = ScriptedFtpServer::start(script(R"J(
+            {"match": "PASV", "pasv": true},
+            {"match": "RETR ", "reply": ["150 Opening BINARY data connection."],
+             "data": {"send": "0123456789", "then": "linger"}, "final": ["226 Done."]},)J"));
+        login(*s, passive);
+        const fs::path pipe = local / (passive ? "held-p.bin" : "held-a.bin");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        c->Download("", "f.bin", pipe.string(), 2, 0);
+        auto verdict = [&]() -> std::string {
+            for (const std::string& line : s->received())
+                if (line == "DATA CLOSED BY CLIENT" || line == "DATA NOT CLOSED")
+                    return line;
+            return {};
+        };
+        // The server gives up on the close after 30 s; nothing reads the pipe until it has decided.
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (verdict().empty() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(verdict(), "DATA CLOSED BY CLIENT");
+        std::string content;
+        std::thread reader([&] {
+            std::ifstream in(pipe, std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            content = ss.str();
+        });
+        const bool done = run(1);
+        reader.join();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(content, "0123456789");
+    }
 }
 
 TEST_F(ScriptedData, UploadSendsTheFileAndAFailedLocalReadIsAFailure)
