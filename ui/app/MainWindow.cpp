@@ -1001,11 +1001,16 @@ void TfrmMain::StartSecondPass()
     // The window's first showing (or activation, whichever comes first) acts on
     // the command line: connect to the host it names, else open the site manager
     // when the settings ask for it. Posted, so the window finishes showing and the
-    // event loop runs before a dialog opens.
-    QTimer::singleShot(0, this, [this] {
-        RunSecondPass();
-        StartExitWhenDoneWatch();
-    });
+    // event loop runs before a dialog opens; ahead of what the showing queued (the
+    // layouts, the first local folder's listing), so a connection starts before
+    // that work instead of after it: the log-in's wait on the server covers it.
+    QCoreApplication::postEvent(this, new QEvent(SecondPassEvent()), Qt::HighEventPriority);
+}
+
+QEvent::Type TfrmMain::SecondPassEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 void TfrmMain::RunSecondPass()

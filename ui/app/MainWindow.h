@@ -20,6 +20,7 @@
 #include "ui/transferwindows/TransferWindowsHost.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
@@ -280,6 +281,8 @@ private:
     // The command line's host, transfers and "/x", once the window is first shown or activated.
     void RunSecondPass();
     void StartSecondPass();
+    // The posted event that runs the second pass.
+    static QEvent::Type SecondPassEvent();
     bool FormCloseQuery();
     void FormClose();
     // While the window closes without a question (a signal, the end of the session,

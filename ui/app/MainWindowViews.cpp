@@ -168,6 +168,11 @@ void TfrmMain::BarMoveToolMouseMove(int Y)
 // frame of the screen: what shows on the screen is what it would have shown.
 bool TfrmMain::event(QEvent* Event)
 {
+    if (Event->type() == SecondPassEvent()) {
+        RunSecondPass();
+        StartExitWhenDoneWatch();
+        return true;
+    }
     if (Event->type() == QEvent::UpdateRequest) {
         const QScreen* shown = screen();
         const qreal rate = shown && shown->refreshRate() >= 1 ? shown->refreshRate() : 60;

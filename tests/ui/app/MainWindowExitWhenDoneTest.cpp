@@ -8,6 +8,8 @@
 #include "ui/dialogs/SiteManagerDialog.h"
 
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QLineEdit>
 
 using namespace ui;
@@ -67,6 +69,31 @@ TEST_F(MainWindowExitWhenDone, NothingToTransferClosesAfterTheFirstListing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView()->Connected(); }, 20000)) << server->log();
     ASSERT_TRUE(Closes()) << server->log();
     EXPECT_TRUE(window->AllTransfersSucceeded());
+}
+
+TEST_F(MainWindowExitWhenDone, TheCommandLinesConnectionStartsAheadOfWorkQueuedBeforeItAndReportsToTheWindow)
+{
+    // Work the window queued before its first showing (a first folder's listing,
+    // its layouts) runs after the command line's connection has begun, so the
+    // log-in's wait on the server covers that work.
+    bool queuedWorkRan = false, connectingThen = false;
+    beforeShow = [&] {
+        QTimer::singleShot(0, window.get(), [&] {
+            queuedWorkRan = true;
+            THostView* pane = window->CurrentHostView();
+            connectingThen = pane && (pane->Animating || pane->Connection().Busy() || pane->Connected());
+        });
+    };
+    Start(true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queuedWorkRan; }, 20000));
+    EXPECT_TRUE(connectingThen);
+    // The log-in's lines and states still reach the window, and the run ends as before.
+    ASSERT_TRUE(Closes()) << server->log();
+    EXPECT_TRUE(window->AllTransfersSucceeded());
+    bool loggedInLine = false;
+    for (int i = 0; i < window->LogList()->count(); ++i)
+        loggedInLine |= window->LogList()->item(i)->text().startsWith(QStringLiteral("230"));
+    EXPECT_TRUE(loggedInLine);
 }
 
 TEST_F(MainWindowExitWhenDone, AConnectionChosenInTheSiteManagerIsTheRuns)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class MainWindowTest : public ::testing::Test {
@@ -49,6 +50,8 @@ protected:
         window = std::make_unique<ui::TfrmMain>(start);
         window->setWindowState(Qt::WindowNoState);
         window->resize(1100, 700);
+        if (beforeShow)
+            beforeShow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(0); // the first activation's posted work
@@ -102,6 +105,7 @@ protected:
     QByteArray connectionSettings; // more lines of the settings file's [Connection] section
     bool ownAnswerer = false; // the test installs its answerer itself; no script is made
     bool automationMode = false; // the window is an automation client's chooser
+    std::function<void()> beforeShow; // run once the window is made, before it is shown
     std::unique_ptr<platform::ScriptedMessages> messages;
     std::unique_ptr<ui::TfrmMain> window;
 };
