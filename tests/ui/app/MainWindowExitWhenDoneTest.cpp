@@ -87,6 +87,8 @@ TEST_F(MainWindowExitWhenDone, TheCommandLinesConnectionStartsAheadOfWorkQueuedB
     Start(true, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return queuedWorkRan; }, 20000));
     EXPECT_TRUE(connectingThen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView()->Connected(); }, 20000)) << server->log();
+    SaveScreenshot(QStringLiteral("command-line-connected"));
     // The log-in's lines and states still reach the window, and the run ends as before.
     ASSERT_TRUE(Closes()) << server->log();
     EXPECT_TRUE(window->AllTransfersSucceeded());
