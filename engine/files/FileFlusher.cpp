@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -61,18 +63,39 @@ namespace {
 // A flush that a special file (a pipe, a device) cannot do is no failure.
 bool FlushFailed(int code) { return code != EINVAL && code != EROFS && code != ENOTSUP; }
 
-// Flushes go in rounds: a thread takes every file waiting, starts their write-back
-// together and then waits for each. On a journalling file system every flush of a
-// new file commits the journal, and a commit holds up whoever creates the next file
-// meanwhile; a round commits once for all its files. Rounds begin at least RoundGap
-// apart, so a stream of small downloads is flushed a few dozen times a second
-// rather than once per file; a lone download is flushed at once. A round that takes
-// long (a large file) does not hold the next: another thread takes it.
+// Writes all of Size bytes: 0, or the errno of the failure.
+int WriteAll(int Fd, const char* Data, size_t Size)
+{
+    while (Size > 0) {
+        ssize_t n = ::write(Fd, Data, Size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        Data += n;
+        Size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Flushes go in rounds: a thread takes every file waiting, creates and writes those
+// handed over as content, starts their write-back together and then waits for each.
+// On a journalling file system every flush of a new file commits the journal, and a
+// commit holds up whoever creates the next file meanwhile; a round commits once for
+// all its files. Rounds begin at least RoundGap apart, so a stream of small downloads
+// is flushed a few dozen times a second rather than once per file; once the files
+// stop coming for a moment (QuietGap: the end of a run, or a pause) the waiting ones
+// go at once, and a lone download is flushed at once. A round that takes long (a
+// large file) does not hold the next: another thread takes it.
 class TFlusherPool {
 public:
     static constexpr int Threads = 4;
     static constexpr size_t MaxKept = 4096;
     static constexpr std::chrono::milliseconds RoundGap{50};
+    static constexpr std::chrono::milliseconds QuietGap{3};
 
     ~TFlusherPool()
     {
@@ -86,11 +109,17 @@ public:
                 t.join();
     }
 
-    std::shared_ptr<TFlushTicket> Submit(int Fd, const std::string& FileName)
+    std::shared_ptr<TFlushTicket> Submit(int Fd, const std::string& FileName, std::string Data = {},
+                                         bool Create = false)
     {
         auto ticket = std::make_shared<TFlushTicket>();
         {
-            std::lock_guard lock(FLock);
+            std::unique_lock lock(FLock);
+            if (Create) {
+                // Rounds may run side by side: the earlier content of a name is written first.
+                FWritten.wait(lock, [&] { return FUnwritten.count(FileName) == 0; });
+                FUnwritten.insert(FileName);
+            }
             if (FKept.size() >= MaxKept) {
                 // Tickets nobody took (downloads that failed after their file was
                 // closed): those that have ended go.
@@ -98,7 +127,8 @@ public:
                     it = it->second->Ended() ? FKept.erase(it) : std::next(it);
             }
             FKept[FileName] = ticket;
-            FJobs.push_back({Fd, ticket});
+            FJobs.push_back({Fd, ticket, Create ? FileName : std::string(), std::move(Data), Create});
+            FLastSubmit = TClock::now();
             ++FOpen;
             if (FThreads.size() < static_cast<size_t>(Threads) && FIdle == 0)
                 FThreads.emplace_back([this] { Run(); });
@@ -116,6 +146,12 @@ public:
         std::shared_ptr<TFlushTicket> ticket = std::move(it->second);
         FKept.erase(it);
         return ticket;
+    }
+
+    void WaitUnwritten(const std::string& FileName)
+    {
+        std::unique_lock lock(FLock);
+        FWritten.wait(lock, [&] { return FUnwritten.count(FileName) == 0; });
     }
 
     void WaitAll()
@@ -136,6 +172,10 @@ private:
     struct TJob {
         int Fd;
         std::shared_ptr<TFlushTicket> Ticket;
+        std::string Name;  // to create, with Data as its content (Create)
+        std::string Data;
+        bool Create = false;
+        int Error = 0;
     };
 
     void Run()
@@ -144,11 +184,17 @@ private:
         for (;;) {
             ++FIdle;
             FWake.wait(lock, [this] { return FStop || !FJobs.empty(); });
-            // Not before the gap since the last round began; the files that come
-            // meanwhile join this round. A program that ends does not wait.
+            // Not before the gap since the last round began, unless the files have
+            // stopped coming; those that come meanwhile join this round. A program
+            // that ends does not wait.
             const TClock::time_point due = FLastRound + RoundGap;
-            while (!FStop && TClock::now() < due)
-                FWake.wait_until(lock, due);
+            for (;;) {
+                const TClock::time_point now = TClock::now();
+                const TClock::time_point quiet = FLastSubmit + QuietGap;
+                if (FStop || now >= due || now >= quiet)
+                    break;
+                FWake.wait_until(lock, std::min(due, quiet));
+            }
             --FIdle;
             if (FJobs.empty()) {
                 if (FStop)
@@ -160,11 +206,37 @@ private:
             FJobs.clear();
             std::function<int(int)> flush = FFlush;
             lock.unlock();
+            CreateFiles(round);
+            lock.lock();
+            for (const TJob& job : round)
+                if (job.Create)
+                    FUnwritten.erase(FUnwritten.find(job.Name));
+            FWritten.notify_all();
+            lock.unlock();
             FlushRound(round, flush);
             lock.lock();
             FOpen -= static_cast<int>(round.size());
             if (FOpen == 0)
                 FAllDone.notify_all();
+        }
+    }
+
+    static void CreateFiles(std::vector<TJob>& Round)
+    {
+        for (TJob& job : Round) {
+            if (!job.Create)
+                continue;
+            const std::filesystem::path folder = std::filesystem::path(job.Name).parent_path();
+            if (!folder.empty()) {
+                std::error_code ignored;  // a failure shows as the creation's error below
+                std::filesystem::create_directories(folder, ignored);
+            }
+            job.Fd = ::open(job.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+            if (job.Fd < 0)
+                job.Error = errno;
+            else
+                job.Error = WriteAll(job.Fd, job.Data.data(), job.Data.size());
+            std::string().swap(job.Data);
         }
     }
 
@@ -174,10 +246,17 @@ private:
         // first flush waits; the journal commit that flush makes covers the others.
         if (!Flush && Round.size() > 1)
             for (const TJob& job : Round)
-                ::sync_file_range(job.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                if (job.Fd >= 0 && job.Error == 0)
+                    ::sync_file_range(job.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         for (TJob& job : Round) {
-            int error = 0;
-            if (Flush) {
+            int error = job.Error;
+            if (job.Fd < 0) {
+                job.Ticket->End(error);
+                continue;
+            }
+            if (error != 0) {
+                // the creation's write failed: closed below, nothing to flush
+            } else if (Flush) {
                 error = Flush(job.Fd);
             } else if (::fdatasync(job.Fd) != 0 && FlushFailed(errno)) {
                 error = errno;
@@ -191,6 +270,9 @@ private:
     std::mutex FLock;
     std::condition_variable FWake;
     std::condition_variable FAllDone;
+    std::condition_variable FWritten;
+    std::multiset<std::string> FUnwritten;  // names whose handed-over content is not yet written
+    TClock::time_point FLastSubmit{};
     std::deque<TJob> FJobs;
     std::map<std::string, std::shared_ptr<TFlushTicket>> FKept;
     std::vector<std::thread> FThreads;
@@ -212,6 +294,16 @@ TFlusherPool& Pool()
 std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, const std::string& FileName)
 {
     return Pool().Submit(Fd, FileName);
+}
+
+std::shared_ptr<TFlushTicket> WriteFlushAndClose(const std::string& FileName, std::string Data)
+{
+    return Pool().Submit(-1, FileName, std::move(Data), true);
+}
+
+void WaitForHeldWrite(const std::string& FileName)
+{
+    Pool().WaitUnwritten(FileName);
 }
 
 std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName)

@@ -1,6 +1,6 @@
 #pragma once
 // Finished downloads made durable off the connection's thread. A stream closed
-// with a deferred flush hands its descriptor here: a small pool of threads runs
+// with a deferred flush hands its descriptor (or a small file's whole content) here: a small pool of threads runs
 // fdatasync and close on it, many files in one round (so the file system commits
 // them together), while the connection goes on with the next file. The ticket of that
 // flush is kept under the file's name until the one who asked for the download
@@ -37,6 +37,13 @@ private:
 // Flushes and closes Fd on a flushing thread; the ticket is also kept under FileName
 // (replacing one kept before) for TakeFlush.
 std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, const std::string& FileName);
+// The same for a new file not yet created: a flushing thread creates FileName (and
+// its missing folders), writes Data, flushes and closes it; a failed creation or
+// write ends the ticket with its errno. Waits first while bytes handed over earlier
+// under the same name are still unwritten, so the last handed over is the one kept.
+std::shared_ptr<TFlushTicket> WriteFlushAndClose(const std::string& FileName, std::string Data);
+// Returns once no bytes handed to WriteFlushAndClose under FileName wait to be written.
+void WaitForHeldWrite(const std::string& FileName);
 // The ticket kept under FileName, taken out; null when there is none.
 std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName);
 // Waits until every flush handed over so far has ended (for a program that ends).

@@ -17,6 +17,23 @@ namespace {
 
 constexpr std::uint64_t kFlushIntervalMs = 4999;  // flush when more than this has passed
 constexpr std::int64_t kWriteBackBytes = 8 << 20;  // start writing back after this much
+constexpr std::size_t kHoldBytes = 256 * 1024;     // a new file's bytes held before it is created
+constexpr std::uint64_t kHoldMs = 1000;            // and not for longer than this
+
+// Writes all of Count bytes to Fd: 0, or the errno of the failure.
+int WriteAll(int Fd, const char* Data, std::size_t Count) {
+  while (Count > 0) {
+    ssize_t n = ::write(Fd, Data, Count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    Data += n;
+    Count -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
 
 std::string SystemText(int code) { return std::strerror(code); }
 
@@ -53,6 +70,8 @@ void TSafeFileStream::Open() { OpenIfNeeded(); }
 
 void TSafeFileStream::OpenIfNeeded() {
   if (Handle >= 0) return;
+  // Bytes of this name still on their way to the disk come first.
+  engine::WaitForHeldWrite(FileName);
   if (CreateMode) {
     std::filesystem::path folder = std::filesystem::path(FileName).parent_path();
     if (!folder.empty()) {
@@ -81,6 +100,13 @@ void TSafeFileStream::OpenIfNeeded() {
   }
   if (SequentialScan) ::posix_fadvise(Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   LastFlush = TickCount();
+  if (!Held.empty()) {
+    const int error = WriteAll(Handle, Held.data(), Held.size());
+    if (error != 0) throw EWriteError("Stream write error (" + SystemText(error) + ")");
+    UnstartedBytes += static_cast<std::int64_t>(Held.size());
+    Held.clear();
+    Held.shrink_to_fit();
+  }
 }
 
 std::int64_t TSafeFileStream::Read(void* Buffer, std::int64_t Count) {
@@ -102,6 +128,14 @@ std::int64_t TSafeFileStream::Read(void* Buffer, std::int64_t Count) {
 
 std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count) {
   if (Count <= 0) return 0;
+  if (CreateMode && DeferFlush && Handle < 0 && Held.size() + static_cast<std::size_t>(Count) <= kHoldBytes) {
+    const std::uint64_t now = TickCount();
+    if (Held.empty()) HeldSince = now;
+    if (now - HeldSince <= kHoldMs) {
+      Held.append(static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
+      return Count;
+    }
+  }
   OpenIfNeeded();
   const char* p = static_cast<const char*>(Buffer);
   std::int64_t done = 0;
@@ -133,7 +167,7 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count) {
 }
 
 std::int64_t TSafeFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-  if (CreateMode && Handle < 0) return 0;
+  if (CreateMode && Handle < 0 && Held.empty()) return 0;
   OpenIfNeeded();
   int whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET : Origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
   off_t position = ::lseek(Handle, static_cast<off_t>(Offset), whence);
@@ -153,7 +187,14 @@ void TSafeFileStream::SetSize(std::int64_t NewSize) {
 }
 
 void TSafeFileStream::Close() {
-  if (Handle < 0) return;
+  if (Handle < 0) {
+    if (!Held.empty()) {
+      // Held bytes exist only with DeferFlush: the flushing threads create the file.
+      engine::WriteFlushAndClose(FileName, std::move(Held));
+      Held.clear();
+    }
+    return;
+  }
   std::string failure;
   int access = Mode & 3;
   const bool written = CreateMode || access == 1 || access == 2;
@@ -188,7 +229,7 @@ void TSafeFileStream::WriteBuffer(const void* Buffer, std::int64_t Count) {
 std::int64_t TSafeFileStream::Position() { return Seek(0, TSeekOrigin::soCurrent); }
 
 std::int64_t TSafeFileStream::Size() {
-  if (CreateMode && Handle < 0) return 0;
+  if (CreateMode && Handle < 0) return static_cast<std::int64_t>(Held.size());
   OpenIfNeeded();
   struct stat info {};
   if (::fstat(Handle, &info) != 0) throw EOSError(errno, SystemText(errno));

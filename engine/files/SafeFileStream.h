@@ -9,7 +9,14 @@
 //   disk is asked to start writing every few megabytes, so the flush at the end
 //   waits only for the last of them.
 // - With DeferFlush, Close hands a file opened for writing to the flushing threads
-//   (FileFlusher.h) and returns at once; the flush's outcome is in its ticket.
+//   (FileFlusher.h) and returns at once; the flush's outcome is in its ticket. A new
+//   file's first bytes (up to 256 KiB, for up to a second) are then held in memory
+//   rather than written: a small file that ends within them is created, written,
+//   flushed and closed by those threads, so a stream of small downloads never waits
+//   for the file system's creation of each file. A failed creation or write is
+//   then the ticket's outcome too.
+// - A file whose held bytes are still on their way to the disk is opened again
+//   (by this class) only once they are written.
 // - Other programs may read the file while it is written.
 // - Sizes and positions are 64-bit. A failed read or write raises; a short count
 //   from Read means end of file only.
@@ -83,6 +90,7 @@ class TSafeFileStream {
 
   std::int64_t Position();
   std::int64_t Size();
+  // False while a new file's first bytes are only held in memory.
   bool IsOpen() const { return Handle >= 0; }
   int GetHandle() const { return Handle; }
   const std::string& GetFileName() const { return FileName; }
@@ -103,4 +111,6 @@ class TSafeFileStream {
   std::uint64_t LastFlush = 0;
   std::int64_t UnstartedBytes = 0;  // written since the disk was last asked to start writing
   bool SequentialScan;
+  std::string Held;  // a new file's first bytes, not yet written (see DeferFlush)
+  std::uint64_t HeldSince = 0;
 };

@@ -418,6 +418,11 @@ void TTransferItem::FlushEnded(int Error)
     }
     std::weak_ptr<int> life = FLife;
     TTransferItems* owner = Owner;
+    if (DestView) {
+        DestView->FileAdded(this, DestFolder, GetDestName(), IsFolder ? 1 : 0, Size, nowAsDays());
+        if (life.expired() || Owner != owner || FState != isBusy || !FFlushing)
+            return;
+    }
     owner->CompletedCount++;
     SetState(isDone);
     if (!life.expired() && owner->OnItemFinished)
@@ -484,7 +489,12 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         if (life.expired() || FState != isBusy)
             return;  // the queue was changed while the message was up
     }
-    if (Success && DestView && Command != TFTPCommand::Logout && Command != TFTPCommand::SetType)
+    // A download's file flushed beside the next item is on disk (and shown) only when its flush ends.
+    std::shared_ptr<TFlushTicket> flush;
+    if (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload)
+        flush = TakeFlush(DestFolder + GetDestName());
+    const bool flushes = flush && Success && !Aborted;
+    if (Success && !flushes && DestView && Command != TFTPCommand::Logout && Command != TFTPCommand::SetType)
         DestView->FileAdded(this, DestFolder, GetDestName(), IsFolder ? 1 : 0, Size, nowAsDays());
     if (life.expired() || FState != isBusy)
         return;
@@ -493,8 +503,7 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         return;
     if (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload) {
         // The file's flush to disk runs beside the next item; this one ends with it.
-        std::shared_ptr<TFlushTicket> flush = TakeFlush(DestFolder + GetDestName());
-        if (flush && Success && !Aborted) {
+        if (flushes) {
             WaitForFlush(std::move(flush));
             if (Sender && Sender != owner->Connection())
                 owner->LetGo(Sender);

@@ -1,7 +1,9 @@
 #include "engine/files/SafeFileStream.h"
+#include "engine/files/FileFlusher.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +229,106 @@ TEST_F(SafeFileStreamTest, FlushesAboutEveryFiveSecondsWhileWriting) {
   EXPECT_EQ(stream.flushes, 2);
   stream.Close();
   EXPECT_EQ(stream.flushes, 3);  // closing flushes too
+}
+
+// A download's stream with a deferred flush holds a new file's first bytes: a small
+// file is created, written and flushed whole by the flushing threads; the name is
+// untouched until then, and this class opens it again only once it is written. A
+// file that grows past what is held, or keeps coming for over a second, is written
+// as it comes.
+TEST_F(SafeFileStreamTest, ADeferredSmallFileIsCreatedWholeByTheFlushingThreads) {
+  const std::string small = Path("sub/small.bin");
+  {
+    TSafeFileStream stream(small, fmCreate, true);
+    stream.DeferFlush = true;
+    stream.WriteBuffer("abc", 3);
+    stream.WriteBuffer("def", 3);
+    EXPECT_FALSE(stream.IsOpen());
+    EXPECT_EQ(stream.Size(), 6);
+    EXPECT_FALSE(fs::exists(small)) << "created before the download ended";
+    stream.Close();
+  }
+  {
+    // Opened again at once: the held bytes are written first.
+    TSafeFileStream reader(small, fmOpenRead, false);
+    char text[16] = {};
+    EXPECT_EQ(reader.Read(text, sizeof text), 6);
+    EXPECT_EQ(std::string(text, 6), "abcdef");
+  }
+  std::shared_ptr<engine::TFlushTicket> ticket = engine::TakeFlush(small);
+  ASSERT_NE(ticket, nullptr);
+  engine::WaitForFlushes();
+  EXPECT_TRUE(ticket->Ended());
+  EXPECT_EQ(ticket->Error(), 0);
+
+  // Past what is held: the file is created and written through.
+  const std::string large = Path("large.bin");
+  const std::string part(200 * 1024, 'x');
+  {
+    TSafeFileStream stream(large, fmCreate, true);
+    stream.DeferFlush = true;
+    stream.WriteBuffer(part.data(), static_cast<std::int64_t>(part.size()));
+    EXPECT_FALSE(stream.IsOpen());
+    stream.WriteBuffer(part.data(), static_cast<std::int64_t>(part.size()));
+    EXPECT_TRUE(stream.IsOpen());
+    EXPECT_EQ(stream.Position(), static_cast<std::int64_t>(2 * part.size()));
+    stream.Close();
+  }
+  engine::WaitForFlushes();
+  EXPECT_EQ(ReadAll(large), part + part);
+  engine::TakeFlush(large);
+}
+
+// Handed over twice under one name, the last content is the one kept; a file that
+// cannot be created fails its ticket with the system's reason, and Close does not raise.
+TEST_F(SafeFileStreamTest, DeferredCreationsKeepTheirOrderAndReportTheirFailure) {
+  const std::string name = Path("twice.bin");
+  for (const std::string text : {"first content", "second"}) {
+    TSafeFileStream stream(name, fmCreate, true);
+    stream.DeferFlush = true;
+    stream.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    stream.Close();
+  }
+  engine::WaitForFlushes();
+  EXPECT_EQ(ReadAll(name), "second");
+  engine::TakeFlush(name);
+
+  std::ofstream(Path("plain")) << "a file, not a folder";
+  const std::string blocked = Path("plain/inside.bin");
+  TSafeFileStream stream(blocked, fmCreate, true);
+  stream.DeferFlush = true;
+  stream.WriteBuffer("data", 4);
+  EXPECT_NO_THROW(stream.Close());
+  std::shared_ptr<engine::TFlushTicket> ticket = engine::TakeFlush(blocked);
+  ASSERT_NE(ticket, nullptr);
+  engine::WaitForFlushes();
+  EXPECT_EQ(ticket->Error(), ENOTDIR);
+}
+
+class HeldClockStream : public TSafeFileStream {
+ public:
+  using TSafeFileStream::TSafeFileStream;
+  std::uint64_t now = 1000;
+
+ protected:
+  std::uint64_t TickCount() const override { return now; }
+};
+
+TEST_F(SafeFileStreamTest, HeldBytesWaitNoLongerThanASecond) {
+  const std::string name = Path("slow.bin");
+  HeldClockStream stream(name, fmCreate, true);
+  stream.DeferFlush = true;
+  stream.WriteBuffer("a", 1);
+  stream.now += 1000;
+  stream.WriteBuffer("b", 1);
+  EXPECT_FALSE(stream.IsOpen());
+  stream.now += 1;
+  stream.WriteBuffer("c", 1);
+  EXPECT_TRUE(stream.IsOpen()) << "a slow download is written as it comes";
+  EXPECT_EQ(ReadAll(name), "abc");
+  stream.Close();
+  engine::WaitForFlushes();
+  engine::TakeFlush(name);
 }
 
 } // namespace

@@ -233,6 +233,38 @@ TEST_F(RealQueue, AFailedFlushFailsItsItemNotTheOthers)
     EXPECT_EQ(queue->FlushingCount(), 0);
 }
 
+// Small downloads are created on disk by the flushing threads: one whose file cannot
+// be created (a folder of that name is in the way) fails with the system's reason, the
+// others (small and large) are whole, and each is reported once.
+TEST_F(RealQueue, AFileThatCannotBeCreatedFailsItsItemNotTheOthers)
+{
+    const std::vector<size_t> sizes = {1, 20000, 700000, 30000, 5};
+    std::vector<std::string> data;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        data.push_back(randomBytes(sizes[i], 60 + static_cast<int>(i)));
+        writeFile(servers->root() / ("g" + std::to_string(i) + ".bin"), data.back());
+    }
+    fs::create_directories(local / "g3.bin");
+    std::vector<TTransferItem*> items;
+    std::vector<std::string> finished;
+    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) { finished.push_back(i->SourceName); };
+    for (size_t i = 0; i < sizes.size(); ++i)
+        items.push_back(add(item("g" + std::to_string(i) + ".bin")));
+    ASSERT_TRUE(runAll()) << log;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = "g" + std::to_string(i) + ".bin";
+        EXPECT_EQ(items[i]->State(), i == 3 ? isFailed : isDone) << name << "\n" << log;
+        if (i != 3)
+            EXPECT_EQ(readFile(local / name), data[i]) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(local / "g3.bin"));
+    EXPECT_NE(log.find("\"g3.bin\" could not be written to disk: " + std::string(std::strerror(EISDIR))),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(finished.size(), sizes.size());
+    EXPECT_EQ(queue->FlushingCount(), 0);
+}
+
 TEST_F(RealQueue, RefusedLogInEndsTheItemAndTheNextOneRuns)
 {
     writeFile(servers->root() / "ok.bin", "fine");
