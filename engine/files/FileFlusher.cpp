@@ -96,6 +96,7 @@ public:
     static constexpr size_t MaxKept = 4096;
     static constexpr std::chrono::milliseconds RoundGap{50};
     static constexpr std::chrono::milliseconds QuietGap{3};
+    static constexpr size_t MaxUnwrittenBytes = 64 << 20;
 
     ~TFlusherPool()
     {
@@ -116,9 +117,14 @@ public:
         {
             std::unique_lock lock(FLock);
             if (Create) {
-                // Rounds may run side by side: the earlier content of a name is written first.
-                FWritten.wait(lock, [&] { return FUnwritten.count(FileName) == 0; });
+                // Rounds may run side by side: the earlier content of a name is written
+                // first. And a disk slower than the network does not let the content
+                // waiting here grow without bound.
+                FWritten.wait(lock, [&] {
+                    return FUnwritten.count(FileName) == 0 && (FUnwrittenBytes < MaxUnwrittenBytes || FUnwritten.empty());
+                });
                 FUnwritten.insert(FileName);
+                FUnwrittenBytes += Data.size();
             }
             if (FKept.size() >= MaxKept) {
                 // Tickets nobody took (downloads that failed after their file was
@@ -127,7 +133,8 @@ public:
                     it = it->second->Ended() ? FKept.erase(it) : std::next(it);
             }
             FKept[FileName] = ticket;
-            FJobs.push_back({Fd, ticket, Create ? FileName : std::string(), std::move(Data), Create});
+            const size_t size = Data.size();
+            FJobs.push_back({Fd, ticket, Create ? FileName : std::string(), std::move(Data), size, Create});
             FLastSubmit = TClock::now();
             ++FOpen;
             if (FThreads.size() < static_cast<size_t>(Threads) && FIdle == 0)
@@ -174,6 +181,7 @@ private:
         std::shared_ptr<TFlushTicket> Ticket;
         std::string Name;  // to create, with Data as its content (Create)
         std::string Data;
+        size_t Size = 0;  // of Data, as handed over
         bool Create = false;
         int Error = 0;
     };
@@ -208,9 +216,12 @@ private:
             lock.unlock();
             CreateFiles(round);
             lock.lock();
-            for (const TJob& job : round)
-                if (job.Create)
+            for (const TJob& job : round) {
+                if (job.Create) {
                     FUnwritten.erase(FUnwritten.find(job.Name));
+                    FUnwrittenBytes -= job.Size;
+                }
+            }
             FWritten.notify_all();
             lock.unlock();
             FlushRound(round, flush);
@@ -272,6 +283,7 @@ private:
     std::condition_variable FAllDone;
     std::condition_variable FWritten;
     std::multiset<std::string> FUnwritten;  // names whose handed-over content is not yet written
+    size_t FUnwrittenBytes = 0;
     TClock::time_point FLastSubmit{};
     std::deque<TJob> FJobs;
     std::map<std::string, std::shared_ptr<TFlushTicket>> FKept;
