@@ -25,6 +25,7 @@ void TControlConnection::Attach(int socket)
 {
     Close();
     socket_ = socket;
+    peer_ = local_ = End{};
     reader_.Clear();
     expected_.Clear();  // a new connection owes nothing until its welcome is expected
 }
@@ -32,7 +33,28 @@ void TControlConnection::Attach(int socket)
 void TControlConnection::Close()
 {
     platform::CloseSocketGracefully(socket_);
+    peer_ = local_ = End{};
     callbacks_.Closed();
+}
+
+bool TControlConnection::PeerAddress(uint32_t& address, uint16_t& port)
+{
+    if (socket_ < 0 || (peer_.socket != socket_ && !platform::PeerAddress(socket_, peer_.address, peer_.port)))
+        return false;
+    peer_.socket = socket_;
+    address = peer_.address;
+    port = peer_.port;
+    return true;
+}
+
+bool TControlConnection::LocalAddress(uint32_t& address, uint16_t& port)
+{
+    if (socket_ < 0 || (local_.socket != socket_ && !platform::LocalAddress(socket_, local_.address, local_.port)))
+        return false;
+    local_.socket = socket_;
+    address = local_.address;
+    port = local_.port;
+    return true;
 }
 
 void TControlConnection::Send(const std::string& text, TReplyExpected expect)

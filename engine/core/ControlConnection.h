@@ -57,6 +57,10 @@ public:
     // is forgotten.
     void Attach(int socket);
     void Close();
+    // The addresses of the connection's two ends (network order), asked of the system
+    // once per connection: they do not change while it lives.
+    bool PeerAddress(uint32_t& address, uint16_t& port);
+    bool LocalAddress(uint32_t& address, uint16_t& port);
 
     // ---- commands and replies ----
     // Sends one command line. Replies owed to commands that have ended are waited
@@ -122,6 +126,13 @@ private:
     const std::string& host_;
     Callbacks callbacks_;
     int socket_ = -1;
+    // The ends of socket_ as last asked (the socket they belong to, -1 for none).
+    struct End {
+        int socket = -1;
+        uint32_t address = 0;
+        uint16_t port = 0;
+    };
+    End peer_, local_;
     TReplyReader reader_;
     TExpectedReplies expected_;
     int code_ = 0;

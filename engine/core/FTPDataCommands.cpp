@@ -516,7 +516,7 @@ bool TFTPThread::OpenPasvDataSocket()
     // address the reply names: a reply cannot send it to another host.
     uint32_t serverAddress = HostAddress;
     uint16_t controlPort;
-    if (!platform::PeerAddress(Control.Handle(), serverAddress, controlPort))
+    if (!Control.PeerAddress(serverAddress, controlPort))
         serverAddress = HostAddress;
     if (announced != serverAddress && DebugMode.load(std::memory_order_relaxed))
         Trace("Host %s: PASV named %s; connecting to %s", FHost, platform::AddressToText(announced),
@@ -531,7 +531,7 @@ bool TFTPThread::OpenPortDataSocket()
         return !CheckSocketError(true, DataSocket);
     uint32_t localAddress = 0;
     uint16_t localPort = 0;
-    if (!platform::LocalAddress(Control.Handle(), localAddress, localPort)) {
+    if (!Control.LocalAddress(localAddress, localPort)) {
         Ctx.SetLastError(platform::WSAENOTCONN);
         return !CheckSocketError(true, DataSocket);
     }
@@ -554,7 +554,7 @@ bool TFTPThread::AcceptDataSocket()
     // Only the server of the control connection may connect.
     uint32_t serverAddress = HostAddress;
     uint16_t controlPort;
-    platform::PeerAddress(Control.Handle(), serverAddress, controlPort);
+    Control.PeerAddress(serverAddress, controlPort);
     // A reply arriving on the control connection while the server has not
     // connected (it could not, and says so) ends the wait: no use waiting out the
     // time-out for a connection that will not come. A connection that is already

@@ -130,7 +130,9 @@ struct TFTPEventMessage : platform::TMessageData {
 
 // Posts an event to a connection's message target (any thread), with its code as
 // the message parameter, on behalf of the command Token names.
-void PostFTPEvent(platform::MessageTarget& target, TFTPEvent event, TCommandToken token = 0);
+// wake false: the event waits for the next one posted with a wake-up (or the
+// target's WakeForWaiting); order is kept.
+void PostFTPEvent(platform::MessageTarget& target, TFTPEvent event, TCommandToken token = 0, bool wake = true);
 
 // A replaceable event handler. Assigning (or assigning nullptr) happens on the
 // user-interface thread; whether one is assigned is kept in a flag the engine

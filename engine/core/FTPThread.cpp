@@ -17,6 +17,8 @@ TFTPThread::TFTPThread(std::shared_ptr<TConnectionState> state, platform::Messag
     Ctx.SetCancelHook([this](bool timedOut) {
         Trace(timedOut ? "BlockingHook Aborted due to TimeOut" : "BlockingHook Aborted");
     });
+    // What waits to be told goes out before the thread sits waiting for a peer.
+    Ctx.SetIdleHook([this] { Target->WakeForWaiting(); });
     FThread = std::thread([this] { Execute(); });
 }
 
@@ -76,6 +78,7 @@ void TFTPThread::Execute()
         Trace("Successfully initialized WinSock");
     }
     while (!FTerminated.load()) {
+        Target->WakeForWaiting();  // nothing that was posted waits behind an idle thread
         bool taken = Queue.WaitForNext(CurrentCommand, [this](TCommandItem& item) {
             item.Settings = TEngineSettings::Current();
             Ctx.SetAborted(FTerminated.load());
@@ -94,6 +97,7 @@ void TFTPThread::Execute()
     }
     CloseSocket(DataSocket);
     CloseControlSocket();
+    Target->WakeForWaiting();
     Trace("Ended FTP thread, ThreadID = %0.8x", FThreadId.load());
 }
 
@@ -269,7 +273,9 @@ void TFTPThread::NotifyProcessList(const std::string& folder, std::unique_ptr<TR
 
 void TFTPThread::NotifyProgress(uint8_t state, bool showProgress, int64_t position)
 {
-    Post(events::Progress{state, showProgress, position});
+    // A running transfer's progress is shown as it comes; its start and end go with
+    // the events around them.
+    Post(events::Progress{state, showProgress, position}, state == psRunning);
 }
 
 void TFTPThread::NotifyRenameSuccessful(const std::string& oldName, const std::string& newName)

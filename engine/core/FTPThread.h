@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -175,12 +176,16 @@ private:
     // Events.
     // Posts an event to the user-interface side, unless no handler there takes it.
     // A command with a listener has every event posted; the listener may take it.
+    // Log lines and sizes, and the start and end of a transfer's progress, wake the
+    // user-interface thread only with the next event that matters (a completion, an
+    // error, a running transfer's progress) or when this thread goes idle (the idle
+    // hook of Ctx, the wait for the next command): one wake-up a file, not one a line.
     template <class Event>
-    void Post(Event event)
+    void Post(Event event, bool wake = !std::is_same_v<Event, events::Log> && !std::is_same_v<Event, events::UpdateFileSize>)
     {
         const TCommandToken token = CurrentCommand ? CurrentCommand->Token : 0;
         if (token != 0 || State->Handles<Event>())
-            PostFTPEvent(*Target, std::move(event), token);
+            PostFTPEvent(*Target, std::move(event), token, wake);
     }
     // Completions, as aborted, of the dropped commands that have listeners.
     void CompleteDropped(std::deque<std::unique_ptr<TCommandItem>> dropped);

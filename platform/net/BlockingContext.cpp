@@ -16,6 +16,9 @@ namespace platform {
 namespace {
 // Slice of one poll() call: short enough that a changed time-out takes effect soon.
 constexpr int64_t MaxSliceMs = 250;
+// A wait that has lasted this long goes idle (the idle hook runs); most answers on
+// a near network come sooner.
+constexpr int64_t IdleAfterMs = 2;
 
 void IgnoreSigPipeOnce()
 {
@@ -90,6 +93,8 @@ int BlockingContext::WaitEither(int fd, short events, int watchFd) { return Wait
 bool BlockingContext::Sleep(int64_t ms)
 {
     int64_t end = MonotonicMs() + ms;
+    if (idleHook_ && !Cancelled())
+        idleHook_();
     for (;;) {
         if (Cancelled()) {
             lastError_ = WSAEINTR;
@@ -114,6 +119,7 @@ bool BlockingContext::CancelWait(bool timedOut)
 
 int BlockingContext::WaitImpl(int fd, short events, bool useClock, int watchFd)
 {
+    bool idle = !idleHook_;  // the hook has run in this wait (or there is none)
     for (;;) {
         if (Cancelled())
             return CancelWait(false);
@@ -136,12 +142,19 @@ int BlockingContext::WaitImpl(int fd, short events, bool useClock, int watchFd)
         const int watchAt = watchFd >= 0 ? static_cast<int>(count) : -1;
         if (watchFd >= 0)
             fds[count++] = {watchFd, POLLIN, 0};
+        if (!idle)
+            slice = std::min(slice, IdleAfterMs);
         int n = ::poll(fds, count, static_cast<int>(slice));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             lastError_ = WinSockErrorFromErrno(errno);
             return 0;
+        }
+        if (n == 0 && !idle) {
+            idle = true;
+            idleHook_();
+            continue;
         }
         if (wakeAt >= 0 && (fds[wakeAt].revents & POLLIN))
             DrainWake();

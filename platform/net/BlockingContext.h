@@ -60,6 +60,10 @@ public:
     // Called on the waiting thread each time a socket wait is cancelled, with true
     // when the time-out (not an abort) cancelled it. Set before the thread waits.
     void SetCancelHook(std::function<void(bool timedOut)> hook) { cancelHook_ = std::move(hook); }
+    // Called on the waiting thread once a wait has lasted a moment without the
+    // descriptor becoming ready, and before a sleep: the thread is about to be idle
+    // for a while (for work put off until then). Set before the thread waits.
+    void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
 private:
     int WaitImpl(int fd, short events, bool useClock, int watchFd = -1);
@@ -74,6 +78,7 @@ private:
     int lastError_ = 0;
     std::function<int64_t()> timeOutMs_;
     std::function<void(bool)> cancelHook_;
+    std::function<void()> idleHook_;
 };
 
 // Milliseconds of a monotonic clock.

@@ -67,9 +67,13 @@ bool ConnectSocket(BlockingContext& ctx, int fd, uint32_t address, uint16_t port
 
 ssize_t WaitAndSend(BlockingContext& ctx, int fd, const char* data, size_t size)
 {
+    // A socket with room in its buffer takes the bytes at once: the wait is only
+    // for a full buffer. A cancelled wait still sends nothing.
+    bool wait = ctx.Aborted() || ctx.Terminating();
     for (;;) {
-        if (!ctx.Wait(fd, POLLOUT))
+        if (wait && !ctx.Wait(fd, POLLOUT))
             return -1;
+        wait = true;
         ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
         if (n >= 0)
             return n;
@@ -195,10 +199,7 @@ void CloseSocketGracefully(int& fd)
         // Bounded, so a peer that keeps sending cannot hold the close up.
         char scratch[512];
         for (int round = 0; round < 16384; ++round) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
-                break;
-            if (::recv(fd, scratch, sizeof scratch, 0) <= 0)
+            if (::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) <= 0)
                 break;
         }
     }

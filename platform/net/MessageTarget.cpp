@@ -24,17 +24,28 @@ MessageTarget::MessageTarget(QObject* parent) : QObject(parent) {}
 // The messages still waiting go with waiting_, the wake-up event with the QObject.
 MessageTarget::~MessageTarget() = default;
 
-void MessageTarget::Post(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data)
+void MessageTarget::Post(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data, bool wakeNow)
 {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (!detached_) {
             waiting_.push_back(Waiting{message, param, std::move(data)});
-            wake = NeedsWakeLocked();
+            wake = wakeNow && NeedsWakeLocked();
         }
     }
     // A detached target drops the message: the data, if any, is freed here.
+    if (wake)
+        PostWake();
+}
+
+void MessageTarget::WakeForWaiting()
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        wake = !detached_ && NeedsWakeLocked();
+    }
     if (wake)
         PostWake();
 }

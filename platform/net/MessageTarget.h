@@ -44,8 +44,12 @@ public:
     explicit MessageTarget(QObject* parent = nullptr);
     ~MessageTarget() override;
 
-    // Thread-safe.
-    void Post(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data = nullptr);
+    // Thread-safe. wake false: the message waits, in order, for the next wake-up of
+    // the target (a later message posted with one, or WakeForWaiting), so a poster
+    // that sends many small messages wakes the target's thread once for them all.
+    void Post(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data = nullptr, bool wake = true);
+    // Thread-safe: wakes the target for the messages that wait without a wake-up.
+    void WakeForWaiting();
 
     // Target thread only.
     void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }

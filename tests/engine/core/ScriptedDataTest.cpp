@@ -479,6 +479,31 @@ TEST_F(ScriptedData, ADataTimeOutIsReportedOncePerRun)
         << ::testing::PrintToString(r->Events);
 }
 
+TEST_F(ScriptedData, TheLinesOfAnExchangeAreShownWhileTheServerHoldsItsAnswer)
+{
+    // Log lines go to the user-interface thread with the events around them; while
+    // the connection waits on a server that does not answer, what it sent and read
+    // so far is shown, not held until the command ends.
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "hold": "pasv", "pasv": true},
+        {"match": "RETR ", "hold": "retr", "reply": ["150 Go"], "data": {"send": "abc"},
+         "final": ["226 Done"]},)J"));
+    login(*s, true);
+    c->Download("", "f.bin", (local / "f.bin").string(), 2, 3);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return r->LogHas("PASV", TLogType::Command); })) << r->LogText();
+    // Everything told so far has been delivered: what comes next has no event
+    // after it until the server answers "RETR".
+    s->release("pasv");
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return r->LogHas("RETR f.bin", TLogType::Command); }))
+        << r->LogText();
+    EXPECT_TRUE(r->LogContains("227 ")) << r->LogText();
+    EXPECT_TRUE(c->Busy()) << "the download still waits for its answer";
+    s->release("retr");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    EXPECT_EQ(readFile(local / "f.bin"), "abc");
+    EXPECT_TRUE(r->LogHas("226 Done", TLogType::Reply)) << r->LogText();
+}
+
 TEST_F(ScriptedData, AbortWhileTheTransferCommandAwaitsItsAnswerKeepsTheRepliesInStep)
 {
     // The abort lands while "RETR" waits for its "150": the final reply that follows

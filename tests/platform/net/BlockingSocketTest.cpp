@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -288,4 +289,91 @@ TEST(BlockingSocket, AcceptGivesUpWhenTheWatchedSocketSpeaksFirst)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
     ctx.StopTimeOut();
     ::close(listenFd);
+}
+
+TEST(BlockingSocket, ASendGoesAtOnceButNotAfterAnAbort)
+{
+    BlockingContext ctx([] { return int64_t(5000); });
+    Pair p(ctx);
+    char buf[16];
+    ASSERT_EQ(WaitAndSend(ctx, p.client, "one", 3), 3);
+    ASSERT_EQ(::recv(p.server, buf, sizeof buf, 0), 3);
+    // An abort asked for before the send: nothing goes out.
+    ctx.Abort();
+    EXPECT_EQ(WaitAndSend(ctx, p.client, "two", 3), -1);
+    EXPECT_EQ(ctx.LastError(), WSAEINTR);
+    ctx.SetAborted(false);
+    ASSERT_EQ(WaitAndSend(ctx, p.client, "three", 5), 5);
+    ASSERT_EQ(::recv(p.server, buf, sizeof buf, 0), 5);
+    EXPECT_EQ(std::string(buf, 5), "three") << "the aborted bytes never went";
+    ctx.Terminate();
+    EXPECT_EQ(WaitAndSend(ctx, p.client, "four", 4), -1);
+}
+
+TEST(BlockingSocket, AGracefulCloseEndsTheStreamWithoutAReset)
+{
+    // Whatever the peer did before, it reads the end of the stream, never a reset
+    // (which unread bytes left at the close would send).
+    struct Case {
+        const char* name;
+        const char* peerSends;  // bytes the peer sends that the client never reads
+        bool peerShutsDown;     // the peer has ended its side before the close
+    };
+    const Case cases[] = {
+        {"the peer ended, nothing unread", "", true},
+        {"the peer ended, bytes unread", "left over", true},
+        {"the peer is open and silent", "", false},
+        {"the peer is open, bytes unread", "left over", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockingContext ctx([] { return int64_t(5000); });
+        Pair p(ctx);
+        const size_t size = std::strlen(c.peerSends);
+        if (size > 0)
+            ASSERT_EQ(::send(p.server, c.peerSends, size, MSG_NOSIGNAL), static_cast<ssize_t>(size));
+        if (c.peerShutsDown)
+            ASSERT_EQ(::shutdown(p.server, SHUT_WR), 0);
+        // Whatever the peer sent has arrived before the close.
+        pollfd arrived{p.client, POLLIN, 0};
+        if (size > 0 || c.peerShutsDown)
+            ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+        CloseSocketGracefully(p.client);
+        EXPECT_EQ(p.client, -1);
+        pollfd closed{p.server, POLLIN, 0};
+        ASSERT_EQ(::poll(&closed, 1, 30000), 1) << "the close has reached the peer";
+        char buf[16];
+        errno = 0;
+        EXPECT_EQ(::recv(p.server, buf, sizeof buf, 0), 0) << std::strerror(errno);
+    }
+}
+
+TEST(BlockingContext, TheIdleHookRunsOnceAWaitGoesOnAndBeforeASleep)
+{
+    BlockingContext ctx([] { return int64_t(30000); });
+    Pair p(ctx);
+    int calls = 0;
+    // The peer answers only once the waiting thread has gone idle.
+    ctx.SetIdleHook([&] {
+        ++calls;
+        ::send(p.server, "x", 1, MSG_NOSIGNAL);
+    });
+    char buf[4];
+    ctx.StartTimeOut();
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), 1);
+    EXPECT_EQ(calls, 1);
+    // What has arrived already is taken without going idle.
+    ASSERT_EQ(::send(p.server, "y", 1, MSG_NOSIGNAL), 1);
+    pollfd arrived{p.client, POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), 1);
+    EXPECT_EQ(buf[0], 'y');
+    EXPECT_EQ(calls, 1);
+    ctx.StopTimeOut();
+    EXPECT_TRUE(ctx.Sleep(1));
+    EXPECT_EQ(calls, 2);
+    // An aborted wait ends as before; the hook may have run, the abort still wins.
+    ctx.Abort();
+    EXPECT_EQ(WaitAndReceive(ctx, p.client, buf, sizeof buf), -1);
+    EXPECT_EQ(ctx.LastError(), WSAEINTR);
 }

@@ -75,6 +75,39 @@ TEST(MessageTarget, DeliversPostsFromOtherThreadsInOrderOnItsOwnThread)
     EXPECT_EQ(alive.load(), 0) << "every data object freed after its handler";
 }
 
+TEST(MessageTarget, MessagesPostedWithoutAWakeUpGoWithTheNextOneInOrder)
+{
+    app();
+    MessageTarget target;
+    std::vector<int> seen;
+    target.SetMessageHandler(
+        [&](unsigned, intptr_t param, std::unique_ptr<TMessageData>) { seen.push_back(static_cast<int>(param)); });
+    std::thread poster([&] {
+        target.Post(WM_FTPEVENT, 1, nullptr, false);
+        target.Post(WM_FTPEVENT, 2, nullptr, false);
+    });
+    poster.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.empty()) << "no wake-up was asked for";
+    std::thread waker([&] { target.Post(WM_FTPEVENT, 3); });
+    waker.join();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+
+    // Or the poster wakes the target for what waits.
+    std::thread idle([&] {
+        target.Post(WM_FTPEVENT, 4, nullptr, false);
+        target.WakeForWaiting();
+    });
+    idle.join();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return seen.size() == 4; }));
+    EXPECT_EQ(seen.back(), 4);
+    // Nothing waits: no wake-up, nothing delivered twice.
+    target.WakeForWaiting();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST(MessageTarget, WaitingMessagesAreDroppedWithTheTarget)
 {
     app();
