@@ -132,7 +132,7 @@ public:
                 for (auto it = FKept.begin(); it != FKept.end();)
                     it = it->second->Ended() ? FKept.erase(it) : std::next(it);
             }
-            FKept[FileName] = ticket;
+            FKept.emplace(FileName, ticket);  // after any kept under the name before
             const size_t size = Data.size();
             FJobs.push_back({Fd, ticket, Create ? FileName : std::string(), std::move(Data), size, Create});
             FLastSubmit = TClock::now();
@@ -147,8 +147,8 @@ public:
     std::shared_ptr<TFlushTicket> Take(const std::string& FileName)
     {
         std::lock_guard lock(FLock);
-        auto it = FKept.find(FileName);
-        if (it == FKept.end())
+        auto it = FKept.lower_bound(FileName);  // the oldest of the name
+        if (it == FKept.end() || it->first != FileName)
             return nullptr;
         std::shared_ptr<TFlushTicket> ticket = std::move(it->second);
         FKept.erase(it);
@@ -286,7 +286,7 @@ private:
     size_t FUnwrittenBytes = 0;
     TClock::time_point FLastSubmit{};
     std::deque<TJob> FJobs;
-    std::map<std::string, std::shared_ptr<TFlushTicket>> FKept;
+    std::multimap<std::string, std::shared_ptr<TFlushTicket>> FKept;
     std::vector<std::thread> FThreads;
     std::function<int(int)> FFlush;
     TClock::time_point FLastRound{};

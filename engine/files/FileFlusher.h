@@ -35,7 +35,8 @@ private:
 };
 
 // Flushes and closes Fd on a flushing thread; the ticket is also kept under FileName
-// (replacing one kept before) for TakeFlush.
+// for TakeFlush (after any kept under that name before: a queue that downloads one
+// name twice takes each ticket in the order of its downloads).
 std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, const std::string& FileName);
 // The same for a new file not yet created: a flushing thread creates FileName (and
 // its missing folders), writes Data, flushes and closes it; a failed creation or
@@ -44,7 +45,7 @@ std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, const std::string& FileName)
 std::shared_ptr<TFlushTicket> WriteFlushAndClose(const std::string& FileName, std::string Data);
 // Returns once no bytes handed to WriteFlushAndClose under FileName wait to be written.
 void WaitForHeldWrite(const std::string& FileName);
-// The ticket kept under FileName, taken out; null when there is none.
+// The oldest ticket kept under FileName, taken out; null when there is none.
 std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName);
 // Waits until every flush handed over so far has ended (for a program that ends).
 void WaitForFlushes();

@@ -119,3 +119,25 @@ TEST(FileFlusher, RealFlushesEndCleanAndALateWaiterIsToldAtOnce)
     TakeFlush((dir / "pipe").string());
     fs::remove_all(dir);
 }
+
+// One name downloaded twice by a queue (the same file queued twice): each download
+// takes its own ticket, in the order of the downloads, and the content handed over
+// last is the one on disk.
+TEST(FileFlusher, TicketsOfOneNameAreTakenInTheOrderTheyCame)
+{
+    const fs::path dir = TestFolder();
+    const std::string name = (dir / "twice.bin").string();
+    std::shared_ptr<TFlushTicket> first = FlushAndClose(WriteFile(name, "first"), name);
+    std::shared_ptr<TFlushTicket> second = WriteFlushAndClose(name, "second");
+    std::shared_ptr<TFlushTicket> third = WriteFlushAndClose(name, "third");
+    EXPECT_EQ(TakeFlush(name), first);
+    EXPECT_EQ(TakeFlush(name), second);
+    EXPECT_EQ(TakeFlush(name), third);
+    EXPECT_EQ(TakeFlush(name), nullptr);
+    WaitForFlushes();
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "third");
+    fs::remove_all(dir);
+}
