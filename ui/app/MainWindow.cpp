@@ -1127,8 +1127,11 @@ void TfrmMain::FormClose()
     FLayoutSaved = true;
     HideProgressWindow();
     // A file that was not read at start was told about then, and is left as it is.
+    // Written, not applied again: the connections closing now log out without
+    // "QUIT" whatever the option says, also those whose thread has not yet taken
+    // its log-out.
     if (!platform::WasNotedUnread(FSettingsFile))
-        SaveOptions(FOptions, FSettingsFile, EndingReporter()); // reports a failure itself
+        SaveOptions(FOptions, FSettingsFile, EndingReporter(), false); // reports a failure itself
     if (CurrentHostView())
         CurrentHostView()->SetTreeCombo(nullptr);
     if (AutomationMode)

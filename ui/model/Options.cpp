@@ -263,7 +263,8 @@ void ReadOptions(TOptions& Options, const fs::path& FileName, const TOptionsStar
     WriteDebugLog("Successfully Read Options");
 }
 
-bool SaveOptions(TOptions& Options, const fs::path& FileName, const std::function<void(const std::string&)>& ReportFailure)
+bool SaveOptions(TOptions& Options, const fs::path& FileName, const std::function<void(const std::string&)>& ReportFailure,
+                 bool Apply)
 {
     // Work on a copy: the record changes only when the file was written.
     TOptions o = Options;
@@ -353,7 +354,8 @@ bool SaveOptions(TOptions& Options, const fs::path& FileName, const std::functio
         return false;
     }
     Options = std::move(o);
-    ApplyOptions(Options);
+    if (Apply)
+        ApplyOptions(Options);
     return true;
 }
 

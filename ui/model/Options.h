@@ -140,12 +140,13 @@ bool HasShowPasswordsSwitch(const std::vector<std::string>& arguments);
 void ReadOptions(TOptions& Options, const std::filesystem::path& FileName, const TOptionsStart& Start);
 
 // Writes Options to the file in one piece, keeping what else the file holds, then
-// applies them. When the file cannot be written, shows "Unable to write to <file>"
-// through the message road (or, with ReportFailure, hands it that text and the
-// reason instead: nothing is shown), leaves the old file and the record as they
-// were, does not apply, and returns false.
+// applies them (unless Apply is false: the program is ending and its connections
+// are closing as it asked). When the file cannot be written, shows "Unable to
+// write to <file>" through the message road (or, with ReportFailure, hands it that
+// text and the reason instead: nothing is shown), leaves the old file and the
+// record as they were, does not apply, and returns false.
 bool SaveOptions(TOptions& Options, const std::filesystem::path& FileName,
-                 const std::function<void(const std::string& Text)>& ReportFailure = {});
+                 const std::function<void(const std::string& Text)>& ReportFailure = {}, bool Apply = true);
 
 // Hands the values that live outside the record to their owners: tool tips, the
 // engine settings, and the passive flag of every connection. Values the engine

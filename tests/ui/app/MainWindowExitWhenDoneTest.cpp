@@ -18,6 +18,12 @@ using testsupport::ServerKind;
 
 namespace {
 
+std::string ReadFile(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
 class MainWindowExitWhenDone : public MainWindowTest {
 protected:
     // "-x" alone, or with this server as the host to connect to.
@@ -69,6 +75,11 @@ TEST_F(MainWindowExitWhenDone, NothingToTransferClosesAfterTheFirstListing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView()->Connected(); }, 20000)) << server->log();
     ASSERT_TRUE(Closes()) << server->log();
     EXPECT_TRUE(window->AllTransfersSucceeded());
+    // The connection closed at the end logs out without "QUIT" (the option is off
+    // in the settings file), also when its thread takes the log-out only after the
+    // options were written: writing them did not switch quick log-outs off again.
+    EXPECT_TRUE(engine::QuickLogout.load());
+    EXPECT_NE(ReadFile(home.filePath(QStringLiteral("o.ini"))).find("QuickDisconnect=0"), std::string::npos);
 }
 
 TEST_F(MainWindowExitWhenDone, TheCommandLinesConnectionStartsAheadOfWorkQueuedBeforeItAndReportsToTheWindow)
