@@ -114,6 +114,7 @@ public:
                                          bool Create = false)
     {
         auto ticket = std::make_shared<TFlushTicket>();
+        bool wake = false;
         {
             std::unique_lock lock(FLock);
             if (Create) {
@@ -134,13 +135,17 @@ public:
             }
             FKept.emplace(FileName, ticket);  // after any kept under the name before
             const size_t size = Data.size();
+            // Only the first file of a round wakes a thread: the one waiting for the
+            // round to begin looks at the files come meanwhile when its wait ends.
+            wake = FJobs.empty();
             FJobs.push_back({Fd, ticket, Create ? FileName : std::string(), std::move(Data), size, Create});
             FLastSubmit = TClock::now();
             ++FOpen;
             if (FThreads.size() < static_cast<size_t>(Threads) && FIdle == 0)
                 FThreads.emplace_back([this] { Run(); });
         }
-        FWake.notify_one();
+        if (wake)
+            FWake.notify_one();
         return ticket;
     }
 
@@ -274,8 +279,13 @@ private:
             }
             if (::close(job.Fd) != 0 && errno != EINTR && error == 0)
                 error = errno;
-            job.Ticket->End(error);
+            job.Error = error;
         }
+        // Told together once the round is on disk: those waiting hear of the whole
+        // round at once instead of being woken for each file.
+        for (TJob& job : Round)
+            if (job.Fd >= 0)
+                job.Ticket->End(job.Error);
     }
 
     std::mutex FLock;

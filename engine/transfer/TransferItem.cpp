@@ -7,6 +7,7 @@
 #include "engine/core/ServerTypes.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/format/Format.h"
+#include "platform/net/MessageTarget.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -388,21 +389,44 @@ void TTransferItem::SetFlushing(bool On)
         Owner->FFlushingCount += On ? 1 : -1;
 }
 
+namespace {
+
+struct TFlushEndMessage : platform::TMessageData {
+    std::function<void()> Deliver;
+};
+
+// The flushing threads' word comes back to the items' thread through one target: the
+// files of a round end together, and that thread is woken once for all of them.
+platform::MessageTarget& FlushEnds()
+{
+    // Made on the items' thread by the first wait; it stays for the life of the program.
+    static platform::MessageTarget* target = [] {
+        auto* made = new platform::MessageTarget;
+        made->SetMessageHandler([](unsigned, intptr_t, std::unique_ptr<platform::TMessageData> Data) {
+            if (auto* message = dynamic_cast<TFlushEndMessage*>(Data.get()))
+                message->Deliver();
+        });
+        return made;
+    }();
+    return *target;
+}
+
+} // namespace
+
 void TTransferItem::WaitForFlush(std::shared_ptr<TFlushTicket> Flush)
 {
     SetFlushing(true);
     FFlush = std::move(Flush);
-    // The flushing thread's word comes back through the event loop; an item freed
-    // meanwhile hears nothing.
+    // An item freed meanwhile hears nothing.
     std::weak_ptr<int> life = FLife;
-    FFlush->WhenDone([this, life](int Error) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, life, Error] {
-                if (!life.expired())
-                    FlushEnded(Error);
-            },
-            Qt::QueuedConnection);
+    platform::MessageTarget* target = &FlushEnds();
+    FFlush->WhenDone([this, life, target](int Error) {
+        auto message = std::make_unique<TFlushEndMessage>();
+        message->Deliver = [this, life, Error] {
+            if (!life.expired())
+                FlushEnded(Error);
+        };
+        target->Post(platform::WM_USER, 0, std::move(message));
     });
 }
 
