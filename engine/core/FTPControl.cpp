@@ -58,6 +58,14 @@ void TFTPThread::CloseSocket(int& socket)
         platform::CloseSocketGracefully(socket);
 }
 
+void TFTPThread::CloseEndedSocket(int& socket)
+{
+    if (&socket == &Control.Socket())
+        Control.Close();
+    else
+        platform::CloseSocketAfterItsEnd(socket);
+}
+
 void TFTPThread::CloseControlSocket()
 {
     Control.Close();

@@ -619,8 +619,10 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                     Trace("Host %s: Selected (%d bytes)", FHost, position);
                     Trace("Host %s: Received %d bytes", FHost, static_cast<int64_t>(n));
                 }
-                if (n == 0)
+                if (n == 0) {
+                    CloseEndedSocket(socket);
                     break;
+                }
                 // Take in what else has arrived: when the server's close is among it, this end
                 // closes before the bytes are written, since a server may hold its final reply
                 // until the client has closed too, and the file's write may wait on the disk.
@@ -628,7 +630,7 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                 n += static_cast<ssize_t>(
                     platform::ReceiveWaiting(socket, block.data() + n, static_cast<size_t>(want - n), tail));
                 if (tail.Closed)
-                    CloseSocket(socket);
+                    CloseEndedSocket(socket);
                 stream.Write(block.data(), n);
                 position += n;
                 progressCheck();

@@ -102,6 +102,8 @@ private:
     TCommandResult ReplyResult(bool done) const { return {done, Control.Code(), Control.Text(), true}; }
     bool OpenSocket(int& socket, uint32_t address, uint16_t port);
     void CloseSocket(int& socket);
+    // A socket whose peer's close has been read: closed without shutting down or draining.
+    void CloseEndedSocket(int& socket);
     void CloseControlSocket();
     bool ConnectToHost(const std::string& host, int64_t port);  // outside 1..65535: 21
     void StartTimeOut() { Ctx.StartTimeOut(); }

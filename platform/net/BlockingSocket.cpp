@@ -207,6 +207,14 @@ void CloseSocketGracefully(int& fd)
     fd = -1;
 }
 
+void CloseSocketAfterItsEnd(int& fd)
+{
+    if (fd < 0)
+        return;
+    ::close(fd);
+    fd = -1;
+}
+
 bool ParseDottedAddress(const std::string& text, uint32_t& address)
 {
     in_addr a{};

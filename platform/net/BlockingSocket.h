@@ -51,6 +51,9 @@ bool PeerAddress(int fd, uint32_t& address, uint16_t& port);
 // Shuts down the sending side, reads and drops what the peer still has queued,
 // closes the handle and sets fd to -1. Nothing when fd is already -1.
 void CloseSocketGracefully(int& fd);
+// Closes fd, whose peer's close has been read: nothing unread is left that would turn
+// the close into a reset, so there is nothing to shut down or drain first.
+void CloseSocketAfterItsEnd(int& fd);
 
 // "a.b.c.d" (and the other forms inet_aton takes) into a network-order address.
 bool ParseDottedAddress(const std::string& text, uint32_t& address);
