@@ -16,6 +16,12 @@ ostrand_add_test(ui_item_grid_test
   LIBS ostrand_ui_model
   LABELS ui sanitize)
 
+# Items looked up again by identity.
+ostrand_add_test(ui_pane_selection_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/model/PaneSelectionTest.cpp
+  LIBS ostrand_ui_model
+  LABELS ui sanitize)
+
 # Site list, recent sites, URL model, comparison and preferences rules.
 ostrand_add_test(ui_sites_test
   SOURCES

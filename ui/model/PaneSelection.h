@@ -29,15 +29,23 @@ struct TPaneItemId {
 using TPaneSelection = std::vector<TPaneItemId>;
 
 // The row (of Count rows, read through NameOf and IsFolderOf) that holds Id in the
-// folder Shown; -1 when the pane shows another folder or has no such row.
+// folder Shown; -1 when the pane shows another folder or has no such row. The search
+// begins at From and wraps around: a command that looks its items up in list order
+// and starts each search after the row found last finds each at once, so a walk over
+// a large folder stays linear.
 template <class NameOf, class IsFolderOf>
-int FindItemRow(const TPaneItemId& Id, const std::string& Shown, int Count, NameOf&& Name, IsFolderOf&& IsFolder)
+int FindItemRow(const TPaneItemId& Id, const std::string& Shown, int Count, NameOf&& Name, IsFolderOf&& IsFolder,
+                int From = 0)
 {
-    if (Id.Folder != Shown)
+    if (Id.Folder != Shown || Count <= 0)
         return -1;
-    for (int r = 0; r < Count; ++r)
+    if (From < 0 || From >= Count)
+        From = 0;
+    for (int i = 0; i < Count; ++i) {
+        const int r = (From + i) % Count;
         if (Name(r) == Id.Name && IsFolder(r) == Id.IsFolder)
             return r;
+    }
     return -1;
 }
 

@@ -134,8 +134,12 @@ TPaneSelection TCustomView::TakeSelection() const
 
 TPaneItem TCustomView::FindItem(const TPaneItemId& Id) const
 {
-    return FindItemRow(
-        Id, IncludeSeperator(FFolder, FSeperator), RowCount(), [this](int r) { return GetItemName(r); }, [this](int r) { return IsFolder(r); });
+    const int row = FindItemRow(
+        Id, IncludeSeperator(FFolder, FSeperator), RowCount(), [this](int r) { return GetItemName(r); },
+        [this](int r) { return IsFolder(r); }, FNextFindRow);
+    if (row >= 0)
+        FNextFindRow = row + 1;
+    return row;
 }
 
 bool TCustomView::StillListed(const TPaneItemId& Id) const

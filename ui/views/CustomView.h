@@ -128,6 +128,8 @@ protected:
     QPointer<TPaneStatusBar> FStatusBar;
     std::string FFolder;
     char FSeperator = '/';
+    // Where FindItem starts its next search: after the row it found last.
+    mutable int FNextFindRow = 0;
     int64_t FSelectedBytes = 0;
     int64_t FTotalBytes = -1; // -1: the next UpdateStatus adds up both totals
     const TOptions* FOptions = nullptr;

@@ -19,7 +19,7 @@
 #include <QPointer>
 
 #include <algorithm>
-
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -40,6 +40,9 @@ bool LeadsBackUp(const std::string& Folder, const std::string& Walked)
     const auto mismatch = std::mismatch(target.begin(), target.end(), here.begin(), here.end());
     return mismatch.first == target.end();
 }
+
+// How often a download walk lets the event loop run while it queues a folder's files.
+constexpr std::chrono::milliseconds WalkPumpInterval{10};
 
 } // namespace
 
@@ -351,8 +354,15 @@ void THostView::QueueDownloadFiles(TCustomView* Dest, const std::string& Target,
     const TConversionOptions conversions = ConversionOptionsFrom(Options());
     QPointer<THostView> self(this);
     QPointer<TCustomView> dest(Dest);
+    // Events, timers and input are handled between files, but not after every file of
+    // a large folder: each pass would repaint the window for the item just queued.
+    std::chrono::steady_clock::time_point lastPump{};
     auto plan = [&](const TPaneItemId& Id) -> TItemPlan {
-        Pump();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPump >= WalkPumpInterval) {
+            Pump();
+            lastPump = std::chrono::steady_clock::now();
+        }
         if (!self || (Dest && !dest))
             return TItemPlan::Stopped();
         if (Id.IsFolder)
