@@ -155,6 +155,8 @@ void TTransferItem::SetState(TTransferState NewState)
     FState = NewState;
     if (Owner) {
         Owner->CountState(NewState, 1);
+        if ((NewState == isPending || NewState == isBusy) && old != isPending)
+            Owner->ItemMayWaitAgain();
         const bool wasActive = old == isPending || old == isBusy;
         const bool isActive = NewState == isPending || NewState == isBusy;
         if (wasActive && !isActive)

@@ -231,6 +231,8 @@ void TTransferItems::Unlink(TTransferItem* Item)
         return;
     if (Item->FQueuedAhead)
         DropAhead(Item);
+    if (static_cast<size_t>(it - FItems.begin()) < FScanFrom)
+        --FScanFrom;
     FItems.erase(it);
     UnindexItem(Item);
     CountState(Item->State(), -1);
@@ -244,6 +246,7 @@ void TTransferItems::Clear()
     DropAheads();
     std::vector<TTransferItem*> items;
     items.swap(FItems);
+    FScanFrom = 0;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         (*it)->Owner = nullptr;
         delete *it;
@@ -276,13 +279,28 @@ TTransferItem* TTransferItems::GetItem(int Index) const
     return FItems[static_cast<size_t>(Index)];
 }
 
+size_t TTransferItems::FirstActiveIndex() const
+{
+    FScanFrom = std::min(FScanFrom, FItems.size());
+    while (FScanFrom < FItems.size()) {
+        const TTransferItem* item = FItems[FScanFrom];
+        if (item->State() == isPending || (item->State() == isBusy && !item->FFlushing))
+            break;
+        ++FScanFrom;
+    }
+    return FScanFrom;
+}
+
 TTransferItem* TTransferItems::FirstInState(TTransferState State) const
 {
     if (FStateCount[State] == 0)
         return nullptr;
-    for (TTransferItem* item : FItems)
+    const size_t from = State == isPending || State == isBusy ? FirstActiveIndex() : 0;
+    for (size_t i = from; i < FItems.size(); ++i) {
+        TTransferItem* item = FItems[i];
         if (item->State() == State && !item->FFlushing)
             return item;
+    }
     return nullptr;
 }
 
@@ -294,14 +312,23 @@ void TTransferItems::Move(int CurIndex, int NewIndex)
     TTransferItem* item = FItems[static_cast<size_t>(CurIndex)];
     FItems.erase(FItems.begin() + CurIndex);
     FItems.insert(FItems.begin() + NewIndex, item);
+    FScanFrom = 0;
     // Items run in the order of the list.
     CheckAheadOrder();
 }
 
 int TTransferItems::IndexOf(const TTransferItem* Item) const
 {
-    auto it = std::find(FItems.begin(), FItems.end(), Item);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+    // The items asked about are mostly the waiting and running ones: looked for
+    // from the first of those on, then among the ended ones before it.
+    const auto from = FItems.begin() + static_cast<std::ptrdiff_t>(std::min(FScanFrom, FItems.size()));
+    auto it = std::find(from, FItems.end(), Item);
+    if (it == FItems.end()) {
+        it = std::find(FItems.begin(), from, Item);
+        if (it == from)
+            return -1;
+    }
+    return static_cast<int>(it - FItems.begin());
 }
 
 uint32_t TTransferItems::ElapsedTicks() const
@@ -461,7 +488,8 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
     if (!running || running->IsHTTP || !running->FTransferQueued || running->GetConnection() != Connection)
         return;
     // The pending items in list order: those queued ahead already, then the next ones.
-    for (TTransferItem* next : FItems) {
+    for (size_t i = FirstActiveIndex(); i < FItems.size(); ++i) {
+        TTransferItem* next = FItems[i];
         if (FAheads.size() >= AheadDepth)
             break;
         if (next->State() != isPending || next->FQueuedAhead)
@@ -516,7 +544,8 @@ void TTransferItems::CheckAheadOrder()
     if (FAheads.empty())
         return;
     size_t n = 0;
-    for (TTransferItem* item : FItems) {
+    for (size_t i = FirstActiveIndex(); i < FItems.size(); ++i) {
+        TTransferItem* item = FItems[i];
         if (item->State() != isPending)
             continue;
         if (n == FAheads.size())

@@ -124,6 +124,12 @@ private:
     // they are all taken off the connection (they run when their turn comes).
     void CheckAheadOrder();
     void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
+    // An item became waiting or running again (not from waiting): it may stand
+    // before where the scans for those start.
+    void ItemMayWaitAgain() { FScanFrom = 0; }
+    // Where the first waiting item, or the item running on the connection, may be:
+    // none stands before it. Moves on over the items that have ended.
+    size_t FirstActiveIndex() const;
     // The item left the queue (freed or taken out).
     void Unlink(TTransferItem* Item);
     void IndexItem(TTransferItem* Item);
@@ -138,6 +144,9 @@ private:
 
     std::string FCaption;
     std::vector<TTransferItem*> FItems;
+    // No item before this one waits or runs on the connection: the scans for the
+    // next item start here instead of walking every item that has ended.
+    mutable size_t FScanFrom = 0;
     QPointer<TFTPComponent> FConnection;
     bool FHoldsPaneConnection = false;
     std::array<int32_t, TransferStateCount> FStateCount{};

@@ -345,6 +345,7 @@ private:
     QPointer<THostView> FCommandLinePane;
     bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
     QTimer* FExitWatch = nullptr;
+    bool FExitCheckPosted = false;  // a look at the run waits for the event loop
     // The window's last paint, and the timer that brings a paint asked for sooner.
     QElapsedTimer FLastPaint;
     QTimer* FPaintPace = nullptr;

@@ -55,8 +55,23 @@ void TfrmMain::StartExitWhenDoneWatch()
             FCommandLineLoggedIn = true;
         else if ((State == usCantLogin || State == usDisconnected) && !FCommandLineLoggedIn)
             FCommandLineFailed = true;
-        // Looked at after the report's own handling (a first listing selects the named files then).
-        QTimer::singleShot(0, this, [this] { CheckExitWhenDone(); });
+        if (State == usFileDone) {
+            // A file has just ended: the run was working until now. Only the end of
+            // the last waiting or running item can make it over.
+            FExitQuietSince = -1;
+            const engine::TTransferItemsList& queues = engine::TransferQueues();
+            if (queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy) > 0)
+                return;
+        }
+        // Looked at after the report's own handling (a first listing selects the
+        // named files then); one look at a time is waiting for the event loop.
+        if (FExitCheckPosted)
+            return;
+        FExitCheckPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            FExitCheckPosted = false;
+            CheckExitWhenDone();
+        });
     });
     FExitWatch = new QTimer(this);
     connect(FExitWatch, &QTimer::timeout, this, [this] { CheckExitWhenDone(); });

@@ -93,9 +93,24 @@ TTransferItem* TTransferListModel::ItemAt(int Row) const
 
 int TTransferListModel::RowOf(const TTransferItem* Item) const
 {
-    for (size_t i = 0; i < Rows_.size(); ++i)
-        if (Rows_[i].Item == Item)
-            return static_cast<int>(i);
+    const size_t held = Items_.count(Item);
+    if (held == 0)
+        return -1;
+    if (held > 1) {
+        // The first of its rows.
+        for (size_t i = 0; i < Rows_.size(); ++i)
+            if (Rows_[i].Item == Item)
+                return static_cast<int>(i);
+    }
+    // The running item near the top, the one that has just ended at the bottom.
+    for (size_t front = 0, back = Rows_.size(); front < back;) {
+        if (Rows_[front].Item == Item)
+            return static_cast<int>(front);
+        ++front;
+        if (front < back && Rows_[back - 1].Item == Item)
+            return static_cast<int>(back - 1);
+        --back;
+    }
     return -1;
 }
 
@@ -103,8 +118,11 @@ void TTransferListModel::Reset(const std::vector<TTransferItem*>& Items)
 {
     beginResetModel();
     Rows_.clear();
-    for (TTransferItem* item : Items)
+    Items_.clear();
+    for (TTransferItem* item : Items) {
         Rows_.push_back({item, TransferRow(RowInputOf(*item))});
+        Items_.insert(item);
+    }
     endResetModel();
 }
 
@@ -115,6 +133,7 @@ void TTransferListModel::Insert(int Row, TTransferItem* Item)
     Row = std::clamp(Row, 0, rowCount());
     beginInsertRows({}, Row, Row);
     Rows_.insert(Rows_.begin() + Row, TEntry{Item, TransferRow(RowInputOf(*Item))});
+    Items_.insert(Item);
     endInsertRows();
 }
 
@@ -123,6 +142,8 @@ void TTransferListModel::RemoveRow(int Row)
     if (Row < 0 || Row >= rowCount())
         return;
     beginRemoveRows({}, Row, Row);
+    if (auto held = Items_.find(Rows_[static_cast<size_t>(Row)].Item); held != Items_.end())
+        Items_.erase(held);
     Rows_.erase(Rows_.begin() + Row);
     endRemoveRows();
 }

@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 namespace ui {
@@ -49,6 +50,9 @@ private:
     // Rows leave the pending list at its top one by one: a deque lets them go in
     // constant time however long the list is.
     std::deque<TEntry> Rows_;
+    // The items the rows hold: an item not among them is told at once, and one
+    // that is gets looked for from both ends (rows come and go at the ends).
+    std::unordered_multiset<const engine::TTransferItem*> Items_;
 };
 
 // Both lists of the shown queue, kept in step with the queue's item events.

@@ -11,6 +11,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -780,6 +781,56 @@ TEST_F(QueueTest, AbortStopsOnlyARunningItemAndTheDiagnosticLogFollows)
         EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n" << text.str();
     SetDebugLogFile({});
     fs::remove(logFile);
+}
+
+// The next waiting item, the running one and an item's position stay right
+// however items end, wait again, move, go or come: after every change they agree
+// with a look at the whole list.
+TEST_F(QueueTest, NextItemAndPositionsFollowEveryChangeOfTheList)
+{
+    windows.autoTransfer = false;
+    std::vector<TTransferItem*> items;
+    int named = 0;
+    for (; named < 12; ++named)
+        items.push_back(add(NewDownload("f" + std::to_string(named) + ".bin")));
+    const auto check = [&](const std::string& step) {
+        for (TTransferState state : {isPending, isBusy, isDone, isFailed, isCancelled}) {
+            TTransferItem* first = nullptr;
+            for (int i = 0; i < queue->GetCount() && !first; ++i)
+                if (queue->GetItem(i)->State() == state)
+                    first = queue->GetItem(i);
+            ASSERT_EQ(queue->FirstInState(state), first) << step << " state " << int(state);
+        }
+        for (int i = 0; i < queue->GetCount(); ++i)
+            ASSERT_EQ(queue->IndexOf(queue->GetItem(i)), i) << step;
+        auto stranger = NewDownload("elsewhere.bin");
+        ASSERT_EQ(queue->IndexOf(stranger.get()), -1) << step;
+    };
+    // Items run from the top and end one by one, as in a long download.
+    for (int i = 0; i < 6; ++i) {
+        items[i]->SetState(isBusy);
+        check("start " + std::to_string(i));
+        items[i]->SetState(i == 3 ? isFailed : isDone);
+        check("end " + std::to_string(i));
+    }
+    // Then every kind of change, in a fixed pseudo-random order.
+    std::mt19937 random(28);
+    const TTransferState states[] = {isPending, isBusy, isDone, isFailed, isCancelled};
+    for (int step = 0; step < 400; ++step) {
+        const int count = queue->GetCount();
+        const int kind = int(random() % 6);
+        const std::string name = std::to_string(step) + " kind " + std::to_string(kind);
+        if (kind <= 2 && count > 0) {
+            queue->GetItem(int(random() % count))->SetState(states[random() % 5]);
+        } else if (kind == 3 && count > 1) {
+            queue->Move(int(random() % count), int(random() % count));
+        } else if (kind == 4 && count > 4) {
+            delete queue->GetItem(int(random() % count));
+        } else {
+            add(NewDownload("f" + std::to_string(named++) + ".bin"));
+        }
+        check(name);
+    }
 }
 
 TEST(TransferQueuesList, DefaultQueueAndList)

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -190,6 +191,30 @@ TEST_F(CommandLineTransfers, ANamedFileThatCannotBeReadFailsTheRun)
         EXPECT_EQ(lines[0].rfind("ostrand: \"" + (Local() / missing).string() + "\" failed: ", 0), 0u) << lines[0];
         EXPECT_EQ(lines[1], "ostrand: 1 failed, 1 done");
     }
+}
+
+TEST_F(CommandLineTransfers, ManyFilesInFoldersAllArriveBeforeTheRunEnds)
+{
+    // Files end one after another, many in each round of the event loop: the run
+    // ends only after the last of them, every one intact, with nothing to report.
+    std::map<fs::path, std::string> sent;
+    for (int f = 0; f < 3; ++f) {
+        const fs::path folder = fs::path("many" + std::to_string(f));
+        fs::create_directories(server->root() / folder);
+        for (int i = 0; i < 70; ++i) {
+            const fs::path name = folder / ("n" + std::to_string(i) + ".dat");
+            std::string content = Pattern(size_t(1 + (i * 397 + f * 31) % 5000));
+            content += name.string();
+            std::ofstream(server->root() / name, std::ios::binary) << content;
+            sent[name] = content;
+        }
+    }
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("*")}), 0)
+        << server->log();
+    EXPECT_TRUE(ReportLines().empty()) << errors;
+    for (const auto& [name, content] : sent)
+        ASSERT_EQ(Bytes(Local() / name), content) << name;
+    EXPECT_EQ(Bytes(Local() / "big.bin"), big);
 }
 
 TEST_F(CommandLineTransfers, PasswordDecidesTheExitCode)

@@ -11,7 +11,11 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +207,48 @@ TEST(FileDates, DatesRoundTrip)
 {
     for (std::time_t t : {std::time_t(0), std::time_t(1'700'000'000), std::time_t(4'102'444'800)})
         EXPECT_EQ(ui::UnixFromDateTime(ui::DateTimeFromUnix(t)), t) << t;
+}
+
+// A local wall-clock date names the instant the C library's own conversion
+// gives, in zones with daylight saving north and south, near and in the hours a
+// change skips or repeats, and the zone may change while the program runs.
+TEST(FileDates, LocalDatesNameTheInstantTheZoneRulesGive)
+{
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    const auto reference = [](ui::TDateTime Date) {
+        const std::time_t wall = static_cast<std::time_t>(std::llround((Date - 25569.0) * 86400.0));
+        std::tm fields{};
+        gmtime_r(&wall, &fields);
+        fields.tm_isdst = -1;
+        return std::mktime(&fields);
+    };
+    for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "AEST-10AEDT,M10.1.0,M4.1.0/3",
+                             "IST-5:30", "UTC0"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        // Every 37 minutes through a year, and every minute of the days of the changes.
+        std::vector<ui::TDateTime> dates;
+        for (double d = 45000.0; d < 45366.0; d += 37.0 / 1440)
+            dates.push_back(d);
+        // 2023: 12 and 26 March, 2 April, 1 and 29 October, 5 November.
+        for (double day : {44997.0, 45011.0, 45018.0, 45200.0, 45228.0, 45235.0})
+            for (int m = 0; m < 1440; ++m)
+                dates.push_back(day + m / 1440.0);
+        for (ui::TDateTime d : dates)
+            ASSERT_EQ(ui::UnixFromDateTime(d), reference(d)) << zone << " " << d;
+    }
+    // The zone changed under a running program: the next conversion follows it.
+    ::setenv("TZ", "UTC0", 1);
+    const ui::TDateTime noon = 45000.5;
+    const std::time_t utc = ui::UnixFromDateTime(noon);
+    ::setenv("TZ", "JST-9", 1);
+    EXPECT_EQ(ui::UnixFromDateTime(noon), utc - 9 * 3600);
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(ExistingFiles, UploadsMatchTheExactNameAmongAllRows)

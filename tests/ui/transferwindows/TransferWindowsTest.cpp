@@ -3,6 +3,7 @@
 #include "TransferWindowsFixture.h"
 
 #include "platform/config/UserRegistry.h"
+#include "ui/transferwindows/TransferListModels.h"
 #include "ui/transferwindows/TransferLogList.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <random>
 
 namespace transferwindowstest {
 namespace {
@@ -497,6 +500,46 @@ TEST_F(WindowsFixture, Screenshots)
     manager->SetDockedAtTop(false);
     pages->setCurrentIndex(0);
     EXPECT_TRUE(manager->grab().save(dir + "/manager-log-bottom.png"));
+}
+
+// A list finds an item's row wherever it is: rows come and go at both ends and
+// in the middle, an item may be absent, or (a stale row) held twice.
+TEST(TransferListModel, RowsOfItemsFollowEveryInsertAndRemoval)
+{
+    std::vector<std::unique_ptr<TTransferItem>> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(NewDownload("r" + std::to_string(i) + ".bin"));
+    ui::TTransferListModel list;
+    const auto check = [&](const std::string& step) {
+        for (const auto& item : items) {
+            int first = -1;
+            for (int r = 0; r < list.rowCount() && first < 0; ++r)
+                if (list.ItemAt(r) == item.get())
+                    first = r;
+            ASSERT_EQ(list.RowOf(item.get()), first) << step << " " << item->SourceName;
+        }
+    };
+    std::vector<TTransferItem*> some;
+    for (int i = 0; i < 10; ++i)
+        some.push_back(items[size_t(i)].get());
+    list.Reset(some);
+    check("reset");
+    std::mt19937 random(28);
+    for (int step = 0; step < 300; ++step) {
+        const int count = list.rowCount();
+        const unsigned kind = random() % 5;
+        if (kind == 0 && count > 0)
+            list.RemoveRow(0);  // the top row ends
+        else if (kind == 1 && count > 0)
+            list.RemoveRow(int(random() % unsigned(count)));
+        else if (kind == 2)
+            list.Append(items[random() % items.size()].get());  // sometimes one already there
+        else if (kind == 3)
+            list.Insert(int(random() % unsigned(count + 1)), items[random() % items.size()].get());
+        else if (step % 50 == 0)
+            list.Reset({items[0].get(), items[1].get(), items[0].get()});
+        check(std::to_string(step));
+    }
 }
 
 } // namespace
