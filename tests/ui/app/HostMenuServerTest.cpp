@@ -183,6 +183,10 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
     std::ofstream(server->root() / "run.sh") << "#!/bin/sh\necho owned > /tmp/owned\n";
     std::ofstream(server->root() / "go.desktop") << "[Desktop Entry]\nType=Application\nExec=sh -c true\n";
     ASSERT_TRUE(ConnectAndList(5)) << server->log();
+    // What the window logged, for a failure's message.
+    std::string windowLog;
+    QObject::connect(window.get(), &TfrmMain::logLineAdded, window.get(),
+                     [&](const QString& Line, int) { windowLog += Line.toStdString() + "\n"; });
     std::vector<QString> started;
     const TProgramStarter previousStarter = SetProgramStarter(
         [&](const QString&, const QStringList& Arguments, const QString&) {
@@ -210,7 +214,7 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
             Select({name});
             road.run(name);
             ASSERT_TRUE(QTest::qWaitFor([&] { return refusedFor(name) != asked.end(); }, 20000))
-                << road.what << " " << name << " " << server->log();
+                << road.what << " " << name << " " << server->log() << windowLog;
             EXPECT_EQ(refusedFor(name)->type, platform::TMsgDlgType::mtWarning);
             EXPECT_TRUE(opened.empty()) << road.what;
             EXPECT_TRUE(started.empty()) << road.what;
@@ -219,7 +223,7 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
     // "Edit with..." shows the script in the editor the user chose, with no execute bit.
     Select({"run.sh"});
     Find<QAbstractButton>("btnHostEdit")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.empty(); }, 20000)) << server->log();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started.empty(); }, 20000)) << server->log() << windowLog;
     EXPECT_EQ(fs::path(started.front().toStdString()).filename(), "run.sh");
     EXPECT_EQ(fs::status(started.front().toStdString()).permissions() & fs::perms::owner_exec, fs::perms::none);
     // With the desktop's opener as the viewer, the editor is no editor: refused too.
@@ -227,7 +231,8 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
     asked.clear();
     window->Settings().Viewer = "xdg-open";
     Find<QAbstractButton>("btnHostEdit")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refusedFor("run.sh") != asked.end(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refusedFor("run.sh") != asked.end(); }, 20000))
+        << server->log() << windowLog;
     EXPECT_TRUE(started.empty());
     EXPECT_TRUE(opened.empty());
     SetProgramStarter(previousStarter);
