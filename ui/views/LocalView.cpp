@@ -401,8 +401,15 @@ void TLocalView::FileAdded(engine::TTransferItem*, const std::string& Folder, co
     // a transfer writes into the shown folder are added here instead, one by one: the
     // watcher would read the whole folder again for each of them. It rests while they
     // keep coming, and once they stop the folder is read again, once.
-    if (FListed.empty() || Name.empty() || Name.find('/') != std::string::npos ||
-        QDir::cleanPath(QString::fromStdString(Folder)) != QDir::cleanPath(QString::fromStdString(FListed)))
+    if (FListed.empty() || Name.empty() || Name.find('/') != std::string::npos)
+        return;
+    if (Folder != FWrittenFolder || FListed != FWrittenListed) {
+        FWrittenFolder = Folder;
+        FWrittenListed = FListed;
+        FWrittenIsListed =
+            QDir::cleanPath(QString::fromStdString(Folder)) == QDir::cleanPath(QString::fromStdString(FListed));
+    }
+    if (!FWrittenIsListed)
         return;
     FFiles->setOption(QFileSystemModel::DontWatchForChanges, true);
     FArrivalsFolder = FListed;

@@ -111,6 +111,10 @@ private:
     static constexpr int ArrivalsQuietMs = 1000;
     QTimer FArrivals;
     std::string FArrivalsFolder;
+    // The last folder a transfer wrote into, the listed folder then, and whether
+    // they were the same folder: files of one folder arrive one after another.
+    std::string FWrittenFolder, FWrittenListed;
+    bool FWrittenIsListed = false;
     int FRestoreScroll = -1;
     void ArrivalsEnded();
 };

@@ -213,6 +213,29 @@ TEST_F(LocalViewTest, MaskFiltersFilesButNeverFolders)
     EXPECT_EQ(Pane->StatusBar()->PanelText(0).toStdString(), "*.*");
 }
 
+// A file a transfer writes shows at once when it went into the listed folder,
+// however that folder was spelt, and not when it went elsewhere; after the pane
+// has moved on, the folder it lists now is the one that counts.
+TEST_F(LocalViewTest, FilesWrittenIntoTheListedFolderShowAtOnce)
+{
+    Show(Root);
+    const std::string root = Root.toStdString();
+    WriteFile(Root + "/new.bin", "new");
+    Pane->FileAdded(nullptr, root + "/./", "new.bin", 0, 3, 45000);
+    EXPECT_GE(Pane->FindItem("new.bin"), 0);
+    WriteFile(Root + "/sub/x.bin", "x");
+    Pane->FileAdded(nullptr, root + "/sub/", "x.bin", 0, 1, 45000);
+    EXPECT_EQ(Pane->FindItem("x.bin"), -1);
+
+    Show(Root + "/sub");
+    WriteFile(Root + "/sub/y.bin", "y");
+    Pane->FileAdded(nullptr, root + "/sub/", "y.bin", 0, 1, 45000);
+    EXPECT_GE(Pane->FindItem("y.bin"), 0);
+    WriteFile(Root + "/z.bin", "z");
+    Pane->FileAdded(nullptr, root + "/", "z.bin", 0, 1, 45000);
+    EXPECT_EQ(Pane->FindItem("z.bin"), -1);
+}
+
 TEST_F(LocalViewTest, MaskMatchesTheNamesTheHostPaneMatches)
 {
     for (const char* name : {"notes.v2.txt", "backup.tar.gz", "photo[1].jpg", "photo1.jpg", "x.TXT.bak"})
