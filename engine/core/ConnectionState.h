@@ -19,6 +19,9 @@ struct TConnectionState {
 
     // Whether a handler takes each event kind, by the kind's place in TFTPEvent.
     std::array<std::atomic<bool>, FTPEventKindCount> HandlerAssigned{};
+    // The connection's results are held for an owner still to come: every kind is
+    // posted, whatever handlers are assigned (see TFTPComponent::NewHeld).
+    std::atomic<bool> Held{false};
 
     template <class Event>
     std::atomic<bool>& AssignedFlag()
@@ -28,7 +31,7 @@ struct TConnectionState {
     template <class Event>
     bool Handles() const
     {
-        return HandlerAssigned[EventIndex<Event>].load();
+        return HandlerAssigned[EventIndex<Event>].load() || Held.load();
     }
 };
 

@@ -5,6 +5,8 @@
 #include "engine/core/FTPThread.h"
 #include "platform/net/MessageTarget.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -92,9 +94,18 @@ struct TEventDelivery {
 };
 } // namespace
 
-TFTPComponent::TFTPComponent(QObject* Owner) : QObject(Owner), FHasOwner(Owner != nullptr)
+TFTPComponent::TFTPComponent(QObject* Owner) : TFTPComponent(Owner, Owner != nullptr, false) {}
+
+std::unique_ptr<TFTPComponent> TFTPComponent::NewHeld()
+{
+    return std::unique_ptr<TFTPComponent>(new TFTPComponent(nullptr, true, true));
+}
+
+TFTPComponent::TFTPComponent(QObject* Owner, bool HasOwner, bool Hold)
+    : QObject(Owner), FHasOwner(HasOwner), FHolding(Hold)
 {
     WriteDebugLog("Adding new FTP Component...");
+    FState->Held = Hold;
     FWindow = new platform::MessageTarget();
     FWindow->SetMessageHandler([this](unsigned message, intptr_t param, std::unique_ptr<platform::TMessageData> data) {
         WndProc(message, param, std::move(data));
@@ -416,6 +427,42 @@ void TFTPComponent::KeepAliveTick()
     }
 }
 
+void TFTPComponent::Adopt(QObject* Owner)
+{
+    setParent(Owner);
+    if (!FHolding)
+        return;
+    FHolding = false;
+    // The owner's handlers are in place: from here the engine thread posts only
+    // what they take, as for any connection.
+    FState->Held = false;
+    // Results that come while held ones wait join them (WndProc): the order is
+    // kept whichever delivers first.
+    if (!FHeld.empty())
+        QMetaObject::invokeMethod(this, [this] { DeliverHeld(); }, Qt::QueuedConnection);
+}
+
+void TFTPComponent::DeliverHeld()
+{
+    const QPointer<TFTPComponent> self(this);  // a handler may end the connection
+    while (self && !FHolding && !FHeld.empty()) {
+        std::unique_ptr<platform::TMessageData> data = std::move(FHeld.front());
+        FHeld.pop_front();
+        DeliverMessage(static_cast<TFTPEventMessage&>(*data));
+    }
+}
+
+void TFTPComponent::DeliverMessage(TFTPEventMessage& Message)
+{
+    try {
+        Deliver(Message.Event, Message.Token);
+    } catch (const std::exception& e) {
+        ShowEngineException(e.what());
+    } catch (...) {
+        ShowEngineException("Unknown error in an event handler");
+    }
+}
+
 void TFTPComponent::WndProc(unsigned Message, intptr_t, std::unique_ptr<platform::TMessageData> Data)
 {
     if (Message != platform::WM_FTPEVENT)
@@ -423,13 +470,14 @@ void TFTPComponent::WndProc(unsigned Message, intptr_t, std::unique_ptr<platform
     auto* message = dynamic_cast<TFTPEventMessage*>(Data.get());
     if (!message)
         return;
-    try {
-        Deliver(message->Event, message->Token);
-    } catch (const std::exception& e) {
-        ShowEngineException(e.what());
-    } catch (...) {
-        ShowEngineException("Unknown error in an event handler");
+    if (FHolding || !FHeld.empty()) {
+        // Held for the owner to come, or behind results held until now.
+        FHeld.push_back(std::move(Data));
+        if (!FHolding)
+            DeliverHeld();
+        return;
     }
+    DeliverMessage(*message);
 }
 
 } // namespace engine

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,23 @@ public:
     // of these. The owner also frees the component (Qt parent).
     explicit TFTPComponent(QObject* Owner = nullptr);
     ~TFTPComponent() override;
+
+    // A connection begun before the party that will own it exists (a host pane
+    // still to be built): it acts as one with an owner (retries, resume probe,
+    // "QUIT"), has no handlers, and holds every result it reports (log lines,
+    // connect, logged in, errors...), in order, until Adopt. One never adopted
+    // drops them when it is deleted.
+    static std::unique_ptr<TFTPComponent> NewHeld();
+    // Owner takes a held connection over: it becomes the Qt parent (the caller lets
+    // go of its pointer), and the held results reach the handlers installed by then,
+    // in the order they came and ahead of any later result, from the event loop once
+    // the caller's code has returned. Install the handlers before calling it.
+    void Adopt(QObject* Owner);
+    // Results are held: made with NewHeld and not yet adopted.
+    bool Holding() const { return FHolding; }
+    // How many results wait to be delivered: the held ones, and those that came
+    // behind them since Adopt.
+    std::size_t HeldResults() const { return FHeld.size(); }
 
     bool HasOwner() const { return FHasOwner; }
 
@@ -165,11 +183,18 @@ private:
     };
     void AddCommand(TCommandArgs Args);
     bool HasListenerEntry(TCommandToken Token) const { return FListeners.count(Token) != 0; }
+    TFTPComponent(QObject* Owner, bool HasOwner, bool Hold);
     void Deliver(TFTPEvent& Event, TCommandToken Token);
+    // Delivers one event message, reporting what its handlers raise.
+    void DeliverMessage(TFTPEventMessage& Message);
+    // Delivers the held results, oldest first, until none is left.
+    void DeliverHeld();
     commands::Login LoginArgs() const;
     void WndProc(unsigned Message, intptr_t Param, std::unique_ptr<platform::TMessageData> Data);
 
     bool FHasOwner;
+    bool FHolding = false;
+    std::deque<std::unique_ptr<platform::TMessageData>> FHeld;
     std::shared_ptr<TCommandListener> FScopeListener;
     std::unordered_map<TCommandToken, TListenerEntry> FListeners;
     TCommandToken FNextToken = 1;

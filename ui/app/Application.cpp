@@ -7,6 +7,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "ui/model/Options.h"
 #include "ui/model/CommandLineSwitches.h"
+#include "ui/app/CommandLineConnection.h"
 #include "ui/app/MainAutomationWindow.h"
 #include "ui/app/MainWindow.h"
 #include "ui/automation/AutomationService.h"
@@ -235,6 +236,12 @@ int RunMainProgram(int argc, char** argv)
     start.SitesFile = first.SitesFile ? std::filesystem::path(*first.SitesFile) : platform::WritableFile("Sites.ini");
     start.Arguments = arguments;
     start.AutomationMode = automation;
+    // The settings are read here, once: a command-line run that names a host starts
+    // logging in with them now, while the window is being built.
+    auto options = std::make_shared<TOptions>();
+    ReadOptions(*options, start.SettingsFile, TOptionsStart{automation, arguments});
+    start.Options = options;
+    start.BegunConnection = BeginCommandLineConnection(arguments, *options, automation);
     TfrmMain window(start);
 
     app.OnException = [&window](const std::string&, const std::string& Message) {

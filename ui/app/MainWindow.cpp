@@ -1,5 +1,8 @@
 #include "ui/app/MainWindow.h"
 
+#include "engine/core/FTPComponent.h"
+#include "ui/app/CommandLineConnection.h"
+
 #include "controls/widgets/Animate.h"
 #include "controls/widgets/TreeCombo.h"
 #include "engine/files/DebugLog.h"
@@ -136,7 +139,7 @@ std::function<QString(QWidget* Parent, const QString& Start)> TfrmMain::ChooseDe
 
 TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     : QMainWindow(Parent), FSettingsFile(Start.SettingsFile), FSitesFile(Start.SitesFile),
-      AutomationMode(Start.AutomationMode), FArguments(Start.Arguments)
+      AutomationMode(Start.AutomationMode), FArguments(Start.Arguments), FBegunConnection(Start.BegunConnection)
 {
     setObjectName(QStringLiteral("frmMain"));
     // Readers name the frame by its caption, which says where the current host tab is.
@@ -145,7 +148,10 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
 
     WriteDebugLog("Data folder: " + ProgramFolder().toStdString());
     WriteDebugLog("Settings file: " + FSettingsFile.string());
-    ReadOptions(FOptions, FSettingsFile, TOptionsStart{AutomationMode, Start.Arguments});
+    if (Start.Options)
+        FOptions = *Start.Options;
+    else
+        ReadOptions(FOptions, FSettingsFile, TOptionsStart{AutomationMode, Start.Arguments});
 
     CreateActions();
     CreateSides();
@@ -219,6 +225,8 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
 
 TfrmMain::~TfrmMain()
 {
+    // A command-line connection never taken over closes with its thread.
+    FBegunConnection.reset();
     platform::SetUnreadFileSink({});
     // Panes go first, then the queues that remain, then the link and the
     // manager. What the transfer windows report meanwhile no longer reaches
@@ -683,7 +691,8 @@ void TfrmMain::SetCaption(const std::string& SiteName)
     ShowTitle();
 }
 
-void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect)
+void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect,
+                             std::unique_ptr<engine::TFTPComponent> Begun)
 {
     if (!CurrentHostView() || CurrentHostView()->Connected() || CurrentHostView()->Connection().Busy())
         NewHostView();
@@ -698,7 +707,10 @@ void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, cons
         if (!Site.LocalFolders[i].empty())
             FLocal->OpenFolder(Site.LocalFolders[i], false);
     pane->UseFirewall = Site.UseFirewall;
-    pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, "", Site.HostFolder, FilesToSelect);
+    if (Begun)
+        pane->ConnectBegun(std::move(Begun), SiteLogin(Site), Site.HostFolder, FilesToSelect);
+    else
+        pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, "", Site.HostFolder, FilesToSelect);
     if (AddToRecent) {
         FRecentSites.AddRecentSite(pane->SiteName());
         if (mnuLastConnectMenu)
@@ -1015,10 +1027,10 @@ QEvent::Type TfrmMain::SecondPassEvent()
 
 void TfrmMain::RunSecondPass()
 {
-    const TSecondPass pass =
-        ReadSecondPass(FArguments, qEnvironmentVariableIsSet("OSTRAND_PASSWORD")
-                                       ? std::optional<std::string>(qEnvironmentVariable("OSTRAND_PASSWORD").toStdString())
-                                       : std::nullopt);
+    // Whatever this pass does, a connection begun for it and not taken over below
+    // closes at its end.
+    const std::shared_ptr<TBegunConnection> begun = std::move(FBegunConnection);
+    const TSecondPass pass = ReadCommandLine(FArguments);
     FExitWhenDone = pass.ExitWhenDone;
     if (pass.ShowPin) {
         FLink->EnsureProgressWindow();
@@ -1030,10 +1042,8 @@ void TfrmMain::RunSecondPass()
             btnConnectClick();
         return;
     }
-    std::string password = pass.Password;
-    if (!pass.PasswordGiven && pass.UserName == "anonymous")
-        password = FOptions.EMail;
-    password = ConnectPassword(password, FOptions, [this] { return AskPassword(); }).value_or("");
+    const std::string password =
+        ConnectPassword(CommandLinePassword(pass, FOptions), FOptions, [this] { return AskPassword(); }).value_or("");
 
     // Named files go to the general queue; names with wildcards are selected by
     // the pane after its first listing instead.
@@ -1085,20 +1095,17 @@ void TfrmMain::RunSecondPass()
     }
     if (downloadsQueued)
         return;
-    TSiteConnection site;
-    site.Host = pass.Host;
-    site.SiteName = pass.Host;
-    site.Port = pass.Port;
-    site.User = pass.UserName;
-    site.Password = password;
-    site.HostFolder = pass.HostFolder;
-    site.UseFirewall = false;
-    if (pass.LocalFolder)
-        site.LocalFolders[0] = *pass.LocalFolder;
+    const TSiteConnection site = CommandLineSite(pass, password);
     std::string select;
     for (const std::string& name : pass.Receive)
         select += (select.empty() ? "" : ";") + name;
-    ConnectToSite(site, false, select);
+    // The connection begun before the window logs in as the pane would: the pane
+    // takes it over. (One begun otherwise closes.)
+    std::unique_ptr<engine::TFTPComponent> taken;
+    if (begun && begun->Component && SameLogIn(begun->Login, SiteLogin(site))
+        && begun->Component->Passive.load() == FOptions.UsePASVMode)
+        taken = std::move(begun->Component);
+    ConnectToSite(site, false, select, std::move(taken));
     FCommandLinePane = CurrentHostView();
     FCommandLinePaneStarted = true;
 }

@@ -69,6 +69,7 @@ class TToolTipBlocker;
 class TfrmTransferMngr;
 class TTransferWindowsLink;
 class THostView;
+struct TBegunConnection;
 struct TSiteConnection;
 
 // The file the Viewer previews: a host file with what fetching it needs, or a
@@ -88,6 +89,11 @@ struct TMainWindowStart {
     std::filesystem::path SitesFile;     // "/n" or the default
     std::vector<std::string> Arguments;  // the command line, without the program
     bool AutomationMode = false;         // a chooser for an automation client: no layout read or written
+    // The settings, read already from SettingsFile (ReadOptions); none: the window reads them.
+    std::shared_ptr<const TOptions> Options;
+    // The command line's connection, begun before the window (BeginCommandLineConnection);
+    // the host pane that acts on the command line takes it over.
+    std::shared_ptr<TBegunConnection> BegunConnection;
 };
 
 class TfrmMain : public QMainWindow {
@@ -117,7 +123,10 @@ public:
     bool NewHostView();
     // Connects the current host pane (a new tab when it is in use) to a site.
     // FilesToSelect: masks (";" between them) selected and downloaded after the first listing.
-    void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "");
+    // Begun: a connection that began logging in with SiteLogin(Site) before the
+    // window (see BeginCommandLineConnection); the pane takes it over.
+    void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "",
+                       std::unique_ptr<engine::TFTPComponent> Begun = nullptr);
     // Reconnect: the recent site of the slot.
     void mnuLastConnect(int Slot);
     // The window's caption: SiteName + " - Wendrow".
@@ -313,6 +322,8 @@ private:
     const std::filesystem::path FSitesFile;
     const bool AutomationMode;
     const std::vector<std::string> FArguments;
+    // Until the command line is acted on (or the window goes).
+    std::shared_ptr<TBegunConnection> FBegunConnection;
     bool FActivated = false;
     bool FSecondPassStarted = false; // the command line's second pass has been posted
     bool FExitWhenDone = false;

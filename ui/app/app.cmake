@@ -6,6 +6,8 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Application.h
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationTitle.h
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLineConnection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLineConnection.h
   ${CMAKE_CURRENT_LIST_DIR}/HostMenuRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostMenuRules.h
   ${CMAKE_CURRENT_LIST_DIR}/HostSide.cpp

@@ -11,6 +11,15 @@ TFTPHostConnection::TFTPHostConnection(QObject* Owner) : FComponent(new TFTPComp
     InstallForwarding();
 }
 
+TFTPHostConnection::TFTPHostConnection(QObject* Owner, TFTPComponent* Begun) : FComponent(Begun)
+{
+    InstallForwarding();
+    if (FComponent) {
+        Record = FComponent->LoginRecord();
+        FComponent->Adopt(Owner);
+    }
+}
+
 TFTPHostConnection::~TFTPHostConnection()
 {
     if (!FComponent)

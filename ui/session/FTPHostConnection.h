@@ -12,6 +12,10 @@ class TFTPHostConnection : public THostConnection {
 public:
     // Owner: the pane, so the component retries, probes resume and says QUIT.
     explicit TFTPHostConnection(QObject* Owner);
+    // Over Begun, a connection made with engine::TFTPComponent::NewHeld, which Owner
+    // adopts: what it holds reaches this object's handlers from the event loop,
+    // so the handlers set right after this returns hear all of it.
+    TFTPHostConnection(QObject* Owner, engine::TFTPComponent* Begun);
     // The component is deleted later: it may be on the stack of the event that
     // led to this object's end.
     ~TFTPHostConnection() override;

@@ -2,6 +2,7 @@
 
 #include "ui/session/PaneTransferQueue.h"
 
+#include "engine/core/FTPComponent.h"
 #include "engine/files/DebugLog.h"
 #include "engine/files/FTPUtils.h"
 #include "platform/dialogs/MessageDialogs.h"
@@ -191,7 +192,26 @@ void THostView::Connect(const std::string& Host, int Port, const std::string& Us
     Connect(login, Folder, FilesToSelect);
 }
 
+engine::TLoginRecord THostView::ConnectRecord(const engine::TLoginRecord& Login, const TOptions& Options)
+{
+    engine::TLoginRecord login = Login;
+    login.Firewall = FirewallSettings(Options);
+    return login;
+}
+
 void THostView::Connect(const engine::TLoginRecord& Login, const std::string& Folder, const std::string& FilesToSelect)
+{
+    StartConnect(Login, Folder, FilesToSelect, nullptr);
+}
+
+void THostView::ConnectBegun(std::unique_ptr<engine::TFTPComponent> Begun, const engine::TLoginRecord& Login,
+                             const std::string& Folder, const std::string& FilesToSelect)
+{
+    StartConnect(Login, Folder, FilesToSelect, std::move(Begun));
+}
+
+void THostView::StartConnect(const engine::TLoginRecord& Login, const std::string& Folder,
+                             const std::string& FilesToSelect, std::unique_ptr<engine::TFTPComponent> Begun)
 {
     FStyle = TRemotePathStyle{};
     FSeperator = '/';
@@ -206,13 +226,23 @@ void THostView::Connect(const engine::TLoginRecord& Login, const std::string& Fo
     if (FConnection->Connected())
         FConnection->Logout();
     UseFirewall = Login.UseFirewall;
-    engine::TLoginRecord login = Login;
-    login.Firewall = FirewallSettings(Options());
-    FConnection->SetServerType(0);
+    const engine::TLoginRecord login = ConnectRecord(Login, Options());
     FLogInPending = true;
     FLogInError.clear();
     FLogInReply.clear();
-    FConnection->LoginWith(login);
+    if (Begun) {
+        // In place of the pane's own connection, which has done nothing yet; with
+        // its passive flag. What the begun one reported comes once the pane has
+        // returned to the event loop.
+        auto adopted = std::make_unique<TFTPHostConnection>(this, Begun.release());
+        adopted->SetPassive(FConnection->Passive());
+        adopted->Record = login;
+        FConnection = std::move(adopted);
+        BindConnection();
+    } else {
+        FConnection->SetServerType(0);
+        FConnection->LoginWith(login);
+    }
     ReportState(usBusy);
 }
 
