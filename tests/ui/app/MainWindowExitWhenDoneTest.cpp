@@ -109,6 +109,78 @@ TEST_F(MainWindowExitWhenDone, TheCommandLinesConnectionStartsAheadOfWorkQueuedB
     EXPECT_TRUE(loggedInLine);
 }
 
+TEST_F(MainWindowExitWhenDone, TheCommandLinesLogInEndsBeforeTheWindowIsMadeAndThePaneHearsAllOfIt)
+{
+    // The program begins the connection before it builds the window: here the
+    // server has let it in before the window exists at all. The pane takes that
+    // connection over and hears the whole log-in as it would have from its own.
+    beginEarly = true;
+    engine::TFTPComponent* early = nullptr;
+    bool loggedInBeforeWindow = false;
+    beforeWindow = [&] {
+        ASSERT_NE(begun, nullptr);
+        early = begun->Component.get();
+        loggedInBeforeWindow = QTest::qWaitFor([&] { return early->LoggedIn.load() && !early->Busy(); }, 20000);
+    };
+    std::unique_ptr<QSignalSpy> states;
+    beforeShow = [&] {
+        states = std::make_unique<QSignalSpy>(window.get(), &TfrmMain::hostStateReported);
+        EXPECT_EQ(window->LogList()->count(), 0) << "nothing of the connection is shown before the pane has it";
+    };
+    Start(true, false);
+    ASSERT_TRUE(loggedInBeforeWindow) << server->log();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView()->Connected(); }, 20000)) << server->log();
+    EXPECT_EQ(window->CurrentHostView()->PaneConnection(), early) << "the pane took the begun connection over";
+    std::vector<int> reported;
+    for (const auto& s : *states)
+        reported.push_back(s.at(1).toInt());
+    ASSERT_TRUE(Closes()) << server->log();
+    EXPECT_TRUE(window->AllTransfersSucceeded());
+    for (const auto& s : *states)
+        reported.push_back(s.at(1).toInt());
+    // The states the run's end watches for, in their order: connected, then logged in.
+    const auto connected = std::find(reported.begin(), reported.end(), usTcpConnected);
+    const auto loggedIn = std::find(reported.begin(), reported.end(), usLoggedIn);
+    EXPECT_NE(connected, reported.end());
+    EXPECT_NE(loggedIn, reported.end());
+    EXPECT_LT(connected, loggedIn);
+    // The log-in's lines, from the first on, in the window's log list.
+    std::vector<std::string> lines;
+    for (int i = 0; i < window->LogList()->count(); ++i)
+        lines.push_back(window->LogList()->item(i)->text().toStdString());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("Attempting to connect", 0), 0u) << lines.front();
+    const auto user = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("USER ", 0) == 0; });
+    const auto ok = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("230", 0) == 0; });
+    EXPECT_NE(user, lines.end());
+    EXPECT_NE(ok, lines.end());
+    EXPECT_LT(user, ok);
+}
+
+TEST_F(MainWindowExitWhenDone, AFailedLogInBegunBeforeTheWindowClosesAsAFailedRun)
+{
+    beginEarly = true;
+    beforeWindow = [&] {
+        ASSERT_NE(begun, nullptr);
+        // Refused before the window is made: the pane still hears of it.
+        engine::TFTPComponent* early = begun->Component.get();
+        bool seenConnected = false;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                seenConnected |= early->Connected();
+                return seenConnected && !early->Connected() && !early->Busy();
+            },
+            20000));
+    };
+    Start(true, false, false);
+    ASSERT_TRUE(Closes()) << server->log();
+    EXPECT_FALSE(window->AllTransfersSucceeded());
+    bool refused = false;
+    for (int i = 0; i < window->LogList()->count(); ++i)
+        refused |= window->LogList()->item(i)->text().startsWith(QStringLiteral("530"));
+    EXPECT_TRUE(refused);
+}
+
 TEST_F(MainWindowExitWhenDone, AConnectionChosenInTheSiteManagerIsTheRuns)
 {
     Start(false, true);

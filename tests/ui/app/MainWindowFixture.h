@@ -4,6 +4,8 @@
 // and every modal answered by the message seam.
 #include "engine/core/EngineSettings.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "engine/core/FTPComponent.h"
+#include "ui/app/CommandLineConnection.h"
 #include "ui/app/HostSide.h"
 #include "ui/app/MainWindow.h"
 #include "ui/model/PaneState.h"
@@ -47,6 +49,17 @@ protected:
         start.SitesFile = home.filePath(QStringLiteral("Sites.ini")).toStdString();
         start.Arguments = arguments;
         start.AutomationMode = automationMode;
+        if (beginEarly) {
+            // As the program starts: the settings read once, the command line's
+            // connection begun before the window is made.
+            auto options = std::make_shared<ui::TOptions>();
+            ui::ReadOptions(*options, start.SettingsFile, ui::TOptionsStart{automationMode, arguments});
+            start.Options = options;
+            start.BegunConnection = ui::BeginCommandLineConnection(arguments, *options, automationMode);
+            begun = start.BegunConnection.get();
+            if (beforeWindow)
+                beforeWindow();
+        }
         window = std::make_unique<ui::TfrmMain>(start);
         window->setWindowState(Qt::WindowNoState);
         window->resize(1100, 700);
@@ -106,6 +119,9 @@ protected:
     bool ownAnswerer = false; // the test installs its answerer itself; no script is made
     bool automationMode = false; // the window is an automation client's chooser
     std::function<void()> beforeShow; // run once the window is made, before it is shown
+    bool beginEarly = false; // the command line's connection begins before the window, as in the program
+    std::function<void()> beforeWindow; // with beginEarly: run once it has begun, before the window is made
+    ui::TBegunConnection* begun = nullptr; // what beginEarly began (null: the run does not begin one)
     std::unique_ptr<platform::ScriptedMessages> messages;
     std::unique_ptr<ui::TfrmMain> window;
 };
