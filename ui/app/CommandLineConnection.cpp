@@ -1,8 +1,8 @@
 #include "ui/app/CommandLineConnection.h"
 
-#include "engine/core/FTPComponent.h"
 #include "engine/files/DebugLog.h"
 #include "ui/model/Options.h"
+#include "ui/session/FTPHostConnection.h"
 #include "ui/views/HostView.h"
 
 #include <QtGlobal>
@@ -71,11 +71,10 @@ std::shared_ptr<TBegunConnection> BeginCommandLineConnection(const std::vector<s
         return nullptr;
     auto begun = std::make_shared<TBegunConnection>();
     begun->Login = SiteLogin(CommandLineSite(pass, password));
-    begun->Component = engine::TFTPComponent::NewHeld();
     // As a host pane's own connection: the settings' passive flag, the log-in record
     // the pane makes.
-    begun->Component->Passive = Options.UsePASVMode;
-    begun->Component->Login(THostView::ConnectRecord(begun->Login, Options));
+    begun->Connection = TFTPHostConnection::BeginHeld(THostView::ConnectRecord(begun->Login, Options),
+                                                      Options.UsePASVMode);
     WriteDebugLog("Command-line connection begun before the window");
     return begun;
 }

@@ -7,14 +7,11 @@
 #include "engine/core/LoginRecord.h"
 #include "ui/model/CommandLineSwitches.h"
 #include "ui/model/SiteConnection.h"
+#include "ui/session/HostConnection.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace engine {
-class TFTPComponent;
-}
 
 namespace ui {
 
@@ -40,8 +37,8 @@ bool SameLogIn(const engine::TLoginRecord& A, const engine::TLoginRecord& B);
 struct TBegunConnection {
     TBegunConnection();
     ~TBegunConnection();
-    engine::TLoginRecord Login;                        // as SiteLogin gave it
-    std::unique_ptr<engine::TFTPComponent> Component;  // holds its results until a pane adopts it
+    engine::TLoginRecord Login;                   // as SiteLogin gave it
+    std::unique_ptr<THostConnection> Connection;  // holds its results until a pane adopts it
 };
 
 // Begins the command line's connection when the window would connect at once with

@@ -1,6 +1,5 @@
 #include "ui/app/MainWindow.h"
 
-#include "engine/core/FTPComponent.h"
 #include "ui/app/CommandLineConnection.h"
 
 #include "controls/widgets/Animate.h"
@@ -692,7 +691,7 @@ void TfrmMain::SetCaption(const std::string& SiteName)
 }
 
 void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect,
-                             std::unique_ptr<engine::TFTPComponent> Begun)
+                             std::unique_ptr<THostConnection> Begun)
 {
     if (!CurrentHostView() || CurrentHostView()->Connected() || CurrentHostView()->Connection().Busy())
         NewHostView();
@@ -1101,10 +1100,10 @@ void TfrmMain::RunSecondPass()
         select += (select.empty() ? "" : ";") + name;
     // The connection begun before the window logs in as the pane would: the pane
     // takes it over. (One begun otherwise closes.)
-    std::unique_ptr<engine::TFTPComponent> taken;
-    if (begun && begun->Component && SameLogIn(begun->Login, SiteLogin(site))
-        && begun->Component->Passive.load() == FOptions.UsePASVMode)
-        taken = std::move(begun->Component);
+    std::unique_ptr<THostConnection> taken;
+    if (begun && begun->Connection && SameLogIn(begun->Login, SiteLogin(site))
+        && begun->Connection->Passive() == FOptions.UsePASVMode)
+        taken = std::move(begun->Connection);
     ConnectToSite(site, false, select, std::move(taken));
     FCommandLinePane = CurrentHostView();
     FCommandLinePaneStarted = true;

@@ -68,6 +68,7 @@ class TLocalSide;
 class TToolTipBlocker;
 class TfrmTransferMngr;
 class TTransferWindowsLink;
+class THostConnection;
 class THostView;
 struct TBegunConnection;
 struct TSiteConnection;
@@ -126,7 +127,7 @@ public:
     // Begun: a connection that began logging in with SiteLogin(Site) before the
     // window (see BeginCommandLineConnection); the pane takes it over.
     void ConnectToSite(const TSiteConnection& Site, bool AddToRecent, const std::string& FilesToSelect = "",
-                       std::unique_ptr<engine::TFTPComponent> Begun = nullptr);
+                       std::unique_ptr<THostConnection> Begun = nullptr);
     // Reconnect: the recent site of the slot.
     void mnuLastConnect(int Slot);
     // The window's caption: SiteName + " - Wendrow".

@@ -11,13 +11,23 @@ TFTPHostConnection::TFTPHostConnection(QObject* Owner) : FComponent(new TFTPComp
     InstallForwarding();
 }
 
-TFTPHostConnection::TFTPHostConnection(QObject* Owner, TFTPComponent* Begun) : FComponent(Begun)
+TFTPHostConnection::TFTPHostConnection(TFTPComponent* Component) : FComponent(Component)
 {
     InstallForwarding();
-    if (FComponent) {
-        Record = FComponent->LoginRecord();
+}
+
+std::unique_ptr<TFTPHostConnection> TFTPHostConnection::BeginHeld(const engine::TLoginRecord& Login, bool Passive)
+{
+    std::unique_ptr<TFTPHostConnection> connection(new TFTPHostConnection(TFTPComponent::NewHeld().release()));
+    connection->SetPassive(Passive);
+    connection->LoginWith(Login);
+    return connection;
+}
+
+void TFTPHostConnection::AdoptBy(QObject* Owner)
+{
+    if (FComponent)
         FComponent->Adopt(Owner);
-    }
 }
 
 TFTPHostConnection::~TFTPHostConnection()

@@ -12,10 +12,11 @@ class TFTPHostConnection : public THostConnection {
 public:
     // Owner: the pane, so the component retries, probes resume and says QUIT.
     explicit TFTPHostConnection(QObject* Owner);
-    // Over Begun, a connection made with engine::TFTPComponent::NewHeld, which Owner
-    // adopts: what it holds reaches this object's handlers from the event loop,
-    // so the handlers set right after this returns hear all of it.
-    TFTPHostConnection(QObject* Owner, engine::TFTPComponent* Begun);
+    // A connection begun before the pane that will own it exists: it acts as a
+    // pane's (retries, resume probe, "QUIT"), takes Passive and logs in with Login
+    // now, and holds everything it reports until a pane adopts it (AdoptBy).
+    // Deleted unadopted, it closes with its thread.
+    static std::unique_ptr<TFTPHostConnection> BeginHeld(const engine::TLoginRecord& Login, bool Passive);
     // The component is deleted later: it may be on the stack of the event that
     // led to this object's end.
     ~TFTPHostConnection() override;
@@ -43,8 +44,10 @@ public:
     bool Passive() const override;
     void SetPassive(bool Value) override;
     engine::TFTPComponent* Component() override;
+    void AdoptBy(QObject* Owner) override;
 
 private:
+    explicit TFTPHostConnection(engine::TFTPComponent* Component);
     // This object's event forwarding on the component, installed once: parties that
     // share the component hear of their own commands through command listeners.
     void InstallForwarding();

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class QObject;
+
 namespace engine {
 class TFTPComponent;
 }
@@ -83,6 +85,11 @@ public:
 
     // The engine component underneath, for the transfer queue (none for stand-ins).
     virtual engine::TFTPComponent* Component() { return nullptr; }
+
+    // For a connection begun before its pane (TFTPHostConnection::BeginHeld): Owner
+    // (the pane) takes it over; what it reported until now reaches this object's
+    // handlers, in order, from the event loop once the caller has returned.
+    virtual void AdoptBy(QObject* Owner) { (void)Owner; }
 
     // Events.
     std::function<void()> OnAbort, OnCantLogIn, OnConnect, OnDisconnect, OnLoggedIn;

@@ -2,7 +2,6 @@
 
 #include "ui/session/PaneTransferQueue.h"
 
-#include "engine/core/FTPComponent.h"
 #include "engine/files/DebugLog.h"
 #include "engine/files/FTPUtils.h"
 #include "platform/dialogs/MessageDialogs.h"
@@ -204,14 +203,14 @@ void THostView::Connect(const engine::TLoginRecord& Login, const std::string& Fo
     StartConnect(Login, Folder, FilesToSelect, nullptr);
 }
 
-void THostView::ConnectBegun(std::unique_ptr<engine::TFTPComponent> Begun, const engine::TLoginRecord& Login,
+void THostView::ConnectBegun(std::unique_ptr<THostConnection> Begun, const engine::TLoginRecord& Login,
                              const std::string& Folder, const std::string& FilesToSelect)
 {
     StartConnect(Login, Folder, FilesToSelect, std::move(Begun));
 }
 
 void THostView::StartConnect(const engine::TLoginRecord& Login, const std::string& Folder,
-                             const std::string& FilesToSelect, std::unique_ptr<engine::TFTPComponent> Begun)
+                             const std::string& FilesToSelect, std::unique_ptr<THostConnection> Begun)
 {
     FStyle = TRemotePathStyle{};
     FSeperator = '/';
@@ -234,11 +233,11 @@ void THostView::StartConnect(const engine::TLoginRecord& Login, const std::strin
         // In place of the pane's own connection, which has done nothing yet; with
         // its passive flag. What the begun one reported comes once the pane has
         // returned to the event loop.
-        auto adopted = std::make_unique<TFTPHostConnection>(this, Begun.release());
-        adopted->SetPassive(FConnection->Passive());
-        adopted->Record = login;
-        FConnection = std::move(adopted);
+        Begun->SetPassive(FConnection->Passive());
+        Begun->Record = login;
+        FConnection = std::move(Begun);
         BindConnection();
+        FConnection->AdoptBy(this);
     } else {
         FConnection->SetServerType(0);
         FConnection->LoginWith(login);

@@ -103,10 +103,10 @@ public:
     void Connect(const std::string& Host, int Port, const std::string& User, const std::string& Password,
                  const std::string& Account, const std::string& Folder, const std::string& FilesToSelect);
     // The same for a connection that began logging in with ConnectRecord(Login, ...)
-    // before the pane was made (engine::TFTPComponent::NewHeld): the pane takes it
+    // before the pane was made (TFTPHostConnection::BeginHeld): the pane takes it
     // over instead of logging in, and hears what it has reported so far, in order,
     // as if it came now. Only for a pane whose own connection is unused.
-    void ConnectBegun(std::unique_ptr<engine::TFTPComponent> Begun, const engine::TLoginRecord& Login,
+    void ConnectBegun(std::unique_ptr<THostConnection> Begun, const engine::TLoginRecord& Login,
                       const std::string& Folder, const std::string& FilesToSelect);
     // The record a pane logs in with for Login: the firewall is the settings'.
     static engine::TLoginRecord ConnectRecord(const engine::TLoginRecord& Login, const TOptions& Options);
@@ -235,7 +235,7 @@ private:
     void BindConnection();
     // Connect, with the begun connection to take over, or null to log in.
     void StartConnect(const engine::TLoginRecord& Login, const std::string& Folder, const std::string& FilesToSelect,
-                      std::unique_ptr<engine::TFTPComponent> Begun);
+                      std::unique_ptr<THostConnection> Begun);
     void ReportState(int State, int NumSelected = 0);
     void FillFromCache(const std::string& Path, std::shared_ptr<TRemoteListing> Listing);
     void AutoSelect();

@@ -115,12 +115,12 @@ TEST_F(MainWindowExitWhenDone, TheCommandLinesLogInEndsBeforeTheWindowIsMadeAndT
     // server has let it in before the window exists at all. The pane takes that
     // connection over and hears the whole log-in as it would have from its own.
     beginEarly = true;
-    engine::TFTPComponent* early = nullptr;
+    THostConnection* early = nullptr;
     bool loggedInBeforeWindow = false;
     beforeWindow = [&] {
         ASSERT_NE(begun, nullptr);
-        early = begun->Component.get();
-        loggedInBeforeWindow = QTest::qWaitFor([&] { return early->LoggedIn.load() && !early->Busy(); }, 20000);
+        early = begun->Connection.get();
+        loggedInBeforeWindow = QTest::qWaitFor([&] { return early->LoggedIn() && !early->Busy(); }, 20000);
     };
     std::unique_ptr<QSignalSpy> states;
     beforeShow = [&] {
@@ -130,7 +130,7 @@ TEST_F(MainWindowExitWhenDone, TheCommandLinesLogInEndsBeforeTheWindowIsMadeAndT
     Start(true, false);
     ASSERT_TRUE(loggedInBeforeWindow) << server->log();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView()->Connected(); }, 20000)) << server->log();
-    EXPECT_EQ(window->CurrentHostView()->PaneConnection(), early) << "the pane took the begun connection over";
+    EXPECT_EQ(&window->CurrentHostView()->Connection(), early) << "the pane took the begun connection over";
     std::vector<int> reported;
     for (const auto& s : *states)
         reported.push_back(s.at(1).toInt());
@@ -163,7 +163,7 @@ TEST_F(MainWindowExitWhenDone, AFailedLogInBegunBeforeTheWindowClosesAsAFailedRu
     beforeWindow = [&] {
         ASSERT_NE(begun, nullptr);
         // Refused before the window is made: the pane still hears of it.
-        engine::TFTPComponent* early = begun->Component.get();
+        THostConnection* early = begun->Connection.get();
         bool seenConnected = false;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

@@ -4,7 +4,6 @@
 // and every modal answered by the message seam.
 #include "engine/core/EngineSettings.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "engine/core/FTPComponent.h"
 #include "ui/app/CommandLineConnection.h"
 #include "ui/app/HostSide.h"
 #include "ui/app/MainWindow.h"
