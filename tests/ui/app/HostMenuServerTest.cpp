@@ -210,6 +210,7 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
     };
     for (const char* name : {"run.sh", "go.desktop"})
         for (const Road& road : roads) {
+            ASSERT_TRUE(WaitForIdle()) << road.what << " " << name << " " << server->log() << windowLog;
             asked.clear();
             Select({name});
             road.run(name);
@@ -221,6 +222,7 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
         }
 
     // "Edit with..." shows the script in the editor the user chose, with no execute bit.
+    ASSERT_TRUE(WaitForIdle()) << server->log() << windowLog;
     Select({"run.sh"});
     Find<QAbstractButton>("btnHostEdit")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !started.empty(); }, 20000)) << server->log() << windowLog;
@@ -230,6 +232,7 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
     started.clear();
     asked.clear();
     window->Settings().Viewer = "xdg-open";
+    ASSERT_TRUE(WaitForIdle()) << server->log() << windowLog;
     Find<QAbstractButton>("btnHostEdit")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return refusedFor("run.sh") != asked.end(); }, 20000))
         << server->log() << windowLog;
@@ -238,6 +241,7 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
     SetProgramStarter(previousStarter);
 
     // A plain file still opens.
+    ASSERT_TRUE(WaitForIdle()) << server->log() << windowLog;
     Select({"a.txt"});
     window->HostSide().PopupShowing();
     Item("popHostOpen")->trigger();
@@ -436,6 +440,7 @@ TEST_F(HostMenuServer, NewFolderRenameAndDeleteFromTheButtons)
     Find<QAbstractButton>("btnHostNewFolder")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::is_directory(root / "made"); }, 20000)) << server->log();
     inputAnswer = QStringLiteral("x\ny");
+    ASSERT_TRUE(WaitForIdle()) << server->log();
     Item("popHostNewFolder")->trigger();
     EXPECT_TRUE(Asked(LineBreakRefused));
     ASSERT_TRUE(WaitForRows(4)) << server->log();

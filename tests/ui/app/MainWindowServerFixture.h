@@ -55,6 +55,18 @@ protected:
             },
             20000);
     }
+    // The pane idle: the commands that need its connection are on again. A command's
+    // completion reaches the window before the connection's idle report that enables
+    // them, so a test that clicks next waits for this first, as a user would.
+    bool WaitForIdle()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return pane->Connection().LoggedIn() && !pane->Busy() && !pane->BuildingList && !pane->Animating
+                    && !pane->ActionDownloading();
+            },
+            20000);
+    }
     int Row(const std::string& Name) const
     {
         for (int r = 0; r < pane->RowCount(); ++r)
