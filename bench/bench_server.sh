@@ -70,3 +70,17 @@ CONF
   port=$(cat "$work/port")
   ;;
 esac
+
+# Active mode leaves each data connection's TIME_WAIT on the server's side, on the
+# ports its kernel picks when the server binds before connecting back. A server
+# that binds that way (vsftpd) searches past every such port on each transfer, so
+# the runs after the first would measure the earlier runs' leftovers: thousands of
+# them make every file several milliseconds slower, whatever the client. Each
+# active run therefore starts, as a user's download does, with the loopback's
+# closed connections gone (the kernel keeps them 60 s).
+wait_for_closed_connections_to_clear() {
+  local waited=0
+  while [ "$(ss -Htan state time-wait src 127.0.0.1 | wc -l)" -gt 500 ] && [ "$waited" -lt 180 ]; do
+    sleep 1; waited=$((waited + 1))
+  done
+}

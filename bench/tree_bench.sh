@@ -7,7 +7,9 @@
 #   bash bench/tree_bench.sh [BUILD_DIR] [FILES] [FOLDERS] [--active] [RUNS]
 #
 # The tools take turns, RUNS times (default 3), and the median of each is printed:
-# a machine shared with other work gives single runs that vary a lot. The last
+# a machine shared with other work gives single runs that vary a lot. With
+# --active each run first waits until the loopback's closed connections have
+# cleared (up to a minute per run). The last
 # line holds the medians of this run:
 #   files=N up_s=X down_s=Y lftp_up_s=A lftp_down_s=B
 # BENCH_SERVER=vsftpd runs vsftpd (as root) instead of pyftpdlib.
@@ -37,15 +39,19 @@ passive=on
 if [ "$mode" = "--active" ]; then args+=(--active); passive=off; fi
 lftp_run() { lftp -u "$user,$pass" -p "$port" -e "set net:max-retries 1; set ftp:passive-mode $passive; $1; bye" 127.0.0.1; }
 
+settle() { [ "$mode" = "--active" ] && wait_for_closed_connections_to_clear; true; }
 o_up=(); o_down=(); l_up=(); l_down=()
 for run in $(seq "$runs"); do
   mkdir -p "$work/root/ostrand$run"
   [ "${BENCH_SERVER:-}" = vsftpd ] && chown "$user" "$work/root/ostrand$run"
+  settle
   "$bench" "${args[@]}" 127.0.0.1 "$port" $user $pass "$work/tree" "$remote_root/ostrand$run" "$work/copy-ostrand$run" \
     > "$work/bench.out" || { cat "$work/bench.out"; echo "tree_bench failed" >&2; exit 1; }
   cat "$work/bench.out"
   o_up+=("$(field upload)"); o_down+=("$(field download)")
+  settle
   l_up+=("$(seconds lftp_run "mirror -R $work/tree $remote_root/lftp$run")")
+  settle
   l_down+=("$(seconds lftp_run "mirror $remote_root/lftp$run $work/copy-lftp$run")")
   diff -r "$work/tree" "$work/copy-lftp$run" >/dev/null || { echo "lftp's copy differs" >&2; exit 1; }
   echo "run $run: lftp upload=${l_up[-1]} download=${l_down[-1]}"

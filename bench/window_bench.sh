@@ -7,8 +7,9 @@
 #   bash bench/window_bench.sh [BUILD_DIR] [FILES] [FOLDERS] [--active|--passive] [RUNS]
 #
 # FOLDERS 1 puts every file in one folder. BENCH_SERVER=vsftpd runs vsftpd (as
-# root) instead of pyftpdlib. The tools take turns, RUNS times (default 3); the
-# last line gives min/median/max of each:
+# root) instead of pyftpdlib. The tools take turns, RUNS times (default 3). In
+# active mode each run first waits until the loopback's closed connections have
+# cleared (up to a minute per run). The last line gives min/median/max of each:
 #   files=N window_s=MIN/MED/MAX lftp_s=MIN/MED/MAX
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,12 +49,15 @@ lftp_run() {
 mkdir -p "$work/home/.config" "$work/run"
 chmod 700 "$work/run"
 w=(); l=()
+settle() { [ "$mode" = "--active" ] && wait_for_closed_connections_to_clear; true; }
 for run in $(seq "$runs"); do
   rm -rf "$work/copy-window" "$work/copy-lftp"
   mkdir -p "$work/copy-window"
+  settle
   w+=("$(seconds window_run "$work/copy-window")")
   diff -r "$work/root/tree" "$work/copy-window" > "$work/diff" 2>&1 ||
     { head -5 "$work/diff"; tail -5 "$work/out"; echo "the window's copy differs" >&2; exit 1; }
+  settle
   l+=("$(seconds lftp_run "mirror $remote_root/tree $work/copy-lftp")")
   diff -r "$work/root/tree" "$work/copy-lftp" >/dev/null || { echo "lftp's copy differs" >&2; exit 1; }
   echo "run $run: window=${w[-1]} lftp=${l[-1]}"
