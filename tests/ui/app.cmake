@@ -51,7 +51,7 @@ ostrand_add_test(ui_main_window_http_test
 ostrand_add_test(ui_command_line_transfers_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/CommandLineTransfersTest.cpp
           QT_MAIN core
-  LIBS Qt6::Core Qt6::Test ostrand_test_support
+  LIBS Qt6::Core Qt6::Test ostrand_test_support ostrand_test_support_scripted
   LABELS ui network)
 target_include_directories(ui_command_line_transfers_test PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(ui_command_line_transfers_test ostrand)

@@ -31,6 +31,7 @@ TSiteConnection CommandLineSite(const TSecondPass& Pass, const std::string& Pass
     site.Port = Pass.Port;
     site.User = Pass.UserName;
     site.Password = Password;
+    site.Account = Pass.Account;
     site.HostFolder = Pass.HostFolder;
     site.UseFirewall = false;
     if (Pass.LocalFolder)
@@ -45,6 +46,7 @@ engine::TLoginRecord SiteLogin(const TSiteConnection& Site)
     login.Port = Site.Port;
     login.UserName = Site.User;
     login.Password = Site.Password;
+    login.Account = Site.Account;
     login.UseFirewall = Site.UseFirewall;
     return login;
 }

@@ -709,7 +709,7 @@ void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, cons
     if (Begun)
         pane->ConnectBegun(std::move(Begun), SiteLogin(Site), Site.HostFolder, FilesToSelect);
     else
-        pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, "", Site.HostFolder, FilesToSelect);
+        pane->Connect(Site.Host, Site.Port, Site.User, Site.Password, Site.Account, Site.HostFolder, FilesToSelect);
     if (AddToRecent) {
         FRecentSites.AddRecentSite(pane->SiteName());
         if (mnuLastConnectMenu)

@@ -18,6 +18,7 @@ struct TSiteConnection {
     int Port = 21;
     std::string User;
     std::string Password;
+    std::string Account; // only the command line gives one; stored sites have none
     std::string HostFolder;
     std::array<std::string, 3> LocalFolders;
     bool UseFirewall = true;

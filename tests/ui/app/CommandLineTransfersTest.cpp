@@ -2,6 +2,7 @@
 // started against pyftpdlib with "-r" or "-s" and "-x", and ends by itself once
 // its transfers have ended, with 0 when every one ended done and 2 otherwise.
 #include "tests/support/FtpServerFixture.h"
+#include "tests/support/ScriptedFtpServer.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QDir>
@@ -271,6 +272,39 @@ TEST_F(CommandLineTransfers, ARunWithNothingToTransferEndsToo)
         EXPECT_EQ(Run(Password(password) + c.Arguments, {}, c.Host), c.ExitCode) << server->log();
     }
     EXPECT_FALSE(fs::exists(Local() / "big.bin"));
+}
+
+TEST_F(CommandLineTransfers, TheAccountGivenWithDashAIsSentWhenTheServerAsksForOne)
+{
+    // A server that wants an account after the password: the host pane's own
+    // connection and the download's connection both answer with the "-a" one.
+    auto account = testsupport::ScriptedFtpServer::start(R"J({"welcome": ["220 Ready."], "rules": [
+        {"match": "USER alice$", "reply": ["331 Password."]},
+        {"match": "PASS hostsecret$", "reply": ["332 Account needed."]},
+        {"match": "ACCT acct-7$", "reply": ["230 Logged in."]},
+        {"match": "ACCT", "reply": ["530 Wrong account."]},
+        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+        {"match": "PWD", "reply": ["257 \"{cwd}\" is the current directory."]},
+        {"match": "CWD ", "cwd": true, "reply": ["250 OK."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", "reply": ["150 Listing."],
+         "data": {"send": "-rw-r--r-- 1 u g 5 Jan 01 2020 f.txt\r\n"}, "final": ["226 Done."]},
+        {"match": "RETR f.txt", "reply": ["150 Sending."], "data": {"send": "hello"}, "final": ["226 Done."]},
+        {"match": "NOOP", "reply": ["200 OK"]},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"}]})J");
+    const QStringList login{QStringLiteral("-u"), QStringLiteral("alice"), QStringLiteral("-p"),
+                            QStringLiteral("hostsecret"), QStringLiteral("-a"), QStringLiteral("acct-7")};
+    EXPECT_EQ(Run(login + QStringList{QStringLiteral("-r"), QStringLiteral("*.txt")}, {},
+                  QStringLiteral("127.0.0.1:%1").arg(account->port())),
+              0);
+    EXPECT_EQ(Bytes(Local() / "f.txt"), "hello");
+    int accounts = 0;
+    for (const std::string& line : account->received()) {
+        EXPECT_NE(line, "ACCT ") << "an empty account was sent";
+        accounts += line == "ACCT acct-7";
+    }
+    EXPECT_GE(accounts, 1);
 }
 
 TEST_F(CommandLineTransfers, FailedTransfersAreReportedOneLineEachThenASummary)
