@@ -143,7 +143,7 @@ TFTPComponent::~TFTPComponent()
     }
 }
 
-void TFTPComponent::AddCommand(TCommandArgs Args)
+void TFTPComponent::AddCommand(TCommandArgs Args, bool AfterType)
 {
     IdleSeconds = 0;
     FLastToken = 0;
@@ -153,6 +153,7 @@ void TFTPComponent::AddCommand(TCommandArgs Args)
         DebugLog("Host %s: Adding Command \"%s\", Parameters = %s", Host, CommandName(CommandKind(Args)),
                  CommandArgsText(Args));
     auto item = std::make_unique<TCommandItem>(std::move(Args), Host);
+    item->AfterType = AfterType;
     if (FScopeListener) {
         item->Token = FNextToken++;
         FListeners[item->Token] = TListenerEntry{FScopeListener};
@@ -264,7 +265,7 @@ void TFTPComponent::Download(const std::string& RemoteFolder, const std::string&
                              const std::string& LocalFile, uint8_t TransferType, int64_t Size)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size});
+    AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size}, true);
 }
 
 namespace {
@@ -290,7 +291,7 @@ void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::s
                                    int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, false));
+    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, false), true);
 }
 
 void TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
@@ -298,14 +299,14 @@ void TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder, 
                                                int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, true));
+    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, true), true);
 }
 
 void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,
                            const std::string& RemoteFile, uint8_t TransferType, int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(commands::ResumeUpload{LocalFile, RemoteFile, RemoteFolder, ResumePos});
+    AddCommand(commands::ResumeUpload{LocalFile, RemoteFile, RemoteFolder, ResumePos}, true);
 }
 
 void TFTPComponent::ClearHandlers()

@@ -181,7 +181,7 @@ private:
     struct TListenerEntry {
         std::weak_ptr<TCommandListener> Listener;
     };
-    void AddCommand(TCommandArgs Args);
+    void AddCommand(TCommandArgs Args, bool AfterType = false);
     bool HasListenerEntry(TCommandToken Token) const { return FListeners.count(Token) != 0; }
     TFTPComponent(QObject* Owner, bool HasOwner, bool Hold);
     void Deliver(TFTPEvent& Event, TCommandToken Token);

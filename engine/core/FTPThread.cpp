@@ -113,7 +113,10 @@ bool TFTPThread::DoCommand()
     Trace("Host %s: Executing command \"%s\"", FHost, CommandName(item.Command));
     std::exception_ptr unexpected;
     try {
-        result = RunCommand();
+        if (item.AfterType && TypeRefused)
+            Trace("Host %s: the transfer is not started: the server refused its type", FHost);
+        else
+            result = RunCommand();
     } catch (const EControlSocketException& e) {
         Trace("Host %s: DoCommand.ESocketException", FHost);
         if (e.Code == platform::WSAECONNRESET) {
@@ -137,6 +140,7 @@ bool TFTPThread::DoCommand()
         unexpected = std::current_exception();
     }
     if (!item.Keep) {
+        TypeRefused = item.Command == TFTPCommand::SetType && !result.Done;
         if (Ctx.Aborted() && !FTerminated.load())
             NotifyLog("Action aborted by user.", TLogType::Info);
         // Not busy before the completion is told: whoever hears it may at once ask

@@ -231,6 +231,7 @@ private:
     bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
     bool BinaryType = false;        // the last type the server accepted moves bytes unchanged
     bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
+    bool TypeRefused = false;       // the last command was a "TYPE" the server refused
     std::string TypeArgument;       // the argument of the last TYPE the server accepted; "" when unknown
     std::unique_ptr<TRemoteListing> ParsedList;
     std::mt19937 Random{std::random_device{}()};

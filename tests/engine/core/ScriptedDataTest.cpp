@@ -598,6 +598,41 @@ TEST_F(ScriptedData, TypeIsSentOnlyWhenItChanges)
     EXPECT_EQ(readFile(local / "b.bin"), "0123456789");
 }
 
+// A server that refuses the type refuses the transfer with it: neither the download
+// nor the upload queued behind the "TYPE" runs, and each completes as failed, so no
+// file is written or sent for an item already reported failed. The next transfer,
+// of a type the server takes, runs as usual.
+TEST_F(ScriptedData, ARefusedTypeFailsTheTransferQueuedBehindItWithoutRunningIt)
+{
+    auto s = ScriptedFtpServer::start(R"J({"welcome": ["220 Hi"], "rules": [
+        {"match": "USER ", "reply": ["331 Password"]},
+        {"match": "PASS ", "reply": ["230 In"]},
+        {"match": "TYPE E", "reply": ["504 EBCDIC not implemented."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "SIZE ", "reply": ["213 10"]},
+        {"match": "PASV", "pasv": true},
+        {"match": "STOR ", "reply": ["150 Go"], "data": {"receive": true}, "final": ["226 Done."]},
+        {"match": "RETR ", "reply": ["150 Go"], "data": {"send": "0123456789"}, "final": ["226 Done."]}]})J");
+    login(*s, true);
+    std::ofstream(local / "up.bin", std::ios::binary) << "upload";
+    std::vector<std::string> completions;
+    c->OnCommandCompleted = [&](TFTPComponent*, TFTPCommand command, bool ok, bool aborted) {
+        completions.push_back(std::string(CommandName(command)) + (ok ? " ok" : " failed") + (aborted ? " aborted" : ""));
+    };
+    c->Download("", "refused.bin", (local / "refused.bin").string(), 3, 10);
+    c->Upload((local / "up.bin").string(), "", "up.bin", 3, 0);
+    c->Download("", "taken.bin", (local / "taken.bin").string(), 2, 10);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return completions.size() == 6; }));
+    EXPECT_EQ(completions, (std::vector<std::string>{"SetType failed", "Download failed", "SetType failed",
+                                                     "ResumeUpload failed", "SetType ok", "Download ok"}));
+    for (const std::string& line : s->received()) {
+        EXPECT_NE(line, "RETR refused.bin");
+        EXPECT_NE(line, "STOR up.bin");
+    }
+    EXPECT_FALSE(fs::exists(local / "refused.bin"));
+    EXPECT_EQ(readFile(local / "taken.bin"), "0123456789");
+}
+
 // Each handler gets its events also when it is the only one assigned: the engine
 // posts an event only when the handler of its own kind is there.
 TEST_F(ScriptedData, EachHandlerAloneGetsItsOwnEvents)
