@@ -56,7 +56,8 @@ std::deque<std::unique_ptr<TCommandItem>> TCommandQueue::TakeMatchingAnd(
     return taken;
 }
 
-bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken)
+bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken,
+                                const std::function<void()>& onWait)
 {
     {
         // The consumer is back: the command it took last has ended.
@@ -77,6 +78,8 @@ bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::
                 return true;
             }
         }
+        if (onWait)
+            onWait();
         Event.Wait();
     }
 }

@@ -81,8 +81,10 @@ public:
     std::deque<std::unique_ptr<TCommandItem>> TakeMatchingAnd(const std::function<bool(uint64_t)>& match,
                                                               const std::function<void(uint64_t)>& action);
     // Waits for the next item; false once Terminate has been called. onTaken runs
-    // under the lock when an item has been taken.
-    bool WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken = {});
+    // under the lock when an item has been taken; onWait, outside it, each time the
+    // queue is found empty, before the wait.
+    bool WaitForNext(std::unique_ptr<TCommandItem>& item, const std::function<void(TCommandItem&)>& onTaken = {},
+                     const std::function<void()>& onWait = {});
     void Terminate();
     bool Terminated() const;
     size_t Count() const;

@@ -587,6 +587,7 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
     const bool debug = DebugMode.load(std::memory_order_relaxed);
     auto progressCheck = [&] {
         int64_t now = platform::MonotonicMs();
+        WakeForHeldCompletion(now);
         if (now - lastReport >= ProgressIntervalMs) {
             StartTimeOut();
             lastReport = now;

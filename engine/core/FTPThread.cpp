@@ -18,7 +18,7 @@ TFTPThread::TFTPThread(std::shared_ptr<TConnectionState> state, platform::Messag
         Trace(timedOut ? "BlockingHook Aborted due to TimeOut" : "BlockingHook Aborted");
     });
     // What waits to be told goes out before the thread sits waiting for a peer.
-    Ctx.SetIdleHook([this] { Target->WakeForWaiting(); });
+    Ctx.SetIdleHook([this] { WakeWindow(); });
     FThread = std::thread([this] { Execute(); });
 }
 
@@ -78,12 +78,16 @@ void TFTPThread::Execute()
         Trace("Successfully initialized WinSock");
     }
     while (!FTerminated.load()) {
-        Target->WakeForWaiting();  // nothing that was posted waits behind an idle thread
-        bool taken = Queue.WaitForNext(CurrentCommand, [this](TCommandItem& item) {
-            item.Settings = TEngineSettings::Current();
-            Ctx.SetAborted(FTerminated.load());
-            FBusy.store(true);
-        });
+        // Nothing that was posted waits behind an idle thread; a thread that goes on to
+        // the next command at once leaves the window thread be.
+        bool taken = Queue.WaitForNext(
+            CurrentCommand,
+            [this](TCommandItem& item) {
+                item.Settings = TEngineSettings::Current();
+                Ctx.SetAborted(FTerminated.load());
+                FBusy.store(true);
+            },
+            [this] { WakeWindow(); });
         if (!taken)
             break;
         try {
@@ -97,7 +101,7 @@ void TFTPThread::Execute()
     }
     CloseSocket(DataSocket);
     CloseControlSocket();
-    Target->WakeForWaiting();
+    WakeWindow();
     Trace("Ended FTP thread, ThreadID = %0.8x", FThreadId.load());
 }
 
@@ -214,7 +218,20 @@ void TFTPThread::NotifyCommandCompleted(TFTPCommand command, bool success, bool 
 {
     Trace("Host %s: Notify CommandCompleted. Command = %s, Success = %d, Aborted = %d", FHost, CommandName(command),
           success ? 1 : 0, aborted ? 1 : 0);
-    Post(events::CommandCompleted{command, success, aborted});
+    // With the commands of several more transfers queued behind this one, the window
+    // thread is not woken for each file that ends: it hears of several at once, in
+    // order, soon enough to queue more before this thread runs out.
+    const bool wake = Queue.Count() < WakeBelowQueued;
+    const bool heldAlready = FHeldSince >= 0;
+    Post(events::CommandCompleted{command, success, aborted}, wake);
+    if (!wake && !heldAlready)
+        FHeldSince = platform::MonotonicMs();
+}
+
+void TFTPThread::WakeWindow()
+{
+    FHeldSince = -1;
+    Target->WakeForWaiting();
 }
 
 void TFTPThread::NotifyConnect()

@@ -182,13 +182,35 @@ private:
     // user-interface thread only with the next event that matters (a completion, an
     // error, a running transfer's progress) or when this thread goes idle (the idle
     // hook of Ctx, the wait for the next command): one wake-up a file, not one a line.
+    // A completion with several commands still queued behind it does not wake that
+    // thread either (see NotifyCommandCompleted); it goes with a later wake-up, at
+    // the latest HeldCompletionMs after it was posted (checked at each post and at
+    // each block of a transfer) or when this thread waits.
     template <class Event>
     void Post(Event event, bool wake = !std::is_same_v<Event, events::Log> && !std::is_same_v<Event, events::UpdateFileSize>)
     {
         const TCommandToken token = CurrentCommand ? CurrentCommand->Token : 0;
-        if (token != 0 || State->Handles<Event>())
+        if (token != 0 || State->Handles<Event>()) {
+            if (!wake && FHeldSince >= 0 && platform::MonotonicMs() - FHeldSince >= HeldCompletionMs)
+                wake = true;
+            if (wake)
+                FHeldSince = -1;  // the wake-up takes the held completion with it
             PostFTPEvent(*Target, std::move(event), token, wake);
+        }
     }
+    // Wakes the user-interface thread for whatever waits to be told.
+    void WakeWindow();
+    // Wakes it when a completion has been held HeldCompletionMs by now (MonotonicMs).
+    void WakeForHeldCompletion(int64_t now)
+    {
+        if (FHeldSince >= 0 && now - FHeldSince >= HeldCompletionMs)
+            WakeWindow();
+    }
+    // The longest a completion waits for a wake-up while this thread is busy.
+    static constexpr int64_t HeldCompletionMs = 10;
+    // A completion wakes the user-interface thread when fewer commands than this wait
+    // behind it: the party that queued them then has time to queue more.
+    static constexpr size_t WakeBelowQueued = 8;
     // Completions, as aborted, of the dropped commands that have listeners.
     void CompleteDropped(std::deque<std::unique_ptr<TCommandItem>> dropped);
     void NotifyAbort();
@@ -216,6 +238,9 @@ private:
     std::atomic<bool> FConnected{false};
     std::atomic<bool> FTerminated{false};
 
+    // When the oldest completion posted without a wake-up was posted (MonotonicMs);
+    // -1 when none waits for one. Engine thread only.
+    int64_t FHeldSince = -1;
     std::unique_ptr<TCommandItem> CurrentCommand;
     std::string FHost;  // the host name for diagnostic lines, from the command being run
     TControlConnection Control{Ctx, FHost, ControlCallbacks()};
