@@ -20,6 +20,11 @@ ostrand_add_test(engine_held_connection_test
   LIBS ostrand_engine_core ostrand_test_support_scripted Qt6::Core
   LABELS sanitize network)
 
+ostrand_add_test(engine_command_listener_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/core/CommandListenerTest.cpp
+  LIBS ostrand_engine_core ostrand_test_support_scripted Qt6::Core
+  LABELS sanitize network)
+
 ostrand_add_test(engine_real_login_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/core/RealServerLoginTest.cpp
   LIBS ostrand_engine_core ostrand_test_support Qt6::Core
