@@ -25,7 +25,41 @@ TTransferRowInput RowInputOf(TTransferItem& Item)
     return in;
 }
 
+namespace {
+
+// RowInputOf into In, reusing its strings' room: a row refreshed for each change of
+// its item allocates nothing once it has its names.
+void CopyRowInput(TTransferItem& Item, TTransferRowInput& In)
+{
+    In.SourceName = Item.SourceName;
+    In.SourceFolder = Item.SourceFolder;
+    In.DestFolder = Item.DestFolder;
+    In.DestName = Item.DestNameAsIs();
+    In.Size = Item.Size;
+    In.BytesCopied = Item.BytesCopied;
+    In.Direction = Item.Direction;
+    In.IsFolder = Item.IsFolder;
+    In.State = Item.State();
+}
+
+} // namespace
+
 TTransferListModel::TTransferListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
+
+TTransferListModel::TEntry TTransferListModel::NewEntry(TTransferItem* Item)
+{
+    TEntry e;
+    e.Item = Item;
+    CopyRowInput(*Item, e.Input);
+    return e;
+}
+
+const TTransferRow& TTransferListModel::TextsOf(const TEntry& Entry)
+{
+    if (!Entry.Row)
+        Entry.Row = TransferRow(Entry.Input);
+    return *Entry.Row;
+}
 
 int TTransferListModel::rowCount(const QModelIndex& Parent) const
 {
@@ -39,32 +73,34 @@ QVariant TTransferListModel::data(const QModelIndex& Index, int Role) const
     if (!Index.isValid() || Index.row() >= rowCount())
         return {};
     const TEntry& e = Rows_[static_cast<size_t>(Index.row())];
+    if (Role == ItemRole)
+        return QVariant::fromValue(static_cast<void*>(e.Item));
+    const TTransferRow& row = TextsOf(e);
     switch (Role) {
     case Qt::ToolTipRole:
         // A tip that looks like markup is shown as markup: the names go escaped.
         return platform::PlainToolTip(data(Index, Qt::DisplayRole).toString());
     case Qt::DisplayRole:
         switch (Index.column()) {
-        case 0: return QString::fromStdString(e.Row.Caption);
-        case 1: return QString::fromStdString(e.Row.SizeText);
-        case 2: return QString::fromStdString(e.Row.LocalFolder);
-        case 3: return QString::fromStdString(e.Row.HostFolder);
-        case 4: return QString::fromStdString(e.Row.Status);
+        case 0: return QString::fromStdString(row.Caption);
+        case 1: return QString::fromStdString(row.SizeText);
+        case 2: return QString::fromStdString(row.LocalFolder);
+        case 3: return QString::fromStdString(row.HostFolder);
+        case 4: return QString::fromStdString(row.Status);
         }
         return {};
     case Qt::DecorationRole:
         if (Index.column() == 0)
-            return TransferKindIcon(e.Row.StateImage);
+            return TransferKindIcon(row.StateImage);
         if (Index.column() == 4)
-            return TransferStateIcon(e.Row.Image);
+            return TransferStateIcon(row.Image);
         return {};
     case Qt::TextAlignmentRole:
         if (Index.column() == 1)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
-    case StateImageRole: return e.Row.StateImage;
-    case ImageRole: return e.Row.Image;
-    case ItemRole: return QVariant::fromValue(static_cast<void*>(e.Item));
+    case StateImageRole: return row.StateImage;
+    case ImageRole: return row.Image;
     }
     return {};
 }
@@ -120,7 +156,7 @@ void TTransferListModel::Reset(const std::vector<TTransferItem*>& Items)
     Rows_.clear();
     Items_.clear();
     for (TTransferItem* item : Items) {
-        Rows_.push_back({item, TransferRow(RowInputOf(*item))});
+        Rows_.push_back(NewEntry(item));
         Items_.insert(item);
     }
     endResetModel();
@@ -132,7 +168,7 @@ void TTransferListModel::Insert(int Row, TTransferItem* Item)
 {
     Row = std::clamp(Row, 0, rowCount());
     beginInsertRows({}, Row, Row);
-    Rows_.insert(Rows_.begin() + Row, TEntry{Item, TransferRow(RowInputOf(*Item))});
+    Rows_.insert(Rows_.begin() + Row, NewEntry(Item));
     Items_.insert(Item);
     endInsertRows();
 }
@@ -153,7 +189,8 @@ void TTransferListModel::Refresh(int Row)
     if (Row < 0 || Row >= rowCount())
         return;
     TEntry& e = Rows_[static_cast<size_t>(Row)];
-    e.Row = TransferRow(RowInputOf(*e.Item));
+    CopyRowInput(*e.Item, e.Input);
+    e.Row.reset();
     emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // The transfer manager's two lists over the queue it shows: waiting and running
 // items in the pending list, finished ones in the transferred list. Each row keeps
-// its item and the texts last worked out for it, so showing a row never touches an
-// item; actions look the item up in the shown queue first, so a row whose item has
-// gone changes nothing.
+// its item and a copy of what its texts are worked out from, so showing a row never
+// touches an item; the texts are worked out when the row is first shown after a
+// change (a list nobody looks at costs no formatting per file). Actions look the
+// item up in the shown queue first, so a row whose item has gone changes nothing.
 #include "engine/transfer/TransferQueue.h"
 #include "ui/transfer/TransferWindowRules.h"
 
 #include <QAbstractTableModel>
 
 #include <deque>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -33,7 +35,7 @@ public:
 
     engine::TTransferItem* ItemAt(int Row) const;
     int RowOf(const engine::TTransferItem* Item) const;
-    const TTransferRow& RowAt(int Row) const { return Rows_.at(static_cast<size_t>(Row)).Row; }
+    const TTransferRow& RowAt(int Row) const { return TextsOf(Rows_.at(static_cast<size_t>(Row))); }
 
     void Reset(const std::vector<engine::TTransferItem*>& Items);
     void Append(engine::TTransferItem* Item);
@@ -45,8 +47,11 @@ public:
 private:
     struct TEntry {
         engine::TTransferItem* Item = nullptr;
-        TTransferRow Row;
+        TTransferRowInput Input;
+        mutable std::optional<TTransferRow> Row;  // the texts of Input, once asked for
     };
+    static TEntry NewEntry(engine::TTransferItem* Item);
+    static const TTransferRow& TextsOf(const TEntry& Entry);
     // Rows leave the pending list at its top one by one: a deque lets them go in
     // constant time however long the list is.
     std::deque<TEntry> Rows_;
