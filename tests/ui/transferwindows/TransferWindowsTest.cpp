@@ -542,5 +542,33 @@ TEST(TransferListModel, RowsOfItemsFollowEveryInsertAndRemoval)
     }
 }
 
+// A row's texts are worked out when it is shown, from what the row copied at its
+// item's last change: the newest state then, and a row whose item has gone shows
+// the item as it last was without touching it.
+TEST(TransferListModel, RowsShowTheirItemsLastChangeAlsoOnceTheItemHasGone)
+{
+    auto item = NewDownload("gone.bin", 2000);
+    item->DestFolder = "/tmp/dest/";
+    ui::TTransferListModel list;
+    list.Append(item.get());
+    const auto text = [&](int column) {
+        return list.data(list.index(0, column), Qt::DisplayRole).toString().toStdString();
+    };
+    EXPECT_EQ(text(0), "gone.bin");
+    EXPECT_EQ(text(4), "Download Pending");
+    item->BytesCopied = 500;
+    item->Size = 4000;
+    EXPECT_EQ(text(1), "2,000") << "shown as at the last change until the row is told";
+    list.Refresh(0);
+    EXPECT_EQ(text(1), "4,000");
+    EXPECT_EQ(list.RowAt(0).Caption, "gone.bin");
+    item->SourceName = "renamed.bin";
+    list.Refresh(0);
+    item.reset();
+    EXPECT_EQ(text(0), "renamed.bin");
+    EXPECT_EQ(text(1), "4,000");
+    EXPECT_EQ(list.RowAt(0).LocalFolder, "/tmp/dest/");
+}
+
 } // namespace
 } // namespace transferwindowstest
