@@ -88,14 +88,16 @@ int WriteAll(int Fd, const char* Data, size_t Size)
 // all its files. Rounds begin at least RoundGap apart, so a stream of small downloads
 // is flushed a few dozen times a second rather than once per file; once the files
 // stop coming for a moment (QuietGap: the end of a run, or a pause) the waiting ones
-// go at once, and a lone download is flushed at once. A round that takes long (a
+// go at once, and a lone download is flushed at once. A queue that has nothing left
+// to transfer says so (FlushWaitingNow): what waits then goes at once too, so the
+// last files of a run are on disk as soon as they can be. A round that takes long (a
 // large file) does not hold the next: another thread takes it.
 class TFlusherPool {
 public:
     static constexpr int Threads = 4;
     static constexpr size_t MaxKept = 4096;
-    static constexpr std::chrono::milliseconds RoundGap{50};
-    static constexpr std::chrono::milliseconds QuietGap{3};
+    static constexpr std::chrono::milliseconds DefaultRoundGap{50};
+    static constexpr std::chrono::milliseconds DefaultQuietGap{3};
     static constexpr size_t MaxUnwrittenBytes = 64 << 20;
 
     ~TFlusherPool()
@@ -166,6 +168,24 @@ public:
         FWritten.wait(lock, [&] { return FUnwritten.count(FileName) == 0; });
     }
 
+    void Hurry()
+    {
+        {
+            std::lock_guard lock(FLock);
+            if (FJobs.empty())
+                return;  // taken by a round already
+            FHurry = true;
+        }
+        FWake.notify_all();
+    }
+
+    void SetGaps(std::chrono::milliseconds Round, std::chrono::milliseconds Quiet)
+    {
+        std::lock_guard lock(FLock);
+        FRoundGap = Round.count() > 0 ? Round : DefaultRoundGap;
+        FQuietGap = Quiet.count() > 0 ? Quiet : DefaultQuietGap;
+    }
+
     void WaitAll()
     {
         std::unique_lock lock(FLock);
@@ -198,13 +218,13 @@ private:
             ++FIdle;
             FWake.wait(lock, [this] { return FStop || !FJobs.empty(); });
             // Not before the gap since the last round began, unless the files have
-            // stopped coming; those that come meanwhile join this round. A program
-            // that ends does not wait.
-            const TClock::time_point due = FLastRound + RoundGap;
+            // stopped coming or nothing more is coming; those that come meanwhile
+            // join this round. A program that ends does not wait.
+            const TClock::time_point due = FLastRound + FRoundGap;
             for (;;) {
                 const TClock::time_point now = TClock::now();
-                const TClock::time_point quiet = FLastSubmit + QuietGap;
-                if (FStop || now >= due || now >= quiet)
+                const TClock::time_point quiet = FLastSubmit + FQuietGap;
+                if (FStop || FHurry || now >= due || now >= quiet)
                     break;
                 FWake.wait_until(lock, std::min(due, quiet));
             }
@@ -215,6 +235,7 @@ private:
                 continue;    // another thread took them
             }
             FLastRound = TClock::now();
+            FHurry = false;
             std::vector<TJob> round(std::make_move_iterator(FJobs.begin()), std::make_move_iterator(FJobs.end()));
             FJobs.clear();
             std::function<int(int)> flush = FFlush;
@@ -300,6 +321,9 @@ private:
     std::vector<std::thread> FThreads;
     std::function<int(int)> FFlush;
     TClock::time_point FLastRound{};
+    std::chrono::milliseconds FRoundGap = DefaultRoundGap;
+    std::chrono::milliseconds FQuietGap = DefaultQuietGap;
+    bool FHurry = false;  // the files waiting go without waiting for the gaps
     int FIdle = 0;
     int FOpen = 0;
     bool FStop = false;
@@ -333,6 +357,11 @@ std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName)
     return Pool().Take(FileName);
 }
 
+void FlushWaitingNow()
+{
+    Pool().Hurry();
+}
+
 void WaitForFlushes()
 {
     Pool().WaitAll();
@@ -341,6 +370,11 @@ void WaitForFlushes()
 void SetFlushFunction(std::function<int(int Fd)> Flush)
 {
     Pool().SetFlush(std::move(Flush));
+}
+
+void SetFlushRoundGaps(std::chrono::milliseconds Round, std::chrono::milliseconds Quiet)
+{
+    Pool().SetGaps(Round, Quiet);
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 // flush is kept under the file's name until the one who asked for the download
 // takes it and waits for its end; a download whose flush is not taken is still
 // flushed and closed.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,10 +48,16 @@ std::shared_ptr<TFlushTicket> WriteFlushAndClose(const std::string& FileName, st
 void WaitForHeldWrite(const std::string& FileName);
 // The oldest ticket kept under FileName, taken out; null when there is none.
 std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName);
+// Nothing more is coming for now (a queue has nothing left to transfer): the files
+// waiting for their round are flushed at once, not after the gap between rounds.
+void FlushWaitingNow();
 // Waits until every flush handed over so far has ended (for a program that ends).
 void WaitForFlushes();
 
 // Tests: what flushes a descriptor (returns 0 or an errno); empty: fdatasync.
 void SetFlushFunction(std::function<int(int Fd)> Flush);
+// Tests: the least time between the starts of two rounds, and the pause in the files
+// coming after which the waiting ones go; zero or less: the usual values.
+void SetFlushRoundGaps(std::chrono::milliseconds Round, std::chrono::milliseconds Quiet);
 
 } // namespace engine

@@ -533,8 +533,14 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
             WaitForFlush(std::move(flush));
             if (Sender && Sender != owner->Connection())
                 owner->LetGo(Sender);
-            if (!life.expired())
-                owner->ProcessNext();
+            if (life.expired())
+                return;
+            owner->ProcessNext();
+            // Nothing left in the queue to transfer: the last files are flushed now
+            // rather than after the pause the flushing threads leave between rounds.
+            if (!life.expired() && owner->GetStateCount(isPending) == 0
+                && owner->GetStateCount(isBusy) == owner->FlushingCount())
+                FlushWaitingNow();
             return;
         }
     }

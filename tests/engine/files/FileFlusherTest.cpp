@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -139,5 +140,45 @@ TEST(FileFlusher, TicketsOfOneNameAreTakenInTheOrderTheyCame)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "third");
+    fs::remove_all(dir);
+}
+
+// Files that wait for their round go at once when told nothing more is coming: with
+// the pauses between rounds made an hour long, only that word gets them to disk.
+TEST(FileFlusher, FilesWaitingForTheirRoundGoWhenNothingMoreIsComing)
+{
+    const fs::path dir = TestFolder();
+    SetFlushRoundGaps(std::chrono::hours(1), std::chrono::hours(1));
+    struct RestoreGaps {
+        ~RestoreGaps() { SetFlushRoundGaps({}, {}); }
+    } restore;
+    // A first round now, so the next one is due only an hour later.
+    WriteFlushAndClose((dir / "first").string(), "first");
+    FlushWaitingNow();
+    WaitForFlushes();
+    TakeFlush((dir / "first").string());
+
+    std::vector<std::shared_ptr<TFlushTicket>> tickets;
+    std::vector<std::future<int>> ends;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = (dir / ("late" + std::to_string(i))).string();
+        tickets.push_back(i % 2 ? WriteFlushAndClose(name, "late " + std::to_string(i))
+                                : FlushAndClose(WriteFile(name, "late " + std::to_string(i)), name));
+        auto told = std::make_shared<std::promise<int>>();
+        ends.push_back(told->get_future());
+        tickets.back()->WhenDone([told](int error) { told->set_value(error); });
+    }
+    FlushWaitingNow();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        // Bounded only so that a fault ends the test instead of hanging it.
+        ASSERT_EQ(ends[i].wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(ends[i].get(), 0);
+        std::ifstream in(dir / ("late" + std::to_string(i)), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "late " + std::to_string(i));
+        TakeFlush((dir / ("late" + std::to_string(i))).string());
+    }
     fs::remove_all(dir);
 }

@@ -265,6 +265,32 @@ TEST_F(RealQueue, AFileThatCannotBeCreatedFailsItsItemNotTheOthers)
     EXPECT_EQ(queue->FlushingCount(), 0);
 }
 
+// The last files of a queue go to disk as soon as nothing is left to transfer. The
+// pauses the flushing threads keep between rounds are made an hour long here, so only
+// the queue's end can start the round that flushes them.
+TEST_F(RealQueue, TheLastFilesAreFlushedOnceNothingIsLeftToTransfer)
+{
+    SetFlushRoundGaps(std::chrono::hours(1), std::chrono::hours(1));
+    struct Restore {
+        ~Restore() { SetFlushRoundGaps({}, {}); }
+    } restore;
+    const std::vector<size_t> sizes = {3, 4000, 1, 900000, 60000, 2};
+    std::vector<std::string> data;
+    std::vector<TTransferItem*> items;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        data.push_back(randomBytes(sizes[i], 80 + static_cast<int>(i)));
+        writeFile(servers->root() / ("h" + std::to_string(i) + ".bin"), data.back());
+        items.push_back(add(item("h" + std::to_string(i) + ".bin")));
+    }
+    ASSERT_TRUE(runAll()) << log;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = "h" + std::to_string(i) + ".bin";
+        EXPECT_EQ(items[i]->State(), isDone) << name << "\n" << log;
+        EXPECT_EQ(readFile(local / name), data[i]) << name;
+    }
+    EXPECT_EQ(queue->FlushingCount(), 0);
+}
+
 TEST_F(RealQueue, RefusedLogInEndsTheItemAndTheNextOneRuns)
 {
     writeFile(servers->root() / "ok.bin", "fine");
