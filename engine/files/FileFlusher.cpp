@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <thread>
@@ -81,8 +82,10 @@ int WriteAll(int Fd, const char* Data, size_t Size)
     return 0;
 }
 
-// Flushes go in rounds: a thread takes every file waiting, creates and writes those
-// handed over as content, starts their write-back together and then waits for each.
+// Flushes go in rounds: a thread takes every file waiting, starts their write-back
+// together and then waits for each. Files handed over as content are created and
+// written while their round waits to begin (every CreateEvery), so the round has
+// little more to do than flush them.
 // On a journalling file system every flush of a new file commits the journal, and a
 // commit holds up whoever creates the next file meanwhile; a round commits once for
 // all its files. Rounds begin at least RoundGap apart, so a stream of small downloads
@@ -98,6 +101,7 @@ public:
     static constexpr size_t MaxKept = 4096;
     static constexpr std::chrono::milliseconds DefaultRoundGap{50};
     static constexpr std::chrono::milliseconds DefaultQuietGap{3};
+    static constexpr std::chrono::milliseconds CreateEvery{2};
     static constexpr size_t MaxUnwrittenBytes = 64 << 20;
 
     ~TFlusherPool()
@@ -139,7 +143,7 @@ public:
             const size_t size = Data.size();
             // Only the first file of a round wakes a thread: the one waiting for the
             // round to begin looks at the files come meanwhile when its wait ends.
-            wake = FJobs.empty();
+            wake = FJobs.empty() && FReady.empty() && FCreating == 0;
             FJobs.push_back({Fd, ticket, Create ? FileName : std::string(), std::move(Data), size, Create});
             FLastSubmit = TClock::now();
             ++FOpen;
@@ -172,7 +176,7 @@ public:
     {
         {
             std::lock_guard lock(FLock);
-            if (FJobs.empty())
+            if (FJobs.empty() && FReady.empty() && FCreating == 0)
                 return;  // taken by a round already
             FHurry = true;
         }
@@ -208,61 +212,20 @@ private:
         std::string Data;
         size_t Size = 0;  // of Data, as handed over
         bool Create = false;
+        bool Created = false;  // or its creation failed (Error)
         int Error = 0;
     };
 
-    void Run()
+    // Creates and writes the files of Jobs not created yet, without the lock; then
+    // their names' next content may be handed over.
+    void CreateFiles(std::unique_lock<std::mutex>& Lock, std::vector<TJob>& Jobs)
     {
-        std::unique_lock lock(FLock);
-        for (;;) {
-            ++FIdle;
-            FWake.wait(lock, [this] { return FStop || !FJobs.empty(); });
-            // Not before the gap since the last round began, unless the files have
-            // stopped coming or nothing more is coming; those that come meanwhile
-            // join this round. A program that ends does not wait.
-            const TClock::time_point due = FLastRound + FRoundGap;
-            for (;;) {
-                const TClock::time_point now = TClock::now();
-                const TClock::time_point quiet = FLastSubmit + FQuietGap;
-                if (FStop || FHurry || now >= due || now >= quiet)
-                    break;
-                FWake.wait_until(lock, std::min(due, quiet));
-            }
-            --FIdle;
-            if (FJobs.empty()) {
-                if (FStop)
-                    return;  // stopping with nothing left to flush
-                continue;    // another thread took them
-            }
-            FLastRound = TClock::now();
-            FHurry = false;
-            std::vector<TJob> round(std::make_move_iterator(FJobs.begin()), std::make_move_iterator(FJobs.end()));
-            FJobs.clear();
-            std::function<int(int)> flush = FFlush;
-            lock.unlock();
-            CreateFiles(round);
-            lock.lock();
-            for (const TJob& job : round) {
-                if (job.Create) {
-                    FUnwritten.erase(FUnwritten.find(job.Name));
-                    FUnwrittenBytes -= job.Size;
-                }
-            }
-            FWritten.notify_all();
-            lock.unlock();
-            FlushRound(round, flush);
-            lock.lock();
-            FOpen -= static_cast<int>(round.size());
-            if (FOpen == 0)
-                FAllDone.notify_all();
-        }
-    }
-
-    static void CreateFiles(std::vector<TJob>& Round)
-    {
-        for (TJob& job : Round) {
-            if (!job.Create)
+        Lock.unlock();
+        bool any = false;
+        for (TJob& job : Jobs) {
+            if (!job.Create || job.Created)
                 continue;
+            any = true;
             const std::filesystem::path folder = std::filesystem::path(job.Name).parent_path();
             if (!folder.empty()) {
                 std::error_code ignored;  // a failure shows as the creation's error below
@@ -274,6 +237,78 @@ private:
             else
                 job.Error = WriteAll(job.Fd, job.Data.data(), job.Data.size());
             std::string().swap(job.Data);
+        }
+        Lock.lock();
+        if (!any)
+            return;
+        for (TJob& job : Jobs) {
+            if (job.Create && !job.Created) {
+                job.Created = true;
+                FUnwritten.erase(FUnwritten.find(job.Name));
+                FUnwrittenBytes -= job.Size;
+            }
+        }
+        FWritten.notify_all();
+    }
+
+    void Run()
+    {
+        std::unique_lock lock(FLock);
+        for (;;) {
+            ++FIdle;
+            FWake.wait(lock, [this] { return FStop || !FJobs.empty(); });
+            // Not before the gap since the last round began, unless the files have
+            // stopped coming or nothing more is coming; those that come meanwhile
+            // join this round. A program that ends does not wait. Meanwhile those
+            // come are created (every CreateEvery at most) and wait, in the order they
+            // came, among the ready ones.
+            const TClock::time_point due = FLastRound + FRoundGap;
+            for (;;) {
+                const TClock::time_point now = TClock::now();
+                const TClock::time_point quiet = FLastSubmit + FQuietGap;
+                if (FStop || FHurry || now >= due || now >= quiet)
+                    break;
+                TClock::time_point until = std::min(due, quiet);
+                if (!FJobs.empty()) {
+                    const TClock::time_point create = FLastCreate + CreateEvery;
+                    if (now >= create) {
+                        FLastCreate = now;
+                        std::vector<TJob> batch(std::make_move_iterator(FJobs.begin()),
+                                                std::make_move_iterator(FJobs.end()));
+                        FJobs.clear();
+                        ++FCreating;
+                        CreateFiles(lock, batch);
+                        std::move(batch.begin(), batch.end(), std::back_inserter(FReady));
+                        if (--FCreating == 0)
+                            FCreated.notify_all();
+                        continue;
+                    }
+                    until = std::min(until, create);
+                }
+                FWake.wait_until(lock, until);
+            }
+            --FIdle;
+            // Files being created by another thread belong to this round too.
+            FCreated.wait(lock, [this] { return FCreating == 0; });
+            if (FJobs.empty() && FReady.empty()) {
+                if (FStop)
+                    return;  // stopping with nothing left to flush
+                continue;    // another thread took them
+            }
+            FLastRound = TClock::now();
+            FHurry = false;
+            std::vector<TJob> round(std::make_move_iterator(FReady.begin()), std::make_move_iterator(FReady.end()));
+            std::move(FJobs.begin(), FJobs.end(), std::back_inserter(round));
+            FReady.clear();
+            FJobs.clear();
+            std::function<int(int)> flush = FFlush;
+            CreateFiles(lock, round);
+            lock.unlock();
+            FlushRound(round, flush);
+            lock.lock();
+            FOpen -= static_cast<int>(round.size());
+            if (FOpen == 0)
+                FAllDone.notify_all();
         }
     }
 
@@ -313,10 +348,14 @@ private:
     std::condition_variable FWake;
     std::condition_variable FAllDone;
     std::condition_variable FWritten;
+    std::condition_variable FCreated;  // no thread is creating files outside a round
     std::multiset<std::string> FUnwritten;  // names whose handed-over content is not yet written
     size_t FUnwrittenBytes = 0;
     TClock::time_point FLastSubmit{};
-    std::deque<TJob> FJobs;
+    std::deque<TJob> FJobs;   // handed over, not yet created
+    std::deque<TJob> FReady;  // created (or needing no creation), waiting for their round
+    int FCreating = 0;        // threads creating files taken from FJobs for FReady
+    TClock::time_point FLastCreate{};
     std::multimap<std::string, std::shared_ptr<TFlushTicket>> FKept;
     std::vector<std::thread> FThreads;
     std::function<int(int)> FFlush;

@@ -182,3 +182,36 @@ TEST(FileFlusher, FilesWaitingForTheirRoundGoWhenNothingMoreIsComing)
     }
     fs::remove_all(dir);
 }
+
+// A small download handed over as content is created and written while it waits for
+// its round, so the round only flushes it; it is not reported done before that flush.
+TEST(FileFlusher, ContentIsWrittenBeforeItsRoundAndReportedOnlyAfterTheFlush)
+{
+    const fs::path dir = TestFolder();
+    SetFlushRoundGaps(std::chrono::hours(1), std::chrono::hours(1));
+    struct RestoreGaps {
+        ~RestoreGaps() { SetFlushRoundGaps({}, {}); }
+    } restore;
+    WriteFlushAndClose((dir / "first").string(), "first");
+    FlushWaitingNow();
+    WaitForFlushes();
+    TakeFlush((dir / "first").string());
+
+    const std::string name = (dir / "held").string();
+    std::shared_ptr<TFlushTicket> ticket = WriteFlushAndClose(name, "held content");
+    auto written = std::async(std::launch::async, [&] { WaitForHeldWrite(name); });
+    // Bounded only so that a fault ends the test instead of hanging it.
+    ASSERT_EQ(written.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "held content");
+    EXPECT_FALSE(ticket->Ended());  // its round is an hour away
+
+    FlushWaitingNow();
+    WaitForFlushes();
+    EXPECT_TRUE(ticket->Ended());
+    EXPECT_EQ(ticket->Error(), 0);
+    TakeFlush(name);
+    fs::remove_all(dir);
+}
