@@ -17,8 +17,11 @@ TFTPThread::TFTPThread(std::shared_ptr<TConnectionState> state, platform::Messag
     Ctx.SetCancelHook([this](bool timedOut) {
         Trace(timedOut ? "BlockingHook Aborted due to TimeOut" : "BlockingHook Aborted");
     });
-    // What waits to be told goes out before the thread sits waiting for a peer.
-    Ctx.SetIdleHook([this] { WakeWindow(); });
+    // What waits to be told goes out once the thread sits waiting for a peer. Not at
+    // once: a server that answers within a few milliseconds (a busy one, a near one
+    // between two files) would wake the window thread for every reply, for lines the
+    // window shows in batches anyway.
+    Ctx.SetIdleHook([this] { WakeWindow(); }, IdleWakeMs);
     FThread = std::thread([this] { Execute(); });
 }
 

@@ -208,6 +208,9 @@ private:
     }
     // The longest a completion waits for a wake-up while this thread is busy.
     static constexpr int64_t HeldCompletionMs = 10;
+    // How long this thread waits for a peer before it wakes the window thread for
+    // what it has posted without a wake-up.
+    static constexpr int64_t IdleWakeMs = 10;
     // A completion wakes the user-interface thread when fewer commands than this wait
     // behind it: the party that queued them then has time to queue more.
     static constexpr size_t WakeBelowQueued = 8;

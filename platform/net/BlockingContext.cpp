@@ -16,9 +16,6 @@ namespace platform {
 namespace {
 // Slice of one poll() call: short enough that a changed time-out takes effect soon.
 constexpr int64_t MaxSliceMs = 250;
-// A wait that has lasted this long goes idle (the idle hook runs); most answers on
-// a near network come sooner.
-constexpr int64_t IdleAfterMs = 2;
 
 void IgnoreSigPipeOnce()
 {
@@ -143,7 +140,7 @@ int BlockingContext::WaitImpl(int fd, short events, bool useClock, int watchFd)
         if (watchFd >= 0)
             fds[count++] = {watchFd, POLLIN, 0};
         if (!idle)
-            slice = std::min(slice, IdleAfterMs);
+            slice = std::min(slice, std::max<int64_t>(idleAfterMs_, 1));
         int n = ::poll(fds, count, static_cast<int>(slice));
         if (n < 0) {
             if (errno == EINTR)

@@ -60,10 +60,16 @@ public:
     // Called on the waiting thread each time a socket wait is cancelled, with true
     // when the time-out (not an abort) cancelled it. Set before the thread waits.
     void SetCancelHook(std::function<void(bool timedOut)> hook) { cancelHook_ = std::move(hook); }
-    // Called on the waiting thread once a wait has lasted a moment without the
+    // Called on the waiting thread once a wait has lasted afterMs without the
     // descriptor becoming ready, and before a sleep: the thread is about to be idle
     // for a while (for work put off until then). Set before the thread waits.
-    void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+    void SetIdleHook(std::function<void()> hook, int64_t afterMs = DefaultIdleAfterMs)
+    {
+        idleHook_ = std::move(hook);
+        idleAfterMs_ = afterMs;
+    }
+    // Most answers on a near network come sooner than this.
+    static constexpr int64_t DefaultIdleAfterMs = 2;
 
 private:
     int WaitImpl(int fd, short events, bool useClock, int watchFd = -1);
@@ -79,6 +85,7 @@ private:
     std::function<int64_t()> timeOutMs_;
     std::function<void(bool)> cancelHook_;
     std::function<void()> idleHook_;
+    int64_t idleAfterMs_ = DefaultIdleAfterMs;
 };
 
 // Milliseconds of a monotonic clock.
