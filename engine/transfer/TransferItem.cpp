@@ -239,33 +239,35 @@ std::shared_ptr<TCommandListener> TTransferItem::NewListener()
     // freed is dropped. The item holds the listener; the connection only names it.
     // While the item is queued ahead its events are held, and heard when it starts.
     std::weak_ptr<int> life = FLife;
-    auto hear = [this, life](std::function<void()> event) {
+    // Heard at once (the arguments passed on as they are), or, while queued ahead,
+    // held with copies of them.
+    auto hear = [this, life](auto Method, const auto&... Args) {
         if (life.expired())
             return;
         if (FQueuedAhead)
-            FHeldEvents.push_back(std::move(event));
+            FHeldEvents.push_back([this, Method, ... held = Args] { (this->*Method)(held...); });
         else
-            event();
+            (this->*Method)(Args...);
     };
     auto l = std::make_shared<TCommandListener>();
-    l->CantLogIn = [this, hear](TFTPComponent* s) { hear([this, s] { ftpCantLogIn(s); }); };
-    l->CommandCompleted = [this, hear](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
-        hear([this, s, cmd, ok, aborted] { ftpCommandCompleted(s, cmd, ok, aborted); });
+    l->CantLogIn = [hear](TFTPComponent* s) { hear(&TTransferItem::ftpCantLogIn, s); };
+    l->CommandCompleted = [hear](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
+        hear(&TTransferItem::ftpCommandCompleted, s, cmd, ok, aborted);
     };
-    l->Connect = [this, hear](TFTPComponent* s) { hear([this, s] { ftpConnect(s); }); };
-    l->Disconnect = [this, hear](TFTPComponent* s) { hear([this, s] { ftpDisconnect(s); }); };
-    l->Error = [this, hear](TFTPComponent* s, int32_t code, const std::string& text) {
-        hear([this, s, code, text] { ftpError(s, code, text); });
+    l->Connect = [hear](TFTPComponent* s) { hear(&TTransferItem::ftpConnect, s); };
+    l->Disconnect = [hear](TFTPComponent* s) { hear(&TTransferItem::ftpDisconnect, s); };
+    l->Error = [hear](TFTPComponent* s, int32_t code, const std::string& text) {
+        hear(&TTransferItem::ftpError, s, code, text);
     };
-    l->Log = [this, hear](TFTPComponent* s, const std::string& text, TLogType type) {
-        hear([this, s, text, type] { ftpLog(s, text, type); });
+    l->Log = [hear](TFTPComponent* s, const std::string& text, TLogType type) {
+        hear(&TTransferItem::ftpLog, s, text, type);
     };
-    l->LoggedIn = [this, hear](TFTPComponent* s) { hear([this, s] { ftpLoggedIn(s); }); };
-    l->Progress = [this, hear](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
-        hear([this, s, state, show, pos] { ftpProgress(s, state, show, pos); });
+    l->LoggedIn = [hear](TFTPComponent* s) { hear(&TTransferItem::ftpLoggedIn, s); };
+    l->Progress = [hear](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
+        hear(&TTransferItem::ftpProgress, s, state, show, pos);
     };
-    l->UpdateFileSize = [this, hear](TFTPComponent* s, const std::string& name, int64_t size) {
-        hear([this, s, name, size] { ftpUpdateFileSize(s, name, size); });
+    l->UpdateFileSize = [hear](TFTPComponent* s, const std::string& name, int64_t size) {
+        hear(&TTransferItem::ftpUpdateFileSize, s, name, size);
     };
     return l;
 }

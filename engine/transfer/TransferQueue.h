@@ -42,7 +42,7 @@ public:
     ~TTransferItems() override;
 
     TTransferItemsList* OwnerList = nullptr;
-    std::vector<TQueueLogLine> LogLines;
+    std::deque<TQueueLogLine> LogLines;  // grows without moving the lines it has
     bool FreeWhenIdle = false;
     uint32_t RunStartTick = 0;
     int64_t BytesDone = 0;
