@@ -574,10 +574,17 @@ void TfrmMain::HostViewLog(THostView* Sender, const std::string& Text, engine::T
         return;
     if (AutomationMode && Text != "\r\n")
         ShowStatus(Text);
-    for (const std::string& line : SplitLogText(Text)) {
+    // One line (most are) goes as it is; each is made a QString once.
+    const auto add = [this, LogType](const std::string& Line) {
+        const QString line = Q(Line);
         AppendManagerLog(line, LogType);
-        emit logLineAdded(Q(line), int(LogType));
-    }
+        emit logLineAdded(line, int(LogType));
+    };
+    if (Text.find_first_of("\r\n") == std::string::npos)
+        add(Text);
+    else
+        for (const std::string& line : SplitLogText(Text))
+            add(line);
     if (LogType == engine::TLogType::Error && CurrentHostView())
         RefreshHostCommands();
 }

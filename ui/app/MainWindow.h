@@ -274,7 +274,7 @@ private:
     // A list's selection changed: while the Viewer page shows, it previews the new
     // file (once the selection has settled, on the next turn of the loop).
     void FollowSelectionInViewer();
-    void AppendManagerLog(const std::string& Line, engine::TLogType Type);
+    void AppendManagerLog(const QString& Line, engine::TLogType Type);
     void HideProgressWindow();
     void SaveManagerLayout(platform::UserRegistry& Registry);
     // What the queues are given: the transfer settings and new connections.

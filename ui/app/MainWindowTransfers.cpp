@@ -194,7 +194,7 @@ bool TfrmMain::SetPreviewSelection()
     return FManager->SetPreviewSelection(std::move(hostFile), std::move(localPath));
 }
 
-void TfrmMain::AppendManagerLog(const std::string& Line, engine::TLogType Type) { FManager->AppendLog(Line, Type); }
+void TfrmMain::AppendManagerLog(const QString& Line, engine::TLogType Type) { FManager->AppendLogLine(Line, Type); }
 
 void TfrmMain::HideProgressWindow()
 {

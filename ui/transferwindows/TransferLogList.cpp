@@ -70,7 +70,12 @@ TTransferLogList::TTransferLogList(QWidget* Parent) : QListWidget(Parent)
 
 void TTransferLogList::Append(const std::string& Text, engine::TLogType Type)
 {
-    FPending.emplace_back(QString::fromStdString(Text), Type);
+    AppendLine(QString::fromStdString(Text), Type);
+}
+
+void TTransferLogList::AppendLine(QString Text, engine::TLogType Type)
+{
+    FPending.emplace_back(std::move(Text), Type);
     // Never more waiting than the list keeps.
     if (FPending.size() > static_cast<size_t>(MaxLines))
         FPending.erase(FPending.begin(), FPending.begin() + (FPending.size() - MaxLines));

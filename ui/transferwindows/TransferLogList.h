@@ -29,6 +29,8 @@ public:
     explicit TTransferLogList(QWidget* Parent = nullptr);
 
     void Append(const std::string& Text, engine::TLogType Type);
+    // The same for a line made a QString already.
+    void AppendLine(QString Text, engine::TLogType Type);
     // Shows the lines kept since the last batch now.
     void Flush();
     // Lines appended and not shown yet.

@@ -342,6 +342,8 @@ void TfrmTransferMngr::tcHostsChange()
 
 void TfrmTransferMngr::AppendLog(const std::string& Text, engine::TLogType Type) { lbLog->Append(Text, Type); }
 
+void TfrmTransferMngr::AppendLogLine(const QString& Text, engine::TLogType Type) { lbLog->AppendLine(Text, Type); }
+
 void TfrmTransferMngr::SetDockedAtTop(bool Top)
 {
     DockedAtTop_ = Top;

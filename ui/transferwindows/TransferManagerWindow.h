@@ -79,6 +79,7 @@ public:
 
     // The main window appends its host panes' log lines here.
     void AppendLog(const std::string& Text, engine::TLogType Type);
+    void AppendLogLine(const QString& Text, engine::TLogType Type);
     TTransferLogList* LogList() const { return lbLog; }
 
     // Tab positions follow the dock side; a dock change stops the viewer.
