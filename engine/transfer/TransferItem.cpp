@@ -673,6 +673,8 @@ void TTransferItem::ftpLog(TFTPComponent* Sender, const std::string& Text, TLogT
     if (Type == TLogType::Error)
         LastError = Text;
     owner->LogLines.push_back({Text, Type});
+    if (owner->LogLines.size() > TTransferItems::MaxLogLines)
+        owner->LogLines.pop_front();
     if (owner->OnLogLine)
         owner->OnLogLine(Sender, Text, Type);
 }

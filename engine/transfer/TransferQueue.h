@@ -42,6 +42,9 @@ public:
     ~TTransferItems() override;
 
     TTransferItemsList* OwnerList = nullptr;
+    // The newest lines only: the transfer log shows no more than these, and a run of
+    // many files would otherwise keep every line of every file.
+    static constexpr size_t MaxLogLines = 10000;
     std::deque<TQueueLogLine> LogLines;  // grows without moving the lines it has
     bool FreeWhenIdle = false;
     uint32_t RunStartTick = 0;

@@ -128,6 +128,24 @@ TEST_F(QueueTest, UrlsWithLineBreaksOrNulAreRefusedBeforeAnyCommand)
     EXPECT_NE(windows.messages[0].find("line break or NUL"), std::string::npos);
 }
 
+// A long run keeps only the newest lines, as many as the transfer log shows, and
+// every line still reaches the queue's listener.
+TEST_F(QueueTest, TheQueuesLogKeepsItsNewestLinesOnly)
+{
+    windows.autoTransfer = false;
+    TTransferItem* item = add(NewDownload("one.bin", 10));
+    size_t heard = 0;
+    queue->OnLogLine = [&](TFTPComponent*, const std::string&, TLogType) { ++heard; };
+    const size_t lines = TTransferItems::MaxLogLines + 50;
+    for (size_t i = 0; i < lines; ++i)
+        item->ftpLog(nullptr, "line " + std::to_string(i), i % 2 ? TLogType::Reply : TLogType::Command);
+    EXPECT_EQ(heard, lines);
+    ASSERT_EQ(queue->LogLines.size(), TTransferItems::MaxLogLines);
+    EXPECT_EQ(queue->LogLines.front().Text, "line 50");
+    EXPECT_EQ(queue->LogLines.back().Text, "line " + std::to_string(lines - 1));
+    EXPECT_EQ(queue->LogLines.back().Type, TLogType::Reply);
+}
+
 // Re-queuing the same transfer: refused while the first copy waits or runs, accepted
 // once it has ended; DestName alone makes no difference, the case of a folder does.
 TEST_F(QueueTest, DuplicateMatrix)
