@@ -10,25 +10,10 @@ namespace ui {
 using engine::TTransferItem;
 using engine::TTransferItems;
 
-TTransferRowInput RowInputOf(TTransferItem& Item)
-{
-    TTransferRowInput in;
-    in.SourceName = Item.SourceName;
-    in.SourceFolder = Item.SourceFolder;
-    in.DestFolder = Item.DestFolder;
-    in.DestName = Item.DestNameAsIs();
-    in.Size = Item.Size;
-    in.BytesCopied = Item.BytesCopied;
-    in.Direction = Item.Direction;
-    in.IsFolder = Item.IsFolder;
-    in.State = Item.State();
-    return in;
-}
-
 namespace {
 
-// RowInputOf into In, reusing its strings' room: a row refreshed for each change of
-// its item allocates nothing once it has its names.
+// The item's fields into In, reusing its strings' room: a row refreshed for each
+// change of its item allocates nothing once it has its names.
 void CopyRowInput(TTransferItem& Item, TTransferRowInput& In)
 {
     In.SourceName = Item.SourceName;
@@ -43,6 +28,13 @@ void CopyRowInput(TTransferItem& Item, TTransferRowInput& In)
 }
 
 } // namespace
+
+TTransferRowInput RowInputOf(TTransferItem& Item)
+{
+    TTransferRowInput in;
+    CopyRowInput(Item, in);
+    return in;
+}
 
 TTransferListModel::TTransferListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 

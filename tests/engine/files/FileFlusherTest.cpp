@@ -143,20 +143,26 @@ TEST(FileFlusher, TicketsOfOneNameAreTakenInTheOrderTheyCame)
     fs::remove_all(dir);
 }
 
+// Pauses of an hour between rounds while it lives, after a first round made now:
+// the next round is due only an hour later unless something starts it.
+struct HourLongRoundGaps {
+    explicit HourLongRoundGaps(const fs::path& Dir)
+    {
+        SetFlushRoundGaps(std::chrono::hours(1), std::chrono::hours(1));
+        WriteFlushAndClose((Dir / "first").string(), "first");
+        FlushWaitingNow();
+        WaitForFlushes();
+        TakeFlush((Dir / "first").string());
+    }
+    ~HourLongRoundGaps() { SetFlushRoundGaps({}, {}); }
+};
+
 // Files that wait for their round go at once when told nothing more is coming: with
 // the pauses between rounds made an hour long, only that word gets them to disk.
 TEST(FileFlusher, FilesWaitingForTheirRoundGoWhenNothingMoreIsComing)
 {
     const fs::path dir = TestFolder();
-    SetFlushRoundGaps(std::chrono::hours(1), std::chrono::hours(1));
-    struct RestoreGaps {
-        ~RestoreGaps() { SetFlushRoundGaps({}, {}); }
-    } restore;
-    // A first round now, so the next one is due only an hour later.
-    WriteFlushAndClose((dir / "first").string(), "first");
-    FlushWaitingNow();
-    WaitForFlushes();
-    TakeFlush((dir / "first").string());
+    const HourLongRoundGaps gaps(dir);
 
     std::vector<std::shared_ptr<TFlushTicket>> tickets;
     std::vector<std::future<int>> ends;
@@ -188,14 +194,7 @@ TEST(FileFlusher, FilesWaitingForTheirRoundGoWhenNothingMoreIsComing)
 TEST(FileFlusher, ContentIsWrittenBeforeItsRoundAndReportedOnlyAfterTheFlush)
 {
     const fs::path dir = TestFolder();
-    SetFlushRoundGaps(std::chrono::hours(1), std::chrono::hours(1));
-    struct RestoreGaps {
-        ~RestoreGaps() { SetFlushRoundGaps({}, {}); }
-    } restore;
-    WriteFlushAndClose((dir / "first").string(), "first");
-    FlushWaitingNow();
-    WaitForFlushes();
-    TakeFlush((dir / "first").string());
+    const HourLongRoundGaps gaps(dir);
 
     const std::string name = (dir / "held").string();
     std::shared_ptr<TFlushTicket> ticket = WriteFlushAndClose(name, "held content");
