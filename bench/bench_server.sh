@@ -71,13 +71,16 @@ CONF
   ;;
 esac
 
-# Active mode leaves each data connection's TIME_WAIT on the server's side, on the
-# ports its kernel picks when the server binds before connecting back. A server
-# that binds that way (vsftpd) searches past every such port on each transfer, so
-# the runs after the first would measure the earlier runs' leftovers: thousands of
-# them make every file several milliseconds slower, whatever the client. Each
-# active run therefore starts, as a user's download does, with the loopback's
-# closed connections gone (the kernel keeps them 60 s).
+# The server closes each data connection first, so its TIME_WAIT stays on the
+# server's side, on a port its kernel picked: in active mode when vsftpd binds
+# before connecting back, in both modes with pyftpdlib, which binds its passive
+# sockets to port 0. The kernel searches past every such port for the next data
+# socket, so the runs after the first would measure the earlier runs' leftovers:
+# thousands of them make every file several milliseconds slower, whatever the
+# client. Such a run therefore starts, as a user's download does, with the
+# loopback's closed connections gone (the kernel keeps them 60 s). vsftpd picks
+# its passive ports itself and needs no wait.
+needs_settling() { [ "$1" = "--active" ] || [ "${BENCH_SERVER:-pyftpdlib}" != vsftpd ]; }
 wait_for_closed_connections_to_clear() {
   local waited=0
   while [ "$(ss -Htan state time-wait src 127.0.0.1 | wc -l)" -gt 500 ] && [ "$waited" -lt 180 ]; do

@@ -7,9 +7,9 @@
 #   bash bench/tree_bench.sh [BUILD_DIR] [FILES] [FOLDERS] [--active] [RUNS]
 #
 # The tools take turns, RUNS times (default 3), and the median of each is printed:
-# a machine shared with other work gives single runs that vary a lot. With
-# --active each run first waits until the loopback's closed connections have
-# cleared (up to a minute per run). The last
+# a machine shared with other work gives single runs that vary a lot. Except with
+# vsftpd in passive mode, each run first waits until the loopback's closed
+# connections have cleared (up to a minute per run; see bench_server.sh). The last
 # line holds the medians of this run:
 #   files=N up_s=X down_s=Y lftp_up_s=A lftp_down_s=B
 # BENCH_SERVER=vsftpd runs vsftpd (as root) instead of pyftpdlib.
@@ -39,7 +39,7 @@ passive=on
 if [ "$mode" = "--active" ]; then args+=(--active); passive=off; fi
 lftp_run() { lftp -u "$user,$pass" -p "$port" -e "set net:max-retries 1; set ftp:passive-mode $passive; $1; bye" 127.0.0.1; }
 
-settle() { [ "$mode" = "--active" ] && wait_for_closed_connections_to_clear; true; }
+settle() { needs_settling "$mode" && wait_for_closed_connections_to_clear; true; }
 o_up=(); o_down=(); l_up=(); l_down=()
 for run in $(seq "$runs"); do
   mkdir -p "$work/root/ostrand$run"

@@ -7,9 +7,10 @@
 #   bash bench/window_bench.sh [BUILD_DIR] [FILES] [FOLDERS] [--active|--passive] [RUNS]
 #
 # FOLDERS 1 puts every file in one folder. BENCH_SERVER=vsftpd runs vsftpd (as
-# root) instead of pyftpdlib. The tools take turns, RUNS times (default 3). In
-# active mode each run first waits until the loopback's closed connections have
-# cleared (up to a minute per run). The last line gives min/median/max of each:
+# root) instead of pyftpdlib. The tools take turns, RUNS times (default 3). Except
+# with vsftpd in passive mode, each run first waits until the loopback's closed
+# connections have cleared (up to a minute per run; see bench_server.sh). The last
+# line gives min/median/max of each:
 #   files=N window_s=MIN/MED/MAX lftp_s=MIN/MED/MAX
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,7 +50,7 @@ lftp_run() {
 mkdir -p "$work/home/.config" "$work/run"
 chmod 700 "$work/run"
 w=(); l=()
-settle() { [ "$mode" = "--active" ] && wait_for_closed_connections_to_clear; true; }
+settle() { needs_settling "$mode" && wait_for_closed_connections_to_clear; true; }
 for run in $(seq "$runs"); do
   rm -rf "$work/copy-window" "$work/copy-lftp"
   mkdir -p "$work/copy-window"
