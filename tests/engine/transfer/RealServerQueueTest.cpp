@@ -254,8 +254,9 @@ TEST_F(RealQueue, AFileThatCannotBeCreatedFailsItsItemNotTheOthers)
     for (size_t i = 0; i < sizes.size(); ++i) {
         const std::string name = "g" + std::to_string(i) + ".bin";
         EXPECT_EQ(items[i]->State(), i == 3 ? isFailed : isDone) << name << "\n" << log;
-        if (i != 3)
+        if (i != 3) {
             EXPECT_EQ(readFile(local / name), data[i]) << name;
+        }
     }
     EXPECT_TRUE(fs::is_directory(local / "g3.bin"));
     EXPECT_NE(log.find("\"g3.bin\" could not be written to disk: " + std::string(std::strerror(EISDIR))),
