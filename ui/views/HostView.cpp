@@ -623,6 +623,9 @@ void THostView::AutoSelect()
     if (!self)
         return;
     if (anyFolder) {
+        // A folder's walk runs nested loops and may ask questions: it starts once
+        // control is back in the event loop, with the selection painted, not from
+        // inside the fill. It waits for nothing else.
         delete FAutoTransferTimer;
         FAutoTransferTimer = new QTimer(this);
         FAutoTransferTimer->setSingleShot(true);
@@ -630,7 +633,7 @@ void THostView::AutoSelect()
             FAutoTransferTimer->deleteLater();
             AutoTransfer();
         });
-        FAutoTransferTimer->start(100);
+        FAutoTransferTimer->start(0);
     } else {
         AutoTransfer();
     }

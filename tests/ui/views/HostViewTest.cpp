@@ -750,7 +750,8 @@ TEST_F(HostViewTest, FilesToSelectAreSelectedAndTransferred)
     EXPECT_EQ(selected, (Cmds{"a.txt", "b.doc"}));
     EXPECT_EQ(asked, 1) << "only files: the partner is asked at once";
 
-    // A selected folder waits 100 ms before the transfer; the list serves one display only.
+    // With a selected folder the transfer starts from the event loop, after the fill has
+    // returned; the list serves one display only.
     pane->Connect("127.0.0.1", 21, "anonymous", "me@", "", "/pub", "sub");
     TFakeHostConnection::Settle();
     EXPECT_EQ(asked, 1);
