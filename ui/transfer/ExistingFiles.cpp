@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace ui {
 
 int FindExactName(int Count, const std::function<std::string(int Row)>& NameAt, const std::string& Name)
@@ -26,6 +28,12 @@ TLocalTarget ExamineLocalTarget(const std::string& Path)
     target.Size = static_cast<std::int64_t>(info.st_size);
     target.Date = DateTimeFromUnix(info.st_mtim.tv_sec);
     return target;
+}
+
+bool LocalFolderAbsent(const std::string& Folder)
+{
+    struct stat info {};
+    return ::stat(Folder.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 } // namespace ui

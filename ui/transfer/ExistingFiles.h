@@ -25,4 +25,8 @@ struct TLocalTarget {
 // NotAFile, which a download must not try to replace.
 TLocalTarget ExamineLocalTarget(const std::string& Path);
 
+// Whether Folder is not there (nor, perhaps, a folder above it): then nothing in it
+// is in a download's way, and one look at the folder does for all its files.
+bool LocalFolderAbsent(const std::string& Folder);
+
 } // namespace ui

@@ -10,9 +10,10 @@ namespace {
 
 // Runs the decision against what is at LocalPath; a non-file in the way leaves the file out.
 bool DecideAgainstLocal(const std::string& LocalPath, const std::string& Name, std::int64_t Size, TDateTime Date,
-                        TTransferDecider& Decider, bool CanResume, std::int64_t& StartPos, std::string& LogLine)
+                        TTransferDecider& Decider, bool CanResume, bool FolderAbsent, std::int64_t& StartPos,
+                        std::string& LogLine)
 {
-    const TLocalTarget target = ExamineLocalTarget(LocalPath);
+    const TLocalTarget target = FolderAbsent ? TLocalTarget{} : ExamineLocalTarget(LocalPath);
     StartPos = 0;
     switch (target.kind) {
     case TLocalTarget::Kind::Missing:
@@ -32,7 +33,7 @@ bool DecideAgainstLocal(const std::string& LocalPath, const std::string& Name, s
 
 TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDateTime Date,
                            const std::string& TargetFolder, const TConversionOptions& Conversions,
-                           TTransferDecider& Decider, bool CanResume)
+                           TTransferDecider& Decider, bool CanResume, bool TargetFolderAbsent)
 {
     TFilePlan plan;
     const std::optional<std::string> name = LocalDownloadName(ServerName, Conversions, &plan.LogLine);
@@ -40,8 +41,8 @@ TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDa
         return plan;
     plan.DestFolder = WithTrailingSlash(TargetFolder);
     plan.DestName = *name;
-    plan.Queue = DecideAgainstLocal(plan.DestFolder + *name, *name, Size, Date, Decider, CanResume, plan.StartPos,
-                                    plan.LogLine);
+    plan.Queue = DecideAgainstLocal(plan.DestFolder + *name, *name, Size, Date, Decider, CanResume,
+                                    TargetFolderAbsent, plan.StartPos, plan.LogLine);
     return plan;
 }
 

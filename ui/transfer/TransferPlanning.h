@@ -26,9 +26,11 @@ struct TFilePlan {
 // The target is the converted name (the name really written); when a file of that
 // name is there, the decision runs with its size and date. A folder or other
 // non-file in the way, or a name that is not a usable local name, leaves it out.
+// TargetFolderAbsent: the caller has just found TargetFolder not there
+// (LocalFolderAbsent), so no file in it is looked for.
 TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDateTime Date,
                            const std::string& TargetFolder, const TConversionOptions& Conversions,
-                           TTransferDecider& Decider, bool CanResume);
+                           TTransferDecider& Decider, bool CanResume, bool TargetFolderAbsent = false);
 
 // A file already on the server under a name: its size and date. (The preview's
 // host file, TRemoteFile in ViewerFetcher.h, is another type of the same namespace.)

@@ -356,12 +356,17 @@ void THostView::QueueDownloadFiles(TCustomView* Dest, const std::string& Target,
     QPointer<TCustomView> dest(Dest);
     // Events, timers and input are handled between files, but not after every file of
     // a large folder: each pass would repaint the window for the item just queued.
-    std::chrono::steady_clock::time_point lastPump{};
+    // The caller has just handled them (the walk waited for this folder's listing).
+    auto lastPump = std::chrono::steady_clock::now();
+    // A local folder that is not there holds nothing a file could replace: it is
+    // looked at once, and again whenever events have run (they may have made it).
+    bool targetAbsent = LocalFolderAbsent(Target);
     auto plan = [&](const TPaneItemId& Id) -> TItemPlan {
         const auto now = std::chrono::steady_clock::now();
         if (now - lastPump >= WalkPumpInterval) {
             Pump();
             lastPump = std::chrono::steady_clock::now();
+            targetAbsent = LocalFolderAbsent(Target);
         }
         if (!self || (Dest && !dest))
             return TItemPlan::Stopped();
@@ -372,7 +377,7 @@ void THostView::QueueDownloadFiles(TCustomView* Dest, const std::string& Target,
             return TItemPlan::Skipped();
         }
         const TFilePlan file = PlanDownloadFile(Id.Name, Id.Size, Id.Date, Target, conversions, Decider,
-                                                FConnection->CanResume());
+                                                FConnection->CanResume(), targetAbsent);
         // A question may have been open: the panes may have changed or gone.
         if (!self || (Dest && !dest))
             return TItemPlan::Stopped();

@@ -164,4 +164,38 @@ TEST_F(HostTransferPlan, FoldersAreWalkedExceptForAnAutomationClient)
     }
 }
 
+// Each folder of a download walk is looked at on its own: a local subfolder that is
+// there has its files checked (and asked about) even when the folder above it is
+// new, and a target that is not there at all asks nothing.
+TEST_F(HostTransferPlan, AWalkChecksTheFilesOfEveryLocalFolderThatIsThere)
+{
+    options.ConfirmOverwrites = true;
+    struct Case {
+        const char* name;
+        bool subfolderThere; // the local More_Stuff holds x_y.txt already
+        size_t asked;
+    };
+    for (const Case& c : {Case{"new target", false, 0}, Case{"subfolder there", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = root / c.name;
+        if (c.subfolderThere) {
+            fs::create_directories(target / "More_Stuff");
+            std::ofstream(target / "More_Stuff" / "x_y.txt") << "already here";
+        }
+        Select(*host, {"a_b.txt", "More_Stuff"});
+        platform::ScriptedMessages answers({platform::mrNo});
+        ASSERT_TRUE(host->TransferToFolder(target.string()));
+        EXPECT_EQ(answers.Asked().size(), c.asked);
+        std::vector<std::string> queued;
+        for (engine::TTransferItem* item : Queued()) {
+            queued.push_back(item->DestFolder + item->GetDestName());
+            delete item; // leaves the queue: the next round starts empty
+        }
+        std::vector<std::string> expected = {target.string() + "/a_b.txt"};
+        if (!c.subfolderThere)
+            expected.push_back(target.string() + "/More_Stuff/x_y.txt");
+        EXPECT_EQ(queued, expected);
+    }
+}
+
 } // namespace
