@@ -30,6 +30,7 @@ void TFolderCache::SetCaseSensitive(bool Value)
     if (Value == FCaseSensitive)
         return;
     FCaseSensitive = Value;
+    ++FGeneration;
     std::map<std::string, Entry> old;
     old.swap(FEntries);
     for (auto& [key, entry] : old) {
@@ -49,15 +50,33 @@ std::shared_ptr<TRemoteListing> TFolderCache::Listing(const std::string& Folder)
     return it == FEntries.end() ? nullptr : it->second.Listing;
 }
 
-void TFolderCache::AddKnown(const std::string& Folder) { FEntries.try_emplace(Key(Folder), Entry{Folder, nullptr}); }
+void TFolderCache::AddKnown(const std::string& Folder)
+{
+    if (FEntries.try_emplace(Key(Folder), Entry{Folder, nullptr}).second)
+        ++FGeneration;
+}
 
 void TFolderCache::SetListing(const std::string& Folder, std::shared_ptr<TRemoteListing> Listing)
 {
     auto [it, inserted] = FEntries.try_emplace(Key(Folder), Entry{Folder, nullptr});
     it->second.Listing = std::move(Listing);
+    if (inserted)
+        ++FGeneration;
 }
 
-bool TFolderCache::Remove(const std::string& Folder) { return FEntries.erase(Key(Folder)) != 0; }
+bool TFolderCache::Remove(const std::string& Folder)
+{
+    if (FEntries.erase(Key(Folder)) == 0)
+        return false;
+    ++FGeneration;
+    return true;
+}
+
+void TFolderCache::Clear()
+{
+    FEntries.clear();
+    ++FGeneration;
+}
 
 std::vector<std::string> TFolderCache::Folders() const
 {
@@ -70,6 +89,7 @@ std::vector<std::string> TFolderCache::Folders() const
 
 void TFolderCache::ReplacePrefix(const std::string& OldPrefix, const std::string& NewPrefix)
 {
+    ++FGeneration;
     std::map<std::string, Entry> old;
     old.swap(FEntries);
     for (auto& [key, entry] : old) {

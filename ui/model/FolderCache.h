@@ -33,8 +33,10 @@ public:
     // Stores (or replaces) the folder's listing.
     void SetListing(const std::string& Folder, std::shared_ptr<TRemoteListing> Listing);
     bool Remove(const std::string& Folder);
-    void Clear() { FEntries.clear(); }
+    void Clear();
     int Count() const { return static_cast<int>(FEntries.size()); }
+    // Changes whenever a folder comes, goes or is renamed (not when a listing does).
+    unsigned Generation() const { return FGeneration; }
 
     // The folders in key order, as they were added.
     std::vector<std::string> Folders() const;
@@ -50,6 +52,7 @@ private:
 
     bool FCaseSensitive;
     std::map<std::string, Entry> FEntries;
+    unsigned FGeneration = 0;
 };
 
 // The index of the entry listed under Name (the whole listed name, exactly or

@@ -100,19 +100,29 @@ void THostView::UpdateTree()
     if (!nodes)
         return;
     TDetachedChange detached(combo);
+    // It is asked for several times a folder while a tree is read. While the drop-down
+    // shows this pane's tree of the same known folders and the pane's folder is one
+    // of them, the tree is the same: only the dimming of folders listed since and the
+    // chosen folder change.
+    const bool stillShown =
+        FTreeStamp != 0 && combo->property(TreeStampProperty).toULongLong() == FTreeStamp;
+    if (stillShown && FTreeKnownGeneration == FKnownFolders.Generation() && FTreeSeperator == FSeperator &&
+        !FTreeHasFolderOnlyNodes) {
+        const int node = FindFolderTreeNode(FTreeShown, FFolder, FSeperator);
+        if (node >= 0) {
+            RefreshTreeDimming(combo);
+            SelectTreeNode(combo, node);
+            return;
+        }
+    }
     TFolderTree tree = BuildFolderTree(FKnownFolders.Folders(), FFolder, FSeperator,
                                        [this](const std::string& f) { return FFolderCache.HasListing(f); });
-    // The same tree as the drop-down shows already (it is asked for several times a
-    // folder while a tree is read): only the folder chosen in it is set again.
-    if (FTreeStamp != 0 && combo->property(TreeStampProperty).toULongLong() == FTreeStamp
-        && tree.Nodes == FTreeShown) {
-        if (tree.Selected >= 0) {
-            FTreeNodes[tree.Selected]->SetExpanded(true);
-            if (combo->GetValue() != FTreeNodes[tree.Selected])
-                combo->SetValue(FTreeNodes[tree.Selected]);
-        } else if (combo->GetValue()) {
-            combo->SetValue(nullptr);
-        }
+    FTreeKnownGeneration = FKnownFolders.Generation();
+    FTreeSeperator = FSeperator;
+    FTreeHasFolderOnlyNodes = tree.KnownNodes < static_cast<int>(tree.Nodes.size());
+    if (stillShown && SameFolderTreeShape(tree.Nodes, FTreeShown)) {
+        RefreshTreeDimming(combo);
+        SelectTreeNode(combo, tree.Selected);
         return;
     }
     combo->SetValue(nullptr);
@@ -142,6 +152,32 @@ void THostView::UpdateTree()
     FTreeShown = std::move(tree.Nodes);
     FTreeNodes = std::move(made);
     FTreeStamp = NewTreeStamp(combo);
+}
+
+void THostView::RefreshTreeDimming(controls::TTreeCombo* Combo)
+{
+    const QColor dimmed = Combo->palette().color(QPalette::Disabled, QPalette::Text);
+    for (size_t i = 0; i < FTreeShown.size(); ++i) {
+        const bool dim = !FFolderCache.HasListing(FTreeShown[i].Path);
+        if (dim == FTreeShown[i].Dimmed)
+            continue;
+        FTreeShown[i].Dimmed = dim;
+        if (dim)
+            FTreeNodes[i]->setForeground(0, dimmed);
+        else
+            FTreeNodes[i]->setData(0, Qt::ForegroundRole, QVariant());
+    }
+}
+
+void THostView::SelectTreeNode(controls::TTreeCombo* Combo, int Node)
+{
+    if (Node >= 0) {
+        FTreeNodes[Node]->SetExpanded(true);
+        if (Combo->GetValue() != FTreeNodes[Node])
+            Combo->SetValue(FTreeNodes[Node]);
+    } else if (Combo->GetValue()) {
+        Combo->SetValue(nullptr);
+    }
 }
 
 void THostView::TreeComboChange()

@@ -327,6 +327,13 @@ private:
     std::vector<TFolderTreeNode> FTreeShown;
     std::vector<controls::TTreeNode*> FTreeNodes;
     quint64 FTreeStamp = 0;
+    // What the shown tree was built from: the known folders' generation and the
+    // separator; whether it holds nodes for the pane's folder alone.
+    unsigned FTreeKnownGeneration = 0;
+    char FTreeSeperator = 0;
+    bool FTreeHasFolderOnlyNodes = true;
+    void SelectTreeNode(controls::TTreeCombo* Combo, int Node);
+    void RefreshTreeDimming(controls::TTreeCombo* Combo);
     TPaneQueue* FQueue = nullptr;
     std::string FDropFolder;
     std::string FDropPaneFolder; // the same folder in pane form

@@ -77,6 +77,21 @@ TEST(FolderTree, NodesDimmedUntilListed)
     // Children in alphabetical order: home before pub.
     EXPECT_EQ(tree.Nodes[0].Children, (std::vector<int>{1, 4}));
 
+    // Children come sorted however the folders were known; the pane's folder may add
+    // nodes of its own, after those of the known folders, and is found again by its
+    // components.
+    auto many = BuildFolderTree({"/b/", "/c/x/", "/a/", "/c/"}, "/d/e/", '/', [](const std::string&) { return true; });
+    std::vector<std::string> rootKids;
+    for (int c : many.Nodes[0].Children)
+        rootKids.push_back(many.Nodes[c].Text);
+    EXPECT_EQ(rootKids, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(many.KnownNodes, 5);
+    EXPECT_EQ(many.Nodes[many.Selected].Path, "/d/e/");
+    EXPECT_EQ(FindFolderTreeNode(many.Nodes, "/c//x", '/'), FindFolderTreeNode(many.Nodes, "/c/x/", '/'));
+    EXPECT_EQ(many.Nodes[FindFolderTreeNode(many.Nodes, "/c/x/", '/')].Text, "x");
+    EXPECT_EQ(FindFolderTreeNode(many.Nodes, "/", '/'), 0);
+    EXPECT_EQ(FindFolderTreeNode(many.Nodes, "/z/", '/'), -1);
+
     auto vms = BuildFolderTree({".SMITH.WORK."}, ".", '.', [](const std::string&) { return true; });
     EXPECT_EQ(vms.Nodes.size(), 3u);
     EXPECT_EQ(vms.Selected, 0);

@@ -632,8 +632,8 @@ TEST_F(HostViewTest, FolderTreeInTheDropDown)
 }
 
 // The drop-down's tree is asked for several times a folder while a tree is read: it
-// is filled again only when what it shows changes, and always after another pane
-// had the drop-down.
+// is filled again only when its folders change (a folder listed since only loses its
+// dimming), and always after another pane had the drop-down.
 TEST_F(HostViewTest, TheDropDownTreeIsFilledAgainOnlyWhenItChanges)
 {
     controls::TTreeCombo combo;
@@ -662,6 +662,19 @@ TEST_F(HostViewTest, TheDropDownTreeIsFilledAgainOnlyWhenItChanges)
     ASSERT_NE(combo.GetValue(), nullptr);
     EXPECT_EQ(combo.GetValue()->Text(), "user");
     EXPECT_EQ(combo.GetValue()->foreground(0).style(), Qt::NoBrush);
+
+    // A folder of the tree listed for the first time, whose listing brings no folder
+    // the tree lacks: only its node changes.
+    fake->Folders["/home"] = {{"user", RemoteAttrFolder}};
+    mark();
+    ASSERT_TRUE(pane->ChangeFolderAndWait("/home/"));
+    EXPECT_TRUE(kept());
+    EXPECT_EQ(nodes->Count(), 4);
+    ASSERT_NE(combo.GetValue(), nullptr);
+    EXPECT_EQ(combo.GetValue()->Text(), "home");
+    EXPECT_EQ(combo.GetValue()->foreground(0).style(), Qt::NoBrush);
+    const QColor dimmed = combo.palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_EQ(nodes->GetFirstNode()->foreground(0).color(), dimmed); // "/" is not listed
 
     // Back to a folder in the cache: only the chosen node changes.
     mark();
@@ -693,6 +706,17 @@ TEST_F(HostViewTest, TheDropDownTreeIsFilledAgainOnlyWhenItChanges)
     ASSERT_NE(combo.GetValue(), nullptr);
     EXPECT_EQ(combo.GetValue()->Text(), "docs");
     delete otherPage;
+
+    // A folder that becomes known (a new subfolder listed) fills it again.
+    fake->Folders["/home/user/docs/new"] = {};
+    fake->Folders["/home/user/docs"] = {{"n.txt", 0, 1}, {"new", RemoteAttrFolder}};
+    pane->UncacheFolder("/home/user/docs/");
+    mark();
+    ASSERT_TRUE(pane->ChangeFolderAndWait("/home/user/docs/"));
+    EXPECT_FALSE(kept());
+    EXPECT_EQ(nodes->Count(), 5);
+    ASSERT_NE(combo.GetValue(), nullptr);
+    EXPECT_EQ(combo.GetValue()->Text(), "docs");
 }
 
 TEST_F(HostViewTest, AFillGivesWayToANewerOne)
