@@ -1,6 +1,8 @@
 #include "ui/app/Application.h"
 
 #include "engine/files/DebugLog.h"
+#include "engine/files/FTPUtils.h"
+#include "engine/files/FileFlusher.h"
 #include "platform/config/AppPaths.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/instance/QuitSignals.h"
@@ -17,6 +19,7 @@
 #include "ui/dnd/Clipboard.h"
 #include "ui/model/IconTheme.h"
 #include "ui/services/MainServiceRules.h"
+#include "ui/transfer/PrivateTempFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -174,6 +177,22 @@ int ShowUsage(int argc, char** argv)
     return app.exec();
 }
 
+// Ends a "-x" run once its window has gone with everything it does on its way
+// (the tabs' logs appended, connections closed, queues freed): the application
+// object's and the libraries' own teardown tell nobody anything, and a script
+// waits for it. What the program's end would still do is done here: the files
+// handed to the flushing threads are on disk, the temporary files and the
+// private download folder are removed, and what standard output and standard
+// error hold is written.
+[[noreturn]] void EndRunNow(int Status)
+{
+    engine::WaitForFlushes();
+    ::DeleteTempFiles();
+    ActionDownloadFolder().Remove();
+    std::fflush(nullptr);
+    std::_Exit(Status);
+}
+
 int RegisterServer(TStartMode Mode, const char* Argv0)
 {
     std::string error;
@@ -242,7 +261,9 @@ int RunMainProgram(int argc, char** argv)
     ReadOptions(*options, start.SettingsFile, TOptionsStart{automation, arguments});
     start.Options = options;
     start.BegunConnection = BeginCommandLineConnection(arguments, *options, automation);
-    TfrmMain window(start);
+    std::optional<TfrmMain> shown;
+    shown.emplace(start);
+    TfrmMain& window = *shown;
 
     app.OnException = [&window](const std::string&, const std::string& Message) {
         window.HostViewLog(nullptr, Message, engine::TLogType::Error);
@@ -304,8 +325,13 @@ int RunMainProgram(int argc, char** argv)
         for (const std::string& line : window.RunReport())
             std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
-        if (result == 0 && !window.AllTransfersSucceeded())
-            return ExitFailed;
+        const int status = result == 0 && !window.AllTransfersSucceeded() ? ExitFailed : result;
+        // Nothing may reach the window once it has gone.
+        app.OnException = nullptr;
+        instance.OnActivationRequested = nullptr;
+        quitSignals.OnQuitRequested = nullptr;
+        shown.reset();
+        EndRunNow(status);
     }
     return result;
 }

@@ -161,6 +161,32 @@ TEST_F(CommandLineTransfers, WildcardNamesAreSelectedAfterTheListingAndDownloade
     EXPECT_FALSE(fs::exists(Local() / "empty.txt"));
 }
 
+TEST_F(CommandLineTransfers, TheRunsEndStillWritesTheSettingsAndAppendsTheHostTabsLog)
+{
+    // What the window does on its way out: the settings file is written in full
+    // and the host tab's log is appended to the log file when the tab goes.
+    const std::string logFile = Path("session.log").toStdString();
+    {
+        QFile ini(Path("o.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray text = ini.readAll();
+        ini.close();
+        text.replace("[General]\n", QByteArray::fromStdString("[General]\nLogToFile=1\nLogFile=" + logFile + "\n"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
+    }
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("*.bin")}), 0)
+        << server->log();
+    EXPECT_EQ(Bytes(Local() / "big.bin"), big);
+    const std::string log = Bytes(logFile);
+    EXPECT_NE(log.find("RETR"), std::string::npos) << log;
+    EXPECT_NE(log.find("226"), std::string::npos) << log;
+    // Keys the run's own file did not have are there after it.
+    const std::string settings = Bytes(Path("o.ini").toStdString());
+    EXPECT_NE(settings.find("ShowToolTips="), std::string::npos) << settings;
+    EXPECT_NE(settings.find("LogFile=" + logFile), std::string::npos) << settings;
+}
+
 TEST_F(CommandLineTransfers, NamedUploadsArriveIntact)
 {
     std::ofstream(Local() / "up.bin", std::ios::binary) << big;
