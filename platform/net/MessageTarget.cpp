@@ -107,6 +107,14 @@ void MessageTarget::SetTimer(int timerId, int intervalMs)
             handler(timerId);
         });
     }
+    // A timer can start only once its thread has an event dispatcher: one set on a
+    // target made before the application object (a connection begun while the
+    // program starts) starts when the thread's event loop first runs.
+    if (!QAbstractEventDispatcher::instance(timer->thread())) {
+        timer->setInterval(intervalMs);
+        QMetaObject::invokeMethod(timer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        return;
+    }
     timer->start(intervalMs);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/automation/StartMode.h"
 #include "ui/dialogs/CommandLineOptions.h"
 #include "ui/dnd/Clipboard.h"
+#include "ui/model/ApplicationHints.h"
 #include "ui/model/IconTheme.h"
 #include "ui/services/MainServiceRules.h"
 #include "ui/transfer/PrivateTempFolder.h"
@@ -225,15 +226,45 @@ int RunMainProgram(int argc, char** argv)
         return ShowUsage(argc, argv);
     }
 
+    const bool automation = mode == TStartMode::Automation;
+    const bool exitWhenDone = ReadSecondPass(arguments).ExitWhenDone;
+
+    TMainWindowStart start;
+    std::shared_ptr<TOptions> options;
+    // The settings are read once: a command-line run that names a host starts
+    // logging in with them now, while the window is being built.
+    const auto prepare = [&] {
+        for (int i = 0; i < first.DebugToggles; ++i)
+            ToggleDebugMode();
+        start.SettingsFile = first.SettingsFile ? std::filesystem::path(*first.SettingsFile) : DefaultSettingsFile();
+        start.SitesFile =
+            first.SitesFile ? std::filesystem::path(*first.SitesFile) : platform::WritableFile("Sites.ini");
+        start.Arguments = arguments;
+        start.AutomationMode = automation;
+        options = std::make_shared<TOptions>();
+        ReadOptions(*options, start.SettingsFile, TOptionsStart{automation, arguments});
+        start.Options = options;
+        start.BegunConnection = BeginCommandLineConnection(arguments, *options, automation);
+    };
+    // A "-x" run that has a display to open its window on begins before the
+    // application object is made (loading the display's plug-in takes a while, the
+    // server's greeting and the log-in longer): nothing after this point but a
+    // display that cannot be opened stops it, and it takes no part in the
+    // single-copy claim below.
+    const bool preparedFirst = exitWhenDone && !automation && HasDisplay();
+    if (preparedFirst)
+        prepare();
+
     std::optional<TApplication> made;
     {
         const TPlatformStart guard(ExitNoDisplay, false);
         made.emplace(argc, argv);
     }
     TApplication& app = *made;
+    // The tool-tip switch read with the settings takes hold now that there is an application.
+    if (preparedFirst)
+        SetApplicationShowHint(options->ShowToolTips);
     EnsureIconTheme();
-    const bool automation = mode == TStartMode::Automation;
-    const bool exitWhenDone = ReadSecondPass(arguments).ExitWhenDone;
 
     // Only interactive stand-alone copies take part: a copy the bus starts for a
     // client, or a "-x" run from a script, never blocks one and is never blocked
@@ -247,20 +278,8 @@ int RunMainProgram(int argc, char** argv)
         return ExitAnotherCopy;
     }
 
-    for (int i = 0; i < first.DebugToggles; ++i)
-        ToggleDebugMode();
-
-    TMainWindowStart start;
-    start.SettingsFile = first.SettingsFile ? std::filesystem::path(*first.SettingsFile) : DefaultSettingsFile();
-    start.SitesFile = first.SitesFile ? std::filesystem::path(*first.SitesFile) : platform::WritableFile("Sites.ini");
-    start.Arguments = arguments;
-    start.AutomationMode = automation;
-    // The settings are read here, once: a command-line run that names a host starts
-    // logging in with them now, while the window is being built.
-    auto options = std::make_shared<TOptions>();
-    ReadOptions(*options, start.SettingsFile, TOptionsStart{automation, arguments});
-    start.Options = options;
-    start.BegunConnection = BeginCommandLineConnection(arguments, *options, automation);
+    if (!preparedFirst)
+        prepare();
     std::optional<TfrmMain> shown;
     shown.emplace(start);
     TfrmMain& window = *shown;

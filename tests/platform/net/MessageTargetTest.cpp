@@ -317,6 +317,23 @@ TEST(MessageTarget, TimersTickWithTheirId)
     EXPECT_EQ(target.TimerInterval(7), 0);
 }
 
+TEST(MessageTarget, ATimerSetBeforeTheApplicationObjectTicksOnceTheLoopRuns)
+{
+    // Run on its own, this test makes the application object only after the timer
+    // is set, as the program does for a connection begun while it starts.
+    auto* target = new MessageTarget;
+    int ticks = 0;
+    target->SetTimerHandler([&ticks](int Id) {
+        if (Id == 7)
+            ++ticks;
+    });
+    target->SetTimer(7, 5);
+    app();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ticks > 0; }));
+    EXPECT_EQ(target->TimerInterval(7), 5);
+    delete target;
+}
+
 TEST(AutoResetEvent, WakesOnceAndResets)
 {
     AutoResetEvent e;
