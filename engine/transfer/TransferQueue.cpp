@@ -164,7 +164,9 @@ int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
             printable(shown)));
         return -1;
     }
-    if (IsDuplicate(*Item)) {
+    // The item's key in the duplicate index, worked out once for the look-up and the index.
+    std::string key = duplicateKey(*Item);
+    if (IsDuplicate(*Item, key)) {
         windows.ShowMessage(platform::Format("\"%s\" is already in the transfer queue", Item->SourceName));
         return -1;
     }
@@ -177,7 +179,7 @@ int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
     item->Owner = this;
     CountState(item->State(), 1);
     if (item->State() == isPending || item->State() == isBusy)
-        IndexItem(item);
+        IndexItem(item, std::move(key));
     if (item->StartPos > item->Size)
         item->Size = item->StartPos;
     BytesDone += item->StartPos;
@@ -190,11 +192,11 @@ int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
     return position;
 }
 
-void TTransferItems::IndexItem(TTransferItem* Item)
+void TTransferItems::IndexItem(TTransferItem* Item, std::string Key)
 {
     if (!Item->FIndexKey.empty())
         return;
-    Item->FIndexKey = duplicateKey(*Item);
+    Item->FIndexKey = Key.empty() ? duplicateKey(*Item) : std::move(Key);
     FDuplicateIndex.emplace(Item->FIndexKey, Item);
 }
 
@@ -212,9 +214,11 @@ void TTransferItems::UnindexItem(TTransferItem* Item)
     Item->FIndexKey.clear();
 }
 
-bool TTransferItems::IsDuplicate(const TTransferItem& Item) const
+bool TTransferItems::IsDuplicate(const TTransferItem& Item) const { return IsDuplicate(Item, duplicateKey(Item)); }
+
+bool TTransferItems::IsDuplicate(const TTransferItem& Item, const std::string& Key) const
 {
-    auto [first, last] = FDuplicateIndex.equal_range(duplicateKey(Item));
+    auto [first, last] = FDuplicateIndex.equal_range(Key);
     for (auto it = first; it != last; ++it) {
         const TTransferItem* other = it->second;
         if (other != &Item && (other->State() == isPending || other->State() == isBusy) &&

@@ -135,7 +135,9 @@ private:
     size_t FirstActiveIndex() const;
     // The item left the queue (freed or taken out).
     void Unlink(TTransferItem* Item);
-    void IndexItem(TTransferItem* Item);
+    // Key: the item's duplicateKey when the caller has it already (else worked out here).
+    void IndexItem(TTransferItem* Item, std::string Key = {});
+    bool IsDuplicate(const TTransferItem& Item, const std::string& Key) const;
     void UnindexItem(TTransferItem* Item);
     // Lets go of a connection: a pane's stays the pane's (the queue never touched
     // its handlers), one of the queue's own is silenced and deleted once control is

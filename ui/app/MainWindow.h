@@ -354,6 +354,7 @@ private:
     std::unique_ptr<TTransferWindowsLink> FLink;
     std::string FCaption;
     std::string FApplicationTitle = "Wendrow";
+    std::optional<std::string> FShownTitle; // the window title set last
     QPointer<THostView> FCommandLinePane;
     bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
     QTimer* FExitWatch = nullptr;

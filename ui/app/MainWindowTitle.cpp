@@ -11,6 +11,15 @@ void TfrmMain::SetApplicationTitle(const std::string& Title)
     ShowTitle();
 }
 
-void TfrmMain::ShowTitle() { setWindowTitle(QString::fromStdString(ShownWindowTitle(FCaption, FApplicationTitle))); }
+// The queues set the program's title before each item they start: the window's
+// title is set again only when its text changes.
+void TfrmMain::ShowTitle()
+{
+    std::string title = ShownWindowTitle(FCaption, FApplicationTitle);
+    if (FShownTitle == title)
+        return;
+    setWindowTitle(QString::fromStdString(title));
+    FShownTitle = std::move(title);
+}
 
 } // namespace ui

@@ -49,7 +49,7 @@ TTransferListModel::TEntry TTransferListModel::NewEntry(TTransferItem* Item)
 const TTransferRow& TTransferListModel::TextsOf(const TEntry& Entry)
 {
     if (!Entry.Row)
-        Entry.Row = TransferRow(Entry.Input);
+        Entry.Row = std::make_unique<TTransferRow>(TransferRow(Entry.Input));
     return *Entry.Row;
 }
 

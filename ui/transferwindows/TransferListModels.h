@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -48,7 +49,9 @@ private:
     struct TEntry {
         engine::TTransferItem* Item = nullptr;
         TTransferRowInput Input;
-        mutable std::optional<TTransferRow> Row;  // the texts of Input, once asked for
+        // The texts of Input, once asked for (held apart: most rows of a long list are
+        // never shown, and a small entry lets the list grow in fewer allocations).
+        mutable std::unique_ptr<TTransferRow> Row;
     };
     static TEntry NewEntry(engine::TTransferItem* Item);
     static const TTransferRow& TextsOf(const TEntry& Entry);
