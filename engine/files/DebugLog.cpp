@@ -76,15 +76,17 @@ void WriteDebugLog(const std::string& text) {
   try {
     DebugLogState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
+    // One reading of the clock per line: the first line counts from itself, 0 ms,
+    // however long the thread waits between two readings.
+    const std::uint64_t now = TickNow();
     if (!state.started) {
       // Each run starts a fresh log.
       state.resolved = ResolvedFile(state);
       ::unlink(state.resolved.c_str());
       state.started = true;
-      state.lastTick = TickNow();
+      state.lastTick = now;
     }
     const std::filesystem::path& path = state.resolved;
-    std::uint64_t now = TickNow();
     std::string line = platform::Format("%s - %0.6dms - %s - %s", TimeOfDay(), now - state.lastTick,
                                         DebugThreadLabel(), text);
     state.lastTick = now;
