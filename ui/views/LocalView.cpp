@@ -1,6 +1,8 @@
 #include "ui/views/LocalView.h"
 
 #include "engine/files/FTPUtils.h"
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferQueue.h"
 #include "platform/format/Format.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/OverwritePrompt.h"
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace ui {
 
@@ -69,6 +72,9 @@ TLocalView::TLocalView(QWidget* Owner) : TCustomView(Owner)
     FArrivals.setSingleShot(true);
     FArrivals.setInterval(ArrivalsQuietMs);
     connect(&FArrivals, &QTimer::timeout, this, [this] { ArrivalsEnded(); });
+    FArrivalsBatch.setSingleShot(true);
+    FArrivalsBatch.setInterval(ArrivalsBatchMs);
+    connect(&FArrivalsBatch, &QTimer::timeout, this, [this] { ShowArrivals(); });
     FRelisted.setSingleShot(true);
     FRelisted.setInterval(RelistBatchMs);
     connect(&FRelisted, &QTimer::timeout, this, [this] {
@@ -239,6 +245,9 @@ bool TLocalView::ChangeFolder(const std::string& Path)
     FRelisted.stop();
     FArrivals.stop();
     FArrivalsFolder.clear();
+    // The fresh model reads whatever arrived meanwhile.
+    FArrivalsBatch.stop();
+    FArrived.clear();
     // A fresh model reads the folder anew and reports when it has.
     NewFileModel();
     FRows->SetFolderIndex(FFiles->setRootPath(absolute));
@@ -394,11 +403,11 @@ bool TLocalView::RenameItem(const std::string& OldName, const std::string& NewNa
     return QFile::rename(QString::fromStdString(OldName), QString::fromStdString(NewName));
 }
 
-void TLocalView::FileAdded(engine::TTransferItem*, const std::string& Folder, const std::string& Name, int32_t,
-                           int64_t, double)
+void TLocalView::FileAdded(engine::TTransferItem* Sender, const std::string& Folder, const std::string& Name,
+                           int32_t, int64_t, double)
 {
     // The folder is watched, and other programs' changes show up on their own. Files
-    // a transfer writes into the shown folder are added here instead, one by one: the
+    // a transfer writes into the shown folder are added here instead, in batches: the
     // watcher would read the whole folder again for each of them. It rests while they
     // keep coming, and once they stop the folder is read again, once.
     if (FListed.empty() || Name.empty() || Name.find('/') != std::string::npos)
@@ -414,13 +423,34 @@ void TLocalView::FileAdded(engine::TTransferItem*, const std::string& Folder, co
     FFiles->setOption(QFileSystemModel::DontWatchForChanges, true);
     FArrivalsFolder = FListed;
     FArrivals.start();
-    const QString name = QString::fromStdString(Name);
-    const QStringList masks = FFiles->nameFilters();
-    const bool shown = masks.isEmpty() || std::any_of(masks.begin(), masks.end(), [&](const QString& m) {
-                           return QRegularExpression::fromWildcard(m, Qt::CaseInsensitive).match(name).hasMatch();
-                       });
-    if (shown)
-        FFiles->index(QString::fromStdString(FListed) + name); // adds the row if it is new
+    FArrived.push_back(QString::fromStdString(Name));
+    // The last files of a run show as they come.
+    if (Sender && Sender->Owner && Sender->Owner->GetStateCount(engine::isPending) == 0) {
+        ShowArrivals();
+        return;
+    }
+    if (!FArrivalsBatch.isActive())
+        FArrivalsBatch.start();
+}
+
+void TLocalView::ShowArrivals() const
+{
+    FArrivalsBatch.stop();
+    if (FArrived.isEmpty())
+        return;
+    const QStringList names = std::exchange(FArrived, {});
+    // The mask that holds now: the model's own filter is bypassed by a row added by path.
+    std::vector<QRegularExpression> masks;
+    for (const QString& m : FFiles->nameFilters())
+        masks.push_back(QRegularExpression::fromWildcard(m, Qt::CaseInsensitive));
+    const QString folder = QString::fromStdString(FListed);
+    for (const QString& name : names) {
+        const bool shown = masks.empty() || std::any_of(masks.begin(), masks.end(), [&](const QRegularExpression& m) {
+                               return m.match(name).hasMatch();
+                           });
+        if (shown)
+            FFiles->index(folder + name); // adds the row if it is new
+    }
 }
 
 void TLocalView::ArrivalsEnded()
@@ -437,6 +467,7 @@ std::string TLocalView::ListedFolder() const { return FListed; }
 
 TPaneItem TLocalView::FindItem(const std::string& Name) const
 {
+    ShowArrivals();
     for (int r = 0; r < RowCount(); ++r)
         if (GetItemName(r) == Name)
             return r;

@@ -60,8 +60,11 @@ public:
 
     // The folder the list shows (with "/"), whatever SetFolder stored since.
     std::string ListedFolder() const;
-    // The row of Name in the shown folder, -1 when it is not listed (yet).
+    // The row of Name in the shown folder, -1 when it is not listed (yet). Files
+    // that arrived and wait for their batch are listed first.
     TPaneItem FindItem(const std::string& Name) const;
+    // Lists the files that arrived and wait for their batch, now.
+    void ShowArrivals() const;
     // Whether the shown folder has been read completely at least once.
     bool Loaded() const { return FLoaded; }
     QTableView* LocalList() const;
@@ -115,6 +118,12 @@ private:
     // they were the same folder: files of one folder arrive one after another.
     std::string FWrittenFolder, FWrittenListed;
     bool FWrittenIsListed = false;
+    // Files that arrived in the shown folder join the list together, once per this
+    // time (and at once when their queue has nothing more waiting): one change of
+    // the list and one repaint for many files, not one each.
+    static constexpr int ArrivalsBatchMs = 250;
+    mutable QTimer FArrivalsBatch;
+    mutable QStringList FArrived; // names in the shown folder, in the order they came
     int FRestoreScroll = -1;
     void ArrivalsEnded();
 };

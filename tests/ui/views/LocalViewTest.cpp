@@ -3,6 +3,8 @@
 #include "Screenshots.h"
 
 #include "engine/files/FTPUtils.h"
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/views/LocalFileOps.h"
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QStorageInfo>
 #include <QTableView>
+#include <QAbstractItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -234,6 +237,63 @@ TEST_F(LocalViewTest, FilesWrittenIntoTheListedFolderShowAtOnce)
     WriteFile(Root + "/z.bin", "z");
     Pane->FileAdded(nullptr, root + "/", "z.bin", 0, 1, 45000);
     EXPECT_EQ(Pane->FindItem("z.bin"), -1);
+}
+
+// Files a transfer writes one after another join the list together: none shows
+// before its batch, all show after it, sorted, and the selection stays on the items
+// it was on. The last files of a run (their queue has nothing more waiting) show
+// as they come, and so does a file asked for by name.
+TEST_F(LocalViewTest, ArrivingFilesJoinTheListInBatches)
+{
+    Show(Root);
+    Select({"b.log"});
+    const std::string root = Root.toStdString();
+    std::vector<std::string> expected = Names();
+    QStringList arrived;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("f%1.bin").arg(39 - i, 2, 10, QLatin1Char('0'));
+        WriteFile(Root + "/" + name, "x");
+        arrived.push_back(name);
+        expected.push_back(name.toStdString());
+    }
+    QSignalSpy inserted(Pane->ListView()->model(), &QAbstractItemModel::rowsInserted);
+    for (const QString& name : arrived)
+        Pane->FileAdded(nullptr, root + "/", name.toStdString(), 0, 1, 45000);
+    EXPECT_EQ(Pane->RowCount(), 4);
+    EXPECT_EQ(inserted.count(), 0);
+    WaitForRows(44);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    // In name order once the model has sorted them (the folder first).
+    const auto rowOrder = [&] {
+        std::vector<std::string> rows;
+        for (int r = 0; r < Pane->RowCount(); ++r)
+            rows.push_back(Pane->GetItemName(r));
+        return rows;
+    };
+    (void)QTest::qWaitFor([&] { return rowOrder().back() == "README"; }, 30000);
+    const std::vector<std::string> rows = rowOrder();
+    EXPECT_EQ(rows.front(), "sub");
+    EXPECT_TRUE(std::is_sorted(rows.begin() + 1, rows.end(), [](const std::string& a, const std::string& b) {
+        return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    }));
+    const std::vector<TPaneItem> selected = Pane->SelectedItems();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(Pane->GetItemName(selected.front()), "b.log");
+
+    // Asked for by name: listed first.
+    WriteFile(Root + "/asked.bin", "x");
+    Pane->FileAdded(nullptr, root + "/", "asked.bin", 0, 1, 45000);
+    EXPECT_GE(Pane->FindItem("asked.bin"), 0);
+
+    // The last file of a run: at once.
+    engine::TTransferItems queue;
+    engine::TTransferItem last;
+    last.Owner = &queue;
+    WriteFile(Root + "/last.bin", "x");
+    Pane->FileAdded(&last, root + "/", "last.bin", 0, 1, 45000);
+    last.Owner = nullptr;
+    EXPECT_EQ(Pane->RowCount(), 46);
 }
 
 TEST_F(LocalViewTest, MaskMatchesTheNamesTheHostPaneMatches)
