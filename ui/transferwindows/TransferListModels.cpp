@@ -4,6 +4,7 @@
 #include "ui/transferwindows/TransferIcons.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -165,6 +166,18 @@ void TTransferListModel::Insert(int Row, TTransferItem* Item)
     endInsertRows();
 }
 
+void TTransferListModel::Append(TTransferItem* Item, const TTransferRowInput& Input)
+{
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    TEntry e;
+    e.Item = Item;
+    e.Input = Input;
+    Rows_.push_back(std::move(e));
+    Items_.insert(Item);
+    endInsertRows();
+}
+
 void TTransferListModel::RemoveRow(int Row)
 {
     if (Row < 0 || Row >= rowCount())
@@ -186,8 +199,88 @@ void TTransferListModel::Refresh(int Row)
     emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
 }
 
+void TTransferListModel::Refresh(int Row, const TTransferRowInput& Input)
+{
+    if (Row < 0 || Row >= rowCount())
+        return;
+    TEntry& e = Rows_[static_cast<size_t>(Row)];
+    e.Input = Input;
+    e.Row.reset();
+    emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
+}
+
+TTransferLists::TTransferLists()
+{
+    Batch_.setSingleShot(true);
+    QObject::connect(&Batch_, &QTimer::timeout, &Batch_, [this] { Flush(); });
+}
+
+void TTransferLists::Record(TChangeKind Kind, TTransferItem* Item)
+{
+    // A row's progress changes many times over: only its newest figures wait.
+    if (Kind == TChangeKind::Changed && !Changes_.empty() && Changes_.back().Kind == TChangeKind::Changed &&
+        Changes_.back().Item == Item)
+        CopyRowInput(*Item, Changes_.back().Input);
+    else
+        Changes_.push_back({Kind, Item, RowInputOf(*Item)});
+    if (Batch_.isActive())
+        return;
+    const qint64 since = LastTaken_.isValid() ? LastTaken_.elapsed() : BatchMs;
+    if (since >= BatchMs)
+        Flush();
+    else
+        Batch_.start(int(BatchMs - since));
+}
+
+void TTransferLists::Flush()
+{
+    Batch_.stop();
+    LastTaken_.start();
+    std::vector<TChange> changes;
+    changes.swap(Changes_);
+    for (const TChange& change : changes)
+        Apply(change);
+}
+
+void TTransferLists::Apply(const TChange& Change)
+{
+    // Rows are found by their items alone: an item may have gone meanwhile, and its
+    // row then shows it as it was.
+    const int state = Change.Input.State;
+    const bool wantsPending = state == engine::isPending || state == engine::isBusy;
+    switch (Change.Kind) {
+    case TChangeKind::Added: {
+        TTransferListModel& list = wantsPending ? Pending : Transferred;
+        // The lists were rebuilt from the queue with this item in it (its tab came forward).
+        if (const int last = list.rowCount() - 1; last >= 0 && list.ItemAt(last) == Change.Item)
+            return;
+        list.Append(Change.Item, Change.Input);
+        return;
+    }
+    case TChangeKind::StateChanged: {
+        TTransferListModel& from = wantsPending ? Transferred : Pending;
+        TTransferListModel& to = wantsPending ? Pending : Transferred;
+        if (const int row = from.RowOf(Change.Item); row >= 0) {
+            from.RemoveRow(row);
+            to.Append(Change.Item, Change.Input);
+            return;
+        }
+        break;
+    }
+    case TChangeKind::Changed:
+        break;
+    }
+    if (const int row = Pending.RowOf(Change.Item); row >= 0)
+        Pending.Refresh(row, Change.Input);
+    else if (const int done = Transferred.RowOf(Change.Item); done >= 0)
+        Transferred.Refresh(done, Change.Input);
+}
+
 void TTransferLists::Show(TTransferItems* Queue)
 {
+    // The rows are made anew from the queue: what waited is in them.
+    Batch_.stop();
+    Changes_.clear();
     Shown_ = Queue;
     std::vector<TTransferItem*> pending, transferred;
     if (Queue) {
@@ -205,40 +298,20 @@ void TTransferLists::Show(TTransferItems* Queue)
 
 void TTransferLists::ItemAdded(TTransferItems* Queue, TTransferItem* Item)
 {
-    if (!Queue || Queue != Shown_ || !Item)
-        return;
-    const auto state = Item->State();
-    TTransferListModel& list = state == engine::isPending || state == engine::isBusy ? Pending : Transferred;
-    // The lists were rebuilt from the queue with this item in it (its tab came forward).
-    if (const int last = list.rowCount() - 1; last >= 0 && list.ItemAt(last) == Item)
-        return;
-    list.Append(Item);
+    if (Queue && Queue == Shown_ && Item)
+        Record(TChangeKind::Added, Item);
 }
 
 void TTransferLists::ItemStateChanged(TTransferItems* Queue, TTransferItem* Item)
 {
-    if (!Queue || Queue != Shown_ || !Item)
-        return;
-    const auto state = Item->State();
-    const bool wantsPending = state == engine::isPending || state == engine::isBusy;
-    TTransferListModel& from = wantsPending ? Transferred : Pending;
-    TTransferListModel& to = wantsPending ? Pending : Transferred;
-    if (int row = from.RowOf(Item); row >= 0) {
-        from.RemoveRow(row);
-        to.Append(Item);
-        return;
-    }
-    ItemChanged(Queue, Item);
+    if (Queue && Queue == Shown_ && Item)
+        Record(TChangeKind::StateChanged, Item);
 }
 
 void TTransferLists::ItemChanged(TTransferItems* Queue, TTransferItem* Item)
 {
-    if (!Queue || Queue != Shown_ || !Item)
-        return;
-    if (int row = Pending.RowOf(Item); row >= 0)
-        Pending.Refresh(row);
-    else if (int done = Transferred.RowOf(Item); done >= 0)
-        Transferred.Refresh(done);
+    if (Queue && Queue == Shown_ && Item)
+        Record(TChangeKind::Changed, Item);
 }
 
 void TTransferLists::QueueGone(TTransferItems* Queue)

@@ -9,6 +9,8 @@
 #include "ui/transfer/TransferWindowRules.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -41,9 +43,13 @@ public:
     void Reset(const std::vector<engine::TTransferItem*>& Items);
     void Append(engine::TTransferItem* Item);
     void Insert(int Row, engine::TTransferItem* Item);
+    // A row for Item showing Input (what the item was when it changed).
+    void Append(engine::TTransferItem* Item, const TTransferRowInput& Input);
     void RemoveRow(int Row);
     // Works the row's texts out again from its item.
     void Refresh(int Row);
+    // The row's texts from Input.
+    void Refresh(int Row, const TTransferRowInput& Input);
 
 private:
     struct TEntry {
@@ -64,10 +70,25 @@ private:
 };
 
 // Both lists of the shown queue, kept in step with the queue's item events.
+//
+// The events' changes are taken at once when none were taken for BatchMs, else
+// together once that time is up, in the order they came and as the items were when
+// they came: a run of thousands of small files changes the lists (and repaints them)
+// a few times a second, and the rows end up as they would have one change at a time.
 class TTransferLists {
 public:
+    static constexpr int BatchMs = 250;
+
+    TTransferLists();
+    TTransferLists(const TTransferLists&) = delete;
+    TTransferLists& operator=(const TTransferLists&) = delete;
+
     TTransferListModel Pending;
     TTransferListModel Transferred;
+
+    // Takes the changes that wait now (the end of a run, someone reading the rows).
+    void Flush();
+    int WaitingChanges() const { return static_cast<int>(Changes_.size()); }
 
     engine::TTransferItems* ShownQueue() const { return Shown_; }
     // Rebuilds both lists from Queue (nullptr empties them).
@@ -97,7 +118,19 @@ public:
     engine::TTransferItems* Resubmit(const std::vector<int>& TransferredRows);
 
 private:
+    enum class TChangeKind : uint8_t { Added, StateChanged, Changed };
+    struct TChange {
+        TChangeKind Kind;
+        engine::TTransferItem* Item;
+        TTransferRowInput Input;  // the item when it changed
+    };
+    void Record(TChangeKind Kind, engine::TTransferItem* Item);
+    void Apply(const TChange& Change);
+
     engine::TTransferItems* Shown_ = nullptr;
+    std::vector<TChange> Changes_;
+    QTimer Batch_;
+    QElapsedTimer LastTaken_;
 };
 
 } // namespace ui

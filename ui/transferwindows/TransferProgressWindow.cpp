@@ -521,6 +521,9 @@ bool TfrmTransfer::AnyQueueHasWork() const
 
 void TfrmTransfer::ListFinished(TTransferItems* Queue)
 {
+    // The manager's lists show the run's end at once.
+    if (Lists_)
+        Lists_->Flush();
     if (Queue && Queue->GetStateCount(engine::isBusy) > 0) {
         // Reported once the running item has ended (its finish, or the re-check).
         if (std::find(Waiting_.begin(), Waiting_.end(), Queue) == Waiting_.end())

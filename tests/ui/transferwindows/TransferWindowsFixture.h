@@ -119,7 +119,14 @@ protected:
         if (b->isChecked() != on)
             b->click();
     }
+    // The list's column as it reads once the changes that wait have been taken.
     std::vector<std::string> Column(const char* list, int column) const
+    {
+        manager->Lists().Flush();
+        return ShownColumn(list, column);
+    }
+    // The list's column as it shows now.
+    std::vector<std::string> ShownColumn(const char* list, int column) const
     {
         auto* view = inManager<QTreeView>(list);
         std::vector<std::string> out;

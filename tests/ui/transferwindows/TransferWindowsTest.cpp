@@ -74,6 +74,41 @@ TEST_F(WindowsFixture, ListsFollowTheShownQueueRowByRow)
     EXPECT_EQ(manager->Lists().ShownQueue(), other);
 }
 
+// A run of many files changes the lists in batches: what waits is taken when its
+// time is up without anyone reading the rows, and the run's end shows at once. The
+// rows end in the order and with the texts one change at a time gives.
+TEST_F(WindowsFixture, ARunsChangesReachTheListsInBatchesAndItsEndAtOnce)
+{
+    TTransferItems* q = NewQueue("h");
+    std::vector<TTransferItem*> items;
+    Strings names;
+    for (int i = 0; i < 30; ++i) {
+        names.push_back("f" + std::to_string(i) + ".bin");
+        items.push_back(Add(q, names.back()));
+    }
+    LogIn(items[0]);
+    for (int i = 0; i < 10; ++i)
+        Finish(items[size_t(i)], i != 3);
+    const Strings firstTen(names.begin(), names.begin() + 10);
+    const Strings lastTwenty(names.begin() + 10, names.end());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownColumn("lvTransferCompleted", 0) == firstTen; }, 30000));
+    EXPECT_EQ(ShownColumn("lvTransferPending", 0), lastTwenty);
+    EXPECT_EQ(ShownColumn("lvTransferPending", 4)[0], "0 bytes copied, 0% done");
+    EXPECT_EQ(ShownColumn("lvTransferCompleted", 4)[3], "Aborted due to Error");
+
+    for (int i = 10; i < 30; ++i)
+        Finish(items[size_t(i)]);
+    // Nothing read, nothing waited for: the run has ended.
+    EXPECT_EQ(manager->Lists().WaitingChanges(), 0);
+    EXPECT_EQ(ShownColumn("lvTransferPending", 0), Strings{});
+    EXPECT_EQ(ShownColumn("lvTransferCompleted", 0), names);
+    Strings states(30, "Done");
+    states[3] = "Aborted due to Error";
+    EXPECT_EQ(ShownColumn("lvTransferCompleted", 4), states);
+    ASSERT_FALSE(host.states.empty());
+    EXPECT_EQ(host.states.back(), 134);  // all transfers done
+}
+
 TEST_F(WindowsFixture, DraggingRowOneOntoRowThreePutsItAfterThatRowInListAndQueue)
 {
     SetAutoTransfer(false);
@@ -110,6 +145,7 @@ TEST_F(WindowsFixture, TheRunningRowCannotBeDragged)
     Add(q, "B");
     Add(q, "C");
     ASSERT_EQ(a->State(), isBusy);
+    manager->Lists().Flush();  // the rows as they show once the changes are taken
     auto* view = manager->findChild<ui::TPendingListView*>(QStringLiteral("lvTransferPending"));
     Select(view, {0});
     EXPECT_FALSE(view->dragEnabled());
@@ -142,7 +178,7 @@ TEST_F(WindowsFixture, CancelWithNothingRunningCancelsEveryWaitingItemAndFinishe
     EXPECT_FALSE(progress()->isVisible());
     EXPECT_FALSE(progress()->IsAttached(q));
     EXPECT_EQ(host.done, std::vector<TTransferItems*>{q});
-    EXPECT_EQ(host.states.back(), ui::usAllTransfersDone);
+    EXPECT_EQ(host.states.back(), 134);  // all transfers done
     EXPECT_EQ(Column("lvTransferCompleted", 4), (Strings{"Cancelled", "Cancelled"}));
 }
 
@@ -243,6 +279,7 @@ TEST_F(WindowsFixture, PopupCancelsRunningAndWaitingRowsOfThePendingList)
     TTransferItem* b = Add(q, "b");
     Add(q, "c");
     LogIn(a);
+    manager->Lists().Flush();  // the rows as they show once the changes are taken
     auto* view = inManager<QTreeView>("lvTransferPending");
     Select(view, {0, 1});
     manager->CancelSelected();
