@@ -3,7 +3,12 @@
 #include "ui/model/RemoteListModel.h"
 
 #include <QAbstractFileIconProvider>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -55,6 +60,47 @@ void TLocalFilesModel::sort(int Column, Qt::SortOrder Order)
         return;
     }
     SortNow();
+}
+
+namespace {
+
+using TFoundEntries = QList<QPair<QString, QFileInfo>>;
+
+// The model's handler of its background reader's findings, when this Qt has it.
+int FoundEntriesSlot()
+{
+    static const int slot = QFileSystemModel::staticMetaObject.indexOfMethod(
+        QMetaObject::normalizedSignature("_q_fileSystemChanged(QString,QList<QPair<QString,QFileInfo>>)").constData());
+    return slot;
+}
+
+} // namespace
+
+void TLocalFilesModel::AddEntries(const QString& Folder, const QStringList& Names)
+{
+    const QString folder = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+    if (const int slot = FoundEntriesSlot(); slot >= 0) {
+        QString path = QDir::cleanPath(folder);
+        TFoundEntries found;
+        found.reserve(Names.size());
+        for (const QString& name : Names)
+            found.push_back({name, QFileInfo(folder + name)});
+        void* args[] = {nullptr, &path, &found};
+        qt_metacall(QMetaObject::InvokeMetaMethod, slot, args);
+        return;
+    }
+    // One by one; a row added by its path shows whatever the filters say.
+    const QStringList filters = nameFilters();
+    std::vector<QRegularExpression> masks;
+    for (const QString& m : filters)
+        masks.push_back(QRegularExpression::fromWildcard(m, Qt::CaseInsensitive));
+    for (const QString& name : Names) {
+        const bool shown = masks.empty() || std::any_of(masks.begin(), masks.end(), [&](const QRegularExpression& m) {
+                               return m.match(name).hasMatch();
+                           });
+        if (shown)
+            index(folder + name);
+    }
 }
 
 void TLocalFilesModel::SortNow()

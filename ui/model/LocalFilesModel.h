@@ -19,6 +19,12 @@ public:
 
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
 
+    // Files that have appeared in Folder (a folder the model has read), taken in
+    // one go as the model takes what its own background reader found: one row
+    // insertion for all of them, filtered by the name filters, sorted afterwards.
+    // Names it lists already are looked at again.
+    void AddEntries(const QString& Folder, const QStringList& Names);
+
 private:
     void SortNow();
 

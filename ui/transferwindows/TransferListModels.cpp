@@ -166,13 +166,13 @@ void TTransferListModel::Insert(int Row, TTransferItem* Item)
     endInsertRows();
 }
 
-void TTransferListModel::Append(TTransferItem* Item, const TTransferRowInput& Input)
+void TTransferListModel::Append(TTransferItem* Item, TTransferRowInput&& Input)
 {
     const int row = rowCount();
     beginInsertRows({}, row, row);
     TEntry e;
     e.Item = Item;
-    e.Input = Input;
+    e.Input = std::move(Input);
     Rows_.push_back(std::move(e));
     Items_.insert(Item);
     endInsertRows();
@@ -199,12 +199,12 @@ void TTransferListModel::Refresh(int Row)
     emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
 }
 
-void TTransferListModel::Refresh(int Row, const TTransferRowInput& Input)
+void TTransferListModel::Refresh(int Row, TTransferRowInput&& Input)
 {
     if (Row < 0 || Row >= rowCount())
         return;
     TEntry& e = Rows_[static_cast<size_t>(Row)];
-    e.Input = Input;
+    e.Input = std::move(Input);
     e.Row.reset();
     emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
 }
@@ -238,11 +238,15 @@ void TTransferLists::Flush()
     LastTaken_.start();
     std::vector<TChange> changes;
     changes.swap(Changes_);
-    for (const TChange& change : changes)
+    for (TChange& change : changes)
         Apply(change);
+    // The room stays for the next batch.
+    changes.clear();
+    if (Changes_.empty())
+        Changes_.swap(changes);
 }
 
-void TTransferLists::Apply(const TChange& Change)
+void TTransferLists::Apply(TChange& Change)
 {
     // Rows are found by their items alone: an item may have gone meanwhile, and its
     // row then shows it as it was.
@@ -254,7 +258,7 @@ void TTransferLists::Apply(const TChange& Change)
         // The lists were rebuilt from the queue with this item in it (its tab came forward).
         if (const int last = list.rowCount() - 1; last >= 0 && list.ItemAt(last) == Change.Item)
             return;
-        list.Append(Change.Item, Change.Input);
+        list.Append(Change.Item, std::move(Change.Input));
         return;
     }
     case TChangeKind::StateChanged: {
@@ -262,7 +266,7 @@ void TTransferLists::Apply(const TChange& Change)
         TTransferListModel& to = wantsPending ? Pending : Transferred;
         if (const int row = from.RowOf(Change.Item); row >= 0) {
             from.RemoveRow(row);
-            to.Append(Change.Item, Change.Input);
+            to.Append(Change.Item, std::move(Change.Input));
             return;
         }
         break;
@@ -271,9 +275,9 @@ void TTransferLists::Apply(const TChange& Change)
         break;
     }
     if (const int row = Pending.RowOf(Change.Item); row >= 0)
-        Pending.Refresh(row, Change.Input);
+        Pending.Refresh(row, std::move(Change.Input));
     else if (const int done = Transferred.RowOf(Change.Item); done >= 0)
-        Transferred.Refresh(done, Change.Input);
+        Transferred.Refresh(done, std::move(Change.Input));
 }
 
 void TTransferLists::Show(TTransferItems* Queue)

@@ -44,12 +44,12 @@ public:
     void Append(engine::TTransferItem* Item);
     void Insert(int Row, engine::TTransferItem* Item);
     // A row for Item showing Input (what the item was when it changed).
-    void Append(engine::TTransferItem* Item, const TTransferRowInput& Input);
+    void Append(engine::TTransferItem* Item, TTransferRowInput&& Input);
     void RemoveRow(int Row);
     // Works the row's texts out again from its item.
     void Refresh(int Row);
     // The row's texts from Input.
-    void Refresh(int Row, const TTransferRowInput& Input);
+    void Refresh(int Row, TTransferRowInput&& Input);
 
 private:
     struct TEntry {
@@ -125,7 +125,7 @@ private:
         TTransferRowInput Input;  // the item when it changed
     };
     void Record(TChangeKind Kind, engine::TTransferItem* Item);
-    void Apply(const TChange& Change);
+    void Apply(TChange& Change);
 
     engine::TTransferItems* Shown_ = nullptr;
     std::vector<TChange> Changes_;

@@ -439,18 +439,7 @@ void TLocalView::ShowArrivals() const
     if (FArrived.isEmpty())
         return;
     const QStringList names = std::exchange(FArrived, {});
-    // The mask that holds now: the model's own filter is bypassed by a row added by path.
-    std::vector<QRegularExpression> masks;
-    for (const QString& m : FFiles->nameFilters())
-        masks.push_back(QRegularExpression::fromWildcard(m, Qt::CaseInsensitive));
-    const QString folder = QString::fromStdString(FListed);
-    for (const QString& name : names) {
-        const bool shown = masks.empty() || std::any_of(masks.begin(), masks.end(), [&](const QRegularExpression& m) {
-                               return m.match(name).hasMatch();
-                           });
-        if (shown)
-            FFiles->index(folder + name); // adds the row if it is new
-    }
+    static_cast<TLocalFilesModel*>(FFiles)->AddEntries(QString::fromStdString(FListed), names);
 }
 
 void TLocalView::ArrivalsEnded()
