@@ -105,6 +105,10 @@ void TTransferLogList::Flush()
     }
     if (follow)
         scrollToBottom();
+    // The room stays for the next batch.
+    lines.clear();
+    if (FPending.empty())
+        FPending.swap(lines);
 }
 
 void FlushLogList(QListWidget* List)
