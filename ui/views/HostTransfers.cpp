@@ -98,12 +98,12 @@ bool THostView::CopyFrom(TCustomView* Source)
     FBuilding = true;
     // Items may start while only local folders are walked; a selected folder the server
     // holds already is listed on the pane's connection, so then the queue waits.
-    FLocalWalk = !SelectionMeetsServerFolder(*Source);
+    FWalkSharesConnection = !SelectionMeetsServerFolder(*Source);
     QueueUploadFolder(*Source, shown, decider);
     if (!self)
         return true;
     FBuilding = false;
-    FLocalWalk = false;
+    FWalkSharesConnection = false;
     // The walk listed the server's folders it sends into: the pane goes back.
     if (GetFolder() != shown)
         ChangeFolder(shown);
@@ -276,11 +276,15 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     const std::string shown = GetFolder();
     FBuilding = true;
+    // Files alone need no listing: they start as they are queued.
+    FWalkSharesConnection = std::none_of(Selection.begin(), Selection.end(),
+                                         [](const TPaneItemId& Id) { return Id.IsFolder && !Id.IsLink; });
     TFolderWalk walk;
     QueueDownloadItems(Dest, Folder, decider, Selection, walk);
     if (!self)
         return true;
     FBuilding = false;
+    FWalkSharesConnection = false;
     if (GetFolder() != shown)
         ChangeFolder(shown);
     if (!self)

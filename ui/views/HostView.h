@@ -218,7 +218,7 @@ public:
     engine::TFTPComponent* PaneConnection() override;
     bool UseSingleConnection() const override;
     bool Building() const override { return FBuilding; }
-    bool WalkUsesConnection() const override { return FBuilding && !FLocalWalk; }
+    bool WalkUsesConnection() const override { return FBuilding && !FWalkSharesConnection; }
     // The commands that wait for the connection follow (a state report once the
     // queue's step is over).
     void SetTransfersOnViewConnection(bool Value) override;
@@ -304,7 +304,9 @@ private:
     TRemotePathStyle FStyle;
     bool FBusy = false;
     bool FBuilding = false;
-    bool FLocalWalk = false; // the batch being built comes from a walk of local folders
+    // The batch being built lists nothing on the server (a walk of local folders, or a
+    // download of files alone): its items start as they are queued.
+    bool FWalkSharesConnection = false;
     bool FTransfersOnViewConnection = false;
     // A log-in is under way (from Connect until it logs in, fails or is stopped),
     // the last error reply of the server and the last other error line it logged.
