@@ -53,9 +53,15 @@ public:
     // The pane is still building a batch of items.
     virtual bool Building() const = 0;
     // The batch being built needs the pane's connection (it lists remote folders):
-    // items on that connection wait until it is built. A walk of local folders
-    // does not, and its items start while it goes on.
+    // items on that connection wait until it gives the connection back. A walk of
+    // local folders does not, and its items start while it goes on; a walk that
+    // lists folders now and then takes the connection for each listing, and the
+    // items queued ahead of that request run first.
     virtual bool WalkUsesConnection() const { return Building(); }
+    // The queue went back to the event loop without starting an item, for the pane
+    // (its walk or its own downloads) or because the transfer manager holds it: a
+    // pane that waits for its connection looks again.
+    virtual void QueueWaits() {}
     // The queue is running (or stops running) its items on the pane's connection.
     virtual void SetTransfersOnViewConnection(bool Value) = 0;
     // A connection of the queue's own could not log in: use the pane's from now on.

@@ -407,7 +407,10 @@ bool TTransferItems::ProcessNext()
         return false;
     if (!windows.AutoTransfer()) {
         DropAheads();
+        QPointer<TTransferItems> alive(this);
         windows.ListFinished(this);
+        if (alive && HostView)
+            HostView->QueueWaits();
         return false;
     }
     if (FStateCount[isBusy] - FFlushingCount > 0) {
@@ -418,9 +421,13 @@ bool TTransferItems::ProcessNext()
     }
     const bool single = HostView && HostView->UseSingleConnection();
     // The pane's walk needs its connection, or the connection runs the pane's own
-    // downloads: the queue waits (the pane starts it again).
-    if (single && (HostView->WalkUsesConnection() || HostView->ConnectionTaken())) {
+    // downloads: the queue waits (the pane starts it again). A walk waits for the
+    // items queued ahead already: their commands may be running, and a command
+    // stopped halfway would report its abort to the pane, amid the walk's listing.
+    const bool paneWaits = single && (HostView->WalkUsesConnection() || HostView->ConnectionTaken());
+    if (paneWaits && (HostView->ConnectionTaken() || FAheads.empty())) {
         DropAheads();
+        HostView->QueueWaits();
         return false;
     }
 
@@ -438,6 +445,10 @@ bool TTransferItems::ProcessNext()
             return true;
         }
         DropAheads();
+    }
+    if (paneWaits) {
+        HostView->QueueWaits();
+        return false;
     }
     if (!item) {
         if (HostView && (single || FHoldsPaneConnection)) {

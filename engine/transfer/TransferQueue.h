@@ -110,6 +110,12 @@ public:
 
     // The queue runs on its pane's own connection (it holds that connection now).
     bool HoldsPaneConnection() const { return FHoldsPaneConnection; }
+    // Nothing of the queue is on the pane's connection: it holds it not, or no item
+    // runs there and none is queued ahead on it (a flush to disk needs no connection).
+    bool OffPaneConnection() const
+    {
+        return !FHoldsPaneConnection || (FStateCount[isBusy] - FFlushingCount == 0 && FAheads.empty());
+    }
 
 private:
     friend class TTransferItem;

@@ -276,19 +276,21 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     const std::string shown = GetFolder();
     FBuilding = true;
-    // Files alone need no listing: they start as they are queued.
-    FWalkSharesConnection = std::none_of(Selection.begin(), Selection.end(),
-                                         [](const TPaneItemId& Id) { return Id.IsFolder && !Id.IsLink; });
+    // Items start as they are queued: the walk takes the connection from the queue
+    // for each folder it lists, and gives it back.
+    FWalkSharesConnection = true;
     TFolderWalk walk;
     QueueDownloadItems(Dest, Folder, decider, Selection, walk);
     if (!self)
         return true;
-    FBuilding = false;
-    FWalkSharesConnection = false;
+    // The pane goes back to the folder it showed (from the cache, or listed while
+    // the connection is still the walk's to take).
     if (GetFolder() != shown)
-        ChangeFolder(shown);
+        ListForWalk(shown);
     if (!self)
         return true;
+    FBuilding = false;
+    FWalkSharesConnection = false;
     StartQueue();
     return true;
 }
@@ -330,7 +332,7 @@ void THostView::QueueDownloadItems(TCustomView* Dest, const std::string& Target,
                    engine::TLogType::Error);
             continue;
         }
-        const bool entered = ChangeFolderAndWait(id.Folder + name + FSeperator);
+        const bool entered = ListForWalk(id.Folder + name + FSeperator);
         if (!self || (Dest && !dest))
             return;
         if (!entered) {

@@ -352,8 +352,10 @@ void THostView::FTPLoggedIn()
 void THostView::FTPDisconnect()
 {
     AddLog("Disconnected", engine::TLogType::Info);
-    if (FQueue && FQueue->HasWork())
-        return; // the queue still needs what the pane shows
+    if (FQueue && FQueue->HasWork()) {
+        emit StateChanged(); // a walk waiting for the connection goes on (and fails)
+        return;              // the queue still needs what the pane shows
+    }
     QPointer<THostView> self(this);
     // A log-in that met an error ends here: the reason goes before the log is
     // cleared and the tab may close. (The end of the connection a new log-in
@@ -509,7 +511,7 @@ bool THostView::ChangeFolder(const std::string& PathIn)
     }
     const std::string Path = IncludeSeperator(PathIn, FSeperator);
     if (!FFolderCache.Contains(Path)) {
-        if (FTransfersOnViewConnection) {
+        if (QueueHoldsConnection()) {
             UpdateTree();
             return false;
         }
@@ -525,7 +527,7 @@ bool THostView::ChangeFolder(const std::string& PathIn)
     }
     std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Path);
     if (!listing) {
-        if (FTransfersOnViewConnection) {
+        if (QueueHoldsConnection()) {
             UpdateTree();
             return false;
         }
@@ -695,6 +697,38 @@ bool THostView::ChangeFolderAndWait(const std::string& PathIn)
     if (!self)
         return false;
     return result;
+}
+
+bool THostView::ListForWalk(const std::string& PathIn)
+{
+    const std::string Path = IncludeSeperator(PathIn, FSeperator);
+    // A listing at hand is shown without the connection.
+    if (FFolderCache.HasListing(Path))
+        return ChangeFolderAndWait(Path);
+    QPointer<THostView> self(this);
+    FWalkListing = true;
+    // The queue starts nothing more on the connection; what runs there or is queued
+    // ahead on it ends first. The queue says when it stops, and so does the connection
+    // when it closes.
+    QPointer<engine::TTransferItems> queue(FQueue ? EngineQueueOf(FQueue) : nullptr);
+    auto queueOff = [&] { return !queue || !FConnection->Connected() || queue->OffPaneConnection(); };
+    if (!queueOff()) {
+        QEventLoop loop;
+        connect(this, &THostView::StateChanged, &loop, [&] {
+            if (queueOff())
+                loop.quit();
+        });
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        connect(queue.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (!self)
+            return false;
+    }
+    const bool listed = ChangeFolderAndWait(Path);
+    if (!self)
+        return false;
+    FWalkListing = false;
+    return listed;
 }
 
 bool THostView::UpLevel()

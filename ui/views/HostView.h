@@ -218,7 +218,8 @@ public:
     engine::TFTPComponent* PaneConnection() override;
     bool UseSingleConnection() const override;
     bool Building() const override { return FBuilding; }
-    bool WalkUsesConnection() const override { return FBuilding && !FWalkSharesConnection; }
+    bool WalkUsesConnection() const override { return FBuilding && (!FWalkSharesConnection || FWalkListing); }
+    void QueueWaits() override { emit StateChanged(); }
     // The commands that wait for the connection follow (a state report once the
     // queue's step is over).
     void SetTransfersOnViewConnection(bool Value) override;
@@ -304,9 +305,16 @@ private:
     TRemotePathStyle FStyle;
     bool FBusy = false;
     bool FBuilding = false;
-    // The batch being built lists nothing on the server (a walk of local folders, or a
-    // download of files alone): its items start as they are queued.
+    // The batch being built lets its items start as they are queued: it lists nothing
+    // on the server (a walk of local folders), or it takes the connection from the
+    // queue for each folder it lists (a download's walk, FWalkListing meanwhile).
     bool FWalkSharesConnection = false;
+    bool FWalkListing = false;
+    // Lists Path for a walk that shares the connection: once nothing of the queue
+    // runs on it, the listing has it to itself; the queue goes on when it is done.
+    bool ListForWalk(const std::string& Path);
+    // The pane's connection is the queue's now (its items run or wait on it).
+    bool QueueHoldsConnection() const { return FTransfersOnViewConnection && !FWalkListing; }
     bool FTransfersOnViewConnection = false;
     // A log-in is under way (from Connect until it logs in, fails or is stopped),
     // the last error reply of the server and the last other error line it logged.

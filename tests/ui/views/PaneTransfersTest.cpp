@@ -203,6 +203,81 @@ TEST_P(PaneTransfers, UploadAsksBeforeReplacingFilesInEverySubfolder)
     host->SetOptions(nullptr);
 }
 
+// A download's walk lets the queue run on the pane's connection between its
+// listings: a folder's files go while the walk goes on, the walk takes the
+// connection for each folder it lists, and a folder it cannot enter is named and
+// passed over.
+TEST_P(PaneTransfers, ADownloadWalkTransfersFilesBetweenItsListings)
+{
+    const fs::path tree = server->root() / "up" / "tree";
+    WriteBytes(tree / "top.bin", 100, 1);
+    for (int i = 0; i < 12; ++i)
+        WriteBytes(tree / "a" / ("a" + std::to_string(i) + ".bin"), 1000 + i, 10 + i);
+    WriteBytes(tree / "b" / "b0.bin", 10, 30);
+    for (int i = 0; i < 3; ++i)
+        WriteBytes(tree / "c" / ("c" + std::to_string(i) + ".bin"), 2000 + i, 40 + i);
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    const std::string shown = host->GetFolder();
+    fs::create_directories(local / "copy");
+    ASSERT_TRUE(localPane->ChangeFolderAndWait((local / "copy").string()));
+    // The commands the pane's connection sends, in order. Folder "b" goes from the
+    // server once the first file is on its way, before the walk comes to it.
+    std::vector<std::string> sent;
+    host->OnLog = [&](THostView*, const std::string& Line, engine::TLogType Type) {
+        if (Type != engine::TLogType::Command)
+            return;
+        if (Line.rfind("RETR", 0) == 0 && fs::exists(tree / "b"))
+            fs::remove_all(tree / "b");
+        sent.push_back(Line);
+    };
+    SelectIn(*host, "tree");
+    ASSERT_TRUE(host->TransferTo(localPane));
+    ASSERT_TRUE(WaitQueue());
+    host->OnLog = nullptr;
+    std::string commands;
+    for (const std::string& line : sent)
+        commands += line + "\n";
+
+    auto first = [&](const std::string& Command, const std::string& Part) {
+        for (size_t i = 0; i < sent.size(); ++i)
+            if (sent[i].rfind(Command, 0) == 0 && sent[i].find(Part) != std::string::npos)
+                return static_cast<std::ptrdiff_t>(i);
+        return std::ptrdiff_t(-1);
+    };
+    const std::ptrdiff_t enterLast = first("CWD", "tree/c");
+    ASSERT_GE(enterLast, 0) << commands;
+    // A file of the first folder went before the walk entered the last one.
+    const std::ptrdiff_t firstOfA = first("RETR", "a0.bin");
+    ASSERT_GE(firstOfA, 0) << commands;
+    EXPECT_LT(firstOfA, enterLast) << commands;
+    // No file is fetched while the walk lists a folder: from its CWD to its LIST the
+    // connection is the walk's.
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].rfind("CWD", 0) != 0)
+            continue;
+        for (size_t j = i + 1; j < sent.size() && sent[j].rfind("LIST", 0) != 0; ++j)
+            EXPECT_NE(sent[j].rfind("RETR", 0), 0u) << "amid the listing after " << sent[i] << ":\n" << commands;
+    }
+
+    EXPECT_EQ(Failed(), 0) << server->log();
+    bool named = false;
+    for (int i = 0; i < host->LogEntries().Count(); ++i)
+        named |= host->LogEntries().Strings(i).find("Cannot open the folder") != std::string::npos &&
+                 host->LogEntries().Strings(i).find("tree/b") != std::string::npos;
+    EXPECT_TRUE(named);
+    auto expected = Tree(tree);
+    EXPECT_EQ(Tree(local / "copy" / "tree"), expected);
+    // The queue holds the files in the order the walk met them.
+    engine::TTransferItems* queue = EngineQueueOf(host->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    std::string order;
+    for (int i = 0; i < queue->GetCount(); ++i)
+        order += queue->GetItem(i)->SourceName.substr(0, 1);
+    EXPECT_EQ(order, "t" + std::string(12, 'a') + "ccc");
+    // The pane shows the folder it showed.
+    EXPECT_EQ(host->GetFolder(), shown);
+}
+
 TEST_P(PaneTransfers, DownloadResumesAPartialFile)
 {
     WriteBytes(server->root() / "up" / "data.bin", 200000, 7);
