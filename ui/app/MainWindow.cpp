@@ -657,9 +657,14 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
         if (FOptions.NotifyTransfers)
             platform::MessageDlg("Transfers Completed", platform::TMsgDlgType::mtInformation, platform::mbOK, Title);
         // "/x": the window closes as a "Yes" to the quit question would, once
-        // the report is back in the event loop.
+        // the report is back in the event loop. A pane's walk may still go on (its
+        // queue ran dry between two of its listings): the run's watch closes the
+        // window once the walk and what it queued are done.
         if (FExitWhenDone)
-            QTimer::singleShot(0, this, [this] { CloseWithoutQuestion(); });
+            QTimer::singleShot(0, this, [this] {
+                if (std::none_of(HostViews.begin(), HostViews.end(), [](THostView* v) { return v->Building(); }))
+                    CloseWithoutQuestion();
+            });
         break;
     default:
         break;

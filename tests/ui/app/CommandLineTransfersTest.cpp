@@ -244,6 +244,29 @@ TEST_F(CommandLineTransfers, ManyFilesInFoldersAllArriveBeforeTheRunEnds)
     EXPECT_EQ(Bytes(Local() / "big.bin"), big);
 }
 
+// The queue runs while the walk lists folders: with a few files in each folder it
+// runs dry before the walk has listed the next one. The run ends only after the
+// last folder's files.
+TEST_F(CommandLineTransfers, AQueueThatRunsDryBetweenTheWalksFoldersDoesNotEndTheRun)
+{
+    std::map<fs::path, std::string> sent;
+    for (int f = 0; f < 4; ++f) {
+        const fs::path folder = fs::path("few" + std::to_string(f));
+        fs::create_directories(server->root() / folder);
+        for (int i = 0; i < 2; ++i) {
+            const fs::path name = folder / ("f" + std::to_string(i) + ".dat");
+            sent[name] = Pattern(size_t(100 + f * 10 + i)) + name.string();
+            std::ofstream(server->root() / name, std::ios::binary) << sent[name];
+        }
+    }
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("*")}), 0)
+        << server->log();
+    EXPECT_TRUE(ReportLines().empty()) << errors;
+    for (const auto& [name, content] : sent)
+        EXPECT_EQ(Bytes(Local() / name), content) << name;
+    EXPECT_EQ(Bytes(Local() / "sub" / "b.txt"), "in a subfolder\n");
+}
+
 TEST_F(CommandLineTransfers, PasswordDecidesTheExitCode)
 {
     struct Case {
