@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -65,14 +66,25 @@ bool THostView::AddToQueue(std::unique_ptr<engine::TTransferItem> Item)
 {
     engine::TTransferItems* queue = EngineQueueOf(GetTransferItems());
     // A refused item (a duplicate of a waiting one) is freed here.
-    return queue && queue->Add(Item) >= 0;
+    const bool added = queue && queue->Add(Item) >= 0;
+    if (added && FBuilding)
+        ++FBatchQueued;
+    return added;
 }
 
 void THostView::StartQueue()
 {
+    const int batchQueued = std::exchange(FBatchQueued, 0);
     engine::TTransferItems* queue = FQueue ? EngineQueueOf(FQueue) : nullptr;
     if (!queue)
         return;
+    if (batchQueued > 0 && queue->GetStateCount(engine::isPending) == 0
+        && queue->GetStateCount(engine::isBusy) == 0) {
+        // Every item of the batch ended while it was built: its run ends here (the
+        // transfer windows heard of no end meanwhile).
+        engine::TransferWindows().ListFinished(queue);
+        return;
+    }
     if (queue->GetStateCount(engine::isPending) > 0 || queue->GetStateCount(engine::isBusy) > 0) {
         engine::TransferWindows().EnsureProgressWindow();
         if (Hooks.ShowTransferWindow) {

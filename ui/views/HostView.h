@@ -310,6 +310,7 @@ private:
     // queue for each folder it lists (a download's walk, FWalkListing meanwhile).
     bool FWalkSharesConnection = false;
     bool FWalkListing = false;
+    int FBatchQueued = 0; // items the batch being built has queued so far
     // Lists Path for a walk that shares the connection: once nothing of the queue
     // runs on it, the listing has it to itself; the queue goes on when it is done.
     bool ListForWalk(const std::string& Path);

@@ -468,6 +468,54 @@ namespace {
 // A download queued through Connect to URL runs in the default queue: the docked
 // manager lists it, the progress window follows it, the "all done" report reaches
 // the window's state handling, and closing writes where the manager sat.
+// A folder downloaded with the Download button: its walk lets the queue run, and
+// the queue runs dry after each folder of two files. The end of all transfers is
+// reported once, when the last folder's files are there.
+TEST_F(MainWindowServer, ADownloadedTreeReportsTheEndOfAllTransfersOnceWhenItsLastFileIsThere)
+{
+    std::vector<std::filesystem::path> files;
+    for (int f = 0; f < 3; ++f)
+        for (int i = 0; i < 2; ++i) {
+            const std::filesystem::path name =
+                std::filesystem::path("tree") / ("d" + std::to_string(f)) / ("f" + std::to_string(i) + ".txt");
+            std::filesystem::create_directories((server->root() / name).parent_path());
+            std::ofstream(server->root() / name) << name.string();
+            files.push_back(name);
+        }
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    const std::filesystem::path local(downloads.toStdString());
+    window->LocalSide().OpenFolder(downloads.toStdString(), true);
+    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+    Find<QAbstractButton>("btnConnect")->click();
+    THostView* pane = window->CurrentHostView();
+    ASSERT_TRUE(WaitForListing(states, pane, 3)) << server->log(); // a.txt, b.bin, tree
+    int reports = 0;
+    size_t thereAtFirstReport = 0;
+    QObject::connect(window.get(), &TfrmMain::hostStateReported, window.get(), [&](QObject*, int State, int) {
+        if (State != usAllTransfersDone || reports++ > 0)
+            return;
+        for (const auto& name : files)
+            thereAtFirstReport += std::filesystem::exists(local / name);
+    });
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "tree")
+        ++row;
+    ASSERT_LT(row, pane->RowCount());
+    pane->SelectItem(row);
+    Find<QAbstractButton>("btnDownload")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports > 0; }, 20000)) << server->log();
+    EXPECT_EQ(thereAtFirstReport, files.size());
+    EXPECT_FALSE(pane->Building());
+    for (const auto& name : files) {
+        std::ifstream in(local / name);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, name.string());
+    }
+    EXPECT_EQ(reports, 1);
+}
+
 TEST_F(MainWindowServer, QueuedDownloadShowsInTheManagerAndTheProgressWindow)
 {
     auto* dock = Find<QDockWidget>("dockManager");
