@@ -233,41 +233,59 @@ TFTPComponent* TTransferItem::GetConnection() const
     return Owner ? Owner->Connection() : nullptr;
 }
 
-std::shared_ptr<TCommandListener> TTransferItem::NewListener()
+namespace {
+
+// An item's listener: every handler reaches the item through the listener itself
+// (the connection holds it for the call), so a handler is a single pointer and the
+// listener with all its handlers is one allocation.
+struct TItemListener final : TCommandListener {
+    TTransferItem* Item = nullptr;
+    std::weak_ptr<int> Life;  // the item's: an event that arrives after it was freed is dropped
+};
+
+} // namespace
+
+template <typename TMethod, typename... TArgs>
+void TTransferItem::Hear(TMethod Method, const TArgs&... Args)
 {
-    // Every callback holds a weak reference: an event that arrives after the item was
-    // freed is dropped. The item holds the listener; the connection only names it.
-    // While the item is queued ahead its events are held, and heard when it starts.
-    std::weak_ptr<int> life = FLife;
     // Heard at once (the arguments passed on as they are), or, while queued ahead,
     // held with copies of them.
-    auto hear = [this, life](auto Method, const auto&... Args) {
-        if (life.expired())
-            return;
-        if (FQueuedAhead)
-            FHeldEvents.push_back([this, Method, ... held = Args] { (this->*Method)(held...); });
-        else
-            (this->*Method)(Args...);
+    if (FQueuedAhead)
+        FHeldEvents.push_back([this, Method, ... held = Args] { (this->*Method)(held...); });
+    else
+        (this->*Method)(Args...);
+}
+
+std::shared_ptr<TCommandListener> TTransferItem::NewListener()
+{
+    // The item holds the listener; the connection only names it. While the item is
+    // queued ahead its events are held, and heard when it starts.
+    auto l = std::make_shared<TItemListener>();
+    l->Item = this;
+    l->Life = FLife;
+    TItemListener* self = l.get();
+    static constexpr auto hear = [](TItemListener* Self, auto Method, const auto&... Args) {
+        if (!Self->Life.expired())
+            Self->Item->Hear(Method, Args...);
     };
-    auto l = std::make_shared<TCommandListener>();
-    l->CantLogIn = [hear](TFTPComponent* s) { hear(&TTransferItem::ftpCantLogIn, s); };
-    l->CommandCompleted = [hear](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
-        hear(&TTransferItem::ftpCommandCompleted, s, cmd, ok, aborted);
+    l->CantLogIn = [self](TFTPComponent* s) { hear(self, &TTransferItem::ftpCantLogIn, s); };
+    l->CommandCompleted = [self](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
+        hear(self, &TTransferItem::ftpCommandCompleted, s, cmd, ok, aborted);
     };
-    l->Connect = [hear](TFTPComponent* s) { hear(&TTransferItem::ftpConnect, s); };
-    l->Disconnect = [hear](TFTPComponent* s) { hear(&TTransferItem::ftpDisconnect, s); };
-    l->Error = [hear](TFTPComponent* s, int32_t code, const std::string& text) {
-        hear(&TTransferItem::ftpError, s, code, text);
+    l->Connect = [self](TFTPComponent* s) { hear(self, &TTransferItem::ftpConnect, s); };
+    l->Disconnect = [self](TFTPComponent* s) { hear(self, &TTransferItem::ftpDisconnect, s); };
+    l->Error = [self](TFTPComponent* s, int32_t code, const std::string& text) {
+        hear(self, &TTransferItem::ftpError, s, code, text);
     };
-    l->Log = [hear](TFTPComponent* s, const std::string& text, TLogType type) {
-        hear(&TTransferItem::ftpLog, s, text, type);
+    l->Log = [self](TFTPComponent* s, const std::string& text, TLogType type) {
+        hear(self, &TTransferItem::ftpLog, s, text, type);
     };
-    l->LoggedIn = [hear](TFTPComponent* s) { hear(&TTransferItem::ftpLoggedIn, s); };
-    l->Progress = [hear](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
-        hear(&TTransferItem::ftpProgress, s, state, show, pos);
+    l->LoggedIn = [self](TFTPComponent* s) { hear(self, &TTransferItem::ftpLoggedIn, s); };
+    l->Progress = [self](TFTPComponent* s, uint8_t state, bool show, int64_t pos) {
+        hear(self, &TTransferItem::ftpProgress, s, state, show, pos);
     };
-    l->UpdateFileSize = [hear](TFTPComponent* s, const std::string& name, int64_t size) {
-        hear(&TTransferItem::ftpUpdateFileSize, s, name, size);
+    l->UpdateFileSize = [self](TFTPComponent* s, const std::string& name, int64_t size) {
+        hear(self, &TTransferItem::ftpUpdateFileSize, s, name, size);
     };
     return l;
 }
@@ -504,6 +522,12 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         return;
     if (Command == TFTPCommand::SetType && Success && !Aborted)
         return;  // the transfer command follows
+    // The transfer's own command is the last the item queued: nothing more comes to
+    // its listener (the connection holds it until this call returns). A run of many
+    // files keeps no listener per finished item; a new start makes a new one.
+    if (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload || Command == TFTPCommand::Upload ||
+        Command == TFTPCommand::ResumeUpload || Command == TFTPCommand::CreateFolder || Command == TFTPCommand::GetHTTP)
+        FListener.reset();
 
     std::weak_ptr<int> life = FLife;
     TTransferItems* owner = Owner;

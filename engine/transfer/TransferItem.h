@@ -130,6 +130,9 @@ public:
 private:
     friend class TTransferItems;
     std::shared_ptr<TCommandListener> NewListener();
+    // An event of the item's commands: heard now, or held while the item is queued ahead.
+    template <typename TMethod, typename... TArgs>
+    void Hear(TMethod Method, const TArgs&... Args);
     void StartTransfer(TFTPComponent* Connection);
     // Starts the item whose commands were queued on Connection behind the item that
     // ran before it (they may be running already): the events held meanwhile are
@@ -150,7 +153,8 @@ private:
     std::shared_ptr<TFlushTicket> FFlush;
     bool FURLRefused = false;
     bool FAbortRequested = false;
-    std::string FIndexKey;                           // key in the owner's duplicate index; "" when not in it
+    size_t FIndexKey = 0;    // key in the owner's duplicate index, while FIndexed
+    bool FIndexed = false;
     std::shared_ptr<int> FLife = std::make_shared<int>(0);  // handlers hold a weak copy
     std::shared_ptr<TCommandListener> FListener;             // hears the commands of the current run
     // The item's commands wait on the connection behind the running item's while

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace engine {
 
@@ -35,24 +37,20 @@ TTransferWindows* currentWindows = &quietWindows;
 
 const char* const ApplicationTitle = "Wendrow";
 
-// The fields that never change once an item is queued; the rest of the duplicate
-// comparison is made on the few items that share these.
-std::string duplicateKey(const TTransferItem& item)
+// A hash of the fields that never change once an item is queued; the rest of the
+// duplicate comparison (and these fields again) is made on the few items that share it.
+size_t duplicateKey(const TTransferItem& item)
 {
-    std::string key;
-    auto add = [&key](const std::string& s) {
-        key += std::to_string(s.size());
-        key += ':';
-        key += s;
-    };
-    add(item.SourceName);
-    add(item.SourceFolder);
-    add(item.DestFolder);
-    add(item.Host);
-    add(item.UserName);
-    key += std::to_string(item.Port);
-    key += item.Direction == tdUpload ? 'u' : 'd';
-    key += item.IsFolder ? 'f' : 'n';
+    size_t key = 0;
+    auto add = [&key](size_t h) { key ^= h + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2); };
+    const std::hash<std::string_view> text;
+    add(text(item.SourceName));
+    add(text(item.SourceFolder));
+    add(text(item.DestFolder));
+    add(text(item.Host));
+    add(text(item.UserName));
+    add(std::hash<int32_t>()(item.Port));
+    add(static_cast<size_t>(item.Direction == tdUpload) * 2 + static_cast<size_t>(item.IsFolder));
     return key;
 }
 
@@ -165,7 +163,7 @@ int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
         return -1;
     }
     // The item's key in the duplicate index, worked out once for the look-up and the index.
-    std::string key = duplicateKey(*Item);
+    const size_t key = duplicateKey(*Item);
     if (IsDuplicate(*Item, key)) {
         windows.ShowMessage(platform::Format("\"%s\" is already in the transfer queue", Item->SourceName));
         return -1;
@@ -179,7 +177,7 @@ int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
     item->Owner = this;
     CountState(item->State(), 1);
     if (item->State() == isPending || item->State() == isBusy)
-        IndexItem(item, std::move(key));
+        IndexItem(item, key);
     if (item->StartPos > item->Size)
         item->Size = item->StartPos;
     BytesDone += item->StartPos;
@@ -192,17 +190,18 @@ int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
     return position;
 }
 
-void TTransferItems::IndexItem(TTransferItem* Item, std::string Key)
+void TTransferItems::IndexItem(TTransferItem* Item, std::optional<size_t> Key)
 {
-    if (!Item->FIndexKey.empty())
+    if (Item->FIndexed)
         return;
-    Item->FIndexKey = Key.empty() ? duplicateKey(*Item) : std::move(Key);
+    Item->FIndexKey = Key ? *Key : duplicateKey(*Item);
+    Item->FIndexed = true;
     FDuplicateIndex.emplace(Item->FIndexKey, Item);
 }
 
 void TTransferItems::UnindexItem(TTransferItem* Item)
 {
-    if (Item->FIndexKey.empty())
+    if (!Item->FIndexed)
         return;
     auto [first, last] = FDuplicateIndex.equal_range(Item->FIndexKey);
     for (auto it = first; it != last; ++it) {
@@ -211,12 +210,12 @@ void TTransferItems::UnindexItem(TTransferItem* Item)
             break;
         }
     }
-    Item->FIndexKey.clear();
+    Item->FIndexed = false;
 }
 
 bool TTransferItems::IsDuplicate(const TTransferItem& Item) const { return IsDuplicate(Item, duplicateKey(Item)); }
 
-bool TTransferItems::IsDuplicate(const TTransferItem& Item, const std::string& Key) const
+bool TTransferItems::IsDuplicate(const TTransferItem& Item, size_t Key) const
 {
     auto [first, last] = FDuplicateIndex.equal_range(Key);
     for (auto it = first; it != last; ++it) {

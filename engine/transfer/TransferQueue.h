@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -142,8 +143,8 @@ private:
     // The item left the queue (freed or taken out).
     void Unlink(TTransferItem* Item);
     // Key: the item's duplicateKey when the caller has it already (else worked out here).
-    void IndexItem(TTransferItem* Item, std::string Key = {});
-    bool IsDuplicate(const TTransferItem& Item, const std::string& Key) const;
+    void IndexItem(TTransferItem* Item, std::optional<size_t> Key = std::nullopt);
+    bool IsDuplicate(const TTransferItem& Item, size_t Key) const;
     void UnindexItem(TTransferItem* Item);
     // Lets go of a connection: a pane's stays the pane's (the queue never touched
     // its handlers), one of the queue's own is silenced and deleted once control is
@@ -162,7 +163,9 @@ private:
     bool FHoldsPaneConnection = false;
     std::array<int32_t, TransferStateCount> FStateCount{};
     int32_t FFlushingCount = 0;
-    std::unordered_multimap<std::string, TTransferItem*> FDuplicateIndex;  // pending and busy items
+    // Pending and busy items by a hash of their fixed fields (a hash shared by two
+    // items that differ is told apart by the full comparison).
+    std::unordered_multimap<size_t, TTransferItem*> FDuplicateIndex;
     // The pending items queued ahead, in list order, and where their commands wait.
     static constexpr size_t AheadDepth = 8;
     std::deque<TTransferItem*> FAheads;

@@ -566,6 +566,72 @@ TEST_F(RealQueue, ManyUploadsGoInOrderByteForByte)
     EXPECT_EQ(servers->connections(), 1);
 }
 
+// An item that failed and is sent again (the manager's Resubmit) runs on its own
+// commands once more: it hears their log lines, their completion and their bytes,
+// whether it starts alone or is queued behind a running item.
+TEST_F(RealQueue, AnItemSentAgainHearsItsOwnCommands)
+{
+    std::vector<std::pair<std::string, TTransferState>> finished;
+    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) { finished.emplace_back(i->SourceName, i->State()); };
+    const std::string late = randomBytes(30000, 7), late2 = randomBytes(31000, 9), other = randomBytes(25000, 8);
+    writeFile(servers->root() / "other.bin", other);
+    // late.bin and late2.bin are not on the server yet: their items fail.
+    TTransferItem* first = add(item("late.bin"));
+    TTransferItem* second = add(item("late2.bin"));
+    TTransferItem* done = add(item("other.bin"));
+    ASSERT_TRUE(runAll()) << log;
+    ASSERT_EQ(first->State(), isFailed) << log;
+    ASSERT_EQ(second->State(), isFailed) << log;
+    ASSERT_EQ(done->State(), isDone) << log;
+
+    // Alone: the connection is idle when it is sent again.
+    writeFile(servers->root() / "late.bin", late);
+    log.clear();
+    finished.clear();
+    first->SetState(isPending);
+    queue->ProcessNext();
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(first->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "late.bin"), late);
+    EXPECT_EQ(sentLines(log, "RETR ").size(), 1u) << log;
+    EXPECT_EQ(first->BytesCopied, static_cast<int64_t>(late.size()));
+    EXPECT_EQ(finished, (std::vector<std::pair<std::string, TTransferState>>{{"late.bin", isDone}}));
+
+    // Behind a running item: sent again as g0.bin starts, it is queued ahead on the
+    // connection behind g0.bin's commands (it stands before the g files in the list),
+    // and heard when it starts.
+    writeFile(servers->root() / "late2.bin", late2);
+    std::vector<std::string> data;
+    for (int i = 0; i < 4; ++i) {
+        data.push_back(randomBytes(20000 + i, 60 + i));
+        writeFile(servers->root() / ("g" + std::to_string(i) + ".bin"), data.back());
+    }
+    log.clear();
+    finished.clear();
+    queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) {
+        if (i->SourceName == "g0.bin" && second->State() == isFailed)
+            second->SetState(isPending);
+    };
+    std::vector<TTransferItem*> items;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(add(item("g" + std::to_string(i) + ".bin")));
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(second->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "late2.bin"), late2);
+    EXPECT_EQ(second->BytesCopied, static_cast<int64_t>(late2.size()));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(items[i]->State(), isDone) << i << "\n" << log;
+        EXPECT_EQ(readFile(local / ("g" + std::to_string(i) + ".bin")) == data[i], true) << i;
+    }
+    // Each item of this run was reported once, done, in list order after g0.bin.
+    EXPECT_EQ(finished, (std::vector<std::pair<std::string, TTransferState>>{
+                            {"g0.bin", isDone}, {"late2.bin", isDone}, {"g1.bin", isDone}, {"g2.bin", isDone},
+                            {"g3.bin", isDone}}))
+        << log;
+    EXPECT_EQ(sentLines(log, "RETR ").size(), 5u) << log;
+    EXPECT_EQ(servers->connections(), 1);
+}
+
 // What the user does to items while the next one waits on the connection behind
 // the running one, on a peer that holds the running transfer where a test wants it.
 class HeldQueue : public ::testing::Test {
