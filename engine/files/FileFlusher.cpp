@@ -226,12 +226,16 @@ private:
             if (!job.Create || job.Created)
                 continue;
             any = true;
-            const std::filesystem::path folder = std::filesystem::path(job.Name).parent_path();
-            if (!folder.empty()) {
-                std::error_code ignored;  // a failure shows as the creation's error below
-                std::filesystem::create_directories(folder, ignored);
-            }
             job.Fd = ::open(job.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+            if (job.Fd < 0 && errno == ENOENT) {
+                // Its folder is not there yet: made, then the file once more.
+                const std::filesystem::path folder = std::filesystem::path(job.Name).parent_path();
+                if (!folder.empty()) {
+                    std::error_code ignored;  // a failure shows as the creation's error below
+                    std::filesystem::create_directories(folder, ignored);
+                    job.Fd = ::open(job.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+                }
+            }
             if (job.Fd < 0)
                 job.Error = errno;
             else

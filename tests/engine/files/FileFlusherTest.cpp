@@ -214,3 +214,39 @@ TEST(FileFlusher, ContentIsWrittenBeforeItsRoundAndReportedOnlyAfterTheFlush)
     TakeFlush(name);
     fs::remove_all(dir);
 }
+
+// Content handed over for a folder that is not there yet gets its folder made; a name
+// whose folder cannot be made ends with the reason, and nothing else is touched.
+TEST(FileFlusher, ContentGoesIntoItsFolderMadeWhenMissing)
+{
+    const fs::path dir = TestFolder();
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    struct TCase {
+        fs::path Name;
+        int Error;  // the ticket's outcome
+    };
+    const TCase cases[] = {
+        {dir / "there", 0},
+        {dir / "new" / "deeper" / "file", 0},
+        {dir / "plain" / "file", ENOTDIR},
+    };
+    std::vector<std::shared_ptr<TFlushTicket>> tickets;
+    for (const TCase& c : cases)
+        tickets.push_back(WriteFlushAndClose(c.Name.string(), "content of " + c.Name.filename().string()));
+    FlushWaitingNow();
+    WaitForFlushes();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        ASSERT_TRUE(tickets[i]->Ended());
+        EXPECT_EQ(tickets[i]->Error(), cases[i].Error);
+        if (cases[i].Error == 0) {
+            std::ifstream in(cases[i].Name, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(text.str(), "content of " + cases[i].Name.filename().string());
+        }
+        TakeFlush(cases[i].Name.string());
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / "plain"));
+    fs::remove_all(dir);
+}
