@@ -10,7 +10,19 @@ namespace ui {
 
 namespace {
 
-constexpr int TypeRole = Qt::UserRole + 1;
+// A row's kind is its item's type (UserType + the kind): kept in the item itself,
+// with no second value beside its text.
+QListWidgetItem* NewRow(QString Text, engine::TLogType Type)
+{
+    return new QListWidgetItem(std::move(Text), nullptr, QListWidgetItem::UserType + static_cast<int>(Type));
+}
+
+engine::TLogType TypeOfRow(const QListWidgetItem* Row)
+{
+    if (!Row || Row->type() < QListWidgetItem::UserType)
+        return engine::TLogType::None;
+    return static_cast<engine::TLogType>(Row->type() - QListWidgetItem::UserType);
+}
 
 QColor ColourOf(engine::TLogType Type)
 {
@@ -22,7 +34,7 @@ QColor ColourOf(engine::TLogType Type)
 // Text 20 pixels in, the kind's mark at 2 pixels; the selection keeps the style's colours.
 class TLogLineDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TLogLineDelegate(TTransferLogList* List) : QStyledItemDelegate(List), FList(List) {}
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
@@ -31,7 +43,7 @@ public:
         const QString text = opt.text;
         opt.text.clear();
         opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, Painter, opt.widget);
-        const auto type = static_cast<engine::TLogType>(Index.data(TypeRole).toInt());
+        const engine::TLogType type = FList->TypeOf(Index);
         const bool selected = opt.state & QStyle::State_Selected;
         Painter->save();
         if (!text.isEmpty() && type != engine::TLogType::None) {
@@ -47,6 +59,9 @@ public:
         Painter->drawText(opt.rect.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         Painter->restore();
     }
+
+private:
+    TTransferLogList* FList;
 };
 
 } // namespace
@@ -99,9 +114,7 @@ void TTransferLogList::Flush()
     if (drop > 0)
         model()->removeRows(0, std::min(drop, count()));
     for (auto& [text, type] : lines) {
-        auto* row = new QListWidgetItem(std::move(text));
-        row->setData(TypeRole, static_cast<int>(type));
-        addItem(row);
+        addItem(NewRow(std::move(text), type));
     }
     if (follow)
         scrollToBottom();
@@ -119,8 +132,12 @@ void FlushLogList(QListWidget* List)
 
 engine::TLogType TTransferLogList::TypeAt(int Row) const
 {
-    const QListWidgetItem* row = item(Row);
-    return row ? static_cast<engine::TLogType>(row->data(TypeRole).toInt()) : engine::TLogType::None;
+    return TypeOfRow(item(Row));
+}
+
+engine::TLogType TTransferLogList::TypeOf(const QModelIndex& Index) const
+{
+    return TypeOfRow(itemFromIndex(Index));
 }
 
 void TTransferLogList::mouseDoubleClickEvent(QMouseEvent* Event)

@@ -36,6 +36,7 @@ public:
     // Lines appended and not shown yet.
     int PendingCount() const { return static_cast<int>(FPending.size()); }
     engine::TLogType TypeAt(int Row) const;
+    engine::TLogType TypeOf(const QModelIndex& Index) const;
 
     bool ScrollLock() const { return ScrollLock_; }
     void SetScrollLock(bool On) { ScrollLock_ = On; }

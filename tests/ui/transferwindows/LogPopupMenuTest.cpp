@@ -69,6 +69,36 @@ protected:
 
 const QByteArray AllLines = "220 Welcome\r\nUSER anna\r\n331 Password required, \xc3\xa5\r\n";
 
+// The list keeps lines in batches: across batches, and past what it keeps, every
+// row is the newest lines in the order they came, each with its own kind (what the
+// rows are painted with), and a line put into the list by other means has none.
+TEST(TransferLogListLines, NewestLinesInOrderWithTheirKinds)
+{
+    TTransferLogList list;
+    list.resize(400, 200);
+    const int total = TTransferLogList::MaxLines + 2345;
+    const auto kindOf = [](int i) { return static_cast<engine::TLogType>(i % 5); };
+    int appended = 0;
+    for (const int batch : {1, 7000, 3000, 2344}) {
+        for (int i = 0; i < batch; ++i, ++appended)
+            list.Append("line " + std::to_string(appended), kindOf(appended));
+        EXPECT_EQ(list.PendingCount(), batch);
+        list.Flush();
+        EXPECT_EQ(list.PendingCount(), 0);
+    }
+    ASSERT_EQ(appended, total);
+    ASSERT_EQ(list.count(), TTransferLogList::MaxLines);
+    for (int row = 0; row < list.count(); ++row) {
+        const int line = total - TTransferLogList::MaxLines + row;
+        ASSERT_EQ(list.item(row)->text().toStdString(), "line " + std::to_string(line)) << row;
+        ASSERT_EQ(list.TypeAt(row), kindOf(line)) << row;
+        ASSERT_EQ(list.TypeOf(list.model()->index(row, 0)), kindOf(line)) << row;
+    }
+    EXPECT_EQ(list.TypeAt(list.count()), engine::TLogType::None);
+    list.addItem(QStringLiteral("added as a plain row"));
+    EXPECT_EQ(list.TypeAt(list.count() - 1), engine::TLogType::None);
+}
+
 TEST(LogMenuRules, EnablingAndClipboardText)
 {
     struct Case {
