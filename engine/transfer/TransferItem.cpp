@@ -295,6 +295,7 @@ void TTransferItem::Start()
     DebugLog("Processing Transfer Item. Name = \"%s\"", SourceName);
     SetState(isBusy);
     FAbortRequested = false;
+    FDateKept = false;
     FTransferQueued = false;
     TFTPComponent* c = GetConnection();
     if (!Owner || !c) {
@@ -376,6 +377,7 @@ void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
         FListener->Waiting = false;
     SetState(isBusy);
     FAbortRequested = false;
+    FDateKept = false;
     StartTick = TransferTicks();
     BytesCopied = StartPos;
     std::weak_ptr<int> life = FLife;
@@ -439,14 +441,21 @@ void TTransferItem::WaitForFlush(std::shared_ptr<TFlushTicket> Flush)
 {
     SetFlushing(true);
     FFlush = std::move(Flush);
+    FDateKept = false;
     // An item freed meanwhile hears nothing.
     std::weak_ptr<int> life = FLife;
     platform::MessageTarget* target = &FlushEnds();
-    FFlush->WhenDone([this, life, target](int Error) {
+    std::function<bool()> keepDate = TransferWindows().KeepDateWhenFlushed(*this);
+    FFlush->WhenDone([this, life, target, keepDate = std::move(keepDate)](int Error) {
+        // The file is on disk and closed: its date is set here, off the items' thread
+        // (a failed flush leaves it as it is).
+        const bool kept = Error == 0 && keepDate && keepDate();
         auto message = std::make_unique<TFlushEndMessage>();
-        message->Deliver = [this, life, Error] {
-            if (!life.expired())
-                FlushEnded(Error);
+        message->Deliver = [this, life, Error, kept] {
+            if (life.expired())
+                return;
+            FDateKept = kept;
+            FlushEnded(Error);
         };
         target->Post(platform::WM_USER, 0, std::move(message));
     });

@@ -112,6 +112,8 @@ public:
     // counts as busy (it ends when the flush has), but the connection is free for
     // the next item.
     bool Flushing() const { return FFlushing; }
+    // The file's date was kept by its flush (KeepDateWhenFlushed) in the item's last run.
+    bool DateKeptOnFlush() const { return FDateKept; }
 
     // True when a text that goes into a command or request holds CR, LF or NUL.
     bool HasUnsafeText() const;
@@ -150,6 +152,7 @@ private:
     std::string FDestName;
     TTransferState FState = isPending;
     bool FFlushing = false;
+    bool FDateKept = false;
     std::shared_ptr<TFlushTicket> FFlush;
     bool FURLRefused = false;
     bool FAbortRequested = false;

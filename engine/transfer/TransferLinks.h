@@ -7,6 +7,7 @@
 #include "engine/core/LoginRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,12 @@ public:
     virtual void ShowStatus(const std::string& Text) = 0;
     // A plain message box titled with the program's name.
     virtual void ShowMessage(const std::string& Text) = 0;
+
+    // What keeps a download's date once its file is on disk and closed, run on the
+    // flushing thread (it never touches the item): true when the date was set. None
+    // when the file keeps the time it was written at. Asked when the item starts
+    // waiting for its flush.
+    virtual std::function<bool()> KeepDateWhenFlushed(TTransferItem& /*Item*/) { return {}; }
 };
 
 } // namespace engine

@@ -486,7 +486,8 @@ void TfrmTransfer::ItemFinished(TTransferItems* Queue, TTransferItem* Item)
 {
     DebugLog("...finishing: %s", Item->SourceName);
     const bool done = Item->State() == engine::isDone;
-    if (Host_.PreserveTimeStamp &&
+    // A download whose flush kept its date is not touched again.
+    if (!Item->DateKeptOnFlush() && Host_.PreserveTimeStamp &&
         ShouldPreserveDate(Host_.PreserveTimeStamp(), Item->Direction == engine::tdDownload, Item->IsFolder, done,
                            Item->Date)) {
         // Dated through the path: the file the download wrote is never opened again.

@@ -1,7 +1,9 @@
 #include "ui/transferwindows/TransferWindowsLink.h"
 
 #include "platform/dialogs/MessageDialogs.h"
+#include "engine/transfer/TransferItem.h"
 #include "ui/session/Connections.h"
+#include "ui/transfer/FileTimes.h"
 #include "ui/transferwindows/TransferManagerWindow.h"
 #include "ui/transferwindows/TransferProgressWindow.h"
 
@@ -98,6 +100,14 @@ void TTransferWindowsLink::ShowMessage(const std::string& Text)
         MessageSink(Text);
     else
         platform::ShowMessage(Text);
+}
+
+std::function<bool()> TTransferWindowsLink::KeepDateWhenFlushed(engine::TTransferItem& Item)
+{
+    if (!Host_.PreserveTimeStamp || !ShouldPreserveDate(Host_.PreserveTimeStamp(), Item.Direction == engine::tdDownload,
+                                                        Item.IsFolder, true, Item.Date))
+        return {};
+    return [path = Item.DestFolder + Item.GetDestName(), date = Item.Date] { return SetFileDate(path, date); };
 }
 
 } // namespace ui

@@ -41,6 +41,7 @@ public:
     void SetApplicationTitle(const std::string& Title) override;
     void ShowStatus(const std::string& Text) override;
     void ShowMessage(const std::string& Text) override;
+    std::function<bool()> KeepDateWhenFlushed(engine::TTransferItem& Item) override;
 
 private:
     TTransferWindowsHost& Host_;

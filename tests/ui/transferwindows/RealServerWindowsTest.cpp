@@ -4,6 +4,7 @@
 #include "TransferWindowsFixture.h"
 #include "ThrottledServer.h"
 
+#include "engine/files/FileFlusher.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/transfer/PrivateTempFolder.h"
 #include "ui/transferwindows/ViewerPage.h"
@@ -138,6 +139,56 @@ TEST_F(RealWindows, QueuedDownloadsKeepTheServersDateAndEveryByte)
     c->Date = ui::DateTimeFromUnix(stamp);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return Idle(q); }, 30000));
     EXPECT_GT(MTime(server->local() / "again.bin"), stamp + 86400);
+}
+
+// A download's date is kept once its file is on disk, before the item is reported
+// done; a file whose flush failed fails its item and keeps the time it was written
+// at, and the files around it keep their dates.
+TEST_F(RealWindows, DatesAreKeptOnFlushedFilesOnly)
+{
+    StartServer();
+    const std::time_t stamp = 1614834367;
+    std::vector<std::string> data;
+    for (int i = 0; i < 5; ++i) {
+        data.push_back(RandomBytes(static_cast<size_t>(i == 0 ? 0 : 1000 * i + 17), 20 + i));
+        WriteAll(server->root() / ("d" + std::to_string(i) + ".bin"), data.back());
+    }
+    const std::string failing = (server->local() / "d2.bin").string();
+    engine::SetFlushFunction([&](int fd) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+        return fs::read_symlink(path).string() == failing ? ENOSPC : 0;
+    });
+    struct Restore {
+        ~Restore() { engine::SetFlushFunction(nullptr); }
+    } restore;
+    // Each item's file and its time when the item was reported.
+    std::vector<std::pair<std::string, std::time_t>> reported;
+    TTransferItems* q = NewQueue("127.0.0.1");
+    host.OnItemCompleted = [&](const std::string& path, bool) {
+        reported.emplace_back(fs::path(path).filename().string(), fs::exists(path) ? MTime(path) : 0);
+    };
+    std::vector<TTransferItem*> items;
+    for (int i = 0; i < 5; ++i) {
+        items.push_back(Queue(q, "d" + std::to_string(i) + ".bin", static_cast<int64_t>(data[i].size())));
+        items.back()->Date = ui::DateTimeFromUnix(stamp + 60 * i);
+    }
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return Idle(q); }, 30000));
+    Pump();
+    ASSERT_EQ(reported.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "d" + std::to_string(i) + ".bin";
+        EXPECT_EQ(reported[i].first, name);
+        EXPECT_TRUE(ReadAll(server->local() / name) == data[i]) << name;
+        if (i == 2) {
+            EXPECT_EQ(items[i]->State(), isFailed) << name;
+            EXPECT_GT(MTime(server->local() / name), stamp + 86400) << name;
+        } else {
+            EXPECT_EQ(items[i]->State(), isDone) << name;
+            EXPECT_EQ(reported[i].second, stamp + 60 * i) << name << ": dated when reported";
+            EXPECT_EQ(MTime(server->local() / name), stamp + 60 * i) << name;
+        }
+    }
 }
 
 TEST_F(RealWindows, SkipAndCancelInTheMiddleOfLargeDownloadsLeaveNoItemBusy)
