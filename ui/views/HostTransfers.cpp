@@ -72,20 +72,35 @@ bool THostView::AddToQueue(std::unique_ptr<engine::TTransferItem> Item)
     return added;
 }
 
+bool THostView::QueueHasWork() const
+{
+    const engine::TTransferItems* queue = FQueue ? EngineQueueOf(FQueue) : nullptr;
+    return queue && queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) > 0;
+}
+
+void THostView::BeginBuilding()
+{
+    // The transfer windows hear of no end while a batch is built: a run going on now
+    // that ends meanwhile is reported once the batch is built.
+    FQueueRanWhenBuildBegan = QueueHasWork();
+    FBuilding = true;
+}
+
 void THostView::StartQueue()
 {
     const int batchQueued = std::exchange(FBatchQueued, 0);
+    const bool ranWhenBuildBegan = std::exchange(FQueueRanWhenBuildBegan, false);
     engine::TTransferItems* queue = FQueue ? EngineQueueOf(FQueue) : nullptr;
     if (!queue)
         return;
-    if (batchQueued > 0 && queue->GetStateCount(engine::isPending) == 0
-        && queue->GetStateCount(engine::isBusy) == 0) {
-        // Every item of the batch ended while it was built: its run ends here (the
-        // transfer windows heard of no end meanwhile).
+    if ((batchQueued > 0 || ranWhenBuildBegan) && !QueueHasWork()) {
+        // The run ended while the batch was built (every item of the batch, or the
+        // run the batch was added to): it ends here, as the transfer windows heard of
+        // no end meanwhile.
         engine::TransferWindows().ListFinished(queue);
         return;
     }
-    if (queue->GetStateCount(engine::isPending) > 0 || queue->GetStateCount(engine::isBusy) > 0) {
+    if (QueueHasWork()) {
         engine::TransferWindows().EnsureProgressWindow();
         if (Hooks.ShowTransferWindow) {
             QPointer<THostView> self(this);
@@ -107,7 +122,7 @@ bool THostView::CopyFrom(TCustomView* Source)
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     // Items start as they are queued.
     const std::string shown = GetFolder();
-    FBuilding = true;
+    BeginBuilding();
     // Items may start while only local folders are walked; a selected folder the server
     // holds already is listed on the pane's connection, so then the queue waits.
     FWalkSharesConnection = !SelectionMeetsServerFolder(*Source);
@@ -287,7 +302,7 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     const std::string shown = GetFolder();
-    FBuilding = true;
+    BeginBuilding();
     // Items start as they are queued: the walk takes the connection from the queue
     // for each folder it lists, and gives it back.
     FWalkSharesConnection = true;

@@ -265,6 +265,8 @@ private:
                                  engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView);
     bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
     void StartQueue();
+    bool QueueHasWork() const;  // items pending or running in the pane's queue
+    void BeginBuilding();
     void StartNextActionDownload();
     void ActionDownloadEnded(bool Success);
 
@@ -311,6 +313,7 @@ private:
     bool FWalkSharesConnection = false;
     bool FWalkListing = false;
     int FBatchQueued = 0; // items the batch being built has queued so far
+    bool FQueueRanWhenBuildBegan = false;
     // Lists Path for a walk that shares the connection: once nothing of the queue
     // runs on it, the listing has it to itself; the queue goes on when it is done.
     bool ListForWalk(const std::string& Path);

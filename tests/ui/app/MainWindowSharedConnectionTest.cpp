@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "ui/app/HostSide.h"
 #include "ui/app/LocalSide.h"
+#include "ui/dialogs/OverwritePrompt.h"
 
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
@@ -144,6 +145,59 @@ TEST_P(MainWindowSharedConnection, AnUploadRefusedDuringAFetchFailsAndTheFetchEn
     }
     // The commands are back once the fetch has ended.
     EXPECT_TRUE(uploadButton->isEnabled());
+}
+
+// A download asked for while the queue's last file still arrives, whose walk queues
+// nothing (its one file is kept: No to the overwrite question). The walk waits for
+// that file before it lists, and the file's run ends while the question is open:
+// the run's end is still reported, once.
+TEST_F(MainWindowSharedConnection, ARunThatEndsDuringAWalkThatQueuesNothingIsReportedDone)
+{
+    fs::create_directories(server->root() / "ro" / "again");
+    std::ofstream(server->root() / "ro" / "again" / "kept.txt") << "the server's";
+    fs::create_directories(server->local() / "again");
+    std::ofstream(server->local() / "again" / "kept.txt") << "the local one";
+    window->Settings().ConfirmOverwrites = true;
+    window->Settings().TryToResume = 0;
+    ASSERT_TRUE(ConnectInto("/ro", 2));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    int reports = 0;
+    QObject::connect(window.get(), &TfrmMain::hostStateReported, window.get(), [&](QObject*, int State, int) {
+        reports += State == usAllTransfersDone;
+    });
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+
+    pane->SelectItem(Row(*pane, "slow.bin"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetCount(), 1);
+    engine::TTransferItem* slow = queue->GetItem(0);
+    ASSERT_NE(slow->State(), engine::isDone);
+
+    std::vector<std::string> asked;
+    const platform::MessageAnswerer previous = platform::SetMessageAnswerer([&](const platform::MessageRequest& r) {
+        auto* prompt = qobject_cast<TfrmOverwrite*>(r.dialog);
+        asked.push_back(prompt ? prompt->FileName : "another question: " + r.text);
+        // The slow file's run ends while the question is open.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slow->State() == engine::isDone; }, 30000));
+        return int(platform::mrNo);
+    });
+    pane->SelectItem(Row(*pane, "slow.bin"), false);
+    pane->SelectItem(Row(*pane, "again"));
+    ASSERT_EQ(pane->SelectedItems().size(), 1u);
+    download->click();
+    platform::SetMessageAnswerer(previous);
+    EXPECT_EQ(asked, std::vector<std::string>{"kept.txt"});
+    EXPECT_FALSE(pane->Building());
+    EXPECT_EQ(queue->GetCount(), 1);
+    EXPECT_EQ(ReadAll(server->local() / "slow.bin"), std::string(SlowSize, 's'));
+    EXPECT_EQ(ReadAll(server->local() / "again" / "kept.txt"), "the local one");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reports > 0; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, MainWindowSharedConnection,
