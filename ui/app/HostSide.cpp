@@ -415,9 +415,12 @@ void THostSide::ListMouseMove()
     if (!FCurrentView || !FCurrentList)
         return;
     THostView& pane = *FCurrentView;
-    if (pane.Animating || pane.TransfersOnViewConnection() || pane.Busy())
+    // Set only when it changes: the state is refreshed far more often than it changes.
+    const bool busy = pane.Animating || pane.TransfersOnViewConnection() || pane.Busy();
+    const bool shown = FCurrentList->testAttribute(Qt::WA_SetCursor);
+    if (busy && (!shown || FCurrentList->cursor().shape() != Qt::BusyCursor))
         FCurrentList->setCursor(Qt::BusyCursor);
-    else
+    else if (!busy && shown)
         FCurrentList->unsetCursor();
 }
 

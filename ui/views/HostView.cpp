@@ -517,9 +517,15 @@ bool THostView::ChangeFolder(const std::string& PathIn)
         }
         ClearRows();
         QPointer<THostView> self(this);
-        ReportState(usBusy);
-        if (!self)
-            return false;
+        // A download's walk lists its folders one after another while its items
+        // run: the pane is building a batch, not waiting on the user's behalf, and
+        // does not go busy for each folder (the busy panel would take the list's
+        // place and give it back once a folder).
+        if (!FWalkListing) {
+            ReportState(usBusy);
+            if (!self)
+                return false;
+        }
         FBusy = true;
         FRequestedFolder = Path;
         FConnection->SetCurrentFolder(RemoteFolderPath(Path));

@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 
@@ -12,39 +11,30 @@
 
 namespace ui {
 
-namespace {
+void TStatusPanel::SetText(const QString& Text)
+{
+    if (FText == Text)
+        return;
+    FText = Text;
+    setAccessibleName(Text);
+    update(contentsRect());
+}
 
-// A panel of the bar: as wide as its preferred width when there is room, narrower
-// when there is not (its text then ends in an ellipsis), never over its neighbour.
-class TStatusPanel final : public QLabel {
-public:
-    TStatusPanel(int PreferredWidth, QWidget* Parent) : QLabel(Parent), FPreferredWidth(PreferredWidth)
-    {
-        setTextFormat(Qt::PlainText);
-    }
-    QSize sizeHint() const override
-    {
-        const QSize hint = QLabel::sizeHint();
-        return FPreferredWidth > 0 ? QSize(FPreferredWidth, hint.height()) : hint;
-    }
-    QSize minimumSizeHint() const override { return QSize(minimumWidth(), QLabel::minimumSizeHint().height()); }
+QSize TStatusPanel::sizeHint() const
+{
+    const QMargins m = contentsMargins();
+    return QSize(FPreferredWidth, fontMetrics().height() + m.top() + m.bottom());
+}
 
-    static constexpr int MinimumWidth = 16;
+QSize TStatusPanel::minimumSizeHint() const { return QSize(minimumWidth(), sizeHint().height()); }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
-    }
-
-private:
-    int FPreferredWidth;
-};
-
-} // namespace
+void TStatusPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QString shown = fontMetrics().elidedText(FText, Qt::ElideRight, area.width());
+    style()->drawItemText(&painter, area, int(FAlignment), palette(), isEnabled(), shown, foregroundRole());
+}
 
 TPaneStatusBar::TPaneStatusBar(QWidget* Parent) : QStatusBar(Parent)
 {
@@ -54,18 +44,17 @@ TPaneStatusBar::TPaneStatusBar(QWidget* Parent) : QStatusBar(Parent)
     for (int i = 0; i < PanelCount; ++i) {
         auto* label = new TStatusPanel(widths[i], this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
-        label->setTextFormat(Qt::PlainText); // folder names and masks
         label->setFrameShape(QFrame::NoFrame); // the bar draws the panel frames
         label->setContentsMargins(2, 0, 2, 0);
         // The mask panel is narrow already; the others give way down to a few letters.
         label->setMinimumWidth(i == 0 ? widths[0] : TStatusPanel::MinimumWidth);
         if (widths[i]) {
             label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            label->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             addWidget(label);
         } else {
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
             addWidget(label, 1);
         }
         label->installEventFilter(this);
@@ -80,9 +69,9 @@ void TPaneStatusBar::SetPanelText(int Panel, const QString& Text)
 {
     FWaiting[Panel] = false;
     FShown[Panel].start();
-    if (FPanels[Panel]->text() == Text)
+    if (FPanels[Panel]->Text() == Text)
         return;
-    FPanels[Panel]->setText(Text);
+    FPanels[Panel]->SetText(Text);
     UpdateHint(Panel);
 }
 
@@ -108,14 +97,16 @@ void TPaneStatusBar::ShowWaiting()
 
 QString TPaneStatusBar::PanelText(int Panel) const
 {
-    return FWaiting[Panel] ? FWaitingText[Panel] : FPanels[Panel]->text();
+    return FWaiting[Panel] ? FWaitingText[Panel] : FPanels[Panel]->Text();
 }
 
 void TPaneStatusBar::UpdateHint(int Panel)
 {
-    QLabel* label = FPanels[Panel];
-    const bool cut = QFontMetrics(label->font()).horizontalAdvance(label->text()) > label->width() - 10;
-    label->setToolTip(cut ? platform::PlainToolTip(label->text()) : QString());
+    TStatusPanel* label = FPanels[Panel];
+    const bool cut = QFontMetrics(label->font()).horizontalAdvance(label->Text()) > label->width() - 10;
+    const QString tip = cut ? platform::PlainToolTip(label->Text()) : QString();
+    if (label->toolTip() != tip)
+        label->setToolTip(tip);
 }
 
 bool TPaneStatusBar::eventFilter(QObject* Watched, QEvent* Event)

@@ -4,12 +4,36 @@
 // panels never overlap; a panel whose text does not fit ends it in an ellipsis and
 // shows it whole as a tool tip.
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QStatusBar>
 #include <QTimer>
 
-class QLabel;
-
 namespace ui {
+
+// A panel of the bar: as wide as its preferred width when there is room, narrower
+// when there is not (its text then ends in an ellipsis), never over its neighbour.
+// Its size does not follow its text: a new text repaints the panel and nothing
+// else, where a label would have the bar and the window around it laid out again.
+class TStatusPanel final : public QFrame {
+    Q_OBJECT
+public:
+    TStatusPanel(int PreferredWidth, QWidget* Parent) : QFrame(Parent), FPreferredWidth(PreferredWidth) {}
+    QString Text() const { return FText; }
+    void SetText(const QString& Text);
+    void SetAlignment(Qt::Alignment Alignment) { FAlignment = Alignment; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static constexpr int MinimumWidth = 16;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int FPreferredWidth;
+    QString FText;
+    Qt::Alignment FAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
 
 class TPaneStatusBar : public QStatusBar {
     Q_OBJECT
@@ -22,7 +46,7 @@ public:
     void SetPanelTextSoon(int Panel, const QString& Text);
     // The text set last (also one still waiting to be shown).
     QString PanelText(int Panel) const;
-    QLabel* Panel(int Panel) const { return FPanels[Panel]; }
+    TStatusPanel* Panel(int Panel) const { return FPanels[Panel]; }
 
     static constexpr int PanelCount = 4;
     static constexpr int SoonMs = 250;
@@ -31,7 +55,7 @@ private:
     void UpdateHint(int Panel);
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void ShowWaiting();
-    QLabel* FPanels[PanelCount];
+    TStatusPanel* FPanels[PanelCount];
     QElapsedTimer FShown[PanelCount];
     bool FWaiting[PanelCount] = {};
     QString FWaitingText[PanelCount];

@@ -516,6 +516,66 @@ TEST_F(MainWindowServer, ADownloadedTreeReportsTheEndOfAllTransfersOnceWhenItsLa
     EXPECT_EQ(reports, 1);
 }
 
+// A download's walk lists folder after folder while its files transfer: the host
+// list stays where it is, and the busy panel never takes its place for a folder.
+TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
+{
+    for (int f = 0; f < 3; ++f)
+        for (int i = 0; i < 2; ++i) {
+            const std::filesystem::path name =
+                std::filesystem::path("tree") / ("d" + std::to_string(f)) / ("f" + std::to_string(i) + ".txt");
+            std::filesystem::create_directories((server->root() / name).parent_path());
+            std::ofstream(server->root() / name) << name.string();
+        }
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    window->LocalSide().OpenFolder(downloads.toStdString(), true);
+    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+    Find<QAbstractButton>("btnConnect")->click();
+    THostView* pane = window->CurrentHostView();
+    ASSERT_TRUE(WaitForListing(states, pane, 3)) << server->log(); // a.txt, b.bin, tree
+    QWidget* list = pane->ListView();
+    QWidget* busy = Find("pnlAVI");
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_FALSE(busy->isVisible());
+
+    // Counts the list leaving and the busy panel coming, whatever hides or shows them.
+    struct TVisibility : QObject {
+        QWidget* List;
+        QWidget* Busy;
+        int ListHidden = 0, BusyShown = 0;
+        TVisibility(QWidget* L, QWidget* B) : List(L), Busy(B) {}
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Watched == List && Event->type() == QEvent::Hide)
+                ++ListHidden;
+            if (Watched == Busy && Event->type() == QEvent::Show)
+                ++BusyShown;
+            return false;
+        }
+    } visibility(list, busy);
+    list->installEventFilter(&visibility);
+    busy->installEventFilter(&visibility);
+    int done = 0;
+    QObject::connect(window.get(), &TfrmMain::hostStateReported, window.get(), [&](QObject*, int State, int) {
+        if (State == usAllTransfersDone)
+            ++done;
+    });
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "tree")
+        ++row;
+    ASSERT_LT(row, pane->RowCount());
+    pane->SelectItem(row);
+    Find<QAbstractButton>("btnDownload")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0 && !pane->Building(); }, 20000)) << server->log();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(downloads.toStdString()) / "tree" / "d2" / "f1.txt"));
+    EXPECT_EQ(visibility.ListHidden, 0) << "the list left its place during the walk";
+    EXPECT_EQ(visibility.BusyShown, 0) << "the busy panel showed for a folder of the walk";
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_FALSE(pane->Animating);
+}
+
 TEST_F(MainWindowServer, QueuedDownloadShowsInTheManagerAndTheProgressWindow)
 {
     auto* dock = Find<QDockWidget>("dockManager");

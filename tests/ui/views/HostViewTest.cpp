@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 using namespace ui;
 using engine::RemoteAttrFolder;
@@ -812,17 +813,73 @@ TEST(PaneStatusBarTest, ABurstOfTextsShowsTheFirstAtOnceAndThenTheNewest)
 {
     TPaneStatusBar bar;
     bar.SetPanelTextSoon(3, "1 Bytes");
-    EXPECT_EQ(bar.Panel(3)->text(), "1 Bytes");
+    EXPECT_EQ(bar.Panel(3)->Text(), "1 Bytes");
     for (int i = 2; i <= 2000; ++i)
         bar.SetPanelTextSoon(3, QString::number(i) + " Bytes");
-    EXPECT_EQ(bar.Panel(3)->text(), "1 Bytes") << "a text a call";
+    EXPECT_EQ(bar.Panel(3)->Text(), "1 Bytes") << "a text a call";
     EXPECT_EQ(bar.PanelText(3), "2000 Bytes");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.Panel(3)->text() == "2000 Bytes"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.Panel(3)->Text() == "2000 Bytes"; }));
     // A text set directly wins over one still waiting.
     bar.SetPanelTextSoon(3, "late");
     bar.SetPanelText(3, "now");
-    EXPECT_EQ(bar.Panel(3)->text(), "now");
+    EXPECT_EQ(bar.Panel(3)->Text(), "now");
     EXPECT_EQ(bar.PanelText(3), "now"); // nothing waits any more
+}
+
+// The panels' texts change many times while files transfer: a new text repaints its
+// panel and lays out neither the bar nor the window around it, however wide it is.
+TEST(PaneStatusBarTest, ANewTextRepaintsItsPanelWithoutLayingOutTheWindow)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new TPaneStatusBar(&page);
+    layout->addStretch(1);
+    layout->addWidget(bar);
+    page.resize(600, 120);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::sendPostedEvents(); // the page's own first layout
+    QRect before[TPaneStatusBar::PanelCount];
+    for (int i = 0; i < TPaneStatusBar::PanelCount; ++i)
+        before[i] = bar->Panel(i)->geometry();
+
+    struct TWatch : QObject {
+        int Layouts = 0;
+        std::map<QObject*, int> Paints;
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::LayoutRequest)
+                ++Layouts;
+            if (Event->type() == QEvent::Paint)
+                ++Paints[Watched];
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    const struct {
+        int Panel;
+        const char* Text;
+    } texts[] = {
+        {1, "1 Entry"},
+        {1, "123,456 Entries, 1,234,567,890 Bytes"},
+        {2, "12 Items Selected, 34.5KB"},
+        {2, ""},
+        {3, "65,536 Bytes"},
+        {3, "1 Bytes"},
+        {0, "*.txt"},
+    };
+    for (const auto& t : texts) {
+        TStatusPanel* panel = bar->Panel(t.Panel);
+        const int painted = watch.Paints[panel];
+        bar->SetPanelText(t.Panel, QString::fromUtf8(t.Text));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Paints[panel] > painted; })) << t.Text;
+        EXPECT_EQ(panel->Text(), QString::fromUtf8(t.Text));
+    }
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.Layouts, 0) << "a new text laid the bar or the page out again";
+    for (int i = 0; i < TPaneStatusBar::PanelCount; ++i)
+        EXPECT_EQ(bar->Panel(i)->geometry(), before[i]) << "panel " << i;
 }
 
 TEST(PaneStatusBarTest, PanelsNeverOverlapHoweverNarrowThePane)
