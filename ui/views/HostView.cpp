@@ -411,11 +411,18 @@ void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, boo
         FSeperator = FStyle.Seperator;
         FFolderCache.SetCaseSensitive(FStyle.CaseSensitive());
         FKnownFolders.SetCaseSensitive(FStyle.CaseSensitive());
-        SetFolder(folder);
-        if (!self)
-            return;
-        FFolderCache.AddKnown(FFolder);
-        ChangeFolder(FFolder);
+        if (FWalkListing) {
+            // The rows shown stay those of the pane's folder until the listing comes.
+            FWalkFolder = IncludeSeperator(folder, FSeperator);
+            FFolderCache.AddKnown(FWalkFolder);
+            ChangeFolder(FWalkFolder);
+        } else {
+            SetFolder(folder);
+            if (!self)
+                return;
+            FFolderCache.AddKnown(FFolder);
+            ChangeFolder(FFolder);
+        }
     }
     if (self)
         emit StateChanged();
@@ -425,7 +432,7 @@ void THostView::FTPProcessList(const std::string& Folder, std::unique_ptr<TRemot
 {
     QPointer<THostView> self(this);
     FFolderCache.SetListing(Folder, std::shared_ptr<TRemoteListing>(std::move(List)));
-    if (Folder == FFolder)
+    if (Folder == FFolder || (!FWalkFolder.empty() && Folder == FWalkFolder))
         ChangeFolder(Folder);
     if (self)
         emit StateChanged();
@@ -515,13 +522,14 @@ bool THostView::ChangeFolder(const std::string& PathIn)
             UpdateTree();
             return false;
         }
-        ClearRows();
         QPointer<THostView> self(this);
         // A download's walk lists its folders one after another while its items
-        // run: the pane is building a batch, not waiting on the user's behalf, and
+        // run: the pane is building a batch, not waiting on the user's behalf. It
         // does not go busy for each folder (the busy panel would take the list's
-        // place and give it back once a folder).
+        // place and give it back once a folder), and the list keeps its rows until
+        // the folder's own replace them.
         if (!FWalkListing) {
+            ClearRows();
             ReportState(usBusy);
             if (!self)
                 return false;
@@ -564,6 +572,8 @@ void THostView::FillFromCache(const std::string& Path, std::shared_ptr<TRemoteLi
 {
     QPointer<THostView> self(this);
     const unsigned generation = ++FFillGeneration;
+    if (Path == FWalkFolder)
+        FWalkFolder.clear();
     DoUpdates = false;
     FFolder = Path;
     FTotalBytes = 0;
@@ -591,7 +601,9 @@ void THostView::FillFromCache(const std::string& Path, std::shared_ptr<TRemoteLi
                 }
             }
         }
-        if (i % 200 == 0) {
+        // None after the last entry: the rows replace the old ones at once, with no
+        // empty list shown in between.
+        if (i % 200 == 0 && i > 0) {
             Pump();
             if (!self)
                 return; // the pane was closed meanwhile
@@ -668,7 +680,7 @@ std::optional<bool> THostView::WaitOutcome(const std::string& Path, unsigned Fai
     if (!FBusy && FFailures != FailuresBefore)
         return false;
     // Settled on another folder that is shown: the change cannot lead to Path any more.
-    if (!FBusy && !BuildingList && FFolder != Path && FFolderCache.HasListing(FFolder) &&
+    if (!FBusy && FWalkFolder.empty() && !BuildingList && FFolder != Path && FFolderCache.HasListing(FFolder) &&
         !FFolderCache.Contains(Path))
         return false;
     return std::nullopt;
@@ -734,6 +746,7 @@ bool THostView::ListForWalk(const std::string& PathIn)
     if (!self)
         return false;
     FWalkListing = false;
+    FWalkFolder.clear();
     return listed;
 }
 

@@ -312,6 +312,10 @@ private:
     // queue for each folder it lists (a download's walk, FWalkListing meanwhile).
     bool FWalkSharesConnection = false;
     bool FWalkListing = false;
+    // The folder a walk has entered (the server told its name) and waits the listing
+    // of: until that listing replaces them, the list keeps the rows it shows and the
+    // pane the folder they belong to.
+    std::string FWalkFolder;
     int FBatchQueued = 0; // items the batch being built has queued so far
     bool FQueueRanWhenBuildBegan = false;
     // Lists Path for a walk that shares the connection: once nothing of the queue

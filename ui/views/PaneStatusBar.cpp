@@ -46,6 +46,8 @@ TPaneStatusBar::TPaneStatusBar(QWidget* Parent) : QStatusBar(Parent)
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setFrameShape(QFrame::NoFrame); // the bar draws the panel frames
         label->setContentsMargins(2, 0, 2, 0);
+        // Opaque: a new text repaints the panel alone, not the bar and the window behind it.
+        label->setAutoFillBackground(true);
         // The mask panel is narrow already; the others give way down to a few letters.
         label->setMinimumWidth(i == 0 ? widths[0] : TStatusPanel::MinimumWidth);
         if (widths[i]) {

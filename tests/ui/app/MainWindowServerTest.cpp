@@ -21,6 +21,7 @@
 #include "ui/views/LocalView.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -517,7 +519,9 @@ TEST_F(MainWindowServer, ADownloadedTreeReportsTheEndOfAllTransfersOnceWhenItsLa
 }
 
 // A download's walk lists folder after folder while its files transfer: the host
-// list stays where it is, and the busy panel never takes its place for a folder.
+// list stays where it is, the busy panel never takes its place for a folder, and
+// the list is never shown empty between two folders (each folder's rows replace the
+// last one's at once).
 TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
 {
     for (int f = 0; f < 3; ++f)
@@ -556,6 +560,13 @@ TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
     } visibility(list, busy);
     list->installEventFilter(&visibility);
     busy->installEventFilter(&visibility);
+    // The list as the window would paint it: whenever the event loop waits (for the
+    // server, among others), an empty list would show.
+    int emptyWhileWaiting = 0;
+    const QPointer<THostView> shown(pane);
+    const QMetaObject::Connection waits = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, window.get(),
+        [&] { emptyWhileWaiting += shown && shown->ListView()->model()->rowCount() == 0; });
     int done = 0;
     QObject::connect(window.get(), &TfrmMain::hostStateReported, window.get(), [&](QObject*, int State, int) {
         if (State == usAllTransfersDone)
@@ -567,10 +578,13 @@ TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
     ASSERT_LT(row, pane->RowCount());
     pane->SelectItem(row);
     Find<QAbstractButton>("btnDownload")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0 && !pane->Building(); }, 20000)) << server->log();
+    const bool ended = QTest::qWaitFor([&] { return done > 0 && !pane->Building(); }, 20000);
+    QObject::disconnect(waits);
+    ASSERT_TRUE(ended) << server->log();
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(downloads.toStdString()) / "tree" / "d2" / "f1.txt"));
     EXPECT_EQ(visibility.ListHidden, 0) << "the list left its place during the walk";
     EXPECT_EQ(visibility.BusyShown, 0) << "the busy panel showed for a folder of the walk";
+    EXPECT_EQ(emptyWhileWaiting, 0) << "the list showed no rows between two folders of the walk";
     EXPECT_TRUE(list->isVisible());
     EXPECT_FALSE(busy->isVisible());
     EXPECT_FALSE(pane->Animating);

@@ -827,7 +827,8 @@ TEST(PaneStatusBarTest, ABurstOfTextsShowsTheFirstAtOnceAndThenTheNewest)
 }
 
 // The panels' texts change many times while files transfer: a new text repaints its
-// panel and lays out neither the bar nor the window around it, however wide it is.
+// panel alone and lays out neither the bar nor the window around it, however wide
+// the text is.
 TEST(PaneStatusBarTest, ANewTextRepaintsItsPanelWithoutLayingOutTheWindow)
 {
     QWidget page;
@@ -857,6 +858,11 @@ TEST(PaneStatusBarTest, ANewTextRepaintsItsPanelWithoutLayingOutTheWindow)
         }
     } watch;
     qApp->installEventFilter(&watch);
+    // What the page still had to lay out or paint is done once a first text shows.
+    bar->SetPanelText(3, QStringLiteral("0 Bytes"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Paints[bar->Panel(3)] > 0; }));
+    watch.Layouts = 0;
+    watch.Paints.clear();
     const struct {
         int Panel;
         const char* Text;
@@ -878,6 +884,8 @@ TEST(PaneStatusBarTest, ANewTextRepaintsItsPanelWithoutLayingOutTheWindow)
     }
     qApp->removeEventFilter(&watch);
     EXPECT_EQ(watch.Layouts, 0) << "a new text laid the bar or the page out again";
+    EXPECT_EQ(watch.Paints[bar], 0) << "a new text repainted the whole bar";
+    EXPECT_EQ(watch.Paints[&page], 0) << "a new text repainted the page behind the bar";
     for (int i = 0; i < TPaneStatusBar::PanelCount; ++i)
         EXPECT_EQ(bar->Panel(i)->geometry(), before[i]) << "panel " << i;
 }
