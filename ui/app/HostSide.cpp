@@ -371,7 +371,7 @@ void THostSide::RefreshCommands(THostView& Pane, int NumSelected)
     // Download Now, Open and View own the pane's connection until their batch ends:
     // what would need it is off meanwhile.
     const bool fetching = Pane.ActionDownloading();
-    const bool busy = animating || Pane.TransfersOnViewConnection() || Pane.Busy() || fetching;
+    const bool busy = animating || Pane.TransfersOnViewConnection() || Pane.Busy() || fetching || Pane.WalkListing();
     ListMouseMove();
     THostRuleState state;
     state.Connected = connected;
@@ -416,7 +416,7 @@ void THostSide::ListMouseMove()
         return;
     THostView& pane = *FCurrentView;
     // Set only when it changes: the state is refreshed far more often than it changes.
-    const bool busy = pane.Animating || pane.TransfersOnViewConnection() || pane.Busy();
+    const bool busy = pane.Animating || pane.TransfersOnViewConnection() || pane.Busy() || pane.WalkListing();
     const bool shown = FCurrentList->testAttribute(Qt::WA_SetCursor);
     if (busy && (!shown || FCurrentList->cursor().shape() != Qt::BusyCursor))
         FCurrentList->setCursor(Qt::BusyCursor);

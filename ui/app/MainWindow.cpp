@@ -80,6 +80,30 @@ namespace ui {
 
 namespace {
 
+// Holds the window's status line without a layout: a new text repaints the line and
+// lays out neither the status bar nor the window around it. It is one line of text
+// tall, as wide as the bar lets it be.
+class TStatusLineHolder final : public QWidget {
+public:
+    explicit TStatusLineHolder(QWidget* Parent) : QWidget(Parent) {}
+    QLabel* Line = nullptr;
+    QSize sizeHint() const override
+    {
+        if (!Line)
+            return QSize();
+        const QMargins m = Line->contentsMargins();
+        return QSize(0, Line->fontMetrics().height() + 2 * Line->margin() + m.top() + m.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (Line)
+            Line->setGeometry(rect());
+    }
+};
+
 const char* const Title = "Wendrow";
 const char* const MainKey = "Windows\\Main";
 
@@ -174,12 +198,14 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     CreateTransferWindows();
     FHost->CreatePopupMenu();
     statusBar()->setObjectName(QStringLiteral("barStatus"));
-    barStatusPanel0 = new QLabel(statusBar());
+    auto* statusLine = new TStatusLineHolder(statusBar());
+    barStatusPanel0 = new QLabel(statusLine);
+    statusLine->Line = barStatusPanel0;
     barStatusPanel0->setObjectName(QStringLiteral("barStatusPanel0"));
     // Readers hear what the line shows (its text is its name); the description says what it is.
     barStatusPanel0->setTextFormat(Qt::PlainText);
     barStatusPanel0->setAccessibleDescription(QStringLiteral("Status"));
-    statusBar()->addWidget(barStatusPanel0, 1);
+    statusBar()->addWidget(statusLine, 1);
 
     FLocal->NewView();
     NewHostView();

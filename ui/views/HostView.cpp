@@ -579,6 +579,23 @@ void THostView::FillFromCache(const std::string& Path, std::shared_ptr<TRemoteLi
     FTotalBytes = 0;
     FSelectedBytes = 0;
     TWaitCursor cursor(Listing->Count() > 200);
+    // The list is not painted while it fills: it shows the rows it had until the new
+    // rows are in (a walk's folder after folder, a refresh), never an empty list.
+    struct TPaintBracket {
+        QPointer<QWidget> List;
+        explicit TPaintBracket(QWidget* L) : List(L)
+        {
+            if (List)
+                List->setUpdatesEnabled(false);
+        }
+        ~TPaintBracket() { End(); }
+        void End()
+        {
+            if (List)
+                List->setUpdatesEnabled(true);
+            List = nullptr;
+        }
+    } bracket(FListView);
     FModel->Clear();
     BuildingList = true;
     FStatusBar->SetPanelText(1, QStringLiteral("%1 Entries").arg(Listing->Count()));
@@ -601,9 +618,7 @@ void THostView::FillFromCache(const std::string& Path, std::shared_ptr<TRemoteLi
                 }
             }
         }
-        // None after the last entry: the rows replace the old ones at once, with no
-        // empty list shown in between.
-        if (i % 200 == 0 && i > 0) {
+        if (i % 200 == 0) {
             Pump();
             if (!self)
                 return; // the pane was closed meanwhile
@@ -616,6 +631,7 @@ void THostView::FillFromCache(const std::string& Path, std::shared_ptr<TRemoteLi
     BuildingList = false;
     FModel->SetRows(Listing, std::move(rows));
     SortItems();
+    bracket.End();
     ReportState(usIdle);
     if (!self)
         return;
@@ -725,6 +741,11 @@ bool THostView::ListForWalk(const std::string& PathIn)
         return ChangeFolderAndWait(Path);
     QPointer<THostView> self(this);
     FWalkListing = true;
+    // The pane does not go busy for the walk's folders: what needs the connection
+    // goes off while the walk lists on it, and on again after.
+    ReportState(usRefresh, int(SelectedItems().size()));
+    if (!self)
+        return false;
     // The queue starts nothing more on the connection; what runs there or is queued
     // ahead on it ends first. The queue says when it stops, and so does the connection
     // when it closes.
@@ -747,6 +768,7 @@ bool THostView::ListForWalk(const std::string& PathIn)
         return false;
     FWalkListing = false;
     FWalkFolder.clear();
+    ReportState(usRefresh, int(SelectedItems().size()));
     return listed;
 }
 
@@ -1041,7 +1063,8 @@ bool THostView::ShowProperties()
                                 e->Size, e->Date});
     }
     dialog.Location = RemoteFolderPath(FFolder);
-    dialog.CanChange = Connected() && !Animating && !FTransfersOnViewConnection && !FConnection->Busy();
+    dialog.CanChange =
+        Connected() && !Animating && !FTransfersOnViewConnection && !FWalkListing && !FConnection->Busy();
     const int result = platform::ExecDialog(dialog);
     if (!self)
         return false;

@@ -219,6 +219,8 @@ public:
     bool UseSingleConnection() const override;
     bool Building() const override { return FBuilding; }
     bool WalkUsesConnection() const override { return FBuilding && (!FWalkSharesConnection || FWalkListing); }
+    // A download's walk has the connection to list a folder (the list keeps its rows meanwhile).
+    bool WalkListing() const { return FWalkListing; }
     void QueueWaits() override { emit StateChanged(); }
     // The commands that wait for the connection follow (a state report once the
     // queue's step is over).

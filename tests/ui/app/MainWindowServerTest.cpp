@@ -562,11 +562,18 @@ TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
     busy->installEventFilter(&visibility);
     // The list as the window would paint it: whenever the event loop waits (for the
     // server, among others), an empty list would show.
-    int emptyWhileWaiting = 0;
+    // What needs the connection stays off while the walk lists on it.
+    int emptyWhileWaiting = 0, refreshOnWhileListing = 0, listingWaits = 0;
     const QPointer<THostView> shown(pane);
+    auto* refresh = Find<QAbstractButton>("btnHostRefresh");
     const QMetaObject::Connection waits = QObject::connect(
-        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, window.get(),
-        [&] { emptyWhileWaiting += shown && shown->ListView()->model()->rowCount() == 0; });
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, window.get(), [&] {
+            if (!shown)
+                return;
+            emptyWhileWaiting += shown->ListView()->model()->rowCount() == 0;
+            listingWaits += shown->WalkListing();
+            refreshOnWhileListing += shown->WalkListing() && refresh->isEnabled();
+        });
     int done = 0;
     QObject::connect(window.get(), &TfrmMain::hostStateReported, window.get(), [&](QObject*, int State, int) {
         if (State == usAllTransfersDone)
@@ -585,6 +592,8 @@ TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
     EXPECT_EQ(visibility.ListHidden, 0) << "the list left its place during the walk";
     EXPECT_EQ(visibility.BusyShown, 0) << "the busy panel showed for a folder of the walk";
     EXPECT_EQ(emptyWhileWaiting, 0) << "the list showed no rows between two folders of the walk";
+    EXPECT_GT(listingWaits, 0) << "the walk listed its folders on the pane's connection";
+    EXPECT_EQ(refreshOnWhileListing, 0) << "Refresh was on while the walk listed a folder";
     EXPECT_TRUE(list->isVisible());
     EXPECT_FALSE(busy->isVisible());
     EXPECT_FALSE(pane->Animating);

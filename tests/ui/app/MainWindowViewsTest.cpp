@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -383,6 +384,44 @@ protected:
         return false;
     }
 };
+
+// The status line changes while files transfer: a new text repaints the line and lays
+// out neither the status bar nor the window (each pass over the window lays out its
+// docks and toolbars again), and a long one does not widen the window.
+TEST_F(MainWindowViewsTest, ANewStatusTextLaysOutNeitherTheBarNorTheWindow)
+{
+    auto* status = Find<QLabel>("barStatusPanel0");
+    ASSERT_TRUE(status);
+    TPaintCounter counter(status);
+    window->ShowStatus("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.Paints > 0; }));
+    const int minimumWidth = window->minimumSizeHint().width();
+    struct TLayouts : QObject {
+        QObject* Bar;
+        QObject* Window;
+        int Count = 0;
+        TLayouts(QObject* B, QObject* W) : Bar(B), Window(W) {}
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::LayoutRequest && (Watched == Bar || Watched == Window))
+                ++Count;
+            return false;
+        }
+    } layouts(window->statusBar(), window.get());
+    qApp->installEventFilter(&layouts);
+    const std::string texts[] = {"Receiving a.txt", "", std::string(400, 'w'), "Done"};
+    for (const std::string& text : texts) {
+        const int before = counter.Paints;
+        window->ShowStatus(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return counter.Paints > before; })) << text;
+        EXPECT_EQ(status->text().toStdString(), text);
+    }
+    qApp->removeEventFilter(&layouts);
+    EXPECT_EQ(layouts.Count, 0) << "a new status text laid the bar or the window out again";
+    EXPECT_EQ(window->minimumSizeHint().width(), minimumWidth) << "a long status text widened the window";
+    EXPECT_GT(status->height(), 0);
+    EXPECT_EQ(status->width(), status->parentWidget()->width());
+}
 
 // Changes that come faster than the screen shows frames are painted together, and
 // none is lost: the last one is painted once its frame comes.
