@@ -67,8 +67,17 @@ bool THostView::AddToQueue(std::unique_ptr<engine::TTransferItem> Item)
     engine::TTransferItems* queue = EngineQueueOf(GetTransferItems());
     // A refused item (a duplicate of a waiting one) is freed here.
     const bool added = queue && queue->Add(Item) >= 0;
-    if (added && FBuilding)
-        ++FBatchQueued;
+    if (added && FBuilding && ++FBatchQueued == 1 && FWalkSharesConnection && Hooks.ShowTransferWindow) {
+        // Its items start while the walk goes on: the transfer window shows them now,
+        // from the event loop rather than in the middle of the walk.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (Hooks.ShowTransferWindow && QueueHasWork())
+                    Hooks.ShowTransferWindow();
+            },
+            Qt::QueuedConnection);
+    }
     return added;
 }
 

@@ -599,6 +599,60 @@ TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
     EXPECT_FALSE(pane->Animating);
 }
 
+// The files of a downloaded tree start while its walk goes on: the progress window
+// shows them then, not once the walk has ended.
+TEST_F(MainWindowServer, ADownloadedTreeShowsItsProgressWhileItsWalkGoesOn)
+{
+    for (int f = 0; f < 3; ++f) {
+        const std::filesystem::path folder = server->root() / "tree" / ("d" + std::to_string(f));
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < 2; ++i)
+            std::ofstream(folder / ("f" + std::to_string(i) + ".txt")) << "file " << i;
+    }
+    const QString downloads = home.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    window->LocalSide().OpenFolder(downloads.toStdString(), true);
+    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+    Find<QAbstractButton>("btnConnect")->click();
+    THostView* pane = window->CurrentHostView();
+    ASSERT_TRUE(WaitForListing(states, pane, 3)) << server->log(); // a.txt, b.bin, tree
+
+    // Whether the pane still walked when the progress window was first shown.
+    struct TShowWatch : QObject {
+        THostView* Pane = nullptr;
+        int Shown = 0;
+        bool WhileWalking = false;
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::Show && Watched->objectName() == QStringLiteral("frmTransfer")
+                && Shown++ == 0)
+                WhileWalking = Pane->Building();
+            return false;
+        }
+    } watch;
+    watch.Pane = pane;
+    qApp->installEventFilter(&watch);
+    int row = 0;
+    while (row < pane->RowCount() && pane->GetItemName(row) != "tree")
+        ++row;
+    ASSERT_LT(row, pane->RowCount());
+    pane->SelectItem(row);
+    Find<QAbstractButton>("btnDownload")->click();
+    const std::filesystem::path last = std::filesystem::path(downloads.toStdString()) / "tree" / "d2" / "f1.txt";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::filesystem::exists(last) && !pane->Building()
+                   && engine::TransferQueues().CountInState(engine::isBusy)
+                              + engine::TransferQueues().CountInState(engine::isPending)
+                          == 0;
+        },
+        20000));
+    qApp->removeEventFilter(&watch);
+    EXPECT_GE(watch.Shown, 1);
+    EXPECT_TRUE(watch.WhileWalking);
+    EXPECT_TRUE(window->AllTransfersSucceeded());
+}
+
 TEST_F(MainWindowServer, QueuedDownloadShowsInTheManagerAndTheProgressWindow)
 {
     auto* dock = Find<QDockWidget>("dockManager");
