@@ -102,6 +102,46 @@ protected:
         return WaitForListing(states, pane, 2);
     }
 
+    // Three folders of two files each under "tree" on the server, each file holding
+    // its own name; the names, as under the download folder.
+    std::vector<std::filesystem::path> MakeTree()
+    {
+        std::vector<std::filesystem::path> files;
+        for (int f = 0; f < 3; ++f)
+            for (int i = 0; i < 2; ++i) {
+                const std::filesystem::path name =
+                    std::filesystem::path("tree") / ("d" + std::to_string(f)) / ("f" + std::to_string(i) + ".txt");
+                std::filesystem::create_directories((server->root() / name).parent_path());
+                std::ofstream(server->root() / name) << name.string();
+                files.push_back(name);
+            }
+        return files;
+    }
+    // The local pane in a fresh download folder, then Connect pressed: the pane once
+    // it lists the server's folder (a.txt, b.bin, tree), or nullptr.
+    THostView* ConnectBesideDownloads()
+    {
+        localFolder = home.filePath(QStringLiteral("dl")).toStdString();
+        std::filesystem::create_directories(localFolder);
+        window->LocalSide().OpenFolder(localFolder.string(), true);
+        QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
+        Find<QAbstractButton>("btnConnect")->click();
+        THostView* pane = window->CurrentHostView();
+        return WaitForListing(states, pane, 3) ? pane : nullptr;
+    }
+    // "tree" selected and the Download button pressed; false when it is not listed.
+    bool DownloadTree(THostView& Pane)
+    {
+        int row = 0;
+        while (row < Pane.RowCount() && Pane.GetItemName(row) != "tree")
+            ++row;
+        if (row == Pane.RowCount())
+            return false;
+        Pane.SelectItem(row);
+        Find<QAbstractButton>("btnDownload")->click();
+        return true;
+    }
+
     std::unique_ptr<RealFtpServer> server;
     platform::MessageAnswerer previous;
     std::vector<platform::MessageRequest> asked;
@@ -112,6 +152,7 @@ protected:
     bool noManagerPassword = false; // the site manager is confirmed without a password
     // Answers a dialog first, when it gives an answer.
     std::function<std::optional<int>(QDialog*)> dialogHook;
+    std::filesystem::path localFolder; // the local pane's folder (ConnectBesideDownloads)
 };
 
 TEST_F(MainWindowServer, ConnectListSelectAndQuitWithTheQuestion)
@@ -475,42 +516,23 @@ namespace {
 // reported once, when the last folder's files are there.
 TEST_F(MainWindowServer, ADownloadedTreeReportsTheEndOfAllTransfersOnceWhenItsLastFileIsThere)
 {
-    std::vector<std::filesystem::path> files;
-    for (int f = 0; f < 3; ++f)
-        for (int i = 0; i < 2; ++i) {
-            const std::filesystem::path name =
-                std::filesystem::path("tree") / ("d" + std::to_string(f)) / ("f" + std::to_string(i) + ".txt");
-            std::filesystem::create_directories((server->root() / name).parent_path());
-            std::ofstream(server->root() / name) << name.string();
-            files.push_back(name);
-        }
-    const QString downloads = home.filePath(QStringLiteral("dl"));
-    ASSERT_TRUE(QDir().mkpath(downloads));
-    const std::filesystem::path local(downloads.toStdString());
-    window->LocalSide().OpenFolder(downloads.toStdString(), true);
-    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
-    Find<QAbstractButton>("btnConnect")->click();
-    THostView* pane = window->CurrentHostView();
-    ASSERT_TRUE(WaitForListing(states, pane, 3)) << server->log(); // a.txt, b.bin, tree
+    const std::vector<std::filesystem::path> files = MakeTree();
+    THostView* pane = ConnectBesideDownloads();
+    ASSERT_NE(pane, nullptr) << server->log();
     int reports = 0;
     size_t thereAtFirstReport = 0;
     QObject::connect(window.get(), &TfrmMain::hostStateReported, window.get(), [&](QObject*, int State, int) {
         if (State != usAllTransfersDone || reports++ > 0)
             return;
         for (const auto& name : files)
-            thereAtFirstReport += std::filesystem::exists(local / name);
+            thereAtFirstReport += std::filesystem::exists(localFolder / name);
     });
-    int row = 0;
-    while (row < pane->RowCount() && pane->GetItemName(row) != "tree")
-        ++row;
-    ASSERT_LT(row, pane->RowCount());
-    pane->SelectItem(row);
-    Find<QAbstractButton>("btnDownload")->click();
+    ASSERT_TRUE(DownloadTree(*pane));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports > 0; }, 20000)) << server->log();
     EXPECT_EQ(thereAtFirstReport, files.size());
     EXPECT_FALSE(pane->Building());
     for (const auto& name : files) {
-        std::ifstream in(local / name);
+        std::ifstream in(localFolder / name);
         std::string text;
         std::getline(in, text);
         EXPECT_EQ(text, name.string());
@@ -524,20 +546,9 @@ TEST_F(MainWindowServer, ADownloadedTreeReportsTheEndOfAllTransfersOnceWhenItsLa
 // last one's at once).
 TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
 {
-    for (int f = 0; f < 3; ++f)
-        for (int i = 0; i < 2; ++i) {
-            const std::filesystem::path name =
-                std::filesystem::path("tree") / ("d" + std::to_string(f)) / ("f" + std::to_string(i) + ".txt");
-            std::filesystem::create_directories((server->root() / name).parent_path());
-            std::ofstream(server->root() / name) << name.string();
-        }
-    const QString downloads = home.filePath(QStringLiteral("dl"));
-    ASSERT_TRUE(QDir().mkpath(downloads));
-    window->LocalSide().OpenFolder(downloads.toStdString(), true);
-    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
-    Find<QAbstractButton>("btnConnect")->click();
-    THostView* pane = window->CurrentHostView();
-    ASSERT_TRUE(WaitForListing(states, pane, 3)) << server->log(); // a.txt, b.bin, tree
+    MakeTree();
+    THostView* pane = ConnectBesideDownloads();
+    ASSERT_NE(pane, nullptr) << server->log();
     QWidget* list = pane->ListView();
     QWidget* busy = Find("pnlAVI");
     ASSERT_TRUE(list->isVisible());
@@ -579,16 +590,11 @@ TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
         if (State == usAllTransfersDone)
             ++done;
     });
-    int row = 0;
-    while (row < pane->RowCount() && pane->GetItemName(row) != "tree")
-        ++row;
-    ASSERT_LT(row, pane->RowCount());
-    pane->SelectItem(row);
-    Find<QAbstractButton>("btnDownload")->click();
+    ASSERT_TRUE(DownloadTree(*pane));
     const bool ended = QTest::qWaitFor([&] { return done > 0 && !pane->Building(); }, 20000);
     QObject::disconnect(waits);
     ASSERT_TRUE(ended) << server->log();
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(downloads.toStdString()) / "tree" / "d2" / "f1.txt"));
+    EXPECT_TRUE(std::filesystem::exists(localFolder / "tree" / "d2" / "f1.txt"));
     EXPECT_EQ(visibility.ListHidden, 0) << "the list left its place during the walk";
     EXPECT_EQ(visibility.BusyShown, 0) << "the busy panel showed for a folder of the walk";
     EXPECT_EQ(emptyWhileWaiting, 0) << "the list showed no rows between two folders of the walk";
@@ -603,19 +609,9 @@ TEST_F(MainWindowServer, ADownloadsWalkKeepsTheListInPlaceOfTheBusyPanel)
 // shows them then, not once the walk has ended.
 TEST_F(MainWindowServer, ADownloadedTreeShowsItsProgressWhileItsWalkGoesOn)
 {
-    for (int f = 0; f < 3; ++f) {
-        const std::filesystem::path folder = server->root() / "tree" / ("d" + std::to_string(f));
-        std::filesystem::create_directories(folder);
-        for (int i = 0; i < 2; ++i)
-            std::ofstream(folder / ("f" + std::to_string(i) + ".txt")) << "file " << i;
-    }
-    const QString downloads = home.filePath(QStringLiteral("dl"));
-    ASSERT_TRUE(QDir().mkpath(downloads));
-    window->LocalSide().OpenFolder(downloads.toStdString(), true);
-    QSignalSpy states(window.get(), &TfrmMain::hostStateReported);
-    Find<QAbstractButton>("btnConnect")->click();
-    THostView* pane = window->CurrentHostView();
-    ASSERT_TRUE(WaitForListing(states, pane, 3)) << server->log(); // a.txt, b.bin, tree
+    MakeTree();
+    THostView* pane = ConnectBesideDownloads();
+    ASSERT_NE(pane, nullptr) << server->log();
 
     // Whether the pane still walked when the progress window was first shown.
     struct TShowWatch : QObject {
@@ -632,13 +628,8 @@ TEST_F(MainWindowServer, ADownloadedTreeShowsItsProgressWhileItsWalkGoesOn)
     } watch;
     watch.Pane = pane;
     qApp->installEventFilter(&watch);
-    int row = 0;
-    while (row < pane->RowCount() && pane->GetItemName(row) != "tree")
-        ++row;
-    ASSERT_LT(row, pane->RowCount());
-    pane->SelectItem(row);
-    Find<QAbstractButton>("btnDownload")->click();
-    const std::filesystem::path last = std::filesystem::path(downloads.toStdString()) / "tree" / "d2" / "f1.txt";
+    ASSERT_TRUE(DownloadTree(*pane));
+    const std::filesystem::path last = localFolder / "tree" / "d2" / "f1.txt";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return std::filesystem::exists(last) && !pane->Building()
