@@ -134,10 +134,15 @@ void TfrmTransfer::BuildLayout()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(4);
+    // The window keeps its width however long a name or a figure: the figures' column
+    // holds the longest byte counts, and a long name is shortened to fit its room.
     grid->setColumnMinimumWidth(0, 200);
-    grid->setColumnMinimumWidth(1, 200);
+    grid->setColumnMinimumWidth(
+        1, std::max(200, fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999 of 999,999,999,999 bytes copied"))));
     lblFileName = NewLabel(this, "lblFileName");
     lblFileName->setMinimumWidth(200);
+    lblFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblFileName->installEventFilter(this);
     lblCurrentBytes = NewLabel(this, "lblCurrentBytes", true);
     pbCurrent = NewBar(this, "pbCurrent");
     pbCurrent->setAccessibleName(QStringLiteral("Current file"));
@@ -389,6 +394,23 @@ void TfrmTransfer::UpdateProgress(TTransferItem* Item)
         tmrShow->start(int(ShowIntervalMs - since));
 }
 
+void TfrmTransfer::ShowFileName()
+{
+    const QString shown = lblFileName->fontMetrics().elidedText(FileName_, Qt::ElideMiddle, lblFileName->width());
+    if (lblFileName->text() != shown)
+        lblFileName->setText(shown);
+    const QString tip = shown == FileName_ ? QString() : FileName_;
+    if (lblFileName->toolTip() != tip)
+        lblFileName->setToolTip(tip);
+}
+
+bool TfrmTransfer::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == lblFileName && Event->type() == QEvent::Resize)
+        ShowFileName();
+    return QWidget::eventFilter(Watched, Event);
+}
+
 void TfrmTransfer::ShowProgress()
 {
     tmrShow->stop();
@@ -412,7 +434,8 @@ void TfrmTransfer::ShowProgress()
     in.PendingCount = queue->GetStateCount(engine::isPending);
     const TProgressTexts t = ProgressTexts(in);
 
-    lblFileName->setText(QString::fromStdString(t.FileName));
+    FileName_ = QString::fromStdString(t.FileName);
+    ShowFileName();
     lblCurrentBytes->setText(QString::fromStdString(t.CurrentBytes));
     pbCurrent->setValue(t.CurrentPercent);
     lblCurrentElapsed->setText(QString::fromStdString(t.CurrentElapsed));
@@ -456,6 +479,8 @@ void TfrmTransfer::ClearDisplay()
     for (QLabel* l : {lblFileName, lblCurrentBytes, lblCurrentElapsed, lblCurrentRemaining, lblFileCount,
                       lblTotalBytes, lblTotalElapsed, lblTotalRemaining})
         l->clear();
+    FileName_.clear();
+    lblFileName->setToolTip(QString());
     TransferLog->clear();
     pbCurrent->setValue(0);
     pbTotal->setValue(0);

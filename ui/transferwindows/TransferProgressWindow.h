@@ -73,6 +73,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BuildLayout();
@@ -85,6 +86,8 @@ private:
     // Shows the figures of the item UpdateProgress was last given, when it is still
     // in the shown queue.
     void ShowProgress();
+    // The file's name in the room its label has, shortened in the middle when longer.
+    void ShowFileName();
     void RefillLog();
     void RecheckFinished();
     void btnSkipClick();
@@ -105,6 +108,7 @@ private:
     std::string ShownCaption_;
     std::string HiddenCaption_;
     bool HasCaption_ = false;
+    QString FileName_;  // of the item shown, whole
 
     controls::TAnimate* aviTransfer = nullptr;
     QTabBar* tcHosts = nullptr;

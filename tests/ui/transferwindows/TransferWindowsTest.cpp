@@ -420,6 +420,41 @@ TEST_F(WindowsFixture, ABurstOfProgressShowsTheNewestFiguresNotEachOne)
     EXPECT_LE(shown, 2);
 }
 
+// The window keeps its width whatever it shows: a long name is shortened in the
+// middle to the room it has (whole in its tooltip), and the largest figures fit.
+TEST_F(WindowsFixture, ALongNameOrLargeFiguresDoNotWidenTheProgressWindow)
+{
+    TTransferItems* q = NewQueue("h");
+    const std::string longName = "a-rather-long-folder-name/" + std::string(300, 'n') + "-ending.bin";
+    TTransferItem* a = Add(q, "a.bin", 1000);
+    TTransferItem* b = Add(q, longName, 900'000'000'000LL);
+    LogIn(a);
+    progress()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress()));
+    progress()->UpdateProgress(a);
+    auto* name = inProgress<QLabel>("lblFileName");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->text() == "a.bin"; }));
+    EXPECT_TRUE(name->toolTip().isEmpty());
+    QCoreApplication::sendPostedEvents();
+    const int width = progress()->width();
+
+    Finish(a);
+    b->BytesCopied = 899'999'999'999LL;
+    progress()->UpdateProgress(b);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->text() != "a.bin"; }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(progress()->width(), width);
+    EXPECT_TRUE(name->text().contains(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+    EXPECT_EQ(name->toolTip().toStdString(), longName);
+    auto* bytes = inProgress<QLabel>("lblCurrentBytes");
+    EXPECT_EQ(bytes->text(), "899,999,999,999 of 900,000,000,000 bytes copied");
+    EXPECT_LE(bytes->sizeHint().width(), bytes->width());
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/transferwindows");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(progress()->grab().save(dir + "/progress-long-name.png"));
+}
+
 TEST_F(WindowsFixture, AnEmptyFileShowsNoProgressUntilItIsDone)
 {
     TTransferItems* q = NewQueue("h");
