@@ -826,17 +826,24 @@ TEST(PaneStatusBarTest, ABurstOfTextsShowsTheFirstAtOnceAndThenTheNewest)
     EXPECT_EQ(bar.PanelText(3), "now"); // nothing waits any more
 }
 
+// A pane's page with its status bar at the foot, as the window lays it out.
+TPaneStatusBar* PutStatusBarOn(QWidget& Page)
+{
+    auto* layout = new QVBoxLayout(&Page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new TPaneStatusBar(&Page);
+    layout->addStretch(1);
+    layout->addWidget(bar);
+    return bar;
+}
+
 // The panels' texts change many times while files transfer: a new text repaints its
 // panel alone and lays out neither the bar nor the window around it, however wide
 // the text is.
 TEST(PaneStatusBarTest, ANewTextRepaintsItsPanelWithoutLayingOutTheWindow)
 {
     QWidget page;
-    auto* layout = new QVBoxLayout(&page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new TPaneStatusBar(&page);
-    layout->addStretch(1);
-    layout->addWidget(bar);
+    TPaneStatusBar* bar = PutStatusBarOn(page);
     page.resize(600, 120);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -895,11 +902,7 @@ TEST(PaneStatusBarTest, PanelsNeverOverlapHoweverNarrowThePane)
     // A pane half as wide as a small window, a narrow one and a wide one.
     for (const int width : {150, 300, 700}) {
         QWidget page;
-        auto* layout = new QVBoxLayout(&page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* bar = new TPaneStatusBar(&page);
-        layout->addStretch(1);
-        layout->addWidget(bar);
+        TPaneStatusBar* bar = PutStatusBarOn(page);
         bar->SetPanelText(1, "8 Entries, 265 Bytes");
         bar->SetPanelText(2, "0 Items Selected");
         bar->SetPanelText(3, "/home/someone/downloads");
