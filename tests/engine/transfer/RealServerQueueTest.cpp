@@ -623,12 +623,16 @@ TEST_F(RealQueue, AnItemSentAgainHearsItsOwnCommands)
         EXPECT_EQ(items[i]->State(), isDone) << i << "\n" << log;
         EXPECT_EQ(readFile(local / ("g" + std::to_string(i) + ".bin")) == data[i], true) << i;
     }
-    // Each item of this run was reported once, done, in list order after g0.bin.
-    EXPECT_EQ(finished, (std::vector<std::pair<std::string, TTransferState>>{
-                            {"g0.bin", isDone}, {"late2.bin", isDone}, {"g1.bin", isDone}, {"g2.bin", isDone},
-                            {"g3.bin", isDone}}))
+    // Each item of this run was fetched in list order after g0.bin and reported once,
+    // done. Reports come as flushes end, and parallel flushes may end in any order.
+    EXPECT_EQ(sentLines(log, "RETR "), (std::vector<std::string>{"RETR g0.bin", "RETR late2.bin", "RETR g1.bin",
+                                                                 "RETR g2.bin", "RETR g3.bin"}))
         << log;
-    EXPECT_EQ(sentLines(log, "RETR ").size(), 5u) << log;
+    std::sort(finished.begin(), finished.end());
+    EXPECT_EQ(finished, (std::vector<std::pair<std::string, TTransferState>>{
+                            {"g0.bin", isDone}, {"g1.bin", isDone}, {"g2.bin", isDone}, {"g3.bin", isDone},
+                            {"late2.bin", isDone}}))
+        << log;
     EXPECT_EQ(servers->connections(), 1);
 }
 
