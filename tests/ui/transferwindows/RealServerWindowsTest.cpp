@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <fcntl.h>
@@ -162,11 +163,14 @@ TEST_F(RealWindows, DatesAreKeptOnFlushedFilesOnly)
     struct Restore {
         ~Restore() { engine::SetFlushFunction(nullptr); }
     } restore;
-    // Each item's file and its time when the item was reported.
-    std::vector<std::pair<std::string, std::time_t>> reported;
+    // Each item's file and its time when the item was reported (as its flush ended:
+    // flushes side by side may end in any order).
+    std::map<std::string, std::time_t> reported;
+    int reports = 0;
     TTransferItems* q = NewQueue("127.0.0.1");
     host.OnItemCompleted = [&](const std::string& path, bool) {
-        reported.emplace_back(fs::path(path).filename().string(), fs::exists(path) ? MTime(path) : 0);
+        ++reports;
+        reported.emplace(fs::path(path).filename().string(), fs::exists(path) ? MTime(path) : 0);
     };
     std::vector<TTransferItem*> items;
     for (int i = 0; i < 5; ++i) {
@@ -175,17 +179,18 @@ TEST_F(RealWindows, DatesAreKeptOnFlushedFilesOnly)
     }
     ASSERT_TRUE(enginetest::PumpUntil([&] { return Idle(q); }, 30000));
     Pump();
+    ASSERT_EQ(reports, 5);
     ASSERT_EQ(reported.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         const std::string name = "d" + std::to_string(i) + ".bin";
-        EXPECT_EQ(reported[i].first, name);
+        ASSERT_EQ(reported.count(name), 1u) << name;
         EXPECT_TRUE(ReadAll(server->local() / name) == data[i]) << name;
         if (i == 2) {
             EXPECT_EQ(items[i]->State(), isFailed) << name;
             EXPECT_GT(MTime(server->local() / name), stamp + 86400) << name;
         } else {
             EXPECT_EQ(items[i]->State(), isDone) << name;
-            EXPECT_EQ(reported[i].second, stamp + 60 * i) << name << ": dated when reported";
+            EXPECT_EQ(reported[name], stamp + 60 * i) << name << ": dated when reported";
             EXPECT_EQ(MTime(server->local() / name), stamp + 60 * i) << name;
         }
     }
