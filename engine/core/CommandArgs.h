@@ -12,6 +12,13 @@
 
 namespace engine {
 
+// What a queued command needs of those before it: it runs only when that went well.
+enum class TRunsAfter : uint8_t {
+    Anything,  // runs whatever came before
+    TypeTaken, // a transfer behind its "TYPE": the server took that type
+    LogIn,     // asked for before a log-in's outcome was known: the connection is logged in
+};
+
 // A password; the diagnostic line shows Mask in its place.
 struct TPassword {
     std::string Value;

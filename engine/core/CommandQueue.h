@@ -35,8 +35,7 @@ struct TCommandItem {
     TEngineSettings Settings;
     // The command's events go to the listener this names (0: the connection's handlers only).
     uint64_t Token = 0;
-    // A transfer queued behind its "TYPE": it runs only when the server took that type.
-    bool AfterType = false;
+    TRunsAfter RunsAfter = TRunsAfter::Anything;
 
     // The arguments as T, where T is the command's kind or a kind it extends.
     template <class T>

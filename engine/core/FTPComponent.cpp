@@ -143,7 +143,7 @@ TFTPComponent::~TFTPComponent()
     }
 }
 
-void TFTPComponent::AddCommand(TCommandArgs Args, bool AfterType)
+void TFTPComponent::AddCommand(TCommandArgs Args, TRunsAfter RunsAfter)
 {
     IdleSeconds = 0;
     FLastToken = 0;
@@ -153,7 +153,7 @@ void TFTPComponent::AddCommand(TCommandArgs Args, bool AfterType)
         DebugLog("Host %s: Adding Command \"%s\", Parameters = %s", Host, CommandName(CommandKind(Args)),
                  CommandArgsText(Args));
     auto item = std::make_unique<TCommandItem>(std::move(Args), Host);
-    item->AfterType = AfterType;
+    item->RunsAfter = RunsAfter;
     if (FScopeListener) {
         item->Token = FNextToken++;
         FListeners[item->Token] = TListenerEntry{FScopeListener};
@@ -256,6 +256,13 @@ void TFTPComponent::SetCurrentFolder(const std::string& Folder)
     AddCommand(commands::SetCurrentFolder{Folder});
 }
 
+void TFTPComponent::AskFolderAfterLogIn(const std::string& Folder)
+{
+    if (!Folder.empty())
+        AddCommand(commands::SetCurrentFolder{Folder}, TRunsAfter::LogIn);
+    AddCommand(commands::GetCurrentFolder{}, TRunsAfter::LogIn);
+}
+
 void TFTPComponent::List(const std::string& Folder, const std::string& Mask)
 {
     AddCommand(commands::List{Folder, Mask});
@@ -265,7 +272,7 @@ void TFTPComponent::Download(const std::string& RemoteFolder, const std::string&
                              const std::string& LocalFile, uint8_t TransferType, int64_t Size)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size}, true);
+    AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size}, TRunsAfter::TypeTaken);
 }
 
 namespace {
@@ -291,7 +298,7 @@ void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::s
                                    int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, false), true);
+    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, false), TRunsAfter::TypeTaken);
 }
 
 void TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
@@ -299,14 +306,14 @@ void TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder, 
                                                int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, true), true);
+    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, true), TRunsAfter::TypeTaken);
 }
 
 void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,
                            const std::string& RemoteFile, uint8_t TransferType, int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(commands::ResumeUpload{LocalFile, RemoteFile, RemoteFolder, ResumePos}, true);
+    AddCommand(commands::ResumeUpload{LocalFile, RemoteFile, RemoteFolder, ResumePos}, TRunsAfter::TypeTaken);
 }
 
 void TFTPComponent::ClearHandlers()

@@ -139,6 +139,10 @@ public:
     void Logout();
     void GetCurrentFolder();
     void SetCurrentFolder(const std::string& Folder);
+    // Behind a log-in just queued: "CWD Folder" (none when Folder is empty), then
+    // "PWD", both only if the log-in succeeded; after a refused one nothing is sent
+    // and nothing reported but their completions.
+    void AskFolderAfterLogIn(const std::string& Folder);
     void List(const std::string& Folder, const std::string& Mask);
     void Download(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
                   uint8_t TransferType, int64_t Size);
@@ -181,7 +185,7 @@ private:
     struct TListenerEntry {
         std::weak_ptr<TCommandListener> Listener;
     };
-    void AddCommand(TCommandArgs Args, bool AfterType = false);
+    void AddCommand(TCommandArgs Args, TRunsAfter RunsAfter = TRunsAfter::Anything);
     bool HasListenerEntry(TCommandToken Token) const { return FListeners.count(Token) != 0; }
     TFTPComponent(QObject* Owner, bool HasOwner, bool Hold);
     void Deliver(TFTPEvent& Event, TCommandToken Token);

@@ -120,8 +120,10 @@ bool TFTPThread::DoCommand()
     Trace("Host %s: Executing command \"%s\"", FHost, CommandName(item.Command));
     std::exception_ptr unexpected;
     try {
-        if (item.AfterType && TypeRefused)
+        if (item.RunsAfter == TRunsAfter::TypeTaken && TypeRefused)
             Trace("Host %s: the transfer is not started: the server refused its type", FHost);
+        else if (item.RunsAfter == TRunsAfter::LogIn && !State->LoggedIn.load())
+            Trace("Host %s: the command is not sent: the connection is not logged in", FHost);
         else
             result = RunCommand();
     } catch (const EControlSocketException& e) {

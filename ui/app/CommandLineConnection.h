@@ -1,9 +1,10 @@
 #pragma once
 // The command line's connection, begun while the window is still being built. A run
 // that names a host, with nothing to ask or to queue before it connects, starts
-// logging in as soon as its settings are read; the window's host pane takes the
-// connection over when it acts on the command line, and hears what the connection
-// reported meanwhile as if it came then. Any other run connects from the window.
+// logging in as soon as its settings are read, and asks for the host folder behind
+// the log-in as the pane would; the window's host pane takes the connection over
+// when it acts on the command line, and hears what the connection reported
+// meanwhile as if it came then. Any other run connects from the window.
 #include "engine/core/LoginRecord.h"
 #include "ui/model/CommandLineSwitches.h"
 #include "ui/model/SiteConnection.h"

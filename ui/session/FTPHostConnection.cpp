@@ -16,11 +16,16 @@ TFTPHostConnection::TFTPHostConnection(TFTPComponent* Component) : FComponent(Co
     InstallForwarding();
 }
 
-std::unique_ptr<TFTPHostConnection> TFTPHostConnection::BeginHeld(const engine::TLoginRecord& Login, bool Passive)
+std::unique_ptr<TFTPHostConnection> TFTPHostConnection::BeginHeld(const engine::TLoginRecord& Login, bool Passive,
+                                                                  const std::string& Folder)
 {
     std::unique_ptr<TFTPHostConnection> connection(new TFTPHostConnection(TFTPComponent::NewHeld().release()));
     connection->SetPassive(Passive);
     connection->LoginWith(Login);
+    // The window is still being built when the log-in ends: the folder's replies
+    // wait for the pane, which then lists at once.
+    connection->FComponent->AskFolderAfterLogIn(Folder);
+    connection->FolderAskedAhead = Folder;
     return connection;
 }
 

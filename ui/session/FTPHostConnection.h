@@ -14,9 +14,11 @@ public:
     explicit TFTPHostConnection(QObject* Owner);
     // A connection begun before the pane that will own it exists: it acts as a
     // pane's (retries, resume probe, "QUIT"), takes Passive and logs in with Login
-    // now, and holds everything it reports until a pane adopts it (AdoptBy).
-    // Deleted unadopted, it closes with its thread.
-    static std::unique_ptr<TFTPHostConnection> BeginHeld(const engine::TLoginRecord& Login, bool Passive);
+    // now, then asks for Folder as a pane's first folder change does
+    // (FolderAskedAhead), and holds everything it reports until a pane adopts it
+    // (AdoptBy). Deleted unadopted, it closes with its thread.
+    static std::unique_ptr<TFTPHostConnection> BeginHeld(const engine::TLoginRecord& Login, bool Passive,
+                                                         const std::string& Folder);
     // The component is deleted later: it may be on the stack of the event that
     // led to this object's end.
     ~TFTPHostConnection() override;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QObject;
@@ -90,6 +91,9 @@ public:
     // (the pane) takes it over; what it reported until now reaches this object's
     // handlers, in order, from the event loop once the caller has returned.
     virtual void AdoptBy(QObject* Owner) { (void)Owner; }
+    // What such a connection asked for behind its log-in, to run only if that
+    // succeeds: "CWD" to this folder (none when it is empty), then "PWD".
+    std::optional<std::string> FolderAskedAhead;
 
     // Events.
     std::function<void()> OnAbort, OnCantLogIn, OnConnect, OnDisconnect, OnLoggedIn;

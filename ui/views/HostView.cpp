@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 
 namespace ui {
@@ -198,6 +199,11 @@ engine::TLoginRecord THostView::ConnectRecord(const engine::TLoginRecord& Login,
     return login;
 }
 
+std::string THostView::FirstFolder(const std::string& Folder)
+{
+    return IncludeSeperator(Folder, '/'); // every pane starts with '/' until the server says otherwise
+}
+
 void THostView::Connect(const engine::TLoginRecord& Login, const std::string& Folder, const std::string& FilesToSelect)
 {
     StartConnect(Login, Folder, FilesToSelect, nullptr);
@@ -217,7 +223,7 @@ void THostView::StartConnect(const engine::TLoginRecord& Login, const std::strin
     FFolderCache.SetCaseSensitive(true);
     FKnownFolders.SetCaseSensitive(true);
     FLog.Clear();
-    FFolder = Folder;
+    FFolder = FirstFolder(Folder);
     FTotalBytes = -1;
     FFilesToSelect.reset();
     if (!Trim(FilesToSelect).empty())
@@ -229,7 +235,11 @@ void THostView::StartConnect(const engine::TLoginRecord& Login, const std::strin
     FLogInPending = true;
     FLogInError.clear();
     FLogInReply.clear();
+    FFolderAskedAhead.reset();
+    FPWDAskedAhead = false;
+    FStrayFolderReplies = 0;
     if (Begun) {
+        FFolderAskedAhead = Begun->FolderAskedAhead;
         // In place of the pane's own connection, which has done nothing yet; with
         // its passive flag. What the begun one reported comes once the pane has
         // returned to the event loop.
@@ -342,15 +352,25 @@ void THostView::FTPLoggedIn()
     FListView->setEnabled(true);
     FBusy = true;
     FRequestedFolder = FFolder;
-    if (!FFolder.empty())
-        FConnection->SetCurrentFolder(FFolder);
-    else
-        FConnection->GetCurrentFolder();
+    const std::optional<std::string> ahead = std::exchange(FFolderAskedAhead, std::nullopt);
+    if (ahead && *ahead == FFolder) {
+        FPWDAskedAhead = true; // the replies on their way are this change's
+    } else {
+        if (ahead)
+            FStrayFolderReplies = ahead->empty() ? 1 : 2;
+        if (!FFolder.empty())
+            FConnection->SetCurrentFolder(FFolder);
+        else
+            FConnection->GetCurrentFolder();
+    }
     emit StateChanged();
 }
 
 void THostView::FTPDisconnect()
 {
+    // Nothing asked ahead answers any more: it needed the log-in.
+    FPWDAskedAhead = false;
+    FStrayFolderReplies = 0;
     AddLog("Disconnected", engine::TLogType::Info);
     if (FQueue && FQueue->HasWork()) {
         emit StateChanged(); // a walk waiting for the connection goes on (and fails)
@@ -392,20 +412,29 @@ void THostView::FTPDisconnect()
 
 void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, bool Result)
 {
+    if ((ReplyType == frCWD || ReplyType == frPWD) && FStrayFolderReplies > 0) {
+        --FStrayFolderReplies;
+        return;
+    }
     QPointer<THostView> self(this);
     if (ReplyType == frRMD && Result) {
         UncacheFolder(Folder);
     } else if (ReplyType == frCWD && FBusy) {
+        const bool pwdAsked = std::exchange(FPWDAskedAhead, false);
         if (!Result && FFolderCache.HasListing(FFolder)) {
             // Kept in pane form, the form ChangeFolderAndWait compares with.
             FFailedFolder = FRequestedFolder;
             FBusy = false;
+            if (pwdAsked)
+                ++FStrayFolderReplies;
             ChangeFolder(FFolder);
         } else {
             FFailedFolder.clear();
-            FConnection->GetCurrentFolder();
+            if (!pwdAsked)
+                FConnection->GetCurrentFolder();
         }
     } else if (ReplyType == frPWD && FBusy) {
+        FPWDAskedAhead = false;
         FBusy = false;
         const std::string folder = ApplyFolderReply(FStyle, FConnection->ServerType(), Folder);
         FSeperator = FStyle.Seperator;

@@ -105,9 +105,12 @@ public:
     // The same for a connection that began logging in with ConnectRecord(Login, ...)
     // before the pane was made (TFTPHostConnection::BeginHeld): the pane takes it
     // over instead of logging in, and hears what it has reported so far, in order,
-    // as if it came now. Only for a pane whose own connection is unused.
+    // as if it came now; when it asked for Folder already, its replies are the
+    // pane's first folder change. Only for a pane whose own connection is unused.
     void ConnectBegun(std::unique_ptr<THostConnection> Begun, const engine::TLoginRecord& Login,
                       const std::string& Folder, const std::string& FilesToSelect);
+    // The folder a pane connecting to Folder asks for first (its "CWD"; none when empty).
+    static std::string FirstFolder(const std::string& Folder);
     // The record a pane logs in with for Login: the firewall is the settings'.
     static engine::TLoginRecord ConnectRecord(const engine::TLoginRecord& Login, const TOptions& Options);
     void Disconnect();
@@ -331,6 +334,14 @@ private:
     bool FLogInPending = false;
     std::string FLogInError, FLogInReply;
     void ReportLogInFailure();
+    // A connection taken over (ConnectBegun) may have asked for a folder behind its
+    // log-in already ("CWD", then "PWD"): until the log-in is heard, that folder.
+    // For the pane's own folder its replies answer the pane's first folder change
+    // (FPWDAskedAhead: its "PWD" is out, not to be sent again); for another they
+    // are nobody's and are passed over (FStrayFolderReplies).
+    std::optional<std::string> FFolderAskedAhead;
+    bool FPWDAskedAhead = false;
+    int FStrayFolderReplies = 0;
     bool FSingleConnectionForced = false;
     std::string FRequestedFolder; // pane form of the folder a CWD was sent for
     std::string FFailedFolder;    // pane form

@@ -1,6 +1,7 @@
 // A connection begun before its owner exists: its results are held, in order,
 // until the owner adopts it, then reach the owner's handlers as if they came then;
-// one never adopted closes cleanly when it is deleted.
+// one never adopted closes cleanly when it is deleted. A folder asked for behind
+// its log-in goes out before it is adopted, and only when the log-in succeeds.
 #include "EngineTestSupport.h"
 
 #include "engine/core/FTPComponent.h"
@@ -31,6 +32,7 @@ std::string heldPasswordScript()
         {"match": "REST 1", "reply": ["350 Restarting at 1."]},
         {"match": "REST 0", "reply": ["350 Restarting at 0."]},
         {"match": "PWD", "reply": ["257 \"/home/alice\" is the current directory."]},
+        {"match": "CWD /home/alice/docs/", "reply": ["250 Directory changed."]},
         {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"}
     ]})";
 }
@@ -160,6 +162,49 @@ TEST_F(HeldConnection, OneNeverAdoptedClosesWhenDeletedLoggedInOrWaitingOnTheSer
         ASSERT_TRUE(PumpUntil([&] { return Received(*s, "PASS secret"); }));
         held.reset();
         EXPECT_TRUE(FTPComponents.empty());
+    }
+}
+
+TEST_F(HeldConnection, AFolderAskedForBehindTheLogInIsSentOnlyWhenTheLogInSucceeds)
+{
+    struct Case {
+        const char* what;
+        std::string password;
+        std::vector<std::string> events; // what the owner hears once it adopts the connection
+    };
+    const Case cases[] = {
+        {"a log-in that succeeds", "secret",
+         {"Connect", "LoggedIn", "Completed Login ok", "Folder 1 /home/alice/docs/ ok", "Completed SetCurrentFolder ok",
+          "Folder 0 /home/alice ok", "Completed GetCurrentFolder ok"}},
+        // Nothing is sent for the folder and no reply to it is reported: the
+        // owner hears a refused log-in as it would without the folder asked.
+        {"a refused password", "wrong",
+         {"Connect", "Disconnect", "CantLogIn", "Completed Login failed", "Completed SetCurrentFolder failed",
+          "Completed GetCurrentFolder failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = ScriptedFtpServer::start(heldPasswordScript());
+        std::unique_ptr<TFTPComponent> held = TFTPComponent::NewHeld();
+        enginetest::PointAt(*held, *s, "alice", c.password);
+        held->Login();
+        held->AskFolderAfterLogIn("/home/alice/docs/");
+        ASSERT_TRUE(PumpUntil([&] { return Received(*s, "PASS " + c.password); }));
+        s->release("pass");
+        if (c.password == "secret") {
+            // Out while the connection still waits for its owner.
+            ASSERT_TRUE(PumpUntil([&] { return Received(*s, "PWD"); }));
+            EXPECT_TRUE(held->Holding());
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !held->Busy() && held->HeldResults() >= c.events.size(); }));
+        TFTPComponent* adopted = held.release();
+        EventRecorder r(*adopted);
+        adopted->Adopt(&owner);
+        ASSERT_TRUE(r.WaitForCompletions(3)) << r.LogText();
+        EXPECT_EQ(r.Events, c.events) << r.LogText();
+        EXPECT_EQ(Received(*s, "CWD /home/alice/docs/"), c.password == "secret");
+        EXPECT_EQ(Received(*s, "PWD"), c.password == "secret");
+        delete adopted;
     }
 }
 

@@ -5,12 +5,16 @@
 #include "MainWindowFixture.h"
 
 #include "tests/support/FtpServerFixture.h"
+#include "engine/core/FTPComponent.h"
+#include "engine/core/FTPThread.h"
 #include "ui/dialogs/SiteManagerDialog.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QTimer>
 #include <QLineEdit>
+
+#include <filesystem>
 
 using namespace ui;
 using testsupport::RealFtpServer;
@@ -37,6 +41,8 @@ protected:
         arguments = {"-x"};
         if (WithHost)
             arguments = {"-c", "127.0.0.1:" + std::to_string(server->port()), "-u", server->user(), "-p", password, "-x"};
+        if (WithHost && !hostFolder.empty())
+            arguments.insert(arguments.end(), {"-h", hostFolder});
         showManager = ShowManager;
         ownAnswerer = true;
         connectionSettings = "Retries=1\n"; // a refused log-in is not tried again
@@ -63,6 +69,19 @@ protected:
     }
     bool Closes() { return QTest::qWaitFor([&] { return !window->isVisible(); }, 20000); }
 
+    // The lines of the window's log list that begin with Start.
+    std::vector<std::string> LogLines(const std::string& Start) const
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < window->LogList()->count(); ++i) {
+            const std::string line = window->LogList()->item(i)->text().toStdString();
+            if (line.rfind(Start, 0) == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::string hostFolder; // "-h" when not empty
     std::unique_ptr<RealFtpServer> server;
     std::string password;
     platform::MessageAnswerer previous;
@@ -155,6 +174,49 @@ TEST_F(MainWindowExitWhenDone, TheCommandLinesLogInEndsBeforeTheWindowIsMadeAndT
     EXPECT_NE(user, lines.end());
     EXPECT_NE(ok, lines.end());
     EXPECT_LT(user, ok);
+}
+
+TEST_F(MainWindowExitWhenDone, TheCommandLinesHostFolderIsAskedForOnceWhenTheLogInEndsBeforeOrAfterTheWindow)
+{
+    // The connection begun before the window asks for the "-h" folder behind its
+    // log-in; the pane takes those replies as its own first folder change, whether
+    // they came before the window was made or come after. A folder the server
+    // refuses leaves the pane in the folder the server starts in, as before.
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool answeredBeforeWindow;
+        std::string shown; // the pane's folder once the run has listed it
+    };
+    const Case cases[] = {
+        {"a folder answered before the window is made", "/sub", true, "/sub/"},
+        {"a folder answered once the window is there", "/sub", false, "/sub/"},
+        {"a folder the server refuses", "/missing", true, "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        hostFolder = c.folder;
+        beginEarly = true;
+        beforeWindow = [&] {
+            ASSERT_NE(begun, nullptr);
+            std::filesystem::create_directory(server->root() / "sub");
+            if (!c.answeredBeforeWindow)
+                return;
+            engine::TFTPComponent* early = begun->Connection->Component();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return early->LoggedIn.load() && early->Thread()->Queue.Count() == 0 && !early->Busy(); },
+                20000));
+        };
+        Start(true, false);
+        ASSERT_TRUE(Closes()) << server->log();
+        EXPECT_TRUE(window->AllTransfersSucceeded());
+        THostView* pane = window->CurrentHostView();
+        EXPECT_EQ(pane->GetFolder(), c.shown);
+        EXPECT_EQ(LogLines("CWD "), std::vector<std::string>{"CWD " + c.folder + "/"});
+        EXPECT_EQ(LogLines("PWD").size(), 1u);
+        EXPECT_EQ(LogLines("LIST").size(), 1u) << "the pane listed the folder it was told";
+    }
 }
 
 TEST_F(MainWindowExitWhenDone, AFailedLogInBegunBeforeTheWindowClosesAsAFailedRun)

@@ -114,7 +114,7 @@ using Cmds = std::vector<std::string>;
 TEST_F(HostViewTest, ConnectRoadThenCachedFoldersWithoutTraffic)
 {
     ConnectTo("/pub");
-    EXPECT_EQ(TakeCommands(), (Cmds{"LOGIN", "CWD /pub", "PWD", "LIST /pub/"}));
+    EXPECT_EQ(TakeCommands(), (Cmds{"LOGIN", "CWD /pub/", "PWD", "LIST /pub/"}));
     EXPECT_EQ(pane->GetFolder(), "/pub/");
     EXPECT_EQ(Rows(), (Cmds{"sub", ".profile", "a.txt", "b.doc"}));
     // The folder reply sets the folder, which refreshes the status (0).
