@@ -1,6 +1,7 @@
 #include "ui/app/MainWindow.h"
 
 #include "ui/app/CommandLineConnection.h"
+#include "ui/app/ProgramIcon.h"
 
 #include "controls/widgets/Animate.h"
 #include "controls/widgets/TreeCombo.h"
@@ -167,7 +168,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     setObjectName(QStringLiteral("frmMain"));
     // Readers name the frame by its caption, which says where the current host tab is.
     QApplication::setApplicationName(QStringLiteral("ostrand"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ostrand"), ThemeIcon(QStringLiteral("network-server"))));
+    QApplication::setWindowIcon(ProgramIcon(ProgramFolder()));
 
     WriteDebugLog("Data folder: " + ProgramFolder().toStdString());
     WriteDebugLog("Settings file: " + FSettingsFile.string());

@@ -29,6 +29,8 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTransfers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowViews.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramIcon.h
   ${CMAKE_CURRENT_LIST_DIR}/SideHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SideHelpers.h
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.cpp

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QListWidget>
 
 #include <sys/stat.h>
@@ -110,6 +112,19 @@ TEST_F(InstalledData, HelpAboutBoxAndClipComeFromTheInstalledDataFolder)
     ASSERT_NE(activity, nullptr);
     EXPECT_TRUE(activity->Open());
     EXPECT_GT(activity->FrameCount(), 0);
+}
+
+TEST_F(InstalledData, TheWindowsIconIsTheProgramsOwnFromTheInstalledThemeFolder)
+{
+    // Under a prefix no desktop searches, so no theme look-up would find it.
+    const QIcon icon = QApplication::windowIcon();
+    for (int size : {16, 32, 256}) {
+        SCOPED_TRACE(size);
+        const QImage installed(prefix->filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/ostrand.png").arg(size)));
+        ASSERT_FALSE(installed.isNull());
+        EXPECT_EQ(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                  installed.convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 // A layout file that is not read is told in the log list once the window is up.
