@@ -141,6 +141,52 @@ TEST_F(HostViewTest, ConnectRoadThenCachedFoldersWithoutTraffic)
     EXPECT_EQ(pane->GetFolder(), "/");
 }
 
+TEST_F(HostViewTest, AConnectionTakenOverAnswersTheFirstFolderChangeItAskedForAhead)
+{
+    // A connection begun before the pane logged in and asked for a folder (CWD,
+    // PWD); its replies reach the pane once it takes the connection over. For the
+    // pane's own folder they are its first folder change and nothing is asked
+    // twice; for another folder they are passed over and the pane asks its own.
+    struct Case {
+        const char* what;
+        std::string asked, folder;
+        Cmds commands; // what the pane itself sends
+        std::string shown;
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"the pane's folder", "/pub/", "/pub", {"LIST /pub/"}, "/pub/", 4},
+        {"the pane's folder, refused", "/missing/", "/missing", {"LIST /"}, "/", 2},
+        {"the server's first folder", "", "", {"LIST /"}, "/", 2},
+        {"another folder", "/pub/", "/pub/sub", {"CWD /pub/sub/", "PWD", "LIST /pub/sub/"}, "/pub/sub/", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown(); // a fresh pane, whose own connection is unused
+        SetUp();
+        auto begunOwned = std::make_unique<TFakeHostConnection>();
+        TFakeHostConnection* begun = begunOwned.get();
+        begun->Folders = fake->Folders;
+        begun->Login();
+        if (!c.asked.empty())
+            begun->SetCurrentFolder(c.asked);
+        begun->GetCurrentFolder();
+        begun->FolderAskedAhead = c.asked;
+        begun->Commands.clear();
+        pane->ConnectBegun(std::move(begunOwned), {}, c.folder, "");
+        fake = begun; // the pane's own connection is gone
+        TFakeHostConnection::Settle();
+        EXPECT_EQ(TakeCommands(), c.commands);
+        EXPECT_EQ(pane->GetFolder(), c.shown);
+        EXPECT_EQ(Rows().size(), c.rows);
+        EXPECT_FALSE(pane->Busy());
+        // Later folder changes are the pane's own as ever.
+        EXPECT_TRUE(pane->ChangeFolderAndWait("/pub/sub/"));
+        EXPECT_EQ(TakeCommands(), (c.shown == "/pub/sub/" ? Cmds{} : Cmds{"CWD /pub/sub/", "PWD", "LIST /pub/sub/"}));
+        EXPECT_EQ(Rows(), (Cmds{"deep.txt"}));
+    }
+}
+
 TEST_F(HostViewTest, RefusedFolderChangeShowsTheOldFolderAgain)
 {
     ConnectTo("/pub");
