@@ -7,6 +7,7 @@
 #include "ui/app/SideHelpers.h"
 #include "ui/app/ViewStyleRules.h"
 #include "ui/commands/CommandActions.h"
+#include "ui/commands/ThemeIcon.h"
 #include "ui/model/PaneState.h"
 #include "ui/services/ViewerLauncher.h"
 #include "ui/views/HostView.h"

@@ -1,6 +1,6 @@
 #include "ui/app/ProgramIcon.h"
 
-#include "ui/app/SideHelpers.h"
+#include "ui/commands/ThemeIcon.h"
 
 #include <QDir>
 #include <QFileInfo>

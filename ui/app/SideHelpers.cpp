@@ -17,14 +17,6 @@
 
 namespace ui {
 
-QIcon ThemeIcon(const QString& Name)
-{
-    QIcon icon = QIcon::fromTheme(Name);
-    if (icon.isNull())
-        icon = QIcon::fromTheme(Name + QStringLiteral("-symbolic"));
-    return icon;
-}
-
 QWidget* NewTabPage(const char* Name)
 {
     auto* page = new QWidget;

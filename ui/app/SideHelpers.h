@@ -1,7 +1,5 @@
 #pragma once
 // Small helpers the main window and its two sides share.
-#include <QIcon>
-
 #include <array>
 #include <QString>
 
@@ -11,9 +9,6 @@ class QMenu;
 class QWidget;
 
 namespace ui {
-
-// A theme icon, or its symbolic form, which is all some themes carry.
-QIcon ThemeIcon(const QString& Name);
 
 // The page a pane lives on: the list, the pane's status bar and, while the pane
 // is busy, the shared busy panel.

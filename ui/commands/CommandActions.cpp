@@ -1,5 +1,7 @@
 #include "ui/commands/CommandActions.h"
 
+#include "ui/commands/ThemeIcon.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QLayout>
@@ -8,21 +10,6 @@
 #include <QWidget>
 
 namespace ui {
-
-namespace {
-
-// A theme icon, or its symbolic form, which is all some themes carry.
-QIcon ThemeIcon(const QString& Name)
-{
-    if (Name.isEmpty())
-        return {};
-    QIcon icon = QIcon::fromTheme(Name);
-    if (icon.isNull())
-        icon = QIcon::fromTheme(Name + QStringLiteral("-symbolic"));
-    return icon;
-}
-
-} // namespace
 
 TCommandActions::TCommandActions(QWidget* Window) : QObject(Window), FWindow(Window)
 {

@@ -10,6 +10,8 @@ add_library(ostrand_ui_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EnableRule.h
   ${CMAKE_CURRENT_LIST_DIR}/PaneCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/ThemeIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThemeIcon.h
   ${CMAKE_CURRENT_LIST_DIR}/UrlCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UrlCommands.h
 )
