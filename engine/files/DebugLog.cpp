@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/config/FileWrites.h"
 #include "platform/config/AppPaths.h"
 
 std::atomic<bool> DebugMode{false};
@@ -54,21 +55,6 @@ std::filesystem::path ResolvedFile(const DebugLogState& state) {
   return state.file.empty() ? platform::WritableFile("Debug.txt") : state.file;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 } // namespace
 
 void WriteDebugLog(const std::string& text) {
@@ -98,8 +84,8 @@ void WriteDebugLog(const std::string& text) {
     // a crash loses no more than the line in hand. The log may name hosts, users and
     // folders: only the user may read it.
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    bool written = fd >= 0 && WriteAll(fd, line);
-    int code = errno;
+    const int code = fd >= 0 ? platform::WriteAll(fd, line.data(), line.size()) : errno;
+    const bool written = code == 0;
     if (fd >= 0) ::close(fd);
     if (written) {
       state.error.clear();

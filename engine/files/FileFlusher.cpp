@@ -1,4 +1,5 @@
 #include "engine/files/FileFlusher.h"
+#include "platform/config/FileWrites.h"
 
 #include <cerrno>
 #include <chrono>
@@ -60,27 +61,6 @@ void TFlushTicket::End(int Error)
 }
 
 namespace {
-
-// A flush that a special file (a pipe, a device) cannot do is no failure.
-bool FlushFailed(int code) { return code != EINVAL && code != EROFS && code != ENOTSUP; }
-
-// Writes all of Size bytes: 0, or the errno of the failure.
-int WriteAll(int Fd, const char* Data, size_t Size)
-{
-    while (Size > 0) {
-        ssize_t n = ::write(Fd, Data, Size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        Data += n;
-        Size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
 
 // Flushes go in rounds: a thread takes every file waiting, starts their write-back
 // together and then waits for each. Files handed over as content are created and
@@ -239,7 +219,7 @@ private:
             if (job.Fd < 0)
                 job.Error = errno;
             else
-                job.Error = WriteAll(job.Fd, job.Data.data(), job.Data.size());
+                job.Error = platform::WriteAll(job.Fd, job.Data.data(), job.Data.size());
             std::string().swap(job.Data);
         }
         Lock.lock();
@@ -334,7 +314,7 @@ private:
                 // the creation's write failed: closed below, nothing to flush
             } else if (Flush) {
                 error = Flush(job.Fd);
-            } else if (::fdatasync(job.Fd) != 0 && FlushFailed(errno)) {
+            } else if (::fdatasync(job.Fd) != 0 && platform::FlushFailed(errno)) {
                 error = errno;
             }
             if (::close(job.Fd) != 0 && errno != EINTR && error == 0)

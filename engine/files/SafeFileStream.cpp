@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/files/FileFlusher.h"
+#include "platform/config/FileWrites.h"
 #include "platform/format/Format.h"
 
 static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
@@ -20,25 +21,7 @@ constexpr std::int64_t kWriteBackBytes = 8 << 20;  // start writing back after t
 constexpr std::size_t kHoldBytes = 256 * 1024;     // a new file's bytes held before it is created
 constexpr std::uint64_t kHoldMs = 1000;            // and not for longer than this
 
-// Writes all of Count bytes to Fd: 0, or the errno of the failure.
-int WriteAll(int Fd, const char* Data, std::size_t Count) {
-  while (Count > 0) {
-    ssize_t n = ::write(Fd, Data, Count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    Data += n;
-    Count -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 std::string SystemText(int code) { return std::strerror(code); }
-
-// A flush that a special file (a pipe, a device) cannot do is no failure.
-bool FlushFailed(int code) { return code != EINVAL && code != EROFS && code != ENOTSUP; }
 
 } // namespace
 
@@ -62,7 +45,7 @@ std::uint64_t TSafeFileStream::TickCount() const {
 
 void TSafeFileStream::FlushFileBuffers() {
   if (Handle < 0) return;
-  if (::fdatasync(Handle) != 0 && FlushFailed(errno))
+  if (::fdatasync(Handle) != 0 && platform::FlushFailed(errno))
     throw EWriteError("Stream write error (" + SystemText(errno) + ")");
 }
 
@@ -101,7 +84,7 @@ void TSafeFileStream::OpenIfNeeded() {
   if (SequentialScan) ::posix_fadvise(Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
   LastFlush = TickCount();
   if (!Held.empty()) {
-    const int error = WriteAll(Handle, Held.data(), Held.size());
+    const int error = platform::WriteAll(Handle, Held.data(), Held.size());
     if (error != 0) throw EWriteError("Stream write error (" + SystemText(error) + ")");
     UnstartedBytes += static_cast<std::int64_t>(Held.size());
     Held.clear();

@@ -1,4 +1,5 @@
 #include "platform/config/IniFile.h"
+#include "platform/config/FileWrites.h"
 
 #include <algorithm>
 #include <atomic>
@@ -94,20 +95,6 @@ fs::path resolveLinks(const fs::path& path)
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
     return current;
-}
-
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 std::string tooLargeText()
@@ -220,21 +207,16 @@ bool WriteFileAtomically(const fs::path& path, std::string_view data, bool owner
         return false;
     }
 
-    bool ok = writeAll(fd, data);
-    if (ok && !ownerOnly && exists)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
+    int savedErrno = WriteAll(fd, data.data(), data.size());
+    if (savedErrno == 0 && !ownerOnly && exists && ::fchmod(fd, old.st_mode & 07777) != 0)
         savedErrno = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
+    if (savedErrno == 0 && ::fsync(fd) != 0)
         savedErrno = errno;
-    }
-    if (!ok) {
+    if (::close(fd) != 0 && savedErrno == 0)
+        savedErrno = errno;
+    if (savedErrno == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        savedErrno = errno;
+    if (savedErrno != 0) {
         ::unlink(temporary.c_str());
         error = errnoText(savedErrno);
         return false;

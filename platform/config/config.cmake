@@ -2,6 +2,7 @@
 # Free of Qt, so every part of the programs can use it.
 add_library(ostrand_platform_config STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileWrites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UnreadFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserRegistry.cpp)

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/config/FileWrites.h"
 #include "platform/dialogs/MessageRoad.h"
 #include "ui/model/Options.h"
 
@@ -21,18 +22,7 @@ int appendAll(const std::string& fileName, const std::string& text)
     const int fd = ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
-    int error = 0;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        done += std::size_t(n);
-    }
+    int error = platform::WriteAll(fd, text.data(), text.size());
     if (::close(fd) != 0 && error == 0)
         error = errno; // a delayed write error (a full disk on a network folder)
     return error;
