@@ -13,12 +13,12 @@ namespace ui {
 TfrmConfirm::TfrmConfirm(QWidget* Parent) : TPromptDialog(Parent)
 {
     setObjectName(QStringLiteral("frmConfirm"));
-    FEscapeResult = 7;
+    FEscapeResult = platform::mrNo;
     QHBoxLayout* top = MakePromptRow(lblPrompt);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnYes = AddButton(buttons, "btnYes", 6);
-    btnNo = AddButton(buttons, "btnNo", 7);
+    btnYes = AddButton(buttons, "btnYes", platform::mrYes);
+    btnNo = AddButton(buttons, "btnNo", platform::mrNo);
     LayOut(top, buttons);
     resize(413, 113);
 }

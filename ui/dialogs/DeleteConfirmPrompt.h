@@ -1,6 +1,6 @@
 #pragma once
-// Confirms deleting the selected remote items. Results: Yes 6 (also Enter), No 7
-// (also Esc), close box 2.
+// Confirms deleting the selected remote items. Results: mrYes (also Enter), mrNo
+// (also Esc), close box mrCancel.
 #include "ui/dialogs/PromptDialog.h"
 
 #include <string>

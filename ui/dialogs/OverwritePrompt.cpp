@@ -28,7 +28,7 @@ QLabel* Label(QWidget* parent, const char* name)
 TfrmOverwrite::TfrmOverwrite(QWidget* Parent) : TPromptDialog(Parent)
 {
     setObjectName(QStringLiteral("frmOverwrite"));
-    FEscapeResult = 7;
+    FEscapeResult = platform::mrNo;
     auto* top = new QHBoxLayout;
     top->setSpacing(18);
     top->addWidget(MakeWarningIcon("imgIcon"), 0, Qt::AlignTop);
@@ -65,11 +65,11 @@ TfrmOverwrite::TfrmOverwrite(QWidget* Parent) : TPromptDialog(Parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnYes = AddButton(buttons, "btnYes", 6);
-    btnNo = AddButton(buttons, "btnNo", 7);
-    btnYesToAll = AddButton(buttons, "btnYesToAll", 10);
-    btnNoToAll = AddButton(buttons, "btnNoToAll", 9);
-    btnForceRecover = AddButton(buttons, "btnForceRecover", 4);
+    btnYes = AddButton(buttons, "btnYes", platform::mrYes);
+    btnNo = AddButton(buttons, "btnNo", platform::mrNo);
+    btnYesToAll = AddButton(buttons, "btnYesToAll", platform::mrYesToAll);
+    btnNoToAll = AddButton(buttons, "btnNoToAll", platform::mrNoToAll);
+    btnForceRecover = AddButton(buttons, "btnForceRecover", platform::mrRetry);
     setTabOrder(btnNo, btnYesToAll);
     setTabOrder(btnYesToAll, btnNoToAll);
     setTabOrder(btnNoToAll, btnForceRecover);

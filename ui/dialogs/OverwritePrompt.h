@@ -1,6 +1,6 @@
 #pragma once
 // Asks whether an existing file is replaced by the one being transferred.
-// Results: Yes 6, No 7 (also Enter and Esc), Yes to All 10, No to All 9, Recover 4
+// Results: mrYes, mrNo (also Enter and Esc), mrYesToAll, mrNoToAll, mrRetry for Recover
 // (offered only when the existing file is the shorter one and the caller can resume
 // it), close box 2.
 #include "ui/dialogs/PromptDialog.h"

@@ -2,6 +2,8 @@
 // Common ground of the small transfer prompts: a dialog whose buttons end it with
 // fixed modal results, whose Esc key gives one of them, and whose close box gives
 // Cancel.
+#include "platform/dialogs/MessageRoad.h"
+
 #include <QDialog>
 
 class QLabel;

@@ -13,14 +13,14 @@ namespace ui {
 TfrmRestart::TfrmRestart(QWidget* Parent) : TPromptDialog(Parent)
 {
     setObjectName(QStringLiteral("frmRestart"));
-    FEscapeResult = 7;
+    FEscapeResult = platform::mrNo;
     QHBoxLayout* top = MakePromptRow(lblPrompt);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnYes = AddButton(buttons, "btnYes", 6);
-    btnNo = AddButton(buttons, "btnNo", 7);
-    btnYesToAll = AddButton(buttons, "btnYesToAll", 10);
-    btnNoToAll = AddButton(buttons, "btnNoToAll", 9);
+    btnYes = AddButton(buttons, "btnYes", platform::mrYes);
+    btnNo = AddButton(buttons, "btnNo", platform::mrNo);
+    btnYesToAll = AddButton(buttons, "btnYesToAll", platform::mrYesToAll);
+    btnNoToAll = AddButton(buttons, "btnNoToAll", platform::mrNoToAll);
     setTabOrder(btnYesToAll, btnNoToAll);
     setTabOrder(btnNoToAll, btnYes);
     setTabOrder(btnYes, btnNo);

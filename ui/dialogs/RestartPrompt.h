@@ -1,6 +1,6 @@
 #pragma once
 // Asks whether an interrupted transfer resumes where it stopped.
-// Results: Yes 6, No 7 (also Esc), Yes to All 10 (also Enter), No to All 9, close box 2.
+// Results: mrYes, mrNo (also Esc), mrYesToAll (also Enter), mrNoToAll, close box mrCancel.
 #include "ui/dialogs/PromptDialog.h"
 
 #include <string>

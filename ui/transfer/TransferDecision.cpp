@@ -4,15 +4,6 @@
 
 namespace ui {
 
-namespace {
-
-constexpr int AnswerYes = 6;
-constexpr int AnswerNo = 7;
-constexpr int AnswerNoToAll = 9;
-constexpr int AnswerYesToAll = 10;
-
-} // namespace
-
 TTransferDecider::TTransferDecider(TDecisionOptions Options, ITransferPrompts& Prompts)
     : Options_(std::move(Options)), Prompts_(Prompts)
 {
@@ -51,14 +42,14 @@ TTransferDecision TTransferDecider::Decide(const TFileFacts& File, bool CanResum
         if (!Options_.ConfirmRestarts)
             return resume;
         switch (Prompts_.AskRestart(File.Name)) {
-        case AnswerYes:
+        case platform::mrYes:
             return resume;
-        case AnswerNo:
+        case platform::mrNo:
             return fromStart;
-        case AnswerYesToAll:
+        case platform::mrYesToAll:
             RestartToAll_ = RestartYes_ = true;
             return resume;
-        case AnswerNoToAll:
+        case platform::mrNoToAll:
             RestartToAll_ = true;
             RestartYes_ = false;
             return fromStart;
@@ -76,12 +67,12 @@ TTransferDecision TTransferDecider::Decide(const TFileFacts& File, bool CanResum
         switch (Prompts_.AskOverwrite(File, canRecover)) {
         case RecoverAnswer:
             return canRecover ? resume : skip;
-        case AnswerYes:
+        case platform::mrYes:
             return fromStart;
-        case AnswerYesToAll:
+        case platform::mrYesToAll:
             OverwriteToAll_ = OverwriteYes_ = true;
             return fromStart;
-        case AnswerNoToAll:
+        case platform::mrNoToAll:
             OverwriteToAll_ = true;
             OverwriteYes_ = false;
             return skip;

@@ -2,6 +2,8 @@
 // Whether a file whose target already exists is skipped, resumed or sent again,
 // asking the user where the settings say so. One TTransferDecider serves one batch
 // (one upload or download command): the "to All" answers last as long as it does.
+#include "platform/dialogs/MessageRoad.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +30,8 @@ struct TFileFacts {
     TDateTime ExistingDate = 0;
 };
 
-// The questions, answered with modal results: mrYes 6, mrNo 7, mrNoToAll 9,
-// mrYesToAll 10; the overwrite question also mrRetry 4 for Recover (resume at the
+// The questions, answered with modal results: mrYes, mrNo, mrNoToAll,
+// mrYesToAll; the overwrite question also mrRetry for Recover (resume at the
 // existing size). Any other answer (the prompt closed) skips the file.
 class ITransferPrompts {
 public:
@@ -39,7 +41,7 @@ public:
     virtual int AskOverwrite(const TFileFacts& File, bool CanRecover) = 0;
 };
 
-constexpr int RecoverAnswer = 4;
+constexpr int RecoverAnswer = platform::mrRetry;
 
 struct TTransferDecision {
     bool Skip = false;
