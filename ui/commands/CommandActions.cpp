@@ -20,9 +20,9 @@ TCommandActions::TCommandActions(QWidget* Window) : QObject(Window), FWindow(Win
             action->setToolTip(QString::fromUtf8(row.Hint));
         if (*row.IconText)
             action->setIconText(QString::fromUtf8(row.IconText));
-        action->setCheckable(row.Checkable);
-        action->setIconVisibleInMenu(row.IconInMenu);
-        action->setEnabled(row.StartsEnabled);
+        action->setCheckable(row.Has(cfCheckable));
+        action->setIconVisibleInMenu(!row.Has(cfIconOnButtonOnly));
+        action->setEnabled(!row.Has(cfStartsDisabled));
         FActions[static_cast<std::size_t>(row.Id)] = action;
         connect(action, &QAction::triggered, this, [this, id = row.Id] { Run(id); });
     }

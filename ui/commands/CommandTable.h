@@ -45,6 +45,14 @@ enum class TCommandId {
 // (so Del, F2, F5, Ctrl+A and the rest reach the lists' own key handling otherwise).
 enum class TKeyScope { None, Always, MenuOpen };
 
+// What sets a command apart from most: a check mark, an icon shown on its button
+// but not in its menu, an action that is off until its side turns it on.
+enum TCommandFlag : unsigned {
+    cfCheckable = 1u << 0,
+    cfIconOnButtonOnly = 1u << 1,
+    cfStartsDisabled = 1u << 2,
+};
+
 struct TCommandRow {
     TCommandId Id;
     const char* Name;       // the action's object name
@@ -56,9 +64,9 @@ struct TCommandRow {
     TKeyScope Scope;
     QList<QKeySequence> Keys;
     TEnableRule Rule;
-    bool Checkable = false;
-    bool IconInMenu = true; // false: the icon shows on the button only
-    bool StartsEnabled = true;
+    unsigned Flags = 0;     // TCommandFlag values
+
+    bool Has(TCommandFlag Flag) const { return (Flags & Flag) != 0; }
 };
 
 // Every command, in TCommandId order.
