@@ -8,6 +8,13 @@
 #   ONE_PROCESS registers the whole program as one CTest test, for programs whose
 #   cases share what is costly to set up (a server started once); its output
 #   still names each failing case.
+# ostrand_add_fuzz_target(NAME SOURCES... [LIBS ...] [LABELS ...] [SEEDS paths...])
+#   A fuzz target: an entry point LLVMFuzzerTestOneInput and the code it tests,
+#   compiled into it. In a clang tree configured with -DOSTRAND_FUZZ=ON it is a
+#   libFuzzer program (scripts/fuzz.sh runs it); in every other tree it gets the
+#   stand-alone main of tests/support/FuzzReplayMain.cpp and a test, NAME_seeds,
+#   that replays its seed files (SEEDS, by default tests/fuzz_seeds/NAME), so a
+#   target that no longer builds or fails on its seeds is seen at once.
 #   Label "sanitize" marks tests that the sanitizer tree runs too (decoders,
 #   parsers, the engine); "network" marks tests that start servers on loopback.
 find_package(GTest REQUIRED)
@@ -67,6 +74,30 @@ function(ostrand_add_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
   endif()
   if("sanitize" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY OSTRAND_SANITIZE_TESTS ${name})
+  endif()
+endfunction()
+
+option(OSTRAND_FUZZ "Build the fuzz targets as libFuzzer programs (needs clang)" OFF)
+
+function(ostrand_add_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;LABELS;SEEDS" ${ARGN})
+  if(NOT F_SEEDS)
+    set(F_SEEDS ${PROJECT_SOURCE_DIR}/tests/fuzz_seeds/${name})
+  endif()
+  add_executable(${name} ${F_SOURCES} ${F_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    return()
+  endif()
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+  add_test(NAME ${name}_seeds COMMAND ${name} ${F_SEEDS})
+  set_tests_properties(${name}_seeds PROPERTIES TIMEOUT 300 LABELS "fuzz;${F_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if("sanitize" IN_LIST F_LABELS)
     set_property(GLOBAL APPEND PROPERTY OSTRAND_SANITIZE_TESTS ${name})
   endif()
 endfunction()

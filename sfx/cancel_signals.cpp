@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "exit_status.h"
@@ -14,11 +16,32 @@ volatile sig_atomic_t cancelRequested = 0;
 const char* volatile folderToRemove = nullptr;
 volatile pid_t programToStop = -1;
 
+// How long a setup program told to end may take to do so before it is
+// killed: its files must stay until it has ended.
+constexpr int kGraceTicks = 1000;
+constexpr long kTickNs = 10L * 1000 * 1000;
+
 void OnCancelSignal(int) { cancelRequested = 1; }
+
+// Waits for the program to end, at most the grace time, then kills it. Only
+// calls that are safe in a signal handler.
+void AwaitOrKill(pid_t program) {
+    for (int tick = 0; tick < kGraceTicks; ++tick) {
+        // Ended, or no longer a child of ours: either way nothing to wait for.
+        if (waitpid(program, nullptr, WNOHANG) != 0) return;
+        const timespec pause{0, kTickNs};
+        nanosleep(&pause, nullptr);
+    }
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+}
 
 void OnEndSignal(int signal) {
     const pid_t program = programToStop;
-    if (program > 0) kill(program, signal);
+    if (program > 0) {
+        kill(program, signal);
+        AwaitOrKill(program);
+    }
     RemoveFolderAndExit(kExitSignalBase + signal);
 }
 

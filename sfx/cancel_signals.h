@@ -1,7 +1,8 @@
 // Signals to the installer. Ctrl+C asks it to cancel, like its Cancel button.
-// SIGTERM and SIGHUP end it at once (a shutdown does not wait for a message
-// to be read): the extraction folder is removed, a running setup program is
-// passed the same signal, and the status is 128 plus the signal's number.
+// SIGTERM and SIGHUP end it without a message (a shutdown does not wait for
+// one to be read): a running setup program is passed the same signal and
+// waited for, at most 10 seconds before it is killed; then the extraction
+// folder is removed and the status is 128 plus the signal's number.
 #pragma once
 #include <sys/types.h>
 

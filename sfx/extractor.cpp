@@ -53,6 +53,7 @@ uint8_t Extractor::readPackedByte(void* self) {
 
 bool Extractor::extractArchive(ProgressUi& ui, const char* archivePath, const char* folder) {
     archiveSize_ = 0;
+    written_.clear();
     if (!file_.open(archivePath)) return false;
     const int64_t fileSize = file_.size();
     archiveSize_ = fileSize < 0 ? 0 : fileSize - kArchiveOffset;
@@ -92,9 +93,9 @@ bool Extractor::extractMember(ProgressUi& ui, const char* folder) {
     const int pathLength = snprintf(path, sizeof path, "%s/%s", folder, header_.name);
     if (pathLength < 0 || pathLength >= static_cast<int>(sizeof path)) return false;
     // A second member of a name already extracted, in any letter case, must
-    // not replace the first (the setup program is found the same way).
-    char existing[PATH_MAX];
-    if (FindFileIgnoringCase(folder, header_.name, existing, sizeof existing)) return false;
+    // not replace the first (the setup program is found the same way). The
+    // folder is the installer's own, so what it wrote is all it holds.
+    if (!written_.add(header_.name)) return false;
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
 

@@ -7,6 +7,7 @@
 
 #include "buffered_file.h"
 #include "crc16.h"
+#include "folder_names.h"
 #include "lzh_decoder.h"
 #include "member_header.h"
 
@@ -35,6 +36,7 @@ private:
     LzhDecoder decoder_;
     Crc16 crc_;
     MemberHeader header_;
+    NameSet written_;
     int64_t archiveSize_ = 0;
     uint8_t output_[kChunkSize];  // also the decoder's window
 };

@@ -120,18 +120,9 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count) {
     }
   }
   OpenIfNeeded();
-  const char* p = static_cast<const char*>(Buffer);
-  std::int64_t done = 0;
-  while (done < Count) {
-    ssize_t n = ::write(Handle, p + done, static_cast<size_t>(Count - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EWriteError("Stream write error (" + SystemText(errno) + ")");
-    }
-    if (n == 0) throw EWriteError("Stream write error");
-    done += n;
-  }
-  UnstartedBytes += done;
+  const int error = platform::WriteAll(Handle, static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
+  if (error != 0) throw EWriteError("Stream write error (" + SystemText(error) + ")");
+  UnstartedBytes += Count;
   if (UnstartedBytes >= kWriteBackBytes) {
     // Only starts the writing (errors show at the flush) of what was written since
     // the last time, so the flush at the end waits only for the tail and the disk
@@ -146,7 +137,7 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count) {
     LastFlush = now;
     FlushFileBuffers();
   }
-  return done;
+  return Count;
 }
 
 std::int64_t TSafeFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {

@@ -27,14 +27,9 @@ ostrand_add_test(gif_image_test
   LIBS ostrand_controls_gif ostrand_gif_testfiles Qt6::Test
   LABELS controls)
 
-# A libFuzzer target for the decoder: only in a clang tree configured with
-# -DOSTRAND_FUZZ=ON, outside the default build.
-option(OSTRAND_FUZZ "Build fuzz targets (clang only)" OFF)
-if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(gif_fuzz ${CMAKE_CURRENT_LIST_DIR}/gif/GIFFuzz.cpp
-                          ${PROJECT_SOURCE_DIR}/controls/gif/GIFDecoder.cpp
-                          ${PROJECT_SOURCE_DIR}/controls/gif/GIFComposer.cpp)
-  target_include_directories(gif_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(gif_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(gif_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-endif()
+# The fuzz target of the decoder and composer (see ostrand_add_fuzz_target).
+ostrand_add_fuzz_target(gif_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif/GIFFuzz.cpp
+          ${PROJECT_SOURCE_DIR}/controls/gif/GIFDecoder.cpp
+          ${PROJECT_SOURCE_DIR}/controls/gif/GIFComposer.cpp
+  LABELS controls sanitize)

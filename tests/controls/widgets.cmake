@@ -25,13 +25,10 @@ add_executable(controls_screens ${OSTRAND_CONTROLS_TESTS}/ControlScreens.cpp)
 target_link_libraries(controls_screens PRIVATE ostrand_controls_widgets Qt6::Widgets Qt6::Test)
 target_compile_definitions(controls_screens PRIVATE OSTRAND_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-# A libFuzzer target for the clip reader, only in a clang tree configured with
-# -DOSTRAND_FUZZ=ON (scripts/fuzz.sh builds and runs it); the reader is
-# compiled into it, so that it is instrumented too.
-if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(avi_fuzz ${OSTRAND_CONTROLS_TESTS}/AviClipFuzz.cpp ${PROJECT_SOURCE_DIR}/controls/widgets/AviClip.cpp)
-  target_include_directories(avi_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(avi_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(avi_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  set_target_properties(avi_fuzz PROPERTIES AUTOMOC OFF)
-endif()
+# The fuzz target of the clip reader (see ostrand_add_fuzz_target); its seeds
+# are the program's own clips.
+ostrand_add_fuzz_target(avi_fuzz
+  SOURCES ${OSTRAND_CONTROLS_TESTS}/AviClipFuzz.cpp ${PROJECT_SOURCE_DIR}/controls/widgets/AviClip.cpp
+  LABELS controls sanitize
+  SEEDS ${PROJECT_SOURCE_DIR}/assets/clips)
+set_target_properties(avi_fuzz PROPERTIES AUTOMOC OFF)

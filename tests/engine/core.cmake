@@ -35,16 +35,12 @@ ostrand_add_test(engine_real_transfer_test
   LIBS ostrand_engine_core ostrand_test_support Qt6::Core
   LABELS sanitize network)
 
-# A libFuzzer target for the reply reader and parsers, outside the default build:
-# configure a tree with CMAKE_CXX_COMPILER=clang++ and -DOSTRAND_FUZZ=ON, then run
-#   engine_reply_fuzz -max_total_time=60 <corpus folder>
-if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_executable(engine_reply_fuzz
+# The fuzz target of the reply reader and parsers (see ostrand_add_fuzz_target).
+ostrand_add_fuzz_target(engine_reply_fuzz
+  SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/core/ReplyFuzz.cpp
     ${PROJECT_SOURCE_DIR}/engine/core/ReplyParsing.cpp
-    ${PROJECT_SOURCE_DIR}/engine/core/ReplyReader.cpp)
-  target_include_directories(engine_reply_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(engine_reply_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(engine_reply_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  set_target_properties(engine_reply_fuzz PROPERTIES AUTOMOC OFF)
-endif()
+    ${PROJECT_SOURCE_DIR}/engine/core/ReplyReader.cpp
+  LIBS ostrand_engine_files
+  LABELS engine sanitize)
+set_target_properties(engine_reply_fuzz PROPERTIES AUTOMOC OFF)

@@ -31,18 +31,12 @@ if(TARGET ostrand_test_support)
   target_include_directories(listing_server_test PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 
-# A libFuzzer target for the grammars, outside the default build: configure a tree with
-# CMAKE_CXX_COMPILER=clang++ and -DOSTRAND_FUZZ=ON, then run
-#   listing_fuzz -max_total_time=60 <corpus folder>
-option(OSTRAND_FUZZ "Build the listing parsers' libFuzzer target (needs clang)" OFF)
-if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  get_target_property(listing_parser_sources ostrand_engine_parsers SOURCES)
-  add_executable(listing_fuzz ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingFuzz.cpp ${listing_parser_sources})
-  target_include_directories(listing_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(listing_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(listing_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  set_target_properties(listing_fuzz PROPERTIES AUTOMOC OFF)
-endif()
+# The fuzz target of the grammars (see ostrand_add_fuzz_target).
+get_target_property(listing_parser_sources ostrand_engine_parsers SOURCES)
+ostrand_add_fuzz_target(listing_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingFuzz.cpp ${listing_parser_sources}
+  LABELS engine sanitize)
+set_target_properties(listing_fuzz PROPERTIES AUTOMOC OFF)
 
 # listing_bench --dump prints exactly the agreed line format.
 if(OSTRAND_BENCH)

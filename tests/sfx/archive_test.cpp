@@ -339,6 +339,9 @@ TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
         std::string archive;
         bool extracts;
     };
+    // Enough names that the set of names grows several times over.
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += named("member" + std::to_string(i) + ".txt");
     const std::vector<Case> cases = {
         {"escape", named("\x1b[31mred"), false},
         {"C1 escape introducer", named("\x9b" "31mred"), false},
@@ -352,6 +355,8 @@ TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
         {"the same name in another case", named("SETUP.EXE") + named("setup.exe"), false},
         {"two names", named("a.txt") + named("b.txt"), true},
         {"the archiver's members twice over", twice, false},
+        {"a thousand names", many, true},
+        {"a thousand names, then one of them in another case", many + named("MEMBER123.TXT"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,7 +414,8 @@ TEST_F(ArchiveTest, DamagedPackedDataNeverEscapesTheDecoder) {
                 const size_t at = dataStart + random() % (dataEnd - dataStart);
                 archive[at] = static_cast<char>(random() % 3 == 0 ? random() : archive[at] ^ (1 << random() % 8));
             }
-            Extract(archive);
+            SCOPED_TRACE(round);
+            EXPECT_FALSE(Extract(archive));
         }
     }
 }

@@ -261,6 +261,59 @@ TEST_F(StubTest, TerminatedWhileSetupRunsStopsItAndRemovesTheFolder) {
     EXPECT_TRUE(state == "gone" || state == "Z") << state;
 }
 
+TEST_F(StubTest, EndSignalsWaitForASetupProgramThatHandlesThem) {
+    // The setup program traps the signal, then waits for the test's word
+    // before it looks for its files: they must still be there.
+    const fs::path go = files_ / "go";
+    ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+    const std::string files = files_.path().string();
+    WriteFile(files_ / "DATA", "data");
+    WriteFile(files_ / "SETUP.EXE",
+              "#!/bin/sh\n"
+              "dir=$(dirname \"$0\")\n"
+              "trap 'kill $!; touch \"" + files + "/trapped\"; read word < \"" + go.string() + "\"; "
+              "cat \"$dir/DATA\" > \"" + files + "/report\"; exit 5' TERM HUP\n"
+              "sleep 60 </dev/null >/dev/null 2>&1 &\n"
+              "touch \"" + files + "/started\"\n"
+              "wait $!\n");
+    ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE", "DATA"}));
+    ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        for (const char* name : {"started", "trapped", "report"}) fs::remove(files_ / name);
+        const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [&](pid_t pid, int) {
+            EXPECT_TRUE(WaitUntil([&] { return fs::exists(files_ / "started"); }));
+            kill(pid, signal);
+            EXPECT_TRUE(WaitUntil([&] { return fs::exists(files_ / "trapped"); }));
+            const int writer = open(go.c_str(), O_WRONLY);
+            EXPECT_EQ(write(writer, "go\n", 3), 3);
+            close(writer);
+        });
+        EXPECT_EQ(ReadFile(files_ / "report"), "data");
+        EXPECT_EQ(result.exitCode, 128 + signal);
+        EXPECT_TRUE(fs::is_empty(temp_.path()));
+    }
+}
+
+TEST_F(StubTest, ASetupProgramThatIgnoresTheSignalIsKilledAfterAGraceTime) {
+    const fs::path pidFile = files_ / "setup.pid";
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\ntrap '' HUP\necho $$ > '" + pidFile.string() +
+                                        "'\nexec sleep 600 </dev/null >/dev/null 2>&1\n");
+    ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
+    ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
+    std::string setupPid;
+    const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [&](pid_t pid, int) {
+        EXPECT_TRUE(WaitUntil([&] { return (setupPid = ReadFile(pidFile)).find('\n') != std::string::npos; }));
+        kill(pid, SIGHUP);
+    });
+    EXPECT_EQ(result.exitCode, 128 + SIGHUP);
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+    ASSERT_FALSE(setupPid.empty());
+    const pid_t setup = std::stoi(setupPid);
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(setup)));
+    if (fs::exists("/proc/" + std::to_string(setup))) kill(setup, SIGKILL);
+}
+
 TEST_F(StubTest, WaitsForSetupAsleep) {
     // The setup program blocks on a pipe that the test holds; meanwhile the
     // installer must sleep in the kernel's wait, not poll.
@@ -290,15 +343,74 @@ TEST_F(StubTest, WaitsForSetupAsleep) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(StubTest, MakeInstallerChecksItsInputs) {
-    WriteFile(files_ / "a.txt", "a");
-    ASSERT_TRUE(Lha(files_.path(), "c1", "one.lzh", {"a.txt"}));
-    ASSERT_TRUE(Lha(files_.path(), "c2", "two.lzh", {"a.txt"}));
-    EXPECT_TRUE(MakeInstaller(files_ / "one.lzh", files_ / "ok"));
-    EXPECT_EQ(ReadFile(files_ / "ok"), Stub() + ReadFile(files_ / "one.lzh"));
-    EXPECT_TRUE(fs::status(files_ / "ok").permissions() == (fs::status(files_ / "ok").permissions() | fs::perms::owner_exec));
-    EXPECT_FALSE(MakeInstaller(files_ / "two.lzh", files_ / "level2"));
-    EXPECT_FALSE(fs::exists(files_ / "level2"));
+// Runs the project's script; returns its exit status and what it printed.
+std::pair<int, std::string> RunMakeInstaller(const fs::path& archive, const fs::path& output) {
+    const std::string command = std::string("sh '") + KORVANDE_MAKE_INSTALLER + "' '" + KORVANDE_STUB + "' '" +
+                                archive.string() + "' '" + output.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string printed;
+    char buffer[512];
+    size_t got;
+    while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0) printed.append(buffer, got);
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed};
+}
+
+TEST_F(StubTest, MakeInstallerAcceptsWhatTheStubUnpacks) {
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\n");
+    WriteFile(files_ / "a.txt", Text(20000, 1));
+    WriteFile(files_ / "b.bin", Noise(3000, 2));
+    for (const char* command : {"c1", "c1o6", "c1z"}) {
+        SCOPED_TRACE(command);
+        fs::remove(files_ / "a.lzh");
+        ASSERT_TRUE(Lha(files_.path(), command, "a.lzh", {"SETUP.EXE", "a.txt", "b.bin"}));
+        const auto [status, printed] = RunMakeInstaller(files_ / "a.lzh", files_ / "ok");
+        EXPECT_EQ(status, 0) << printed;
+        EXPECT_EQ(ReadFile(files_ / "ok"), Stub() + ReadFile(files_ / "a.lzh"));
+        EXPECT_TRUE((fs::status(files_ / "ok").permissions() & fs::perms::owner_exec) != fs::perms::none);
+    }
+}
+
+TEST_F(StubTest, MakeInstallerRefusesWhatTheStubCannotUnpackAndSaysWhy) {
+    const fs::path pack = files_ / "pack";
+    fs::create_directories(pack / "sub");
+    WriteFile(pack / "SETUP.EXE", "#!/bin/sh\n");
+    WriteFile(pack / "a.txt", Text(20000, 1));
+    WriteFile(pack / "sub" / "b.txt", "in a folder");
+    const std::string setup = StoredMember("SETUP.EXE", "#!/bin/sh\n");
+    std::string badChecksum = setup + StoredMember("a.txt", "a");
+    ++badChecksum[1];
+    const struct {
+        const char* what;
+        std::string lhaCommand;  // empty: the archive below, made by hand
+        std::vector<std::string> names;
+        std::string archive;
+        const char* reason;
+    } cases[] = {
+        {"a member in a folder", "c1", {"SETUP.EXE", "sub/b.txt"}, {}, "(\"sub/b.txt\") is in a folder"},
+        {"a folder", "c1", {"SETUP.EXE", "sub"}, {}, "(\"sub/\") is a folder"},
+        {"-lh7-", "c1o7", {"SETUP.EXE", "a.txt"}, {}, "(\"a.txt\") is packed with -lh7-"},
+        {"level 2", "c2", {"SETUP.EXE"}, {}, "has a level-2 header"},
+        {"no setup program", "c1", {"a.txt"}, {}, "holds no setup program"},
+        {"a name twice", "", {}, setup + StoredMember("setup.exe", "x"), "\"SETUP.EXE\" comes before it"},
+        {"a damaged header", "", {}, badChecksum, "member 1 (at byte 0): the header checksum is wrong"},
+        {"data cut short", "", {}, setup.substr(0, setup.size() - 3), "the archive ends inside its data"},
+        {"not an archive", "", {}, "just some text, no archive", "is not an LHA member header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path archive = files_ / "a.lzh";
+        fs::remove(archive);
+        if (c.lhaCommand.empty()) {
+            WriteFile(archive, c.archive);
+        } else {
+            ASSERT_TRUE(Lha(pack, c.lhaCommand, archive.string(), c.names));
+        }
+        const auto [status, printed] = RunMakeInstaller(archive, files_ / "installer");
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(printed.find(c.reason), std::string::npos) << printed;
+        EXPECT_FALSE(fs::exists(files_ / "installer"));
+    }
 }
 
 }  // namespace

@@ -13,18 +13,13 @@ ostrand_add_test(ui_dnd_test
   LIBS ostrand_ui_dnd
   LABELS ui sanitize)
 
-# A libFuzzer target for the readers of dropped data, outside the default build:
-# configure a tree with CMAKE_CXX_COMPILER=clang++ and -DOSTRAND_FUZZ=ON, then run
-#   dnd_reader_fuzz -max_total_time=60 <corpus folder>
-if(OSTRAND_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  get_target_property(dnd_sources ostrand_ui_dnd SOURCES)
-  list(FILTER dnd_sources EXCLUDE REGEX "(DragLoop|X11DirectSave)")
-  add_executable(dnd_reader_fuzz ${CMAKE_CURRENT_LIST_DIR}/dnd/DropReaderFuzz.cpp ${dnd_sources})
-  target_include_directories(dnd_reader_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(dnd_reader_fuzz PRIVATE Qt6::Core Qt6::Gui)
-  target_compile_options(dnd_reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(dnd_reader_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-endif()
+# The fuzz target of the readers of dropped data (see ostrand_add_fuzz_target).
+get_target_property(dnd_sources ostrand_ui_dnd SOURCES)
+list(FILTER dnd_sources EXCLUDE REGEX "(DragLoop|X11DirectSave)")
+ostrand_add_fuzz_target(dnd_reader_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dnd/DropReaderFuzz.cpp ${dnd_sources}
+  LIBS Qt6::Core Qt6::Gui
+  LABELS ui sanitize)
 
 # The drag loop over Qt (no display: the loop itself returns at once).
 ostrand_add_test(ui_dnd_widgets_test

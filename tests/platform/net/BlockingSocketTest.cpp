@@ -330,14 +330,17 @@ TEST(BlockingSocket, AGracefulCloseEndsTheStreamWithoutAReset)
         BlockingContext ctx([] { return int64_t(5000); });
         Pair p(ctx);
         const size_t size = std::strlen(c.peerSends);
-        if (size > 0)
+        if (size > 0) {
             ASSERT_EQ(::send(p.server, c.peerSends, size, MSG_NOSIGNAL), static_cast<ssize_t>(size));
-        if (c.peerShutsDown)
+        }
+        if (c.peerShutsDown) {
             ASSERT_EQ(::shutdown(p.server, SHUT_WR), 0);
+        }
         // Whatever the peer sent has arrived before the close.
         pollfd arrived{p.client, POLLIN, 0};
-        if (size > 0 || c.peerShutsDown)
+        if (size > 0 || c.peerShutsDown) {
             ASSERT_EQ(::poll(&arrived, 1, 30000), 1);
+        }
         CloseSocketGracefully(p.client);
         EXPECT_EQ(p.client, -1);
         pollfd closed{p.server, POLLIN, 0};
