@@ -127,12 +127,17 @@ private:
     // to the next; each item starts (in the lists) when the one before it has ended.
     void QueueAhead(TFTPComponent* Connection);
     // Takes an item queued ahead off its connection (its queued commands dropped,
-    // its running one cancelled); it stays as it is in the queue.
-    void DropAhead(TTransferItem* Item);
+    // its running one cancelled unless StopRunning is false); it stays as it is in the
+    // queue until those commands have ended: one whose transfer ended whole is then
+    // reported done (see TTransferItem::Settling).
+    void DropAhead(TTransferItem* Item, bool StopRunning = true);
     void DropAheads();
     // The items queued ahead are no longer the first pending ones in list order:
-    // they are all taken off the connection (they run when their turn comes).
+    // those from the first out of order on are taken off the connection (they run
+    // when their turn comes); a command of theirs running already goes on.
     void CheckAheadOrder();
+    // An item's commands taken off the connection have not all ended yet.
+    bool AnySettling() const;
     void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
     // An item became waiting or running again (not from waiting): it may stand
     // before where the scans for those start.
