@@ -33,6 +33,7 @@ protected:
             finished[i->GetDestName()].push_back(i->State());
         };
         queue->OnItemStarting = [this](TTransferItems*, TTransferItem* i) { started.push_back(i); };
+        serverFrom = servers->log().size();
         gone = add(item("gone.bin"));
         for (size_t i = 0; i < sizes.size(); ++i) {
             char name[32];
@@ -86,15 +87,24 @@ protected:
             running->Abort();
     }
 
-    // What the pane was told and what the server was asked for, by name.
+    // What the pane was told, and which files the server sent since serverFrom (by
+    // its own log: a line the window never heard of counts too).
     void countWhatWasHeard()
     {
         told.clear();
         fetched.clear();
         for (const std::string& added : dest.added)
             ++told[added];
-        for (const std::string& line : sentLines(log, "RETR "))
-            ++fetched[line.substr(line.find_last_of(" /") + 1)];
+        std::istringstream in(servers->log().substr(serverFrom));
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t retr = line.find("] RETR ");
+            const size_t end = line.find(" completed=");
+            if (retr != std::string::npos && end != std::string::npos) {
+                const std::string path = line.substr(retr + 7, end - retr - 7);
+                ++fetched[path.substr(path.find_last_of('/') + 1)];
+            }
+        }
     }
 
     // Done: the whole file, byte for byte, told to the pane and reported once; else
@@ -135,6 +145,7 @@ protected:
     std::vector<TTransferItem*> started;
     size_t first = 0;  // the first of the items the engine fetched ahead
     std::map<std::string, std::vector<TTransferState>> finished;
+    size_t serverFrom = 0;
     std::map<std::string, int> told;
     std::map<std::string, int> fetched;
 };
@@ -168,7 +179,7 @@ TEST_F(QueueAhead, AMoveOrAResubmitFetchesNoFileTwice)
 {
     for (const std::string action : {"move", "resubmit"}) {
         SCOPED_TRACE(action);
-        runAhead({2131, 70000, 2131, 300000, 1, 0, 2131, 40000, 2131, 2131, 2131, 2131, 9, 2131, 2131, 2131, 2131, 2131});
+        runAhead({2131, 70000, 2131, 300000, 1, 3, 2131, 40000, 2131, 2131, 2131, 2131, 9, 2131, 2131, 2131, 2131, 2131});
         if (HasFatalFailure())
             return;
         ASSERT_EQ(gone->State(), isFailed);
@@ -179,6 +190,13 @@ TEST_F(QueueAhead, AMoveOrAResubmitFetchesNoFileTwice)
             gone->SetState(isPending);  // the manager's Resubmit
         }
         ASSERT_TRUE(runAll()) << log;
+        // The server logs each file as it ends it, perhaps after its reply.
+        enginetest::PumpUntil(
+            [&] {
+                countWhatWasHeard();
+                return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return fetched[n] > 0; });
+            },
+            10000);
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i]->State(), isDone) << names[i] << "\n" << log;
             expectAgreesWithDisk(i);
@@ -307,6 +325,7 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
         dest.added.clear();
         items.clear();
         log.clear();
+        serverFrom = servers->log().size();
         fs::remove_all(local);
         fs::create_directories(local);
         queue->OnItemFinished = [this](TTransferItems*, TTransferItem* i) {
@@ -318,13 +337,12 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
             it->DestView = &dest;
             items.push_back(add(std::move(it)));
         }
-        // Cancel once a random number of items have ended, at times after letting the
-        // engine work ahead of a window that sits still.
+        // Cancel once a random number of items have ended, after letting the engine
+        // work ahead of a window that sits still for a random while.
         const int before = static_cast<int>(random() % static_cast<unsigned>(files));
         ASSERT_TRUE(enginetest::PumpUntil(
             [&] { return queue->CompletedCount >= before || queue->GetStateCount(isPending) == 0; }, 120000));
-        if (random() % 2)
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
         cancelAll();
         ASSERT_TRUE(runAll()) << log;
         WaitForFlushes();
