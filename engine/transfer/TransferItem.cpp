@@ -400,13 +400,7 @@ void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
 {
     DebugLog("Processing Transfer Item queued ahead. Name = \"%s\"", SourceName);
     FQueuedAhead = false;
-    if (FListener)
-        FListener->Waiting = false;
-    SetState(isBusy);
-    FAbortRequested = false;
-    FDateKept = false;
-    StartTick = TransferTicks();
-    BytesCopied = StartPos;
+    StartHeldRun();
     std::weak_ptr<int> life = FLife;
     const std::shared_ptr<TCommandListener> listener = FListener;
     QPointer<TFTPComponent> c(Connection);
@@ -430,6 +424,17 @@ void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
             return;
         event(c.data());
     }
+}
+
+void TTransferItem::StartHeldRun()
+{
+    if (FListener)
+        FListener->Waiting = false;
+    SetState(isBusy);
+    FAbortRequested = false;
+    FDateKept = false;
+    StartTick = TransferTicks();
+    BytesCopied = StartPos;
 }
 
 void TTransferItem::HeldTransferEnded(TFTPCommand Command, bool Success, bool Aborted)
@@ -499,13 +504,7 @@ void TTransferItem::Settle()
 void TTransferItem::FinishOutOfTurn(TFTPComponent* Connection, std::vector<std::function<void(TFTPComponent*)>> Held)
 {
     DebugLog("Transfer Item ended before it was taken off its connection. Name = \"%s\"", SourceName);
-    if (FListener)
-        FListener->Waiting = false;
-    SetState(isBusy);
-    FAbortRequested = false;
-    FDateKept = false;
-    StartTick = TransferTicks();
-    BytesCopied = StartPos;
+    StartHeldRun();
     std::weak_ptr<int> life = FLife;
     // What its commands reported, in order: the log lines, the bytes and the end (a
     // download then ends with its own file's flush).

@@ -145,6 +145,8 @@ private:
     template <typename TMethod, typename... TArgs>
     void Hear(TMethod Method, TFTPComponent* Sender, const TArgs&... Args);
     bool HoldsEvents() const { return FQueuedAhead || FSettling; }
+    // The item runs (in the lists) on commands queued earlier, whose events it held.
+    void StartHeldRun();
     // The transfer's own command of a held run ended.
     void HeldTransferEnded(TFTPCommand Command, bool Success, bool Aborted);
     // Taken off the connection on which its commands were queued ahead (Connection;

@@ -580,10 +580,31 @@ void TTransferItems::CheckAheadOrder()
         DropAhead(FAheads.back(), false);
 }
 
-bool TTransferItems::AnySettling() const
+int TTransferItems::SettlingCount() const
 {
     // Cancelled ones too, which the scans for waiting items pass over.
-    return std::any_of(FItems.begin(), FItems.end(), [](const TTransferItem* item) { return item->Settling(); });
+    return static_cast<int>(
+        std::count_if(FItems.begin(), FItems.end(), [](const TTransferItem* item) { return item->Settling(); }));
+}
+
+int TTransferItems::CancelWaiting()
+{
+    // Taken first: a state change may tell a window, which may change the list.
+    std::vector<TTransferItem*> waiting;
+    for (size_t i = FirstActiveIndex(); i < FItems.size(); ++i)
+        if (FItems[i]->State() == isPending)
+            waiting.push_back(FItems[i]);
+    QPointer<TTransferItems> alive(this);
+    int cancelled = 0;
+    for (TTransferItem* item : waiting) {
+        if (!alive)
+            break;
+        if (IndexOf(item) >= 0 && item->State() == isPending) {
+            item->SetState(isCancelled);
+            ++cancelled;
+        }
+    }
+    return cancelled;
 }
 
 void TTransferItems::AttachToProgressWindow()

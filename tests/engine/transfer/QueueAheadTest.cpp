@@ -35,17 +35,8 @@ protected:
         queue->OnItemStarting = [this](TTransferItems*, TTransferItem* i) { started.push_back(i); };
         serverFrom = servers->log().size();
         gone = add(item("gone.bin"));
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "a%03zu.bin", i);
-            names.push_back(name);
-            data.push_back(randomBytes(sizes[i], 500 + static_cast<unsigned>(i)));
-            writeFile(servers->root() / name, data.back());
-            auto it = item(name);
-            it->Size = static_cast<int64_t>(sizes[i]);
-            it->DestView = &dest;
-            items.push_back(add(std::move(it)));
-        }
+        putFiles("a", sizes);
+        queueAll();
         // (After a refusal the names go without their folder.)
         ASSERT_TRUE(enginetest::PumpUntil(
             [&] {
@@ -77,14 +68,43 @@ protected:
         }
     }
 
-    // As the progress window's Cancel does it.
-    void cancelAll()
+    // Files of the given sizes on the server, named prefix000.bin and on, random bytes.
+    void putFiles(const std::string& prefix, const std::vector<size_t>& sizes)
     {
-        for (int i = 0; i < queue->GetCount(); ++i)
-            if (queue->GetItem(i)->State() == isPending)
-                queue->GetItem(i)->SetState(isCancelled);
-        if (TTransferItem* running = queue->FirstInState(isBusy))
-            running->Abort();
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            char number[24];
+            std::snprintf(number, sizeof number, "%03zu", i);
+            names.push_back(prefix + number + ".bin");
+            data.push_back(randomBytes(sizes[i], 500 + static_cast<unsigned>(i)));
+            writeFile(servers->root() / names.back(), data.back());
+        }
+    }
+
+    // An item for each file, told to dest, in the order of names.
+    void queueAll()
+    {
+        for (size_t i = 0; i < names.size(); ++i) {
+            auto it = item(names[i]);
+            it->Size = static_cast<int64_t>(data[i].size());
+            it->DestView = &dest;
+            items.push_back(add(std::move(it)));
+        }
+    }
+
+    // As the progress window's Cancel does it, item by item, or through the queue's
+    // own CancelWaiting (quitting, a host tab that closes).
+    void cancelAll(bool byQueue = false)
+    {
+        if (byQueue) {
+            queue->CancelWaiting();
+        } else {
+            for (int i = 0; i < queue->GetCount(); ++i)
+                if (queue->GetItem(i)->State() == isPending)
+                    queue->GetItem(i)->SetState(isCancelled);
+        }
+        stopped = queue->FirstInState(isBusy);
+        if (stopped)
+            stopped->Abort();
     }
 
     // What the pane was told, and which files the server sent since serverFrom (by
@@ -108,7 +128,10 @@ protected:
     }
 
     // Done: the whole file, byte for byte, told to the pane and reported once; else
-    // no file or a part of it that a resume can take up.
+    // no file or a part of it that a resume can take up. The one item stopped while
+    // it ran may have had every byte when its stop came, but not the server's word
+    // that the transfer ended well: a resume finds nothing more to fetch (counted in
+    // unconfirmed).
     void expectAgreesWithDisk(size_t i)
     {
         if (i == 0)
@@ -124,7 +147,9 @@ protected:
             EXPECT_EQ(finished[names[i]], std::vector<TTransferState>{isDone});
         } else if (exists) {
             const std::string part = readFile(local / names[i]);
-            EXPECT_TRUE(part.size() < data[i].size() && data[i].compare(0, part.size(), part) == 0)
+            const bool whole = items[i] == stopped && part == data[i];
+            unconfirmed += whole;
+            EXPECT_TRUE(whole || (part.size() < data[i].size() && data[i].compare(0, part.size(), part) == 0))
                 << "state " << TransferStateText(items[i]->State(), tdDownload) << " with " << part.size() << " of "
                 << data[i].size() << " bytes on disk";
         }
@@ -146,6 +171,8 @@ protected:
     size_t first = 0;  // the first of the items the engine fetched ahead
     std::map<std::string, std::vector<TTransferState>> finished;
     size_t serverFrom = 0;
+    TTransferItem* stopped = nullptr;  // the item running when Cancel was pressed
+    int unconfirmed = 0;
     std::map<std::string, int> told;
     std::map<std::string, int> fetched;
 };
@@ -265,7 +292,7 @@ TEST_F(QueueAhead, ADownloadIntoAFullFolderFailsWhateverRanBeforeUnderItsName)
     runAhead(std::vector<size_t>(18, 2131));
     if (HasFatalFailure())
         return;
-    cancelAll();
+    cancelAll(true);
     ASSERT_TRUE(runAll()) << log;
     WaitForFlushes();
 
@@ -311,13 +338,7 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
         const unsigned kind = random() % 20;
         sizes.push_back(kind == 0 ? 0 : kind == 1 ? 300000 + random() % 200000 : random() % 40000);
     }
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "s%05zu.bin", i);
-        names.push_back(name);
-        data.push_back(randomBytes(sizes[i], 9000 + static_cast<unsigned>(i)));
-        writeFile(servers->root() / name, data.back());
-    }
+    putFiles("s", sizes);
     const int64_t ticketsBefore = TFlushTicket::Live();
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run) + " of seed " + std::to_string(seed));
@@ -331,22 +352,19 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
         queue->OnItemFinished = [this](TTransferItems*, TTransferItem* i) {
             finished[i->GetDestName()].push_back(i->State());
         };
-        for (int i = 0; i < files; ++i) {
-            auto it = item(names[static_cast<size_t>(i)]);
-            it->Size = static_cast<int64_t>(sizes[static_cast<size_t>(i)]);
-            it->DestView = &dest;
-            items.push_back(add(std::move(it)));
-        }
+        queueAll();
         // Cancel once a random number of items have ended, after letting the engine
         // work ahead of a window that sits still for a random while.
         const int before = static_cast<int>(random() % static_cast<unsigned>(files));
         ASSERT_TRUE(enginetest::PumpUntil(
             [&] { return queue->CompletedCount >= before || queue->GetStateCount(isPending) == 0; }, 120000));
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
-        cancelAll();
+        cancelAll(run % 2 == 1);
         ASSERT_TRUE(runAll()) << log;
         WaitForFlushes();
+        EXPECT_EQ(queue->SettlingCount(), 0);
         int done = 0, cancelled = 0, failed = 0, partial = 0;
+        unconfirmed = 0;
         for (size_t i = 0; i < items.size(); ++i) {
             expectAgreesWithDisk(i);
             done += items[i]->State() == isDone;
@@ -356,7 +374,8 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
             EXPECT_LE(fetched[names[i]], 1) << names[i];
         }
         std::cout << "run " << run << ": cancel after " << before << " ended: " << done << " done, " << cancelled
-                  << " cancelled, " << failed << " failed, " << partial << " left partial" << std::endl;
+                  << " cancelled, " << failed << " failed, " << partial << " with a file ("
+                  << unconfirmed << " of them whole, stopped before the server's final reply)" << std::endl;
         // A fresh queue for the next run; nothing of this one's flushes stays behind.
         delete queue.data();
         Pump();

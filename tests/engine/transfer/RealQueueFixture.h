@@ -156,7 +156,7 @@ protected:
 
 // The lines of one kind (a command's name and a space) the items sent, in order,
 // from the queue's log.
-std::vector<std::string> sentLines(const std::string& log, const std::string& command)
+inline std::vector<std::string> sentLines(const std::string& log, const std::string& command)
 {
     std::vector<std::string> lines;
     std::istringstream in(log);
@@ -168,7 +168,7 @@ std::vector<std::string> sentLines(const std::string& log, const std::string& co
 }
 
 // Waits, without running the event loop, until a file holds size bytes.
-bool fileReaches(const fs::path& p, uintmax_t size)
+inline bool fileReaches(const fs::path& p, uintmax_t size)
 {
     for (int i = 0; i < 6000; ++i) {
         std::error_code ec;
