@@ -5,12 +5,15 @@
 #include "engine/core/FTPTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <variant>
 
 namespace engine {
+
+class TFlushTicket;
 
 // What a queued command needs of those before it: it runs only when that went well.
 enum class TRunsAfter : uint8_t {
@@ -95,7 +98,9 @@ struct Download {
     std::string RemoteFile;
     std::string RemoteFolder;
     int64_t Size = 0;  // 0: unknown, asked of the server
-    bool FlushLater = false;  // the file's flush is left to the flushing threads
+    // Set: the file's flush is left to the flushing threads and ends this ticket,
+    // which belongs to whoever queued this command alone.
+    std::shared_ptr<TFlushTicket> FlushLater;
     auto Fields() const { return std::tie(LocalFile, RemoteFile, RemoteFolder, Size); }
 };
 

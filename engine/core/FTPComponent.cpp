@@ -1,6 +1,7 @@
 #include "engine/core/FTPComponent.h"
 
 #include "engine/files/DebugLog.h"
+#include "engine/files/FileFlusher.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPThread.h"
 #include "platform/net/MessageTarget.h"
@@ -279,7 +280,7 @@ namespace {
 
 commands::ResumeDownload ResumeDownloadArgs(const std::string& RemoteFolder, const std::string& RemoteFile,
                                             const std::string& LocalFile, int64_t Size, int64_t ResumePos,
-                                            bool FlushLater)
+                                            std::shared_ptr<TFlushTicket> FlushLater)
 {
     commands::ResumeDownload args;
     args.LocalFile = LocalFile;
@@ -287,7 +288,7 @@ commands::ResumeDownload ResumeDownloadArgs(const std::string& RemoteFolder, con
     args.RemoteFolder = RemoteFolder;
     args.Size = Size;
     args.ResumePos = ResumePos;
-    args.FlushLater = FlushLater;
+    args.FlushLater = std::move(FlushLater);
     return args;
 }
 
@@ -298,15 +299,20 @@ void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::s
                                    int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, false), TRunsAfter::TypeTaken);
+    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, nullptr),
+               TRunsAfter::TypeTaken);
 }
 
-void TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
-                                               const std::string& LocalFile, uint8_t TransferType, int64_t Size,
-                                               int64_t ResumePos)
+std::shared_ptr<TFlushTicket> TFTPComponent::ResumeDownloadFlushedLater(const std::string& RemoteFolder,
+                                                                        const std::string& RemoteFile,
+                                                                        const std::string& LocalFile,
+                                                                        uint8_t TransferType, int64_t Size,
+                                                                        int64_t ResumePos)
 {
+    auto flush = std::make_shared<TFlushTicket>();
     AddCommand(commands::SetType{TransferType});
-    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, true), TRunsAfter::TypeTaken);
+    AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, flush), TRunsAfter::TypeTaken);
+    return flush;
 }
 
 void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,
@@ -342,7 +348,7 @@ void TFTPComponent::Abort()
     FThread->Abort();
 }
 
-void TFTPComponent::AbortCommandsOf(const std::shared_ptr<TCommandListener>& Listener)
+void TFTPComponent::AbortCommandsOf(const std::shared_ptr<TCommandListener>& Listener, bool StopRunning)
 {
     if (!FThread || !Listener)
         return;
@@ -353,9 +359,9 @@ void TFTPComponent::AbortCommandsOf(const std::shared_ptr<TCommandListener>& Lis
     if (tokens.empty())
         return;
     DebugLog("Host %s: Abort of %d commands", Host, static_cast<int>(tokens.size()));
-    FThread->AbortCommands([tokens](uint64_t token) {
-        return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
-    });
+    FThread->AbortCommands(
+        [tokens](uint64_t token) { return std::find(tokens.begin(), tokens.end(), token) != tokens.end(); },
+        StopRunning);
 }
 
 void TFTPComponent::Delete(const std::string& Name)

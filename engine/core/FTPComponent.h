@@ -122,9 +122,10 @@ public:
     // The token of the command queued last (0 when it had no listener).
     TCommandToken LastCommandToken() const { return FLastToken; }
     // Takes the commands queued with Listener that have not completed off the
-    // connection: queued ones are dropped, the running one is cancelled (each
+    // connection: queued ones are dropped, the running one is cancelled unless
+    // StopRunning is false, when it runs to its end (each dropped or cancelled one
     // completes as aborted); the commands of others run on.
-    void AbortCommandsOf(const std::shared_ptr<TCommandListener>& Listener);
+    void AbortCommandsOf(const std::shared_ptr<TCommandListener>& Listener, bool StopRunning = true);
     // The tokens of the commands queued with a listener that have not completed yet,
     // oldest first (commands run in order: the first is running now, or next).
     std::vector<TCommandToken> OpenCommands() const;
@@ -149,9 +150,10 @@ public:
     void ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
                         uint8_t TransferType, int64_t Size, int64_t ResumePos);
     // The same, but the file is flushed to disk off the connection's thread: the
-    // command completes once the data is in and the file closed, and the flush's
-    // outcome is waited for through TakeFlush(LocalFile) (engine/files/FileFlusher.h).
-    void ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
+    // command completes once the data is in and the file closed. The flush's outcome
+    // ends the returned ticket (engine/files/FileFlusher.h), which only the caller
+    // holds; it is handed over (HandedOver) once the command has closed the file.
+    std::shared_ptr<TFlushTicket> ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
                                     const std::string& LocalFile, uint8_t TransferType, int64_t Size,
                                     int64_t ResumePos);
     void Upload(const std::string& LocalFile, const std::string& RemoteFolder, const std::string& RemoteFile,

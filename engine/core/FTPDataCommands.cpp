@@ -243,7 +243,7 @@ TCommandResult TFTPThread::DoUpload()
 TCommandResult TFTPThread::TransferFile(const std::string& command, const std::string& localFile,
                                         const std::string& folder, int64_t resumePos, bool download, uint16_t mode,
                                         std::string remoteName, int64_t listedSize, int64_t knownSize,
-                                        bool flushLater)
+                                        std::shared_ptr<TFlushTicket> flushLater)
 {
     if (!folder.empty()) {
         if (remoteName.compare(0, folder.size(), folder) == 0)
@@ -257,6 +257,8 @@ TCommandResult TFTPThread::TransferFile(const std::string& command, const std::s
     }
     TSafeFileStream file(localFile, mode, true);
     file.DeferFlush = download && flushLater;
+    if (file.DeferFlush)
+        file.FlushTicket = std::move(flushLater);
     // A source that cannot be read fails here, before "STOR" could empty the remote
     // file. The fault is local: running the command again in MVS mode cannot cure it.
     if (!download) {

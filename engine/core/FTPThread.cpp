@@ -54,10 +54,10 @@ void TFTPThread::DropQueued()
     CompleteDropped(Queue.TakeAllAnd({}));
 }
 
-void TFTPThread::AbortCommands(const std::function<bool(uint64_t)>& match)
+void TFTPThread::AbortCommands(const std::function<bool(uint64_t)>& match, bool stopRunning)
 {
-    CompleteDropped(Queue.TakeMatchingAnd(match, [this, &match](uint64_t running) {
-        if (running != 0 && FBusy.load() && match(running))
+    CompleteDropped(Queue.TakeMatchingAnd(match, [this, &match, stopRunning](uint64_t running) {
+        if (stopRunning && running != 0 && FBusy.load() && match(running))
             Ctx.Abort();
     }));
 }

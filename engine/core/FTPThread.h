@@ -62,8 +62,8 @@ public:
     void DropQueued();
     // User-interface thread: the commands whose token match accepts are dropped
     // (completing as aborted), and the running one is cancelled when it is one of
-    // them; every other command stays queued and runs as it would have.
-    void AbortCommands(const std::function<bool(uint64_t)>& match);
+    // them and stopRunning holds; every other command stays queued and runs as it would have.
+    void AbortCommands(const std::function<bool(uint64_t)>& match, bool stopRunning = true);
     // Marks the thread terminated, cancels every wait, and waits until it has ended.
     void Terminate();
 
@@ -153,7 +153,8 @@ private:
     };
     TCommandResult TransferFile(const std::string& command, const std::string& localFile, const std::string& folder,
                                 int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
-                                int64_t listedSize = -1, int64_t knownSize = -1, bool flushLater = false);
+                                int64_t listedSize = -1, int64_t knownSize = -1,
+                                std::shared_ptr<TFlushTicket> flushLater = nullptr);
     TCommandResult TransferData(const std::string& command, bool download, int64_t resumePos,
                                 TTransferStream& stream, TSafeFileStream* file, const TDownloadSizes& sizes);
     // A binary download that brought fewer bytes than the listing showed, with no size

@@ -47,6 +47,18 @@ int TFlushTicket::Error() const
     return FError;
 }
 
+bool TFlushTicket::HandedOver() const
+{
+    std::lock_guard lock(FLock);
+    return FHandedOver;
+}
+
+void TFlushTicket::HandOver()
+{
+    std::lock_guard lock(FLock);
+    FHandedOver = true;
+}
+
 void TFlushTicket::End(int Error)
 {
     // Called under the lock, so a waiter that forgets its call first is never called.
@@ -78,7 +90,6 @@ namespace {
 class TFlusherPool {
 public:
     static constexpr int Threads = 4;
-    static constexpr size_t MaxKept = 4096;
     static constexpr std::chrono::milliseconds DefaultRoundGap{50};
     static constexpr std::chrono::milliseconds DefaultQuietGap{3};
     static constexpr std::chrono::milliseconds CreateEvery{2};
@@ -96,10 +107,12 @@ public:
                 t.join();
     }
 
-    std::shared_ptr<TFlushTicket> Submit(int Fd, const std::string& FileName, std::string Data = {},
-                                         bool Create = false)
+    std::shared_ptr<TFlushTicket> Submit(int Fd, std::shared_ptr<TFlushTicket> ticket, const std::string& FileName = {},
+                                         std::string Data = {}, bool Create = false)
     {
-        auto ticket = std::make_shared<TFlushTicket>();
+        if (!ticket)
+            ticket = std::make_shared<TFlushTicket>();
+        ticket->HandOver();
         bool wake = false;
         {
             std::unique_lock lock(FLock);
@@ -113,13 +126,6 @@ public:
                 FUnwritten.insert(FileName);
                 FUnwrittenBytes += Data.size();
             }
-            if (FKept.size() >= MaxKept) {
-                // Tickets nobody took (downloads that failed after their file was
-                // closed): those that have ended go.
-                for (auto it = FKept.begin(); it != FKept.end();)
-                    it = it->second->Ended() ? FKept.erase(it) : std::next(it);
-            }
-            FKept.emplace(FileName, ticket);  // after any kept under the name before
             const size_t size = Data.size();
             // Only the first file of a round wakes a thread: the one waiting for the
             // round to begin looks at the files come meanwhile when its wait ends.
@@ -132,17 +138,6 @@ public:
         }
         if (wake)
             FWake.notify_one();
-        return ticket;
-    }
-
-    std::shared_ptr<TFlushTicket> Take(const std::string& FileName)
-    {
-        std::lock_guard lock(FLock);
-        auto it = FKept.lower_bound(FileName);  // the oldest of the name
-        if (it == FKept.end() || it->first != FileName)
-            return nullptr;
-        std::shared_ptr<TFlushTicket> ticket = std::move(it->second);
-        FKept.erase(it);
         return ticket;
     }
 
@@ -340,7 +335,6 @@ private:
     std::deque<TJob> FReady;  // created (or needing no creation), waiting for their round
     int FCreating = 0;        // threads creating files taken from FJobs for FReady
     TClock::time_point FLastCreate{};
-    std::multimap<std::string, std::shared_ptr<TFlushTicket>> FKept;
     std::vector<std::thread> FThreads;
     std::function<int(int)> FFlush;
     TClock::time_point FLastRound{};
@@ -360,24 +354,20 @@ TFlusherPool& Pool()
 
 } // namespace
 
-std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, const std::string& FileName)
+std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, std::shared_ptr<TFlushTicket> Ticket)
 {
-    return Pool().Submit(Fd, FileName);
+    return Pool().Submit(Fd, std::move(Ticket));
 }
 
-std::shared_ptr<TFlushTicket> WriteFlushAndClose(const std::string& FileName, std::string Data)
+std::shared_ptr<TFlushTicket> WriteFlushAndClose(const std::string& FileName, std::string Data,
+                                                 std::shared_ptr<TFlushTicket> Ticket)
 {
-    return Pool().Submit(-1, FileName, std::move(Data), true);
+    return Pool().Submit(-1, std::move(Ticket), FileName, std::move(Data), true);
 }
 
 void WaitForHeldWrite(const std::string& FileName)
 {
     Pool().WaitUnwritten(FileName);
-}
-
-std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName)
-{
-    return Pool().Take(FileName);
 }
 
 void FlushWaitingNow()

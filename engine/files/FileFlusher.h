@@ -3,9 +3,10 @@
 // with a deferred flush hands its descriptor (or a small file's whole content) here: a small pool of threads runs
 // fdatasync and close on it, many files in one round (so the file system commits
 // them together), while the connection goes on with the next file. The ticket of that
-// flush is kept under the file's name until the one who asked for the download
-// takes it and waits for its end; a download whose flush is not taken is still
-// flushed and closed.
+// flush belongs to the one transfer that wrote the file: it is made for that transfer
+// (or by the hand-over) and goes only to whoever holds it, never to another transfer
+// of the same name. A flush nobody waits for is still flushed and closed.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,14 @@ namespace engine {
 
 class TFlushTicket {
 public:
+    TFlushTicket() { ++LiveCount; }
+    ~TFlushTicket() { --LiveCount; }
+    TFlushTicket(const TFlushTicket&) = delete;
+    TFlushTicket& operator=(const TFlushTicket&) = delete;
+    // Tickets that exist now: once every transfer and stream has let go of its own,
+    // none is left (nothing keeps an outcome that nobody holds).
+    static int64_t Live() { return LiveCount.load(); }
+
     // Done is called once with 0 or the errno of a failed flush or close: at once on
     // this thread when the flush has ended already, else on the flushing thread.
     void WhenDone(std::function<void(int Error)> Done);
@@ -24,30 +33,33 @@ public:
     void Forget();
     bool Ended() const;
     int Error() const;
+    // The file was handed to the flushing threads under this ticket: it ends.
+    bool HandedOver() const;
 
     // The flushing side.
+    void HandOver();
     void End(int Error);
 
 private:
+    static inline std::atomic<int64_t> LiveCount{0};
     mutable std::mutex FLock;
+    bool FHandedOver = false;
     bool FEnded = false;
     int FError = 0;
     std::function<void(int)> FDone;
 };
 
-// Flushes and closes Fd on a flushing thread; the ticket is also kept under FileName
-// for TakeFlush (after any kept under that name before: a queue that downloads one
-// name twice takes each ticket in the order of its downloads).
-std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, const std::string& FileName);
+// Flushes and closes Fd on a flushing thread and ends Ticket with the outcome (a new
+// ticket when none is given); returns the ticket.
+std::shared_ptr<TFlushTicket> FlushAndClose(int Fd, std::shared_ptr<TFlushTicket> Ticket = nullptr);
 // The same for a new file not yet created: a flushing thread creates FileName (and
 // its missing folders), writes Data, flushes and closes it; a failed creation or
 // write ends the ticket with its errno. Waits first while bytes handed over earlier
 // under the same name are still unwritten, so the last handed over is the one kept.
-std::shared_ptr<TFlushTicket> WriteFlushAndClose(const std::string& FileName, std::string Data);
+std::shared_ptr<TFlushTicket> WriteFlushAndClose(const std::string& FileName, std::string Data,
+                                                 std::shared_ptr<TFlushTicket> Ticket = nullptr);
 // Returns once no bytes handed to WriteFlushAndClose under FileName wait to be written.
 void WaitForHeldWrite(const std::string& FileName);
-// The oldest ticket kept under FileName, taken out; null when there is none.
-std::shared_ptr<TFlushTicket> TakeFlush(const std::string& FileName);
 // Nothing more is coming for now (a queue has nothing left to transfer): the files
 // waiting for their round are flushed at once, not after the gap between rounds.
 void FlushWaitingNow();

@@ -164,7 +164,7 @@ void TSafeFileStream::Close() {
   if (Handle < 0) {
     if (!Held.empty()) {
       // Held bytes exist only with DeferFlush: the flushing threads create the file.
-      engine::WriteFlushAndClose(FileName, std::move(Held));
+      FlushTicket = engine::WriteFlushAndClose(FileName, std::move(Held), FlushTicket);
       Held.clear();
     }
     return;
@@ -176,7 +176,7 @@ void TSafeFileStream::Close() {
     const int fd = Handle;
     Handle = -1;
     UnstartedBytes = 0;
-    engine::FlushAndClose(fd, FileName);
+    FlushTicket = engine::FlushAndClose(fd, FlushTicket);
     return;
   }
   if (written) {

@@ -9,7 +9,7 @@
 //   disk is asked to start writing every few megabytes, so the flush at the end
 //   waits only for the last of them.
 // - With DeferFlush, Close hands a file opened for writing to the flushing threads
-//   (FileFlusher.h) and returns at once; the flush's outcome is in its ticket. A new
+//   (FileFlusher.h) and returns at once; the flush's outcome is in FlushTicket. A new
 //   file's first bytes (up to 256 KiB, for up to a second) are then held in memory
 //   rather than written: a small file that ends within them is created, written,
 //   flushed and closed by those threads, so a stream of small downloads never waits
@@ -21,8 +21,13 @@
 // - Sizes and positions are 64-bit. A failed read or write raises; a short count
 //   from Read means end of file only.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+namespace engine {
+class TFlushTicket;
+}
 
 // Open modes: the two lowest bits choose the access; fmCreate creates (replacing).
 constexpr std::uint16_t fmOpenRead = 0;
@@ -79,6 +84,9 @@ class TSafeFileStream {
   // Flushes to disk and closes; a later use opens the file again.
   void Close();
   bool DeferFlush = false;
+  // The ticket a deferred flush ends: the transfer's own when it sets one, else one
+  // made by the hand-over. Untouched when nothing was handed over.
+  std::shared_ptr<engine::TFlushTicket> FlushTicket;
 
   // Reads or writes exactly Count bytes or raises (EReadError at a premature end).
   void ReadBuffer(void* Buffer, std::int64_t Count);

@@ -136,15 +136,19 @@ void TTransferItem::SetState(TTransferState NewState)
 {
     if (NewState == FState)
         return;
+    // A waiting item's commands queued ahead leave the connection. One the engine is
+    // running already goes on to its end: cut, it would leave a file that may hold
+    // every byte without the server's word on it. It is heard of to its end (see
+    // Settling): a file that came whole is reported done.
     if (FQueuedAhead && Owner)
-        Owner->DropAhead(this);  // a cancelled item's commands leave the connection
+        Owner->DropAhead(this, false);
     const TTransferState old = FState;
     if (Owner) {
         Owner->CountState(old, -1);
         if (old == isPending && NewState == isCancelled) {
             Owner->BytesDone -= StartPos;
             Owner->BytesLeft -= Size - StartPos;
-        } else if (old == isCancelled && NewState == isPending) {
+        } else if (old == isCancelled && (NewState == isPending || NewState == isBusy)) {
             Owner->StartNewRunIfIdle();
             Owner->BytesDone += StartPos;
             Owner->BytesLeft += Size - StartPos;
@@ -246,15 +250,36 @@ struct TItemListener final : TCommandListener {
 } // namespace
 
 template <typename TMethod, typename... TArgs>
-void TTransferItem::Hear(TMethod Method, const TArgs&... Args)
+void TTransferItem::Hear(TMethod Method, TFTPComponent* Sender, const TArgs&... Args)
 {
-    // Heard at once (the arguments passed on as they are), or, while queued ahead,
-    // held with copies of them.
-    if (FQueuedAhead)
-        FHeldEvents.push_back([this, Method, ... held = Args] { (this->*Method)(held...); });
+    // Heard at once (the arguments passed on as they are), or, while held, with
+    // copies of them; the connection is given again when they are heard (it may be
+    // gone by then).
+    if (HoldsEvents())
+        FHeldEvents.push_back(
+            [this, Method, ... held = Args](TFTPComponent* At) { (this->*Method)(At, held...); });
     else
-        (this->*Method)(Args...);
+        (this->*Method)(Sender, Args...);
 }
+
+namespace {
+
+// The command that ends an item's transfer: the last one its run queues.
+bool EndsTransfer(TFTPCommand Command)
+{
+    switch (Command) {
+    case TFTPCommand::Download:
+    case TFTPCommand::ResumeDownload:
+    case TFTPCommand::Upload:
+    case TFTPCommand::ResumeUpload:
+    case TFTPCommand::CreateFolder:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 std::shared_ptr<TCommandListener> TTransferItem::NewListener()
 {
@@ -271,6 +296,8 @@ std::shared_ptr<TCommandListener> TTransferItem::NewListener()
     l->CantLogIn = [self](TFTPComponent* s) { hear(self, &TTransferItem::ftpCantLogIn, s); };
     l->CommandCompleted = [self](TFTPComponent* s, TFTPCommand cmd, bool ok, bool aborted) {
         hear(self, &TTransferItem::ftpCommandCompleted, s, cmd, ok, aborted);
+        if (!self->Life.expired() && self->Item->HoldsEvents() && EndsTransfer(cmd))
+            self->Item->HeldTransferEnded(cmd, ok, aborted);
     };
     l->Connect = [self](TFTPComponent* s) { hear(self, &TTransferItem::ftpConnect, s); };
     l->Disconnect = [self](TFTPComponent* s) { hear(self, &TTransferItem::ftpDisconnect, s); };
@@ -365,21 +392,15 @@ void TTransferItem::StartTransfer(TFTPComponent* c)
             Qt::QueuedConnection);
         return;
     }
-    c->ResumeDownloadFlushedLater(SourceFolder, SourceFolder + SourceName, DestFolder + destName, type, Size,
-                                  StartPos);
+    FRunFlush = c->ResumeDownloadFlushedLater(SourceFolder, SourceFolder + SourceName, DestFolder + destName, type,
+                                              Size, StartPos);
 }
 
 void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
 {
     DebugLog("Processing Transfer Item queued ahead. Name = \"%s\"", SourceName);
     FQueuedAhead = false;
-    if (FListener)
-        FListener->Waiting = false;
-    SetState(isBusy);
-    FAbortRequested = false;
-    FDateKept = false;
-    StartTick = TransferTicks();
-    BytesCopied = StartPos;
+    StartHeldRun();
     std::weak_ptr<int> life = FLife;
     const std::shared_ptr<TCommandListener> listener = FListener;
     QPointer<TFTPComponent> c(Connection);
@@ -395,13 +416,109 @@ void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
     }
     Owner->QueueAhead(c);
     // What the item's commands reported while they ran ahead, in order.
-    std::vector<std::function<void()>> held;
+    FHeldEnd.reset();
+    std::vector<std::function<void(TFTPComponent*)>> held;
     held.swap(FHeldEvents);
-    for (std::function<void()>& event : held) {
+    for (std::function<void(TFTPComponent*)>& event : held) {
         if (life.expired())
             return;
-        event();
+        event(c.data());
     }
+}
+
+void TTransferItem::StartHeldRun()
+{
+    if (FListener)
+        FListener->Waiting = false;
+    SetState(isBusy);
+    FAbortRequested = false;
+    FDateKept = false;
+    StartTick = TransferTicks();
+    BytesCopied = StartPos;
+}
+
+void TTransferItem::HeldTransferEnded(TFTPCommand Command, bool Success, bool Aborted)
+{
+    FHeldEnd = TRunEnd{Command, Success, Aborted};
+    if (FSettling)
+        SettleLater();
+}
+
+void TTransferItem::LeaveConnection(TFTPComponent* Connection, bool StopRunning)
+{
+    FQueuedAhead = false;
+    FSettling = true;
+    FSettleOn = Connection;
+    if (FHeldEnd || !Connection || !FListener) {
+        // Its run is over already (or nothing more of it can be heard).
+        SettleLater();
+        return;
+    }
+    // Dropped or cancelled, each of its commands still completes: the transfer's own
+    // completion says whether the file came whole before.
+    Connection->AbortCommandsOf(FListener, StopRunning);
+}
+
+void TTransferItem::SettleLater()
+{
+    if (FSettleQueued || !Owner)
+        return;
+    FSettleQueued = true;
+    // From the event loop: the caller may be the connection's dispatch, or a window
+    // going over its items.
+    std::weak_ptr<int> life = FLife;
+    QMetaObject::invokeMethod(
+        Owner,
+        [this, life] {
+            if (life.expired())
+                return;
+            FSettleQueued = false;
+            if (FSettling)
+                Settle();
+        },
+        Qt::QueuedConnection);
+}
+
+void TTransferItem::Settle()
+{
+    FSettling = false;
+    QPointer<TFTPComponent> on = FSettleOn;
+    FSettleOn = nullptr;
+    const std::optional<TRunEnd> end = FHeldEnd;
+    FHeldEnd.reset();
+    std::vector<std::function<void(TFTPComponent*)>> held;
+    held.swap(FHeldEvents);
+    TTransferItems* owner = Owner;
+    if (owner && end && end->Success) {
+        FinishOutOfTurn(on.data(), std::move(held));
+        return;
+    }
+    // Nothing came, or part of the file (what a resume takes up): the item stays as
+    // it is, and a waiting one runs when its turn comes.
+    FListener.reset();
+    FRunFlush.reset();
+    if (owner && FState == isPending)
+        owner->ProcessNext();
+}
+
+void TTransferItem::FinishOutOfTurn(TFTPComponent* Connection, std::vector<std::function<void(TFTPComponent*)>> Held)
+{
+    DebugLog("Transfer Item ended before it was taken off its connection. Name = \"%s\"", SourceName);
+    StartHeldRun();
+    std::weak_ptr<int> life = FLife;
+    // What its commands reported, in order: the log lines, the bytes and the end (a
+    // download then ends with its own file's flush).
+    FOutOfTurn = true;
+    for (std::function<void(TFTPComponent*)>& event : Held) {
+        if (life.expired() || FState != isBusy || FFlushing)
+            break;
+        event(Connection);
+    }
+    if (life.expired())
+        return;
+    FOutOfTurn = false;
+    if (FState == isBusy && !FFlushing)
+        EndWithoutCompletion("\"" + SourceName + "\" ended without a word from its connection.");
 }
 
 void TTransferItem::SetFlushing(bool On)
@@ -494,9 +611,9 @@ void TTransferItem::Abort()
     TFTPComponent* c = GetConnection();
     if (!c)
         return;
-    // With the next item queued behind this one, only this item's commands are
-    // stopped: the connection goes on to the next.
-    if (Owner && !Owner->FAheads.empty() && FListener)
+    // With the next item queued behind this one (or another's commands left running
+    // there), only this item's commands are stopped: the connection goes on to the next.
+    if (Owner && FListener && (!Owner->FAheads.empty() || Owner->AnySettling()))
         c->AbortCommandsOf(FListener);
     else
         c->Abort();
@@ -550,11 +667,15 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         if (life.expired() || FState != isBusy)
             return;  // the queue was changed while the message was up
     }
-    // A download's file flushed beside the next item is on disk (and shown) only when its flush ends.
+    // A download's file flushed beside the next item is on disk (and shown) only when
+    // its flush ends: the flush of this run's own command, never another's.
     std::shared_ptr<TFlushTicket> flush;
     if (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload)
-        flush = TakeFlush(DestFolder + GetDestName());
-    const bool flushes = flush && Success && !Aborted;
+        flush = std::move(FRunFlush);
+    // A transfer the server confirmed, its file closed, is done even when a stop came
+    // too late to cut it.
+    const bool confirmed = Success && (!Aborted || EndsTransfer(Command));
+    const bool flushes = flush && flush->HandedOver() && confirmed;
     if (Success && !flushes && DestView && Command != TFTPCommand::Logout && Command != TFTPCommand::SetType)
         DestView->FileAdded(this, DestFolder, GetDestName(), IsFolder ? 1 : 0, Size, nowAsDays());
     if (life.expired() || FState != isBusy)
@@ -566,7 +687,7 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         // The file's flush to disk runs beside the next item; this one ends with it.
         if (flushes) {
             WaitForFlush(std::move(flush));
-            if (Sender && Sender != owner->Connection())
+            if (Sender && Sender != owner->Connection() && !FOutOfTurn)
                 owner->LetGo(Sender);
             if (life.expired())
                 return;
@@ -580,10 +701,10 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         }
     }
     owner->CompletedCount++;
-    SetState(Aborted ? isCancelled : Success ? isDone : isFailed);
+    SetState(confirmed ? isDone : Aborted ? isCancelled : Success ? isDone : isFailed);
 
     // A connection the queue no longer runs on is let go of here; it is not touched after.
-    if (Sender && Sender != owner->Connection())
+    if (Sender && Sender != owner->Connection() && !FOutOfTurn)
         owner->LetGo(Sender);
     if (life.expired())
         return;
@@ -683,7 +804,7 @@ void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
         return;
     // The commands queued ahead meet a closed connection: the next item starts
     // afresh (logging in again) instead.
-    if (!owner->FAheads.empty() && !FQueuedAhead)
+    if (!owner->FAheads.empty() && !FQueuedAhead && !FOutOfTurn)
         owner->FAheadStale = true;
     if (owner->OnTransferStopped)
         owner->OnTransferStopped(Sender);

@@ -7,9 +7,12 @@
 #include "engine/core/LoginRecord.h"
 #include "engine/transfer/TransferLinks.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,11 @@ public:
     bool Flushing() const { return FFlushing; }
     // The file's date was kept by its flush (KeepDateWhenFlushed) in the item's last run.
     bool DateKeptOnFlush() const { return FDateKept; }
+    // The item's commands were taken off the connection while they may still have
+    // been running there: how they end decides what the item reports (a transfer
+    // that ended whole is reported done, whatever was asked of the item meanwhile).
+    // A waiting item does not start until then.
+    bool Settling() const { return FSettling; }
 
     // True when a text that goes into a command or request holds CR, LF or NUL.
     bool HasUnsafeText() const;
@@ -132,9 +140,23 @@ public:
 private:
     friend class TTransferItems;
     std::shared_ptr<TCommandListener> NewListener();
-    // An event of the item's commands: heard now, or held while the item is queued ahead.
+    // An event of the item's commands: heard now, or held while the item is queued
+    // ahead or settling (with its connection given again when it is heard).
     template <typename TMethod, typename... TArgs>
-    void Hear(TMethod Method, const TArgs&... Args);
+    void Hear(TMethod Method, TFTPComponent* Sender, const TArgs&... Args);
+    bool HoldsEvents() const { return FQueuedAhead || FSettling; }
+    // The item runs (in the lists) on commands queued earlier, whose events it held.
+    void StartHeldRun();
+    // The transfer's own command of a held run ended.
+    void HeldTransferEnded(TFTPCommand Command, bool Success, bool Aborted);
+    // Taken off the connection on which its commands were queued ahead (Connection;
+    // null when that is gone): its running command goes on when StopRunning is false.
+    void LeaveConnection(TFTPComponent* Connection, bool StopRunning);
+    void SettleLater();
+    // The held run is over (or can no longer be heard of): a transfer that ended whole
+    // is reported as it went, out of turn; anything else is forgotten.
+    void Settle();
+    void FinishOutOfTurn(TFTPComponent* Connection, std::vector<std::function<void(TFTPComponent*)>> Held);
     void StartTransfer(TFTPComponent* Connection);
     // Starts the item whose commands were queued on Connection behind the item that
     // ran before it (they may be running already): the events held meanwhile are
@@ -164,7 +186,20 @@ private:
     // the item is still pending; what they report is held until it starts.
     bool FQueuedAhead = false;
     bool FTransferQueued = false;  // the transfer's commands of the current run are queued
-    std::vector<std::function<void()>> FHeldEvents;
+    std::vector<std::function<void(TFTPComponent* Sender)>> FHeldEvents;
+    // The flush of the current run's download: its own, made when its commands were
+    // queued; handed over once the command has closed the file.
+    std::shared_ptr<TFlushTicket> FRunFlush;
+    struct TRunEnd {
+        TFTPCommand Command;
+        bool Success;
+        bool Aborted;
+    };
+    std::optional<TRunEnd> FHeldEnd;  // how the held run's transfer command ended
+    bool FSettling = false;
+    bool FSettleQueued = false;
+    QPointer<TFTPComponent> FSettleOn;  // where the settling item's commands are
+    bool FOutOfTurn = false;            // hearing the held run of a settled item
 };
 
 } // namespace engine

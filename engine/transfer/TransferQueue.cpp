@@ -445,6 +445,14 @@ bool TTransferItems::ProcessNext()
         }
         DropAheads();
     }
+    if (item && item->Settling()) {
+        // Its last run's commands were taken off the connection and may have ended
+        // whole: that is heard first (it goes on from there).
+        if (item->FSettleOn)
+            return false;
+        item->Settle();  // its connection is gone: nothing more comes of them
+        return true;
+    }
     if (paneWaits) {
         HostView->QueueWaits();
         return false;
@@ -508,6 +516,8 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
             break;
         if (next->State() != isPending || next->FQueuedAhead)
             continue;
+        if (next->Settling())
+            break;  // it goes first, once its last run is heard of
         // A local folder is made on this side, and an HTTP item has a connection of
         // its own: those start when their turn comes, and so do the ones after them.
         if (next->IsHTTP || (next->Direction == tdDownload && next->IsFolder) ||
@@ -527,19 +537,15 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
     }
 }
 
-void TTransferItems::DropAhead(TTransferItem* Item)
+void TTransferItems::DropAhead(TTransferItem* Item, bool StopRunning)
 {
     auto it = std::find(FAheads.begin(), FAheads.end(), Item);
     if (it == FAheads.end())
         return;
     DebugLog("Taking Transfer Item queued ahead off its connection. Name = \"%s\"", Item->SourceName);
     FAheads.erase(it);
-    Item->FQueuedAhead = false;
-    Item->FHeldEvents.clear();
-    if (TFTPComponent* c = FAheadConnection.data())
-        c->AbortCommandsOf(Item->FListener);
-    // What its commands still report goes nowhere; a later start hears its own.
-    Item->FListener.reset();
+    // What its commands did or still do is heard to their end (a later start hears its own).
+    Item->LeaveConnection(FAheadConnection.data(), StopRunning);
     if (FAheads.empty()) {
         FAheadConnection = nullptr;
         FAheadStale = false;
@@ -564,12 +570,41 @@ void TTransferItems::CheckAheadOrder()
             continue;
         if (n == FAheads.size())
             return;
-        if (item != FAheads[n]) {
-            DropAheads();
-            return;
-        }
+        if (item != FAheads[n])
+            break;
         ++n;
     }
+    // From the last: none of them runs before one that was queued ahead of it goes.
+    // Nobody asked to stop them: a transfer under way runs to its end.
+    while (FAheads.size() > n)
+        DropAhead(FAheads.back(), false);
+}
+
+int TTransferItems::SettlingCount() const
+{
+    // Cancelled ones too, which the scans for waiting items pass over.
+    return static_cast<int>(
+        std::count_if(FItems.begin(), FItems.end(), [](const TTransferItem* item) { return item->Settling(); }));
+}
+
+int TTransferItems::CancelWaiting()
+{
+    // Taken first: a state change may tell a window, which may change the list.
+    std::vector<TTransferItem*> waiting;
+    for (size_t i = FirstActiveIndex(); i < FItems.size(); ++i)
+        if (FItems[i]->State() == isPending)
+            waiting.push_back(FItems[i]);
+    QPointer<TTransferItems> alive(this);
+    int cancelled = 0;
+    for (TTransferItem* item : waiting) {
+        if (!alive)
+            break;
+        if (IndexOf(item) >= 0 && item->State() == isPending) {
+            item->SetState(isCancelled);
+            ++cancelled;
+        }
+    }
+    return cancelled;
 }
 
 void TTransferItems::AttachToProgressWindow()

@@ -84,6 +84,15 @@ public:
     int Add(std::unique_ptr<TTransferItem>& Item);
     void Clear();
     void CloseConnection();
+    // Cancels every waiting item (Cancel in the manager, quitting, a host tab that
+    // closes). One whose transfer the engine has already run, or is running, ahead
+    // of the window is heard of to its end and reported as it went: done, its pane
+    // told, when its file came whole (see TTransferItem::Settling). The running item
+    // is left as it is (its Abort stops it). Returns how many were cancelled.
+    int CancelWaiting();
+    // Items whose final state may still change: their commands were taken off the
+    // connection and have not all ended yet.
+    int SettlingCount() const;
 
     int GetCount() const { return static_cast<int>(FItems.size()); }
     TTransferItem* GetItem(int Index) const;
@@ -127,12 +136,16 @@ private:
     // to the next; each item starts (in the lists) when the one before it has ended.
     void QueueAhead(TFTPComponent* Connection);
     // Takes an item queued ahead off its connection (its queued commands dropped,
-    // its running one cancelled); it stays as it is in the queue.
-    void DropAhead(TTransferItem* Item);
+    // its running one cancelled unless StopRunning is false); it stays as it is in the
+    // queue until those commands have ended: one whose transfer ended whole is then
+    // reported done (see TTransferItem::Settling).
+    void DropAhead(TTransferItem* Item, bool StopRunning = true);
     void DropAheads();
     // The items queued ahead are no longer the first pending ones in list order:
-    // they are all taken off the connection (they run when their turn comes).
+    // those from the first out of order on are taken off the connection (they run
+    // when their turn comes); a command of theirs running already goes on.
     void CheckAheadOrder();
+    bool AnySettling() const { return SettlingCount() > 0; }
     void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
     // An item became waiting or running again (not from waiting): it may stand
     // before where the scans for those start.

@@ -9,3 +9,8 @@ ostrand_add_test(engine_transfer_real_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/RealServerQueueTest.cpp
   LIBS ostrand_engine_transfer ostrand_test_support ostrand_test_support_scripted Qt6::Core
   LABELS sanitize network)
+
+ostrand_add_test(engine_transfer_ahead_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/QueueAheadTest.cpp
+  LIBS ostrand_engine_transfer ostrand_test_support Qt6::Core
+  LABELS network)

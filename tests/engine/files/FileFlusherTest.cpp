@@ -73,7 +73,7 @@ TEST(FileFlusher, EveryFileOfABurstEndsWithItsOwnOutcome)
         failing = {fds[7], fds[150]};
     }
     for (int i = 0; i < Files; ++i)
-        tickets.push_back(FlushAndClose(fds[i], names[i]));
+        tickets.push_back(FlushAndClose(fds[i]));
     WaitForFlushes();
 
     EXPECT_EQ(flushed.load(), Files);
@@ -82,8 +82,7 @@ TEST(FileFlusher, EveryFileOfABurstEndsWithItsOwnOutcome)
         ASSERT_TRUE(tickets[i]->Ended());
         EXPECT_EQ(tickets[i]->Error(), (i == 7 || i == 150) ? EIO : 0);
         EXPECT_EQ(::fcntl(fds[i], F_GETFD), -1) << "descriptor left open";
-        EXPECT_EQ(TakeFlush(names[i]), tickets[i]);
-        EXPECT_EQ(TakeFlush(names[i]), nullptr);
+        EXPECT_TRUE(tickets[i]->HandedOver());
     }
     fs::remove_all(dir);
 }
@@ -97,12 +96,12 @@ TEST(FileFlusher, RealFlushesEndCleanAndALateWaiterIsToldAtOnce)
     std::vector<std::shared_ptr<TFlushTicket>> tickets;
     for (int i = 0; i < 20; ++i) {
         const fs::path path = dir / ("real" + std::to_string(i));
-        tickets.push_back(FlushAndClose(WriteFile(path, std::string(4096 * (i + 1), char('a' + i))), path.string()));
+        tickets.push_back(FlushAndClose(WriteFile(path, std::string(4096 * (i + 1), char('a' + i)))));
     }
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     ::close(pipeFds[0]);
-    tickets.push_back(FlushAndClose(pipeFds[1], (dir / "pipe").string()));
+    tickets.push_back(FlushAndClose(pipeFds[1]));
     WaitForFlushes();
 
     for (size_t i = 0; i < tickets.size(); ++i) {
@@ -115,31 +114,45 @@ TEST(FileFlusher, RealFlushesEndCleanAndALateWaiterIsToldAtOnce)
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_EQ(text.str(), std::string(4096 * (i + 1), char('a' + i)));
-        TakeFlush((dir / ("real" + std::to_string(i))).string());
     }
-    TakeFlush((dir / "pipe").string());
     fs::remove_all(dir);
 }
 
-// One name downloaded twice by a queue (the same file queued twice): each download
-// takes its own ticket, in the order of the downloads, and the content handed over
-// last is the one on disk.
-TEST(FileFlusher, TicketsOfOneNameAreTakenInTheOrderTheyCame)
+// One name downloaded three times (the same file queued again, a resubmit): each
+// download's flush ends the ticket that download brought, with its own outcome, and
+// the content handed over last is the one on disk. No outcome is kept anywhere once
+// its holders let go of it.
+TEST(FileFlusher, EachDownloadOfOneNameHearsItsOwnOutcome)
 {
     const fs::path dir = TestFolder();
-    const std::string name = (dir / "twice.bin").string();
-    std::shared_ptr<TFlushTicket> first = FlushAndClose(WriteFile(name, "first"), name);
-    std::shared_ptr<TFlushTicket> second = WriteFlushAndClose(name, "second");
-    std::shared_ptr<TFlushTicket> third = WriteFlushAndClose(name, "third");
-    EXPECT_EQ(TakeFlush(name), first);
-    EXPECT_EQ(TakeFlush(name), second);
-    EXPECT_EQ(TakeFlush(name), third);
-    EXPECT_EQ(TakeFlush(name), nullptr);
-    WaitForFlushes();
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "third");
+    const std::string name = (dir / "thrice.bin").string();
+    const int64_t liveBefore = TFlushTicket::Live();
+    {
+        auto first = std::make_shared<TFlushTicket>();
+        auto second = std::make_shared<TFlushTicket>();
+        auto third = std::make_shared<TFlushTicket>();
+        EXPECT_FALSE(first->HandedOver());
+        const int fd = WriteFile(name, "first");
+        EXPECT_EQ(FlushAndClose(fd, first), first);
+        EXPECT_EQ(WriteFlushAndClose(name, "second", second), second);
+        // The third cannot be written (its folder is a file): only its own ticket says so.
+        std::ofstream(dir / "plain") << "x";
+        EXPECT_EQ(WriteFlushAndClose((dir / "plain" / "thrice.bin").string(), "third", third), third);
+        FlushWaitingNow();
+        WaitForFlushes();
+        for (const auto& ticket : {first, second, third}) {
+            EXPECT_TRUE(ticket->HandedOver());
+            EXPECT_TRUE(ticket->Ended());
+        }
+        EXPECT_EQ(first->Error(), 0);
+        EXPECT_EQ(second->Error(), 0);
+        EXPECT_EQ(third->Error(), ENOTDIR);
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "second");
+    }
+    EXPECT_EQ(TFlushTicket::Live(), liveBefore);
     fs::remove_all(dir);
 }
 
@@ -152,7 +165,6 @@ struct HourLongRoundGaps {
         WriteFlushAndClose((Dir / "first").string(), "first");
         FlushWaitingNow();
         WaitForFlushes();
-        TakeFlush((Dir / "first").string());
     }
     ~HourLongRoundGaps() { SetFlushRoundGaps({}, {}); }
 };
@@ -169,7 +181,7 @@ TEST(FileFlusher, FilesWaitingForTheirRoundGoWhenNothingMoreIsComing)
     for (int i = 0; i < 5; ++i) {
         const std::string name = (dir / ("late" + std::to_string(i))).string();
         tickets.push_back(i % 2 ? WriteFlushAndClose(name, "late " + std::to_string(i))
-                                : FlushAndClose(WriteFile(name, "late " + std::to_string(i)), name));
+                                : FlushAndClose(WriteFile(name, "late " + std::to_string(i))));
         auto told = std::make_shared<std::promise<int>>();
         ends.push_back(told->get_future());
         tickets.back()->WhenDone([told](int error) { told->set_value(error); });
@@ -184,7 +196,6 @@ TEST(FileFlusher, FilesWaitingForTheirRoundGoWhenNothingMoreIsComing)
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_EQ(text.str(), "late " + std::to_string(i));
-        TakeFlush((dir / ("late" + std::to_string(i))).string());
     }
     fs::remove_all(dir);
 }
@@ -211,7 +222,6 @@ TEST(FileFlusher, ContentIsWrittenBeforeItsRoundAndReportedOnlyAfterTheFlush)
     WaitForFlushes();
     EXPECT_TRUE(ticket->Ended());
     EXPECT_EQ(ticket->Error(), 0);
-    TakeFlush(name);
     fs::remove_all(dir);
 }
 
@@ -245,7 +255,6 @@ TEST(FileFlusher, ContentGoesIntoItsFolderMadeWhenMissing)
             text << in.rdbuf();
             EXPECT_EQ(text.str(), "content of " + cases[i].Name.filename().string());
         }
-        TakeFlush(cases[i].Name.string());
     }
     EXPECT_TRUE(fs::is_regular_file(dir / "plain"));
     fs::remove_all(dir);

@@ -238,15 +238,20 @@ TEST_F(SafeFileStreamTest, FlushesAboutEveryFiveSecondsWhileWriting) {
 // as it comes.
 TEST_F(SafeFileStreamTest, ADeferredSmallFileIsCreatedWholeByTheFlushingThreads) {
   const std::string small = Path("sub/small.bin");
+  // The transfer's own ticket, which its flush ends.
+  auto ticket = std::make_shared<engine::TFlushTicket>();
   {
     TSafeFileStream stream(small, fmCreate, true);
     stream.DeferFlush = true;
+    stream.FlushTicket = ticket;
     stream.WriteBuffer("abc", 3);
     stream.WriteBuffer("def", 3);
     EXPECT_FALSE(stream.IsOpen());
     EXPECT_EQ(stream.Size(), 6);
     EXPECT_FALSE(fs::exists(small)) << "created before the download ended";
+    EXPECT_FALSE(ticket->HandedOver());
     stream.Close();
+    EXPECT_EQ(stream.FlushTicket, ticket);
   }
   {
     // Opened again at once: the held bytes are written first.
@@ -255,8 +260,7 @@ TEST_F(SafeFileStreamTest, ADeferredSmallFileIsCreatedWholeByTheFlushingThreads)
     EXPECT_EQ(reader.Read(text, sizeof text), 6);
     EXPECT_EQ(std::string(text, 6), "abcdef");
   }
-  std::shared_ptr<engine::TFlushTicket> ticket = engine::TakeFlush(small);
-  ASSERT_NE(ticket, nullptr);
+  EXPECT_TRUE(ticket->HandedOver());
   engine::WaitForFlushes();
   EXPECT_TRUE(ticket->Ended());
   EXPECT_EQ(ticket->Error(), 0);
@@ -276,7 +280,6 @@ TEST_F(SafeFileStreamTest, ADeferredSmallFileIsCreatedWholeByTheFlushingThreads)
   }
   engine::WaitForFlushes();
   EXPECT_EQ(ReadAll(large), part + part);
-  engine::TakeFlush(large);
 }
 
 // Handed over twice under one name, the last content is the one kept; a file that
@@ -291,7 +294,6 @@ TEST_F(SafeFileStreamTest, DeferredCreationsKeepTheirOrderAndReportTheirFailure)
   }
   engine::WaitForFlushes();
   EXPECT_EQ(ReadAll(name), "second");
-  engine::TakeFlush(name);
 
   std::ofstream(Path("plain")) << "a file, not a folder";
   const std::string blocked = Path("plain/inside.bin");
@@ -299,7 +301,7 @@ TEST_F(SafeFileStreamTest, DeferredCreationsKeepTheirOrderAndReportTheirFailure)
   stream.DeferFlush = true;
   stream.WriteBuffer("data", 4);
   EXPECT_NO_THROW(stream.Close());
-  std::shared_ptr<engine::TFlushTicket> ticket = engine::TakeFlush(blocked);
+  std::shared_ptr<engine::TFlushTicket> ticket = stream.FlushTicket;  // made by the hand-over
   ASSERT_NE(ticket, nullptr);
   engine::WaitForFlushes();
   EXPECT_EQ(ticket->Error(), ENOTDIR);
@@ -328,7 +330,6 @@ TEST_F(SafeFileStreamTest, HeldBytesWaitNoLongerThanASecond) {
   EXPECT_EQ(ReadAll(name), "abc");
   stream.Close();
   engine::WaitForFlushes();
-  engine::TakeFlush(name);
 }
 
 } // namespace

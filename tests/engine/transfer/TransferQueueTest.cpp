@@ -295,7 +295,9 @@ TEST_F(QueueTest, CompletionTable)
     } cases[] = {
         {TFTPCommand::SetType, true, false, isBusy},       {TFTPCommand::SetType, false, false, isFailed},
         {TFTPCommand::SetType, true, true, isCancelled},   {TFTPCommand::ResumeDownload, false, false, isFailed},
-        {TFTPCommand::ResumeDownload, true, true, isCancelled}, {TFTPCommand::Download, true, false, isDone},
+        // A transfer the server confirmed is done, even when a stop reached the engine
+        // after that: its file is whole on disk.
+        {TFTPCommand::ResumeDownload, true, true, isDone},  {TFTPCommand::Download, true, false, isDone},
         {TFTPCommand::List, false, false, isBusy},         {TFTPCommand::Delete, true, false, isBusy},
         {TFTPCommand::Rename, false, false, isBusy},       {TFTPCommand::NoOp, false, false, isBusy},
         {TFTPCommand::ChangeAttributes, false, false, isBusy}, {TFTPCommand::Login, false, false, isBusy},
