@@ -26,13 +26,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QDir>
 #include <QPointer>
 
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <functional>
@@ -201,13 +198,6 @@ int ShowUsage(int argc, char** argv, bool Window)
     std::_Exit(Status);
 }
 
-std::optional<std::string> EnvironmentPassword()
-{
-    if (!qEnvironmentVariableIsSet("OSTRAND_PASSWORD"))
-        return std::nullopt;
-    return qgetenv("OSTRAND_PASSWORD").toStdString();
-}
-
 // The local folder a "-x" run downloads into is made when it is missing, as a
 // named file's download would make it; one that cannot be made ends the run
 // before anything lands elsewhere. The line for standard error, or none.
@@ -293,11 +283,6 @@ int RunMainProgram(int argc, char** argv)
         start.Options = options;
         start.BegunConnection = BeginCommandLineConnection(arguments, *options, automation);
     };
-    // A "-x" run that has a display to open its window on begins before the
-    // application object is made (loading the display's plug-in takes a while, the
-    // server's greeting and the log-in longer): nothing after this point but a
-    // display that cannot be opened stops it, and it takes no part in the
-    // single-copy claim below.
     // What the run needs and the settings would have asked for is there, and its
     // local folder is: else the line and the failure status, with no window.
     const auto unattendedRefusal = [&]() -> std::optional<std::string> {
@@ -309,6 +294,11 @@ int RunMainProgram(int argc, char** argv)
             return missing;
         return PrepareLocalFolder(pass);
     };
+    // A "-x" run that has a display to open its window on begins before the
+    // application object is made (loading the display's plug-in takes a while, the
+    // server's greeting and the log-in longer): nothing after this point but a
+    // display that cannot be opened stops it, and it takes no part in the
+    // single-copy claim below.
     const bool preparedFirst = exitWhenDone && !automation && HasDisplay();
     if (preparedFirst) {
         prepare();

@@ -545,7 +545,7 @@ std::string THostView::LastErrorLine() const
 
 void THostView::LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix)
 {
-    AddLog(LogPrefix + Reason + ".", engine::TLogType::Error);
+    AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
     if (Hooks.DownloadLeftOut)
         Hooks.DownloadLeftOut(Name, Reason);
 }

@@ -4,6 +4,7 @@
 // wait at a box: each ends with the status and the standard-error lines the
 // README gives, and the files on disk are what those lines say.
 #include "tests/support/FtpServerFixture.h"
+#include "tests/support/ProcessRunFiles.h"
 #include "tests/support/ScriptedFtpServer.h"
 #include "tests/support/XvfbServer.h"
 
@@ -21,9 +22,6 @@
 #include <regex>
 #include <sstream>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -31,32 +29,14 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::RealFtpServer;
 using testsupport::ServerKind;
+using testsupport::Bytes;
 
 const QString Program = QStringLiteral(OSTRAND_BINARY_DIR "/ui/ostrand");
-
-std::string Bytes(const fs::path& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void Write(const fs::path& Path, const std::string& Text)
 {
     fs::create_directories(Path.parent_path());
     std::ofstream(Path, std::ios::binary) << Text;
-}
-
-int ClosedPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return int(ntohs(address.sin_port));
 }
 
 // Settings as [Section] -> key -> value.
@@ -149,7 +129,7 @@ protected:
     // Runs every case as its own process, a few at a time, each in a folder of its own.
     std::vector<Outcome> RunAll(const std::vector<RunCase>& Cases, const QString& Scripted = {})
     {
-        const QString closed = QStringLiteral("127.0.0.1:%1").arg(ClosedPort());
+        const QString closed = QStringLiteral("127.0.0.1:%1").arg(testsupport::ClosedLoopbackPort());
         std::vector<Outcome> outcomes(Cases.size());
         constexpr size_t AtOnce = 6;
         for (size_t first = 0; first < Cases.size(); first += AtOnce) {
@@ -392,11 +372,12 @@ TEST_F(UnattendedRuns, WorkNotDoneIsReportedWithItsReason)
 // server resets. The reason is the system's error or the server's reply.
 TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
 {
-    const int closed = ClosedPort();
+    const int closed = testsupport::ClosedLoopbackPort();
     const std::string pasv = "227 Entering Passive Mode (127,0,0,1," + std::to_string(closed / 256) + ","
                              + std::to_string(closed % 256) + ").";
-    // "w/" lists three files, one of which the server refuses.
-    auto scripted = testsupport::ScriptedFtpServer::start(R"J({"welcome": ["220 Ready."], "rules": [
+    // One log-in for both scripts; the rules after it differ.
+    const auto script = [](const std::string& Rules) {
+        return R"J({"welcome": ["220 Ready."], "rules": [
         {"match": "USER ", "reply": ["331 Password."]},
         {"match": "PASS ", "reply": ["230 Logged in."]},
         {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
@@ -405,6 +386,12 @@ TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
         {"match": "TYPE ", "reply": ["200 Type set."]},
         {"match": "SIZE ", "reply": ["550 No size."]},
         {"match": "MDTM ", "reply": ["550 No time."]},
+        {"match": "NOOP", "reply": ["200 OK"]},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"},)J"
+               + Rules + "]}";
+    };
+    // "w/" lists three files, one of which the server refuses.
+    auto scripted = testsupport::ScriptedFtpServer::start(script(R"J(
         {"match": "PASV", "pasv": true},
         {"match": "LIST", "reply": ["150 Listing."], "data": {"send":
          "-rw-r--r-- 1 u g 6 Jan 01 2020 ok1.txt\r\n-rw-r--r-- 1 u g 9 Jan 01 2020 bad.txt\r\n-rw-r--r-- 1 u g 7 Jan 01 2020 ok2.txt\r\n"},
@@ -413,9 +400,7 @@ TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
         {"match": "RETR (/w/)?ok2.txt", "reply": ["150 Sending."], "data": {"send": "second\n"}, "final": ["226 Done."]},
         {"match": "RETR (/w/)?bad.txt", "reply": ["550 bad.txt: Permission denied."]},
         {"match": "STOR ", "reply": ["150 Go ahead."], "data": {"receive": true, "then": "reset"},
-         "action": "reset"},
-        {"match": "NOOP", "reply": ["200 OK"]},
-        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"}]})J");
+         "action": "reset"})J"));
     const QStringList login = Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x"});
     const std::vector<RunCase> cases = {
         {"a wildcard run with one file the server refuses", login + Words({"-h", "/w", "-r", "*"}), {}, {}, {}, 2,
@@ -437,17 +422,7 @@ TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
     CheckAll(cases, outcomes);
 
     // Every passive port it names is one nobody listens on.
-    auto deadPorts = testsupport::ScriptedFtpServer::start(R"J({"welcome": ["220 Ready."], "rules": [
-        {"match": "USER ", "reply": ["331 Password."]},
-        {"match": "PASS ", "reply": ["230 Logged in."]},
-        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
-        {"match": "PWD", "reply": ["257 \"{cwd}\" is the current directory."]},
-        {"match": "CWD ", "cwd": true, "reply": ["250 OK."]},
-        {"match": "TYPE ", "reply": ["200 Type set."]},
-        {"match": "SIZE ", "reply": ["550 No size."]},
-        {"match": "PASV", "reply": [")J" + pasv + R"J("]},
-        {"match": "NOOP", "reply": ["200 OK"]},
-        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"}]})J");
+    auto deadPorts = testsupport::ScriptedFtpServer::start(script(R"J({"match": "PASV", "reply": [")J" + pasv + R"J("]})J"));
     const std::vector<RunCase> dead = {
         {"a passive port nobody listens on", login + Words({"-r", "r.bin"}), {}, {}, {}, 2,
          {"ostrand: \"r\\.bin\" failed: .*[Cc]onnection refused.*", "ostrand: 1 failed, 0 done"},
