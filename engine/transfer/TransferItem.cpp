@@ -758,6 +758,7 @@ void TTransferItem::ftpCantLogIn(TFTPComponent* Sender)
             return;
         }
     }
+    LogInFailure = LastError.empty() ? std::string("could not log in") : LastError;
     EndWithoutCompletion(platform::Format("Could not log in to %s; \"%s\" was not transferred.", Host, SourceName));
 }
 
@@ -813,6 +814,9 @@ void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
 void TTransferItem::ftpError(TFTPComponent* Sender, int32_t Code, const std::string& Text)
 {
     DebugLog("TTransferItem.ftpError. FileName = %s", SourceName);
+    // The item's reason when it ends without completing, whoever shows the error.
+    if (Owner && !Text.empty())
+        LastError = Text;
     if (Owner && Owner->OnThreadError)
         Owner->OnThreadError(Sender, Code, Text);
     else

@@ -90,6 +90,9 @@ public:
     // The last error line logged while the item ran (a refused reply, a lost
     // connection); empty when none was.
     std::string LastError;
+    // Why its connection could not log in (the server's refusal or the network's
+    // error), when that ended it; empty otherwise.
+    std::string LogInFailure;
 
     TTransferState State() const { return FState; }
     void SetState(TTransferState NewState);

@@ -56,6 +56,16 @@ ostrand_add_test(ui_command_line_transfers_test
 target_include_directories(ui_command_line_transfers_test PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(ui_command_line_transfers_test ostrand)
 
+# "-x" runs as scripts and cron jobs start them: a table of real processes under a
+# bare X server, none of which may wait at a box or report work not done as done.
+ostrand_add_test(ui_unattended_run_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/UnattendedRunTest.cpp
+          QT_MAIN core
+  LIBS Qt6::Core Qt6::Test ostrand_test_support ostrand_test_support_scripted
+  LABELS ui network)
+target_include_directories(ui_unattended_run_test PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(ui_unattended_run_test ostrand)
+
 # The host list's pop-up menu and the host commands behind it, against a real server.
 ostrand_add_test(ui_host_menu_server_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/HostMenuServerTest.cpp

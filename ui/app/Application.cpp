@@ -12,6 +12,8 @@
 #include "ui/app/CommandLineConnection.h"
 #include "ui/app/MainAutomationWindow.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/UnattendedAnswers.h"
+#include "ui/model/UnattendedRun.h"
 #include "ui/automation/AutomationService.h"
 #include "ui/automation/MainAutomationTarget.h"
 #include "ui/automation/StartMode.h"
@@ -28,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <functional>
 #include <memory>
@@ -159,12 +162,13 @@ private:
     }
 };
 
-int ShowUsage(int argc, char** argv)
+int ShowUsage(int argc, char** argv, bool Window)
 {
-    // Printed for the terminal, and shown as the usage window when there is a display.
-    std::puts(UsageText().c_str());
+    // Printed for the terminal; "-?" shows the usage window too when there is a
+    // display ("--help" in a terminal returns at once).
+    std::puts(HelpText().c_str());
     std::fflush(stdout);
-    if (!HasDisplay())
+    if (!Window || !HasDisplay())
         return 0;
     std::optional<QApplication> made;
     {
@@ -192,6 +196,33 @@ int ShowUsage(int argc, char** argv)
     ActionDownloadFolder().Remove();
     std::fflush(nullptr);
     std::_Exit(Status);
+}
+
+// The local folder a "-x" run downloads into is made when it is missing, as a
+// named file's download would make it; one that cannot be made ends the run
+// before anything lands elsewhere. The line for standard error, or none.
+std::optional<std::string> PrepareLocalFolder(const TSecondPass& Pass)
+{
+    if (!Pass.LocalFolder || Pass.Receive.empty() || Pass.Host.empty())
+        return std::nullopt;
+    const std::string folder = *Pass.LocalFolder;
+    const QFileInfo info(QString::fromStdString(folder));
+    if (info.exists() && !info.isDir())
+        return "\"" + folder + "\" failed: it is not a folder; nothing was done";
+    if (info.isDir())
+        return std::nullopt;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder), error);
+    if (error)
+        return "\"" + folder + "\" failed: " + error.message() + "; nothing was done";
+    return std::nullopt;
+}
+
+int RefuseRun(const std::string& Line)
+{
+    std::fprintf(stderr, "ostrand: %s\n", Line.c_str());
+    std::fflush(stderr);
+    return ExitFailed;
 }
 
 int RegisterServer(TStartMode Mode, const char* Argv0)
@@ -223,11 +254,17 @@ int RunMainProgram(int argc, char** argv)
         // Each "/d" before the "/?" has switched the diagnostic log by the time the usage shows.
         for (int i = 0; i < first.DebugToggles; ++i)
             ToggleDebugMode();
-        return ShowUsage(argc, argv);
+        return ShowUsage(argc, argv, first.UsageWindow);
     }
 
     const bool automation = mode == TStartMode::Automation;
     const bool exitWhenDone = ReadSecondPass(arguments).ExitWhenDone;
+    // A "-x" run has nobody to show a refusal or a question to: a value it cannot
+    // use ends it here, before anything is begun.
+    const bool unattended = exitWhenDone && !automation;
+    if (unattended)
+        if (const auto refused = RefusedCommandLineValue(arguments, EnvironmentPassword()))
+            return RefuseRun(*refused);
 
     TMainWindowStart start;
     std::shared_ptr<TOptions> options;
@@ -246,14 +283,28 @@ int RunMainProgram(int argc, char** argv)
         start.Options = options;
         start.BegunConnection = BeginCommandLineConnection(arguments, *options, automation);
     };
+    // What the run needs and the settings would have asked for is there, and its
+    // local folder is: else the line and the failure status, with no window.
+    const auto unattendedRefusal = [&]() -> std::optional<std::string> {
+        if (!unattended)
+            return std::nullopt;
+        const TSecondPass pass = ReadCommandLine(arguments);
+        if (auto missing = MissingCommandLineValue(pass, CommandLinePassword(pass, *options),
+                                                   {options->ShowManager, options->PromptForPass}))
+            return missing;
+        return PrepareLocalFolder(pass);
+    };
     // A "-x" run that has a display to open its window on begins before the
     // application object is made (loading the display's plug-in takes a while, the
     // server's greeting and the log-in longer): nothing after this point but a
     // display that cannot be opened stops it, and it takes no part in the
     // single-copy claim below.
     const bool preparedFirst = exitWhenDone && !automation && HasDisplay();
-    if (preparedFirst)
+    if (preparedFirst) {
         prepare();
+        if (const auto refused = unattendedRefusal())
+            return RefuseRun(*refused);
+    }
 
     std::optional<TApplication> made;
     {
@@ -278,11 +329,27 @@ int RunMainProgram(int argc, char** argv)
         return ExitAnotherCopy;
     }
 
-    if (!preparedFirst)
+    if (!preparedFirst) {
         prepare();
+        if (const auto refused = unattendedRefusal())
+            return RefuseRun(*refused);
+    }
+    // Nobody is at the screen of a "-x" run: no box waits; each question is
+    // answered the way that loses nothing, and what it was about is a failure of
+    // the run (said at once while there is no window to report it).
+    QPointer<TfrmMain> reporter;
+    if (unattended)
+        platform::SetMessageAnswerer(
+            UnattendedAnswerer([&reporter](const std::string& Name, const std::string& Reason) {
+                if (reporter)
+                    reporter->NoteRunFailure(Name, Reason);
+                else
+                    std::fprintf(stderr, "%s\n", CommandLineRunReport({{Name, Reason}}, 0).front().c_str());
+            }));
     std::optional<TfrmMain> shown;
     shown.emplace(start);
     TfrmMain& window = *shown;
+    reporter = &window;
 
     app.OnException = [&window](const std::string&, const std::string& Message) {
         window.HostViewLog(nullptr, Message, engine::TLogType::Error);
@@ -349,6 +416,7 @@ int RunMainProgram(int argc, char** argv)
         app.OnException = nullptr;
         instance.OnActivationRequested = nullptr;
         quitSignals.OnQuitRequested = nullptr;
+        reporter = nullptr;
         shown.reset();
         EndRunNow(status);
     }

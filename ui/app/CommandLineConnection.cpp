@@ -9,11 +9,16 @@
 
 namespace ui {
 
+std::optional<std::string> EnvironmentPassword()
+{
+    if (!qEnvironmentVariableIsSet("OSTRAND_PASSWORD"))
+        return std::nullopt;
+    return qEnvironmentVariable("OSTRAND_PASSWORD").toStdString();
+}
+
 TSecondPass ReadCommandLine(const std::vector<std::string>& Arguments)
 {
-    return ReadSecondPass(Arguments, qEnvironmentVariableIsSet("OSTRAND_PASSWORD")
-                                         ? std::optional<std::string>(qEnvironmentVariable("OSTRAND_PASSWORD").toStdString())
-                                         : std::nullopt);
+    return ReadSecondPass(Arguments, EnvironmentPassword());
 }
 
 std::string CommandLinePassword(const TSecondPass& Pass, const TOptions& Options)

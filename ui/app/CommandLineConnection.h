@@ -11,12 +11,16 @@
 #include "ui/session/HostConnection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ui {
 
 struct TOptions;
+
+// The value of OSTRAND_PASSWORD; none when it is not set.
+std::optional<std::string> EnvironmentPassword();
 
 // The second pass over Arguments, with OSTRAND_PASSWORD when "/p" is not given.
 TSecondPass ReadCommandLine(const std::vector<std::string>& Arguments);

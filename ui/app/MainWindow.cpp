@@ -15,6 +15,9 @@
 #include "platform/config/UserRegistry.h"
 #include "ui/app/HostSide.h"
 #include "ui/model/CommandLineRun.h"
+#include "ui/transfer/FileTimes.h"
+#include "ui/transfer/TransferOptions.h"
+#include "ui/views/TransferPrompts.h"
 #include "ui/model/CommandLineSwitches.h"
 #include "ui/app/HostTabBar.h"
 #include "ui/app/LocalSide.h"
@@ -591,6 +594,10 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
         if (self)
             self->LogInFailed(Host, Reason);
     };
+    Pane.Hooks.DownloadLeftOut = [self](const std::string& Name, const std::string& Reason) {
+        if (self && self->FExitWhenDone)
+            self->NoteRunFailure(Name, Reason);
+    };
 }
 
 // ---------------------------------------------------------------- notifications
@@ -681,7 +688,8 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
         emit hostStateReported(Sender, State, NumSelected);
         return;
     case usAllTransfersDone:
-        if (FOptions.NotifyTransfers)
+        // Nobody is at the screen of a "-x" run to close the notice: its end says it.
+        if (FOptions.NotifyTransfers && !FExitWhenDone)
             platform::MessageDlg("Transfers Completed", platform::TMsgDlgType::mtInformation, platform::mbOK, Title);
         // "/x": the window closes as a "Yes" to the quit question would, once
         // the report is back in the event loop. A pane's walk may still go on (its
@@ -703,7 +711,10 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
 
 void TfrmMain::LogInFailed(const std::string& Host, const std::string& Reason)
 {
-    // An unattended run has no one to answer a box; a client's chooser reports to its client.
+    // An unattended run has no one to answer a box: its report names the host and why.
+    if (FExitWhenDone && !Reason.empty())
+        FRunLogInFailures[Host] = Reason;
+    // A client's chooser reports to its client.
     if (AutomationMode || FExitWhenDone)
         return;
     // Told once the pane's notification is over (its tab may close meanwhile).
@@ -1110,7 +1121,21 @@ void TfrmMain::RunSecondPass()
         batch.Direction = engine::tdDownload;
         if (!downloads.empty())
             batch.DestFolder = downloads.front().DestFolder;
-        BuildTransferItems(files, batch, {}, add);
+        // A file of the name that is there already is decided on as a pane's download
+        // would be, asking where the settings say so. The server's size is not known
+        // yet: it is replaced or kept, never resumed.
+        TPaneTransferPrompts prompts(this);
+        TTransferDecider decider(DecisionOptionsFrom(FOptions), prompts);
+        const TItemPlanner plan = [&decider, &batch](const TPaneItemId& Id) {
+            const QFileInfo existing(QString::fromStdString(batch.DestFolder + Id.Name));
+            if (!existing.isFile())
+                return TItemPlan::Queued(batch.DestFolder, Id.Name);
+            const TTransferDecision decision = decider.Decide(
+                {Id.Name, 0, 0, existing.size(), DateTimeFromUnix(existing.lastModified().toSecsSinceEpoch())},
+                false);
+            return decision.Skip ? TItemPlan::Skipped() : TItemPlan::Queued(batch.DestFolder, Id.Name);
+        };
+        BuildTransferItems(files, batch, plan, add);
         downloadsQueued = !files.empty();
     }
     // A named file that cannot be read is a failed transfer of the run.

@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,6 +364,10 @@ private:
     QElapsedTimer FLastPaint;
     QTimer* FPaintPace = nullptr;
     std::vector<TRunFailure> FRunFailures;
+    // "-x": what the queues freed before the run's end held.
+    std::vector<TRunItemOutcome> FRunTally;
+    std::map<std::string, std::string> FRunLogInFailures;  // host: why its pane could not log in
+    void TallyRunQueue(engine::TTransferItems& Queue);
     std::string FRunLastError;  // the last error line the log list showed during the run
     std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
     std::function<void()> OnAutomationAccept, OnAutomationCancel;

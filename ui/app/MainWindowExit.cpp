@@ -106,46 +106,9 @@ void TfrmMain::CheckExitWhenDone()
     FExitWatch->stop();
     if (outcome == TRunOutcome::Failed) {
         // The process ends with the failure code.
-        const std::string host = pane ? pane->Connection().Host : std::string();
-        NoteRunFailure(host.empty() ? std::string("the host") : host,
-                       FRunLastError.empty() ? std::string("could not connect or log in") : FRunLastError);
+        NoteRunFailure(pane ? pane->Connection().Host : std::string(), {});
     }
     CloseWithoutQuestion();
-}
-
-void TfrmMain::NoteRunFailure(const std::string& Name, const std::string& Reason)
-{
-    FTransferFailed = true;
-    FRunFailures.push_back({Name, Reason});
-}
-
-std::vector<std::string> TfrmMain::RunReport() const
-{
-    std::vector<TRunFailure> failures = FRunFailures;
-    int done = 0;
-    const engine::TTransferItemsList& queues = engine::TransferQueues();
-    for (int q = 0; q < queues.GetCount(); ++q) {
-        engine::TTransferItems* queue = queues.GetItem(q);
-        for (int i = 0; queue && i < queue->GetCount(); ++i) {
-            engine::TTransferItem* item = queue->GetItem(i);
-            if (!item)
-                continue;
-            if (item->State() == engine::isDone) {
-                ++done;
-                continue;
-            }
-            std::string reason = item->LastError;
-            if (reason.empty())
-                reason = item->State() == engine::isCancelled ? "cancelled"
-                         : item->State() == engine::isFailed  ? "failed"
-                                                              : "not transferred";
-            failures.push_back({item->IsHTTP ? item->URL : item->SourceFolder + item->SourceName, reason});
-        }
-    }
-    // A failure noted without a line of its own (the queues went) still gets the summary.
-    if (failures.empty() && FTransferFailed)
-        failures.push_back({"the run", FRunLastError.empty() ? std::string("failed") : FRunLastError});
-    return CommandLineRunReport(failures, done);
 }
 
 } // namespace ui

@@ -85,6 +85,11 @@ void TfrmMain::CreateTransferWindows()
     FLink->OptionsSource = [this] { return Options(); };
     FLink->ConnectionSource = [this] { return NewConnection(); };
     FLink->MessageSink = [this](const std::string& Text) { ShowMessage(Text); };
+    // A "-x" run's report counts the items of queues that go before its end.
+    FLink->OnQueueDestroyed = [this](engine::TTransferItems* Queue) {
+        if (FExitWhenDone)
+            TallyRunQueue(*Queue);
+    };
     engine::SetTransferWindows(FLink.get());
 }
 

@@ -25,6 +25,7 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowRunReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTransfers.cpp
@@ -35,6 +36,8 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SideHelpers.h
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.h
+  ${CMAKE_CURRENT_LIST_DIR}/UnattendedAnswers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnattendedAnswers.h
   ${CMAKE_CURRENT_LIST_DIR}/ViewStyleRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewStyleRules.h
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp

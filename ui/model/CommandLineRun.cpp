@@ -1,5 +1,7 @@
 #include "ui/model/CommandLineRun.h"
 
+#include <set>
+
 namespace ui {
 
 TRunOutcome CommandLineRunOutcome(const TCommandLineRun& Run)
@@ -38,6 +40,30 @@ std::string OneLine(const std::string& Text)
 
 } // namespace
 
+std::vector<TRunFailure> RunItemFailures(const std::vector<TRunFailure>& Noted,
+                                         const std::vector<TRunItemOutcome>& Items, int& Done)
+{
+    std::vector<TRunFailure> failures = Noted;
+    std::set<std::string> named;
+    for (const TRunFailure& f : Noted)
+        named.insert(f.Name);
+    Done = 0;
+    for (const TRunItemOutcome& item : Items) {
+        if (item.Done) {
+            ++Done;
+            continue;
+        }
+        if (item.LogInFailure.empty()) {
+            failures.push_back({item.Name, item.Reason});
+            continue;
+        }
+        if (named.insert(item.Host).second)
+            failures.push_back({item.Host, item.LogInFailure});
+        failures.push_back({item.Name, "not transferred: could not log in to " + item.Host});
+    }
+    return failures;
+}
+
 std::vector<std::string> CommandLineRunReport(const std::vector<TRunFailure>& Failures, int Done)
 {
     std::vector<std::string> lines;
@@ -45,7 +71,10 @@ std::vector<std::string> CommandLineRunReport(const std::vector<TRunFailure>& Fa
         return lines;
     for (const TRunFailure& f : Failures) {
         const std::string reason = OneLine(f.Reason);
-        lines.push_back("ostrand: \"" + OneLine(f.Name) + "\" failed" + (reason.empty() ? "" : ": " + reason));
+        if (f.Name.empty())
+            lines.push_back("ostrand: " + (reason.empty() ? std::string("failed") : reason));
+        else
+            lines.push_back("ostrand: \"" + OneLine(f.Name) + "\" failed" + (reason.empty() ? "" : ": " + reason));
     }
     lines.push_back("ostrand: " + std::to_string(Failures.size()) + " failed, " + std::to_string(Done) + " done");
     return lines;

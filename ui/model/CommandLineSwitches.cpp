@@ -81,7 +81,7 @@ std::vector<TCommandSwitch> TokenizeSwitches(const std::vector<std::string>& Arg
         if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-'))
             continue;
         if (arg == "--help" || arg[1] == '?') {
-            switches.push_back({'?', {}});
+            switches.push_back({'?', arg});
             continue;
         }
         if (arg == "--version") {
@@ -90,7 +90,7 @@ std::vector<TCommandSwitch> TokenizeSwitches(const std::vector<std::string>& Arg
         }
         // "-h" with nothing after it names no host folder: it is what a user types for help.
         if (arg.size() == 2 && (arg[1] == 'h' || arg[1] == 'H') && i + 1 == Arguments.size()) {
-            switches.push_back({'?', {}});
+            switches.push_back({'?', arg});
             continue;
         }
         if (!std::isalpha(static_cast<unsigned char>(arg[1])))
@@ -117,6 +117,7 @@ TFirstPass ReadFirstPass(const std::vector<std::string>& Arguments)
         switch (sw.Letter) {
         case '?':
             pass.ShowUsage = true;
+            pass.UsageWindow = sw.Value.size() >= 2 && sw.Value[1] == '?';
             return pass;  // the rest of the command line is not looked at
         case 'V':
             pass.ShowVersion = true;
@@ -137,6 +138,7 @@ TSecondPass ReadSecondPass(const std::vector<std::string>& Arguments, const std:
         switch (sw.Letter) {
         case 'c': {
             pass.Host = sw.Value;
+            pass.HostGiven = true;
             pass.Port = 21;
             const auto colon = sw.Value.find(':');
             if (colon != std::string::npos) {
@@ -227,6 +229,24 @@ std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::stri
         plans.push_back(std::move(plan));
     }
     return plans;
+}
+
+std::string HelpText()
+{
+    static const char* const more[] = {
+        "",
+        "--help      - Print this list and end",
+        "--version   - Print the version and end",
+        "-REGSERVER  - Let the session bus start this program for automation clients",
+        "-UNREGSERVER - Undo -REGSERVER",
+        "-AUTOMATION - Serve one automation client over the session bus, without a window",
+        "",
+        "OSTRAND_PASSWORD - the password when -p is not given (the process list shows -p to every local user)",
+    };
+    std::string text = UsageText();
+    for (const char* line : more)
+        text += std::string("\n") + line;
+    return text;
 }
 
 std::string UsageText()

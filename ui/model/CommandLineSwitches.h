@@ -28,7 +28,8 @@ std::vector<TCommandSwitch> TokenizeSwitches(const std::vector<std::string>& Arg
 
 // What the first pass (before the settings are read) acts on.
 struct TFirstPass {
-    bool ShowUsage = false;                  // stop here: show the usage window only ("-?", "--help", a lone last "-h")
+    bool ShowUsage = false;                  // stop here: give the usage only ("-?", "--help", a lone last "-h")
+    bool UsageWindow = false;                // "-?": the usage window shows too when there is a display
     bool ShowVersion = false;                // stop here: print the version only ("--version")
     std::optional<std::string> SettingsFile;  // "/i"
     std::optional<std::string> SitesFile;     // "/n"
@@ -39,6 +40,7 @@ TFirstPass ReadFirstPass(const std::vector<std::string>& Arguments);
 // What the second pass (once the window is first shown) acts on.
 struct TSecondPass {
     std::string Host;  // empty: no host given
+    bool HostGiven = false;  // "/c" is on the command line (perhaps with an empty value)
     int Port = 21;
     std::string UserName = "anonymous";
     std::string Password;
@@ -85,5 +87,7 @@ std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::stri
 
 // The usage window's text, 27 lines.
 std::string UsageText();
+// What "--help" prints: the usage and the switches and variable the usage window leaves out.
+std::string HelpText();
 
 } // namespace ui

@@ -31,6 +31,7 @@ add_library(ostrand_ui_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/SiteRecentList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SortKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TabCaptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnattendedRun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/URLModel.cpp
 )
 target_include_directories(ostrand_ui_model PUBLIC ${PROJECT_SOURCE_DIR})

@@ -358,27 +358,36 @@ void THostView::QueueDownloadItems(TCustomView* Dest, const std::string& Target,
         const std::optional<std::string> local = DownloadSubfolder(Target, name, &reason);
         if (!local) {
             AddLog(reason, engine::TLogType::Error);
+            if (Hooks.DownloadLeftOut)
+                Hooks.DownloadLeftOut(id.Folder + name, reason);
+            if (!self || (Dest && !dest))
+                return;
             continue;
         }
         // A server can list folders without end (a folder that holds itself under
         // another name): no real tree is this deep.
         if (Walk.Depth >= MaxWalkDepth) {
-            AddLog("Not entering the folder " + id.Folder + name + ": it is more than "
-                       + std::to_string(MaxWalkDepth) + " folders deep; the download goes no deeper.",
-                   engine::TLogType::Error);
+            LeaveOutOfDownload(id.Folder + name, "it is more than " + std::to_string(MaxWalkDepth)
+                                                     + " folders deep; the download goes no deeper",
+                               "Not entering the folder " + id.Folder + name + ": ");
             continue;
         }
         const bool entered = ListForWalk(id.Folder + name + FSeperator);
         if (!self || (Dest && !dest))
             return;
         if (!entered) {
+            const std::string reply = LastErrorLine();
             AddLog("Cannot open the folder " + id.Folder + name + "; it is not downloaded.", engine::TLogType::Error);
+            if (Hooks.DownloadLeftOut)
+                Hooks.DownloadLeftOut(id.Folder + name, reply.empty() ? "it cannot be opened" : reply);
+            if (!self || (Dest && !dest))
+                return;
             continue;
         }
         if (Walk.Visited.count(GetFolder())) {
-            AddLog("Not entering the folder " + id.Folder + name + ": it leads to " + GetFolder()
-                       + ", which this download has been through already.",
-                   engine::TLogType::Error);
+            LeaveOutOfDownload(id.Folder + name,
+                               "it leads to " + GetFolder() + ", which this download has been through already",
+                               "Not entering the folder " + id.Folder + name + ": ");
             continue;
         }
         SelectAll();

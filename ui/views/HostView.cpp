@@ -352,6 +352,7 @@ void THostView::FTPLoggedIn()
     FListView->setEnabled(true);
     FBusy = true;
     FRequestedFolder = FFolder;
+    FFirstFolderPending = !FFolder.empty();
     const std::optional<std::string> ahead = std::exchange(FFolderAskedAhead, std::nullopt);
     if (ahead && *ahead == FFolder) {
         FPWDAskedAhead = true; // the replies on their way are this change's
@@ -421,6 +422,20 @@ void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, boo
         UncacheFolder(Folder);
     } else if (ReplyType == frCWD && FBusy) {
         const bool pwdAsked = std::exchange(FPWDAskedAhead, false);
+        if (!Result && std::exchange(FFirstFolderPending, false) && FFilesToSelect) {
+            // The files to select were to come from this folder: none is taken
+            // from the folder the server starts in instead.
+            FFilesToSelect.reset();
+            const std::string reply = LastErrorLine();
+            std::string folder = FRequestedFolder;
+            if (folder.size() > 1 && folder.back() == FSeperator)
+                folder.pop_back();
+            LeaveOutOfDownload(folder, reply.empty() ? "the folder cannot be opened" : reply,
+                               "Nothing is selected: ");
+            if (!self)
+                return;
+        }
+        FFirstFolderPending = false;
         if (!Result && FFolderCache.HasListing(FFolder)) {
             // Kept in pane form, the form ChangeFolderAndWait compares with.
             FFailedFolder = FRequestedFolder;
@@ -518,6 +533,21 @@ void THostView::AddLog(const std::string& Message, engine::TLogType Type)
     FLog.Add(Message, Type);
     if (OnLog)
         OnLog(this, Message, Type);
+}
+
+std::string THostView::LastErrorLine() const
+{
+    for (int i = FLog.Count() - 1; i >= 0; --i)
+        if (FLog.Type(i) == engine::TLogType::Error)
+            return FLog.Strings(i);
+    return {};
+}
+
+void THostView::LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix)
+{
+    AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
+    if (Hooks.DownloadLeftOut)
+        Hooks.DownloadLeftOut(Name, Reason);
 }
 
 // ---- folders ---------------------------------------------------------------

@@ -57,6 +57,10 @@ struct THostViewHooks {
     // the connection met, empty when there was none. Not for a log-in the user
     // stopped. The pane may be about to go: the hook keeps what it needs.
     std::function<void(const std::string& Host, const std::string& Reason)> LogInFailed;
+    // Something a download was asked for is left out: a folder it could not (or
+    // would not) enter, or the first folder that the files to select were to
+    // come from. Name: its path on the server; Reason: the server's reply or why.
+    std::function<void(const std::string& Name, const std::string& Reason)> DownloadLeftOut;
 };
 
 // Every host pane, in creation order.
@@ -149,6 +153,10 @@ public:
     std::string RemoteFolderPath(const std::string& Folder) const;
     std::string RemoteFilePath(const std::string& Folder, const std::string& Name) const;
     void AddLog(const std::string& Message, engine::TLogType Type);
+    // The newest error line of the pane's log (a server's refusal, say); empty when none.
+    std::string LastErrorLine() const;
+    // Logs why Name is left out of a download and tells Hooks.DownloadLeftOut.
+    void LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix);
     void SortItems();
     void ColumnClick(int Column);
     // A caption edited in place: the server is asked to rename the item.
@@ -351,6 +359,7 @@ private:
     unsigned FFillGeneration = 0; // a fill that finds it changed after a pause gives way
     std::optional<std::vector<std::string>> FMaskList;
     std::optional<std::vector<std::string>> FFilesToSelect;
+    bool FFirstFolderPending = false;  // the change to the folder asked for at log-in has not been answered
     QPointer<QTimer> FAutoTransferTimer;
     QPointer<controls::TTreeCombo> FTreeCombo;
     // The tree this pane put in the drop-down last, its nodes, and the stamp it left

@@ -2,6 +2,7 @@
 // started against pyftpdlib with "-r" or "-s" and "-x", and ends by itself once
 // its transfers have ended, with 0 when every one ended done and 2 otherwise.
 #include "tests/support/FtpServerFixture.h"
+#include "tests/support/ProcessRunFiles.h"
 #include "tests/support/ScriptedFtpServer.h"
 #include "tests/support/XvfbServer.h"
 
@@ -19,9 +20,6 @@
 #include <fstream>
 #include <map>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -29,14 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::RealFtpServer;
 using testsupport::ServerKind;
+using testsupport::Bytes;
 
 const QString Program = QStringLiteral(OSTRAND_BINARY_DIR "/ui/ostrand");
-
-std::string Bytes(const fs::path& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string Pattern(size_t Size)
 {
@@ -290,17 +283,7 @@ TEST_F(CommandLineTransfers, PasswordDecidesTheExitCode)
 TEST_F(CommandLineTransfers, ARunWithNothingToTransferEndsToo)
 {
     // A port where nothing listens: the connection fails before anything is queued.
-    const int closedPort = [] {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-        close(probe);
-        return int(ntohs(address.sin_port));
-    }();
+    const int closedPort = testsupport::ClosedLoopbackPort();
     struct Case {
         const char* Name;
         QStringList Arguments;

@@ -111,6 +111,34 @@ TEST(MainWindowRules, ACommandLineRunReportsEachFailureOnOneLineThenASummary)
     EXPECT_EQ(lines[3], "ostrand: 3 failed, 1 done");
 }
 
+// A host that could not be reached is named once, with why, before the files it
+// left undone; one its pane named already is not named again. A box's text is its own line.
+TEST(MainWindowRules, ARunsItemsNameTheUnreachableHostOnceAndCountTheDoneOnes)
+{
+    int done = -1;
+    const std::vector<ui::TRunFailure> failures = ui::RunItemFailures(
+        {{"", "\"same.bin\" is already in the transfer queue"}, {"pane.example", "530 Login incorrect."}},
+        {{"/a.bin", false, "Could not log in to h1", "h1", "Connection refused"},
+         {"/b.bin", true, "", "h1", ""},
+         {"/c.bin", false, "Could not log in to h1", "h1", "Connection refused"},
+         {"/d.bin", false, "Could not log in", "pane.example", "530 Login incorrect."},
+         {"/e.bin", false, "550 e.bin: No such file", "h1", ""}},
+        done);
+    EXPECT_EQ(done, 1);
+    const std::vector<std::string> lines = ui::CommandLineRunReport(failures, done);
+    const std::vector<std::string> expected = {
+        "ostrand: \"same.bin\" is already in the transfer queue",
+        "ostrand: \"pane.example\" failed: 530 Login incorrect.",
+        "ostrand: \"h1\" failed: Connection refused",
+        "ostrand: \"/a.bin\" failed: not transferred: could not log in to h1",
+        "ostrand: \"/c.bin\" failed: not transferred: could not log in to h1",
+        "ostrand: \"/d.bin\" failed: not transferred: could not log in to pane.example",
+        "ostrand: \"/e.bin\" failed: 550 e.bin: No such file",
+        "ostrand: 7 failed, 1 done",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
 TEST(MainWindowRules, TheQueuesTitleShowsInsteadOfTheCaptionUntilItIsTheProductNameAgain)
 {
     EXPECT_EQ(ui::ShownWindowTitle("Home - Wendrow", "Wendrow"), "Home - Wendrow");

@@ -32,6 +32,10 @@ TEST(CommandLineSwitches, FirstPass)
     EXPECT_EQ(c.DebugToggles, 1);
     EXPECT_FALSE(c.SettingsFile);
     EXPECT_TRUE(ui::ReadFirstPass({"--help"}).ShowUsage);
+    // Only "-?" shows the usage window too: "--help" and a lone "-h" print and return.
+    EXPECT_TRUE(c.UsageWindow);
+    EXPECT_FALSE(ui::ReadFirstPass({"--help"}).UsageWindow);
+    EXPECT_FALSE(ui::ReadFirstPass({"-h"}).UsageWindow);
     // A lone last "-h" asks for help; with a value it names the host folder.
     EXPECT_TRUE(ui::ReadFirstPass({"-h"}).ShowUsage);
     EXPECT_TRUE(ui::ReadFirstPass({"-c", "host", "/H"}).ShowUsage);

@@ -1,0 +1,461 @@
+// Runs with nobody at the screen: each case is a real "-x" process under an X
+// server with no window manager, as a script or a cron job starts it, against
+// pyftpdlib (or the scripted server for what pyftpdlib will not do). No case may
+// wait at a box: each ends with the status and the standard-error lines the
+// README gives, and the files on disk are what those lines say.
+#include "tests/support/FtpServerFixture.h"
+#include "tests/support/ProcessRunFiles.h"
+#include "tests/support/ScriptedFtpServer.h"
+#include "tests/support/XvfbServer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RealFtpServer;
+using testsupport::ServerKind;
+using testsupport::Bytes;
+
+const QString Program = QStringLiteral(OSTRAND_BINARY_DIR "/ui/ostrand");
+
+void Write(const fs::path& Path, const std::string& Text)
+{
+    fs::create_directories(Path.parent_path());
+    std::ofstream(Path, std::ios::binary) << Text;
+}
+
+// Settings as [Section] -> key -> value.
+using Settings = std::map<std::string, std::map<std::string, std::string>>;
+
+struct RunCase {
+    std::string Name;
+    // The command line after "-i" and "-n". In it "{local}" stands for the case's
+    // own local folder, "{host}" for pyftpdlib's "127.0.0.1:port", "{user}" and
+    // "{password}" for its log-in, "{scripted}" for the scripted server's address,
+    // "{closed}" for an address where nothing listens.
+    QStringList Arguments;
+    Settings Changes;  // over the base settings
+    std::map<QString, QString> Environment;
+    std::function<void(const fs::path& Local)> Prepare;
+    int Status = 0;
+    // The program's lines on standard error, in order, each a regular expression
+    // of the whole line.
+    std::vector<std::string> Lines;
+    std::function<void(const fs::path& Local)> Check;
+};
+
+// A QStringList from words, with "{...}" left for the runner.
+QStringList Words(std::initializer_list<const char*> List)
+{
+    QStringList words;
+    for (const char* w : List)
+        words << QString::fromUtf8(w);
+    return words;
+}
+
+class UnattendedRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string why = RealFtpServer::UnavailableReason(ServerKind::Pyftpdlib);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        xvfb = testsupport::StartXvfb(display);
+        if (display.empty())
+            GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(home.isValid());
+        server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        const fs::path root = server->root();
+        Write(root / "a.bin", std::string(40000, 'a'));
+        Write(root / "b.bin", std::string(30000, 'b'));
+        Write(root / "d1" / "same.bin", "the same file\n");
+        Write(root / "small" / "one.txt", "one\n");
+        Write(root / "small" / "two.txt", "two\n");
+        fs::path deep = root / "deep";
+        for (int level = 1; level <= 70; ++level) {
+            deep /= "l" + std::to_string(level);
+            Write(deep / "f.txt", std::to_string(level));
+        }
+    }
+
+    void TearDown() override
+    {
+        if (xvfb > 0) {
+            ::kill(xvfb, SIGTERM);
+            ::waitpid(xvfb, nullptr, 0);
+        }
+    }
+
+    std::string IniText(const Settings& Changes) const
+    {
+        Settings all{{"General", {{"NotifyTransfers", "0"}}},
+                     {"Connection",
+                      {{"ShowManager", "0"}, {"PromptForPass", "0"}, {"UsePASVMode", "1"}, {"Retries", "1"},
+                       {"RetryDelay", "1"}, {"TransferMode", "2"}}},
+                     {"Advanced", {{"ConfirmOverwrites", "0"}}}};
+        for (const auto& [section, keys] : Changes)
+            for (const auto& [key, value] : keys)
+                all[section][key] = value;
+        std::string text;
+        for (const auto& [section, keys] : all) {
+            text += "[" + section + "]\n";
+            for (const auto& [key, value] : keys)
+                text += key + "=" + value + "\n";
+        }
+        return text;
+    }
+
+    struct Outcome {
+        int Status = -1;  // -1: did not end within the limit
+        std::vector<std::string> Lines;
+        std::string Errors;
+    };
+
+    // Runs every case as its own process, a few at a time, each in a folder of its own.
+    std::vector<Outcome> RunAll(const std::vector<RunCase>& Cases, const QString& Scripted = {})
+    {
+        const QString closed = QStringLiteral("127.0.0.1:%1").arg(testsupport::ClosedLoopbackPort());
+        std::vector<Outcome> outcomes(Cases.size());
+        constexpr size_t AtOnce = 6;
+        for (size_t first = 0; first < Cases.size(); first += AtOnce) {
+            std::vector<std::unique_ptr<QProcess>> running;
+            for (size_t i = first; i < std::min(Cases.size(), first + AtOnce); ++i) {
+                const RunCase& c = Cases[i];
+                const fs::path folder = CaseFolder(i);
+                fs::create_directories(folder / "local");
+                fs::create_directories(folder / "run");
+                fs::permissions(folder / "run", fs::perms::owner_all);
+                Write(folder / "o.ini", IniText(c.Changes));
+                if (c.Prepare)
+                    c.Prepare(folder / "local");
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+                env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString((folder / "run").string()));
+                env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), QString::fromStdString(folder.string()));
+                env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder / "config").string()));
+                env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder / "data").string()));
+                env.remove(QStringLiteral("OSTRAND_PASSWORD"));
+                for (const auto& [name, value] : c.Environment)
+                    env.insert(name, value);
+                QStringList arguments{QStringLiteral("-i"), QString::fromStdString((folder / "o.ini").string()),
+                                      QStringLiteral("-n"), QString::fromStdString((folder / "Sites.ini").string())};
+                for (QString a : c.Arguments) {
+                    a.replace(QLatin1String("{local}"), QString::fromStdString((folder / "local").string()));
+                    a.replace(QLatin1String("{host}"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
+                    a.replace(QLatin1String("{user}"), QString::fromStdString(server->user()));
+                    a.replace(QLatin1String("{password}"), QString::fromStdString(server->password()));
+                    a.replace(QLatin1String("{scripted}"), Scripted);
+                    a.replace(QLatin1String("{closed}"), closed);
+                    arguments << a;
+                }
+                auto p = std::make_unique<QProcess>();
+                p->setProcessEnvironment(env);
+                p->setWorkingDirectory(QString::fromStdString(folder.string()));
+                p->start(Program, arguments);
+                running.push_back(std::move(p));
+            }
+            for (size_t k = 0; k < running.size(); ++k) {
+                QProcess& p = *running[k];
+                Outcome& o = outcomes[first + k];
+                // Far above what any case needs: only a run that waits for ever reaches it.
+                const bool ended = p.waitForStarted(20000) && p.waitForFinished(180000);
+                if (!ended) {
+                    p.kill();
+                    p.waitForFinished(5000);
+                }
+                o.Errors = p.readAllStandardError().toStdString();
+                o.Status = !ended ? -1 : p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+                std::istringstream in(o.Errors);
+                for (std::string line; std::getline(in, line);)
+                    if (line.rfind("ostrand: ", 0) == 0)
+                        o.Lines.push_back(line);
+            }
+        }
+        return outcomes;
+    }
+
+    void CheckAll(const std::vector<RunCase>& Cases, const std::vector<Outcome>& Outcomes)
+    {
+        for (size_t i = 0; i < Cases.size(); ++i) {
+            const RunCase& c = Cases[i];
+            const Outcome& o = Outcomes[i];
+            SCOPED_TRACE(c.Name);
+            std::fprintf(stderr, "-- %s: status %d\n%s", c.Name.c_str(), o.Status, o.Errors.c_str());
+            EXPECT_EQ(o.Status, c.Status) << o.Errors;
+            EXPECT_EQ(o.Lines.size(), c.Lines.size()) << o.Errors;
+            for (size_t l = 0; l < std::min(o.Lines.size(), c.Lines.size()); ++l)
+                EXPECT_TRUE(std::regex_match(o.Lines[l], std::regex(c.Lines[l])))
+                    << "line " << l << ": " << o.Lines[l] << "\nexpected: " << c.Lines[l];
+            if (c.Check)
+                c.Check(CaseFolder(i) / "local");
+        }
+    }
+
+    fs::path CaseFolder(size_t Index) const
+    {
+        return fs::path(home.path().toStdString()) / ("case" + std::to_string(Index));
+    }
+
+    std::string display;
+    pid_t xvfb = -1;
+    QTemporaryDir home;
+    std::unique_ptr<RealFtpServer> server;
+};
+
+const QStringList Login = Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x"});
+const std::string Summary = "ostrand: (\\d+) failed, (\\d+) done";
+
+// The questions a run meets, and the values it cannot use or does not have.
+TEST_F(UnattendedRuns, NoBoxWaitsAndEachQuestionIsAnsweredWithoutLoss)
+{
+    const std::string localA = "here before\n";
+    const auto keepsA = [localA](const fs::path& Local) { EXPECT_TRUE(Bytes(Local / "a.bin") == localA); };
+    const auto hasA = [](const fs::path& Local) { Write(Local / "a.bin", std::string(50000, 'x')); };
+    const auto nothing = [](const fs::path& Local) {
+        EXPECT_TRUE(fs::is_empty(Local)) << "files arrived: " << fs::directory_iterator(Local)->path();
+    };
+    const std::string kept = "ostrand: \"a\\.bin\" failed: a file of that name is there already and was kept: .*";
+    const auto refusal = [](char Letter) {
+        return std::string("ostrand: the value of -") + Letter
+               + " holds a line break or NUL character; nothing was done";
+    };
+    const std::vector<RunCase> cases = {
+        {"a named file that is there already is kept", Login + Words({"-r", "a.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "1"}}}}, {}, [&](const fs::path& L) { Write(L / "a.bin", localA + std::string(50000, 'x')); },
+         2, {kept, "ostrand: 1 failed, 0 done"},
+         [&](const fs::path& L) { EXPECT_TRUE(Bytes(L / "a.bin") == localA + std::string(50000, 'x')); }},
+        {"a file matched by a wildcard that is there already is kept", Login + Words({"-r", "*.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "1"}}}}, {}, hasA, 2, {kept, "ostrand: 1 failed, 1 done"},
+         [](const fs::path& L) {
+             EXPECT_TRUE(Bytes(L / "a.bin") == std::string(50000, 'x'));
+             EXPECT_TRUE(Bytes(L / "b.bin") == std::string(30000, 'b'));
+         }},
+        {"a shorter file is neither resumed nor replaced", Login + Words({"-r", "a.*"}), {}, {},
+         [&](const fs::path& L) { Write(L / "a.bin", localA); }, 2,
+         {"ostrand: \"a\\.bin\" failed: a part of it is there already and was kept: .*", "ostrand: 1 failed, 0 done"},
+         keepsA},
+        {"the settings' answers are followed: replace without asking, never resume",
+         Login + Words({"-r", "a.bin"}), {{"Advanced", {{"ConfirmOverwrites", "0"}, {"TryToResume", "0"}}}}, {},
+         [&](const fs::path& L) { Write(L / "a.bin", localA); }, 0, {},
+         [](const fs::path& L) { EXPECT_TRUE(Bytes(L / "a.bin") == std::string(40000, 'a')); }},
+        {"a file named twice arrives once; the second is a failure", Login + Words({"-r", "d1/same.bin;d1/same.bin"}),
+         {}, {}, {}, 2, {"ostrand: \"same\\.bin\" is already in the transfer queue", "ostrand: 1 failed, 1 done"},
+         [](const fs::path& L) { EXPECT_EQ(Bytes(L / "same.bin"), "the same file\n"); }},
+        {"the notice of completed transfers does not keep the process", Login + Words({"-r", "a.bin;b.bin"}),
+         {{"General", {{"NotifyTransfers", "1"}}}}, {}, {}, 0, {},
+         [](const fs::path& L) {
+             EXPECT_TRUE(Bytes(L / "a.bin") == std::string(40000, 'a'));
+             EXPECT_TRUE(Bytes(L / "b.bin") == std::string(30000, 'b'));
+         }},
+        {"a line break in -r", Login + QStringList{QStringLiteral("-r"), QStringLiteral("a.bin\nb.bin")}, {}, {}, {},
+         2, {refusal('r')}, nothing},
+        {"a line break in -h with a wildcard", Login + QStringList{QStringLiteral("-h"), QStringLiteral("/w\n/x"),
+                                                                 QStringLiteral("-r"), QStringLiteral("*")},
+         {}, {}, {}, 2, {refusal('h')}, nothing},
+        {"a line break in -u", Words({"-c", "{host}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"})
+                                   + QStringList{QStringLiteral("-u"), QStringLiteral("us\ner")},
+         {}, {}, {}, 2, {refusal('u')}, nothing},
+        {"a line break in -p", Words({"-c", "{host}", "-u", "{user}", "-l", "{local}", "-x", "-r", "a.bin"})
+                                   + QStringList{QStringLiteral("-p"), QStringLiteral("pa\rss")},
+         {}, {}, {}, 2, {refusal('p')}, nothing},
+        {"a line break in -a", Login + QStringList{QStringLiteral("-a"), QStringLiteral("ac\nct"), QStringLiteral("-r"),
+                                                  QStringLiteral("a.bin")},
+         {}, {}, {}, 2, {refusal('a')}, nothing},
+        {"a line break in a file to send", Login + QStringList{QStringLiteral("-s"), QStringLiteral("up\n.txt")}, {},
+         {}, [](const fs::path& L) { Write(L / "up\n.txt", "x"); }, 2, {refusal('s')}, {}},
+        {"a line break in the environment's password",
+         Words({"-c", "{host}", "-u", "{user}", "-l", "{local}", "-x", "-r", "a.bin"}), {},
+         {{QStringLiteral("OSTRAND_PASSWORD"), QStringLiteral("pa\nss")}}, {}, 2,
+         {"ostrand: OSTRAND_PASSWORD holds a line break or NUL character; nothing was done"}, nothing},
+        {"no password while the settings would ask for one",
+         Words({"-c", "{host}", "-u", "someone", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {{"Connection", {{"PromptForPass", "1"}}}}, {}, {}, 2,
+         {"ostrand: no password for someone at 127\\.0\\.0\\.1: give it with -p or in OSTRAND_PASSWORD .*"}, nothing},
+        {"files named without a host", Words({"-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {{"Connection", {{"ShowManager", "1"}}}}, {}, {}, 2,
+         {"ostrand: no host to transfer with: name it with -c; nothing was done"}, nothing},
+        {"an empty host, with the site manager on", Words({"-c", "", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {{"Connection", {{"ShowManager", "1"}}}}, {}, {}, 2, {"ostrand: -c names no host; nothing was done"}, nothing},
+        {"an empty host, with the site manager off", Words({"-c", "", "-l", "{local}", "-x", "-r", "a.bin"}), {}, {},
+         {}, 2, {"ostrand: -c names no host; nothing was done"}, nothing},
+        {"no host and nothing to do, with the site manager on", Words({"-x"}),
+         {{"Connection", {{"ShowManager", "1"}}}}, {}, {}, 2,
+         {"ostrand: no host named with -c, and nobody is there to choose one in the site manager .*"}, {}},
+        {"no host and nothing to do, with the site manager off", Words({"-x"}), {}, {}, {}, 0, {}, {}},
+    };
+    CheckAll(cases, RunAll(cases));
+}
+
+// What a run was asked for and did not do is never a success, and each failure
+// names its file (or folder, or host) and the server's reply or the system's error.
+TEST_F(UnattendedRuns, WorkNotDoneIsReportedWithItsReason)
+{
+    const auto nothing = [](const fs::path& Local) {
+        EXPECT_TRUE(fs::is_empty(Local)) << "files arrived: " << fs::directory_iterator(Local)->path();
+    };
+    const std::string longName(300, 'n');
+    const std::vector<RunCase> cases = {
+        {"a host folder that is not there", Login + Words({"-h", "/nonexistent", "-r", "*"}), {}, {}, {}, 2,
+         {"ostrand: \"/nonexistent\" failed: 550 .*", "ostrand: 1 failed, 0 done"}, nothing},
+        {"a local folder that is not there is made", Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-l",
+                                                             "{local}/missing/dir", "-x", "-h", "/small", "-r", "*"}),
+         {}, {}, {}, 0, {},
+         [](const fs::path& L) {
+             EXPECT_EQ(Bytes(L / "missing" / "dir" / "one.txt"), "one\n");
+             EXPECT_EQ(Bytes(L / "missing" / "dir" / "two.txt"), "two\n");
+         }},
+        {"a local folder that cannot be made", Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-l",
+                                                       "{local}/file/dir", "-x", "-h", "/small", "-r", "*"}),
+         {}, {}, [](const fs::path& L) { Write(L / "file", "a file, not a folder"); }, 2,
+         {"ostrand: \".*/local/file/dir\" failed: .*; nothing was done"},
+         [](const fs::path& L) { EXPECT_FALSE(fs::exists(L / "one.txt")); }},
+        {"a tree deeper than the walk goes", Login + Words({"-h", "/deep", "-r", "*"}), {}, {}, {}, 2,
+         {"ostrand: \"/deep(/l\\d+)+\" failed: it is more than 64 folders deep; the download goes no deeper",
+          "ostrand: 1 failed, \\d+ done"},
+         [](const fs::path& L) {
+             fs::path level = L;
+             int levels = 0;
+             while (fs::exists(level / ("l" + std::to_string(levels + 1)) / "f.txt"))
+                 level /= "l" + std::to_string(++levels);
+             EXPECT_GE(levels, 60);
+             EXPECT_LT(levels, 70);
+         }},
+        {"an unreachable host with files named",
+         Words({"-c", "{closed}", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"}), {}, {},
+         {}, 2,
+         {"ostrand: \"127\\.0\\.0\\.1\" failed: .*[Cc]onnection refused.*",
+          "ostrand: \"a\\.bin\" failed: not transferred: could not log in to 127\\.0\\.0\\.1", "ostrand: 2 failed, 0 done"},
+         nothing},
+        {"an unreachable host with a wildcard",
+         Words({"-c", "{closed}", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "*"}), {}, {},
+         {}, 2, {"ostrand: \"127\\.0\\.0\\.1\" failed: .*[Cc]onnection refused.*", "ostrand: 1 failed, 0 done"},
+         nothing},
+        {"a name longer than the local file system takes",
+         Login + QStringList{QStringLiteral("-r"), QString::fromStdString(longName)}, {}, {}, {}, 2,
+         {"ostrand: \"" + longName + "\" failed: 550 .*[Tt]oo long.*", "ostrand: 1 failed, 0 done"}, nothing},
+        // Root writes into any folder of its own: a folder of the kernel's refuses it too.
+        {"a local folder that cannot be written",
+         Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-x", "-r", "a.bin", "-l"})
+             + QStringList{geteuid() == 0 ? QStringLiteral("/sys") : QStringLiteral("{local}/ro")},
+         {}, {},
+         [](const fs::path& L) {
+             fs::create_directories(L / "ro");
+             fs::permissions(L / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         2, {"ostrand: \"a\\.bin\" failed: .*[Pp]ermission denied.*", "ostrand: 1 failed, 0 done"},
+         [](const fs::path& L) {
+             fs::permissions(L / "ro", fs::perms::owner_all);
+             EXPECT_FALSE(fs::exists(L / "ro" / "a.bin"));
+             EXPECT_FALSE(fs::exists("/sys/a.bin"));
+         }},
+    };
+    CheckAll(cases, RunAll(cases));
+}
+
+// What no real server does: a passive port nobody listens on, an upload the
+// server resets. The reason is the system's error or the server's reply.
+TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
+{
+    const int closed = testsupport::ClosedLoopbackPort();
+    const std::string pasv = "227 Entering Passive Mode (127,0,0,1," + std::to_string(closed / 256) + ","
+                             + std::to_string(closed % 256) + ").";
+    // One log-in for both scripts; the rules after it differ.
+    const auto script = [](const std::string& Rules) {
+        return R"J({"welcome": ["220 Ready."], "rules": [
+        {"match": "USER ", "reply": ["331 Password."]},
+        {"match": "PASS ", "reply": ["230 Logged in."]},
+        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+        {"match": "PWD", "reply": ["257 \"{cwd}\" is the current directory."]},
+        {"match": "CWD ", "cwd": true, "reply": ["250 OK."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "SIZE ", "reply": ["550 No size."]},
+        {"match": "MDTM ", "reply": ["550 No time."]},
+        {"match": "NOOP", "reply": ["200 OK"]},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"},)J"
+               + Rules + "]}";
+    };
+    // "w/" lists three files, one of which the server refuses.
+    auto scripted = testsupport::ScriptedFtpServer::start(script(R"J(
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", "reply": ["150 Listing."], "data": {"send":
+         "-rw-r--r-- 1 u g 6 Jan 01 2020 ok1.txt\r\n-rw-r--r-- 1 u g 9 Jan 01 2020 bad.txt\r\n-rw-r--r-- 1 u g 7 Jan 01 2020 ok2.txt\r\n"},
+         "final": ["226 Done."]},
+        {"match": "RETR (/w/)?ok1.txt", "reply": ["150 Sending."], "data": {"send": "first\n"}, "final": ["226 Done."]},
+        {"match": "RETR (/w/)?ok2.txt", "reply": ["150 Sending."], "data": {"send": "second\n"}, "final": ["226 Done."]},
+        {"match": "RETR (/w/)?bad.txt", "reply": ["550 bad.txt: Permission denied."]},
+        {"match": "STOR ", "reply": ["150 Go ahead."], "data": {"receive": true, "then": "reset"},
+         "action": "reset"})J"));
+    const QStringList login = Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x"});
+    const std::vector<RunCase> cases = {
+        {"a wildcard run with one file the server refuses", login + Words({"-h", "/w", "-r", "*"}), {}, {}, {}, 2,
+         {"ostrand: \"/w/bad\\.txt\" failed: 550 bad\\.txt: Permission denied\\.", "ostrand: 1 failed, 2 done"},
+         [](const fs::path& L) {
+             EXPECT_EQ(Bytes(L / "ok1.txt"), "first\n");
+             EXPECT_EQ(Bytes(L / "ok2.txt"), "second\n");
+             EXPECT_FALSE(fs::exists(L / "bad.txt"));
+         }},
+        {"a named-file run with one file the server refuses", login + Words({"-r", "/w/ok1.txt;/w/bad.txt;/w/ok2.txt"}),
+         {}, {}, {}, 2,
+         {"ostrand: \"/w/bad\\.txt\" failed: 550 bad\\.txt: Permission denied\\.", "ostrand: 1 failed, 2 done"},
+         [](const fs::path& L) { EXPECT_EQ(Bytes(L / "ok2.txt"), "second\n"); }},
+        {"an upload the server resets", login + Words({"-s", "up.bin"}), {}, {},
+         [](const fs::path& L) { Write(L / "up.bin", std::string(2000000, 'u')); }, 2,
+         {"ostrand: \".*/local/up\\.bin\" failed: .+", "ostrand: 1 failed, 0 done"}, {}},
+    };
+    const std::vector<Outcome> outcomes = RunAll(cases, QStringLiteral("127.0.0.1:%1").arg(scripted->port()));
+    CheckAll(cases, outcomes);
+
+    // Every passive port it names is one nobody listens on.
+    auto deadPorts = testsupport::ScriptedFtpServer::start(script(R"J({"match": "PASV", "reply": [")J" + pasv + R"J("]})J"));
+    const std::vector<RunCase> dead = {
+        {"a passive port nobody listens on", login + Words({"-r", "r.bin"}), {}, {}, {}, 2,
+         {"ostrand: \"r\\.bin\" failed: .*[Cc]onnection refused.*", "ostrand: 1 failed, 0 done"},
+         [](const fs::path& L) { EXPECT_FALSE(fs::exists(L / "r.bin")); }},
+    };
+    CheckAll(dead, RunAll(dead, QStringLiteral("127.0.0.1:%1").arg(deadPorts->port())));
+    // Whatever the upload's reason is, it is more than the bare word.
+    ASSERT_EQ(outcomes.back().Lines.size(), 2u);
+    EXPECT_EQ(outcomes.back().Lines[0].find("failed: failed"), std::string::npos) << outcomes.back().Lines[0];
+}
+
+// "--help" in a terminal with a display prints every switch and returns; it
+// opens no window.
+TEST_F(UnattendedRuns, HelpPrintsEverySwitchAndReturns)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), home.path());
+    p.setProcessEnvironment(env);
+    p.start(Program, {QStringLiteral("--help")});
+    const bool ended = p.waitForFinished(60000);
+    if (!ended)
+        p.kill();
+    ASSERT_TRUE(ended) << "--help did not return";
+    EXPECT_EQ(p.exitCode(), 0);
+    const std::string out = p.readAllStandardOutput().toStdString();
+    for (const char* word : {"/c - ", "/u - ", "/p - ", "/a - ", "/l - ", "/h - ", "/r - ", "/s - ", "/d - ", "/x - ",
+                             "/i - ", "/n - ", "--help", "--version", "-REGSERVER", "-UNREGSERVER", "-AUTOMATION",
+                             "OSTRAND_PASSWORD"})
+        EXPECT_NE(out.find(word), std::string::npos) << word << "\n" << out;
+}
+
+} // namespace
