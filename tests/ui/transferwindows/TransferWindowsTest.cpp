@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -173,6 +174,13 @@ TEST_F(WindowsFixture, TheProgressWindowOpensCentredOnTheMainWindowsScreen)
     EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
     EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1) << placed.x();
     EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1) << placed.y();
+    // A picture of the screen's area with the window where it opened, to look at.
+    QPixmap screen(area.size());
+    screen.fill(Qt::darkGray);
+    QPainter(&screen).drawPixmap(placed.topLeft() - area.topLeft(), progress()->grab());
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/transferwindows");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(screen.save(dir + "/progress-placement.png"));
 
     progress()->hide();
     progress()->move(area.topLeft() + QPoint(10, 10));
