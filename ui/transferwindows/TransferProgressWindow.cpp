@@ -89,12 +89,13 @@ TfrmTransfer::TfrmTransfer(TTransferWindowsHost& Host)
                            Qt::WindowCloseButtonHint),
       Host_(Host)
 {
+    // Before anything names the window, which makes readers' view of it.
+    static const bool roleFactory = (QAccessible::installFactory(ProgressWindowAccessible), true);
+    (void)roleFactory;
     setObjectName(QStringLiteral("frmTransfer"));
     // The caption carries the figures and is empty between runs: readers get a
     // steady name and the caption as the description.
     setAccessibleName(QStringLiteral("Transfer progress"));
-    static const bool roleFactory = (QAccessible::installFactory(ProgressWindowAccessible), true);
-    (void)roleFactory;
     BuildLayout();
     tmrProgress = new QTimer(this);
     tmrProgress->setObjectName(QStringLiteral("tmrProgress"));
