@@ -14,6 +14,6 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRAND_SANITIZ
 cmake --build build/sanitize --target sanitize_tests -j"$jobs"
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 ctest -L sanitize --output-on-failure -j"$jobs")
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRAND_WERROR=ON
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRAND_WERROR=ON -DOSTRAND_TESTS=ON -DOSTRAND_BENCH=ON
 cmake --build build/release -j"$jobs"
 (cd build/release && ctest --output-on-failure -j"$jobs")

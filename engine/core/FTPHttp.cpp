@@ -7,6 +7,7 @@
 #include "engine/core/SocketExceptions.h"
 #include "engine/core/TextNumbers.h"
 #include "platform/net/WinsockErrors.h"
+#include "platform/version/ProgramVersion.h"
 
 #include <algorithm>
 
@@ -44,7 +45,7 @@ TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& lo
         const std::string hostField = port == 80 ? host : host + ":" + std::to_string(port);
         // One request, logged as one line; "Connection: close" so the body ends with the connection.
         Control.SendHttpRequest("GET " + target + " HTTP/1.1\r\nHost: " + hostField +
-                                "\r\nUser-Agent: Wendrow/1.24a\r\nConnection: close\r\n");
+                                "\r\nUser-Agent: Wendrow/" + platform::ProgramVersion + "\r\nConnection: close\r\n");
         THttpHead head = ReadHttpHead(Control);
         std::string& body = head.EarlyBody;
         THttpResponse response;

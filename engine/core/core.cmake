@@ -24,5 +24,5 @@ add_library(ostrand_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FTPHttp.cpp)
 target_include_directories(ostrand_engine_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_engine_core PUBLIC ostrand_platform_net ostrand_platform_format ostrand_engine_files ostrand_engine_parsers
-  Qt6::Core Threads::Threads)
+  Qt6::Core Threads::Threads PRIVATE ostrand_platform_version)
 target_link_libraries(ostrand_engine INTERFACE ostrand_engine_core)

@@ -36,7 +36,7 @@ ostrand_add_test(ui_main_window_server_test
 ostrand_add_test(ui_main_program_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainProgramProcessTest.cpp
           QT_MAIN core
-  LIBS Qt6::Core Qt6::Gui Qt6::DBus Qt6::Test
+  LIBS ostrand_ui_services Qt6::Core Qt6::Gui Qt6::DBus Qt6::Test
   LABELS ui)
 target_include_directories(ui_main_program_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(ui_main_program_test PRIVATE OSTRAND_CMAKE_COMMAND="${CMAKE_COMMAND}")

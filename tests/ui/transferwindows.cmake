@@ -30,3 +30,12 @@ ostrand_add_test(ui_viewer_test
   LIBS ostrand_ui_transferwindows
   LABELS ui)
 target_include_directories(ui_viewer_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# Reordering the waiting list with a real mouse drag, on an Xvfb of the test's own.
+if(NOT OSTRAND_SANITIZE)
+  ostrand_add_test(ui_transfer_manager_drag_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/transferwindows/ManagerDragTest.cpp
+    LIBS ostrand_ui_transferwindows Qt6::Test
+    LABELS ui)
+  target_include_directories(ui_transfer_manager_drag_test PRIVATE ${PROJECT_SOURCE_DIR})
+endif()

@@ -7,6 +7,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/instance/QuitSignals.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/version/ProgramVersion.h"
 #include "ui/model/Options.h"
 #include "ui/model/CommandLineSwitches.h"
 #include "ui/app/CommandLineConnection.h"
@@ -247,7 +248,7 @@ int RunMainProgram(int argc, char** argv)
         return RegisterServer(mode, argv[0]);
     const TFirstPass first = ReadFirstPass(arguments);
     if (first.ShowVersion) {
-        std::printf("ostrand %s\n", OSTRAND_VERSION);
+        std::printf("ostrand %s\n", platform::ProgramVersion);
         return 0;
     }
     if (first.ShowUsage) {

@@ -870,16 +870,24 @@ void TfrmMain::btnMaskClick(bool Local)
 
 void TfrmMain::mnuCompareFoldersClick()
 {
-    // The two panes and their rows are taken before the options dialog: while it is
-    // open a tab may change or close and the lists may be filled anew.
+    // The two panes are taken before the options dialog (while it is open a tab may
+    // change or close); their rows when it closes with OK, as the lists are then.
     QPointer<TCustomView> local(CurrentLocalView());
     QPointer<THostView> host(CurrentHostView());
     if (!local || !host)
         return;
-    const TPaneSelection localRows = AllItemsOf(*local);
-    const TPaneSelection hostRows = AllItemsOf(*host);
-    const std::optional<TCompareResult> marks = RunCompareFolders(CompareRowsOf(localRows), CompareRowsOf(hostRows), this);
-    if (!marks || !local || !host)
+    TPaneSelection localRows;
+    TPaneSelection hostRows;
+    const std::optional<TCompareResult> marks = RunCompareFolders(
+        [&]() -> std::optional<TCompareLists> {
+            if (!local || !host)
+                return std::nullopt;
+            localRows = AllItemsOf(*local);
+            hostRows = AllItemsOf(*host);
+            return TCompareLists{CompareRowsOf(localRows), CompareRowsOf(hostRows)};
+        },
+        this);
+    if (!marks)
         return;
     local->SelectOnly(MarkedItems(localRows, marks->Local));
     host->SelectOnly(MarkedItems(hostRows, marks->Host));

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QTimer>
@@ -41,6 +42,7 @@ void TfrmMain::CreateTransferWindows()
     FTransferHost.EnableDisconnectTransfer = [this](bool On) { Command(TCommandId::DisconnectTransfer)->setEnabled(On); };
     FTransferHost.EnableShowTransferInfo = [this](bool On) { Command(TCommandId::ShowTransferInfo)->setEnabled(On); };
     FTransferHost.ShowTransferWindow = [this] { ShowTransferWindow(); };
+    FTransferHost.ScreenArea = [this] { return screen()->availableGeometry(); };
     FTransferHost.TransfersDone = [this](engine::TTransferItems* Queue) { TransfersDone(Queue); };
 
     // The manager docks at the top or bottom; its Log page holds the current host pane's log.

@@ -48,8 +48,7 @@ target_link_libraries(ostrand_ui_app
   PUBLIC ostrand_ui_model ostrand_ui_session ostrand_ui_commands ostrand_ui_views ostrand_ui_dialogs
          ostrand_ui_services ostrand_ui_transfer ostrand_ui_transferwindows ostrand_ui_automation ostrand_ui_dnd
          ostrand_platform_instance ostrand_platform_dialogs ostrand_platform_sound ostrand_platform_config
-         ostrand_controls_widgets ostrand_engine Qt6::Widgets Qt6::DBus)
-target_compile_definitions(ostrand_ui_app PRIVATE OSTRAND_VERSION="${PROJECT_VERSION}")
+         ostrand_controls_widgets ostrand_engine ostrand_platform_version Qt6::Widgets Qt6::DBus)
 
 add_executable(ostrand ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(ostrand PRIVATE ostrand_ui_app)

@@ -139,6 +139,7 @@ QWidget* TfrmManager::makeGeneralPage()
     cmboSite->lineEdit()->setMaxLength(256);
     cmboSite->setMinimumContentsLength(24);
     SetHelpContext(cmboSite, 25);
+    cmboSite->lineEdit()->setAccessibleName(QStringLiteral("Host Name"));
     editHost = Edit(page, "editHost", 512, 26);
     editUser = Edit(page, "editUser", 512, 27);
     editPassword = Edit(page, "editPassword", 512, 28);
@@ -203,7 +204,10 @@ QWidget* TfrmManager::makeAdditionalPage()
         auto* row = new QHBoxLayout;
         row->addWidget(editLocalFolder[i], 1);
         row->addWidget(browse);
-        form->addRow(QStringLiteral("Local Folder %1:").arg(i + 1), row);
+        // A row of two controls gets no buddy from the form: the label names the field.
+        auto* label = new QLabel(QStringLiteral("Local Folder %1:").arg(i + 1), page);
+        label->setBuddy(editLocalFolder[i]);
+        form->addRow(label, row);
     }
     cbUseFirewall = Check(page, "cbUseFirewall", "Use Global Firewall Setting", 148);
     cbUseFirewall->setChecked(true);

@@ -52,13 +52,16 @@ std::optional<TSiteConnection> PrepareRecentConnection(const TSiteList& sites, c
     return connection;
 }
 
-std::optional<TCompareResult> RunCompareFolders(const std::vector<TCompareRow>& local,
-                                                const std::vector<TCompareRow>& host, QWidget* parent)
+std::optional<TCompareResult> RunCompareFolders(const std::function<std::optional<TCompareLists>()>& listsOnOk,
+                                                QWidget* parent)
 {
     const std::optional<TCompareOptions> options = AskCompareOptions(parent);
     if (!options)
         return std::nullopt;
-    return CompareFolders(local, host, *options);
+    const std::optional<TCompareLists> lists = listsOnOk();
+    if (!lists)
+        return std::nullopt;
+    return CompareFolders(lists->Local, lists->Host, *options);
 }
 
 } // namespace ui

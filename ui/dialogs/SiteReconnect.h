@@ -43,8 +43,16 @@ std::optional<TSiteConnection> PrepareRecentConnection(const TSiteList& sites, c
                                                        const std::function<QString()>& askPassword,
                                                        std::string* whyNot = nullptr);
 
-// Edit > Compare Folders: the options asked for, then the marks; none when cancelled.
-std::optional<TCompareResult> RunCompareFolders(const std::vector<TCompareRow>& local,
-                                                const std::vector<TCompareRow>& host, QWidget* parent = nullptr);
+// The two lists Compare Folders compares.
+struct TCompareLists {
+    std::vector<TCompareRow> Local;
+    std::vector<TCompareRow> Host;
+};
+
+// Edit > Compare Folders: the options asked for, then the marks of the lists as they
+// are when the dialog closes with OK (listsOnOk reads them then: files may come and go
+// while it is open); none when cancelled or when listsOnOk gives none.
+std::optional<TCompareResult> RunCompareFolders(const std::function<std::optional<TCompareLists>()>& listsOnOk,
+                                                QWidget* parent = nullptr);
 
 } // namespace ui

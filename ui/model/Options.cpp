@@ -138,8 +138,9 @@ void writeList(platform::IniFile& ini, const char* section, const char* prefix, 
 
 const TOptionList& DefaultFileTypes()
 {
-    static const TOptionList types = {".1st", ".asc", ".asi",  ".asp",   ".cfm",  ".cgi", ".css", ".diz",
-                                      ".doc", ".htm", ".html", ".pl",    ".shtm", ".shtml", ".text", ".txt"};
+    // No ".doc": word-processor files are binary, and an ASCII transfer corrupts them.
+    static const TOptionList types = {".1st", ".asc", ".asi",  ".asp",  ".cfm",   ".cgi",  ".css", ".diz",
+                                      ".htm", ".html", ".pl",  ".shtm", ".shtml", ".text", ".txt"};
     return types;
 }
 

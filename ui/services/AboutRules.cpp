@@ -1,5 +1,6 @@
 #include "ui/services/AboutRules.h"
 
+#include "platform/version/ProgramVersion.h"
 #include <QFile>
 #include <QLocale>
 
@@ -81,7 +82,7 @@ std::optional<QUrl> HomePageLink(const QStringList& links)
 
 QString VersionLine(const QDate& programFileDate)
 {
-    return QStringLiteral("Version 1.24a - ") + QLocale().toString(programFileDate, QLocale::ShortFormat);
+    return QStringLiteral("Version %1 - ").arg(QLatin1String(platform::ProgramVersion)) + QLocale().toString(programFileDate, QLocale::ShortFormat);
 }
 
 } // namespace ui

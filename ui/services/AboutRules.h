@@ -49,7 +49,7 @@ std::optional<QUrl> BannerLink(const QStringList& links, int number);
 // first http or https line of the link file, or none.
 std::optional<QUrl> HomePageLink(const QStringList& links);
 
-// "Version 1.24a - " and the date in the locale's short form.
+// "Version 1.24a - " (the program's version) and the date in the locale's short form.
 QString VersionLine(const QDate& programFileDate);
 
 } // namespace ui

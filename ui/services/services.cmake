@@ -17,4 +17,5 @@ add_library(ostrand_ui_services STATIC
 )
 target_include_directories(ostrand_ui_services PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_services
-  PUBLIC ostrand_ui_model ostrand_engine_files ostrand_platform_messages Qt6::Core Qt6::Gui)
+  PUBLIC ostrand_ui_model ostrand_engine_files ostrand_platform_messages Qt6::Core Qt6::Gui
+  PRIVATE ostrand_platform_version)

@@ -35,6 +35,9 @@ public:
     QVariant data(const QModelIndex& Index, int Role) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
+    // Rows are reordered by dragging them within the list: a move, never a copy.
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
 
     engine::TTransferItem* ItemAt(int Row) const;
     int RowOf(const engine::TTransferItem* Item) const;

@@ -69,6 +69,7 @@ QToolButton* NewFlatButton(QWidget* Parent, const char* Name, const QIcon& Icon,
     b->setAutoRaise(true);
     b->setCheckable(true);
     b->setToolTip(QString::fromLatin1(Hint));
+    b->setAccessibleName(QString::fromLatin1(Hint));  // an icon alone names nothing to a screen reader
     return b;
 }
 

@@ -10,12 +10,17 @@
 #include "ui/transferwindows/LogPopupMenu.h"
 #include "ui/transferwindows/TransferLogList.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -68,6 +73,15 @@ bool LoggedIn(const TTransferItem* Item)
     return Item && IsLoggedIn(Item->GetConnection());
 }
 
+// A plain top-level widget reads as a "filler" to screen readers; the progress
+// window is a dialog-like window of its own and says so.
+QAccessibleInterface* ProgressWindowAccessible(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == QLatin1String(TfrmTransfer::staticMetaObject.className()) && Object && Object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Dialog);
+    return nullptr;
+}
+
 } // namespace
 
 TfrmTransfer::TfrmTransfer(TTransferWindowsHost& Host)
@@ -75,6 +89,9 @@ TfrmTransfer::TfrmTransfer(TTransferWindowsHost& Host)
                            Qt::WindowCloseButtonHint),
       Host_(Host)
 {
+    // Before anything names the window, which makes readers' view of it.
+    static const bool roleFactory = (QAccessible::installFactory(ProgressWindowAccessible), true);
+    (void)roleFactory;
     setObjectName(QStringLiteral("frmTransfer"));
     // The caption carries the figures and is empty between runs: readers get a
     // steady name and the caption as the description.
@@ -672,6 +689,21 @@ void TfrmTransfer::ThreadError(const std::string& Text)
         TransferLog->Append(Text, engine::TLogType::Error);
     if (Host_.UpdateState)
         Host_.UpdateState(usNone, false);
+}
+
+void TfrmTransfer::setVisible(bool Visible)
+{
+    if (Visible && !Placed_ && !isVisible()) {
+        Placed_ = true;
+        QRect area = Host_.ScreenArea ? Host_.ScreenArea() : QRect();
+        if (area.isEmpty() && QGuiApplication::primaryScreen())
+            area = QGuiApplication::primaryScreen()->availableGeometry();
+        adjustSize();
+        create();  // the platform's frame counts in the size that is centred
+        if (!area.isEmpty())
+            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(), area).topLeft());
+    }
+    QWidget::setVisible(Visible);
 }
 
 void TfrmTransfer::showEvent(QShowEvent* Event)

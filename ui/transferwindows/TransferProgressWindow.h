@@ -69,6 +69,10 @@ public:
     // The tab selection changed (also after every attach, detach or finish).
     void tcHostsChange();
 
+    // The first show centres the window on the main window's screen; later shows
+    // keep where the user put it.
+    void setVisible(bool Visible) override;
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
@@ -108,6 +112,7 @@ private:
     std::string ShownCaption_;
     std::string HiddenCaption_;
     bool HasCaption_ = false;
+    bool Placed_ = false;  // centred once, at the first show
     QString FileName_;  // of the item shown, whole
 
     controls::TAnimate* aviTransfer = nullptr;

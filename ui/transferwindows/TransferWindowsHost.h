@@ -5,6 +5,8 @@
 #include "engine/core/FTPEvents.h"
 #include "ui/model/PaneState.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +44,9 @@ struct TTransferWindowsHost {
     // Menu items "Disconnect transfer" and "Show transfer window".
     std::function<void(bool Enabled)> EnableDisconnectTransfer;
     std::function<void(bool Enabled)> EnableShowTransferInfo;
+    // The available area of the main window's screen: the progress window opens
+    // centred on it (empty: the primary screen's).
+    std::function<QRect()> ScreenArea;
     // The main window's Show Transfer Window command.
     std::function<void()> ShowTransferWindow;
     // A queue finished: delivered once no item of it runs any more.

@@ -1,6 +1,7 @@
 #include "ui/views/DnDListView.h"
 
 #include "ui/views/ListAccessibility.h"
+#include "ui/views/ListItemDelegate.h"
 
 #include <QAccessible>
 
@@ -13,39 +14,17 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace ui {
 
-namespace {
-
-// Draws the drop-target row as selected while a drag rests on it.
-class TDropHighlightDelegate : public QStyledItemDelegate {
-public:
-    explicit TDropHighlightDelegate(TDnDListView* View) : QStyledItemDelegate(View), FView(View) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override
-    {
-        QStyledItemDelegate::initStyleOption(Option, Index);
-        if (Index.row() == FView->DropTargetRow())
-            Option->state |= QStyle::State_Selected;
-    }
-
-private:
-    TDnDListView* FView;
-};
-
-} // namespace
-
 TDnDListView::TDnDListView(QWidget* Parent) : QTableView(Parent), FSourceId(NewSourceId())
 {
     InstallListAccessibility();
     setFocusPolicy(Qt::StrongFocus);
-    setItemDelegate(new TDropHighlightDelegate(this));
+    setItemDelegate(new TListItemDelegate(this));
     setDragEnabled(true); // left-button drags come through startDrag
     FAutoScrollTimer = new QTimer(this);
     FAutoScrollTimer->setInterval(TAutoScroll::TimerIntervalMs);

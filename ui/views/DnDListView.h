@@ -92,6 +92,12 @@ protected:
     void scrollContentsBy(int Dx, int Dy) override;
     void paintEvent(QPaintEvent* Event) override;
     void initViewItemOption(QStyleOptionViewItem* Option) const override;
+    // The rows changed: the list style's columns are measured again.
+    void reset() override;
+    void doItemsLayout() override;
+    void rowsInserted(const QModelIndex& Parent, int Start, int End) override;
+    void rowsAboutToBeRemoved(const QModelIndex& Parent, int Start, int End) override;
+    void dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight, const QList<int>& Roles = {}) override;
 
     void startDrag(Qt::DropActions SupportedActions) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
@@ -115,6 +121,8 @@ private:
     QPoint ScreenOrigin() const;
     bool GridStyle() const { return FViewStyle != vsReport; }
     TItemGrid Grid() const;
+    // The widest first-column caption in pixels, worked out once per change of the rows.
+    int WidestCaption() const;
     QPoint ScrollOffset() const { return {horizontalOffset(), verticalOffset()}; }
 
     bool FAllowDragDrop = true;
@@ -129,6 +137,7 @@ private:
     bool FRightDragged = false;
     QPoint FRightPressPos;
     TViewStyle FViewStyle = vsReport;
+    mutable int FWidestCaption = -1;  // -1: to be worked out
     // The headers' visibility in the report, put back when the report returns.
     bool FHorizontalHeaderShown = true;
     bool FVerticalHeaderShown = true;

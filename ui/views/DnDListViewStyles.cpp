@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace ui {
 
@@ -45,10 +46,64 @@ TItemGrid TDnDListView::Grid() const
     QSize cell;
     if (FViewStyle == vsIcon) // the icon above two lines of its caption
         cell = QSize(std::max(80, metrics.averageCharWidth() * 13), LargeIconSize + 2 * metrics.lineSpacing() + 12);
-    else
-        cell = QSize(SmallIconSize + 10 + metrics.averageCharWidth() * 22, std::max(SmallIconSize, metrics.height()) + 4);
+    else {
+        int text = metrics.averageCharWidth() * 22;
+        // The list style's columns are as wide as the widest name, as far as the list is wide.
+        if (FViewStyle == vsList) {
+            const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+            const int widest = WidestCaption() + 2 * textMargin + 2;
+            text = std::max(text, std::min(widest, viewport()->width() - SmallIconSize - 10));
+        }
+        cell = QSize(SmallIconSize + 10 + text, std::max(SmallIconSize, metrics.height()) + 4);
+    }
     const int count = model() ? model()->rowCount(rootIndex()) : 0;
     return TItemGrid(FViewStyle == vsList, cell, viewport()->size(), count);
+}
+
+int TDnDListView::WidestCaption() const
+{
+    if (FWidestCaption >= 0)
+        return FWidestCaption;
+    FWidestCaption = 0;
+    if (!model())
+        return 0;
+    const QFontMetrics metrics(font());
+    const int rows = model()->rowCount(rootIndex());
+    for (int row = 0; row < rows; ++row)
+        FWidestCaption = std::max(FWidestCaption,
+                                  metrics.horizontalAdvance(model()->index(row, 0, rootIndex()).data().toString()));
+    return FWidestCaption;
+}
+
+void TDnDListView::reset()
+{
+    FWidestCaption = -1;
+    QTableView::reset();
+}
+
+void TDnDListView::doItemsLayout()
+{
+    FWidestCaption = -1;
+    QTableView::doItemsLayout();
+}
+
+void TDnDListView::rowsInserted(const QModelIndex& Parent, int Start, int End)
+{
+    FWidestCaption = -1;
+    QTableView::rowsInserted(Parent, Start, End);
+}
+
+void TDnDListView::rowsAboutToBeRemoved(const QModelIndex& Parent, int Start, int End)
+{
+    FWidestCaption = -1;
+    QTableView::rowsAboutToBeRemoved(Parent, Start, End);
+}
+
+void TDnDListView::dataChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight, const QList<int>& Roles)
+{
+    if (TopLeft.column() == 0 && (Roles.isEmpty() || Roles.contains(Qt::DisplayRole)))
+        FWidestCaption = -1;
+    QTableView::dataChanged(TopLeft, BottomRight, Roles);
 }
 
 QRect TDnDListView::visualRect(const QModelIndex& Index) const

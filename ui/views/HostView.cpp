@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLayout>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -108,6 +109,19 @@ THostView::~THostView()
     WriteDebugLog("Destroyed Host View");
 }
 
+namespace {
+
+// Wide enough for a date and time in the locale's short form with the widest digits
+// (the system's font and locale decide), never narrower than it always was.
+int ModifiedColumnWidth(const QWidget& List)
+{
+    const double widest = QDate(1899, 12, 30).daysTo(QDate(2026, 12, 28)) + (23 * 60 + 58) / 1440.0;
+    const int textMargin = List.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &List) + 1;
+    return std::max(130, List.fontMetrics().horizontalAdvance(HostDateText(widest)) + 2 * textMargin + 12);
+}
+
+} // namespace
+
 void THostView::CreateListView(QWidget* Parent)
 {
     auto* list = new THostListView(Parent);
@@ -127,7 +141,7 @@ void THostView::CreateListView(QWidget* Parent)
     list->header()->resizeSection(TRemoteListModel::ColName, 220);
     list->header()->resizeSection(TRemoteListModel::ColSize, 110);
     list->header()->resizeSection(TRemoteListModel::ColType, 140);
-    list->header()->resizeSection(TRemoteListModel::ColModified, 130);
+    list->header()->resizeSection(TRemoteListModel::ColModified, ModifiedColumnWidth(*list));
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClick(c); });
     HookListEvents(list);

@@ -19,6 +19,8 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HostViewEditing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListAccessibility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListAccessibility.h
+  ${CMAKE_CURRENT_LIST_DIR}/ListItemDelegate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListItemDelegate.h
   ${CMAKE_CURRENT_LIST_DIR}/LocalFileOps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalFileOps.h
   ${CMAKE_CURRENT_LIST_DIR}/LocalView.cpp

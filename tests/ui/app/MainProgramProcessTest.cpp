@@ -6,8 +6,10 @@
 // writes nothing beside itself.
 #include "InstallPrefix.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "ui/services/AboutRules.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -291,6 +293,18 @@ TEST_F(MainProgram, WithoutADisplayOneLineAndStatusThree)
         EXPECT_GT(out.count('\n'), words.first() == QLatin1String("--version") ? 0 : 10) << out.constData();
         EXPECT_TRUE(p->readAllStandardError().isEmpty());
     }
+}
+
+// `--version` names the version the About box shows.
+TEST_F(MainProgram, VersionIsTheAboutBoxVersion)
+{
+    QProcess* p = Start({QStringLiteral("--version")}, {}, true, false);
+    ASSERT_TRUE(p->waitForFinished(30000));
+    const QString out = QString::fromUtf8(p->readAllStandardOutput());
+    const QString aboutLine = ui::VersionLine(QDate(2026, 3, 9));
+    const QString aboutVersion = aboutLine.section(QLatin1Char(' '), 1, 1);
+    EXPECT_EQ(aboutLine.left(aboutLine.indexOf(QLatin1String(" - "))), QStringLiteral("Version ") + aboutVersion);
+    EXPECT_EQ(out, QStringLiteral("ostrand %1\n").arg(aboutVersion));
 }
 
 TEST_F(MainProgram, RegistrationWordsWriteAndRemoveTheActivationFile)

@@ -10,6 +10,7 @@
 #include "engine/transfer/TransferQueue.h"
 #include "ui/dialogs/MaskDialog.h"
 #include "ui/session/PaneTransferQueue.h"
+#include "ui/views/LocalView.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -116,24 +117,32 @@ TEST_F(MainWindowNestedLoopsServer, TheDisconnectQuestionActsOnTheTabItAskedAbou
     EXPECT_TRUE(other);
 }
 
-TEST_F(MainWindowNestedLoopsServer, CompareFoldersSelectsTheItemsItCompared)
+// The comparison runs on OK, on the lists as they are then: files that appear on
+// either side while the options are open are compared and marked too.
+TEST_F(MainWindowNestedLoopsServer, CompareFoldersComparesTheListsAsTheyAreOnOK)
 {
     std::ofstream(server->root() / "b.bin") << "b";
     std::ofstream(server->root() / "c.bin") << "c";
     ASSERT_TRUE(ConnectAndList(2)) << server->log();
     QTemporaryDir localFolder;
-    ASSERT_TRUE(window->CurrentLocalView()->ChangeFolderAndWait(localFolder.path().toStdString()));
+    auto* local = qobject_cast<TLocalView*>(window->CurrentLocalView());
+    ASSERT_NE(local, nullptr);
+    ASSERT_TRUE(local->ChangeFolderAndWait(localFolder.path().toStdString()));
     {
-        // An upload ends in the host folder while the options are open: a.bin sorts first.
         AnswerAfter answers(platform::mrOk, [&](const platform::MessageRequest&) {
+            // An upload ends in the host folder (a.bin sorts first) and a local file
+            // appears while the options are open.
             std::ofstream(server->root() / "a.bin") << "a";
             pane->FileAdded(nullptr, pane->GetFolder(), "a.bin", 0, 1, 45000);
             ASSERT_EQ(Row("a.bin"), 0);
+            std::ofstream(fs::path(localFolder.path().toStdString()) / "fresh.txt") << "new";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return local->FindItem("fresh.txt") >= 0; }, 30000));
         });
         window->Commands().Run(ui::TCommandId::CompareFolders);
         ASSERT_EQ(answers.Asked.size(), 1u);
     }
-    EXPECT_EQ(SelectedNames(*pane), (std::vector<std::string>{"b.bin", "c.bin"}));
+    EXPECT_EQ(SelectedNames(*pane), (std::vector<std::string>{"a.bin", "b.bin", "c.bin"}));
+    EXPECT_EQ(SelectedNames(*local), (std::vector<std::string>{"fresh.txt"}));
 }
 
 TEST_F(MainWindowNestedLoopsServer, TheTransfersCompletedBoxOutlivesTheQueueOfAPaneThatDisconnected)

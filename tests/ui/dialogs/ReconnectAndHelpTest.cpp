@@ -95,19 +95,34 @@ TEST(ReconnectMenu, RecentSiteBecomesAConnection)
     EXPECT_TRUE(whyNot.empty());
 }
 
-TEST(CompareFoldersCommand, AsksThenMarks)
+TEST(CompareFoldersCommand, AsksThenMarksTheListsAsTheyAreOnOK)
 {
-    const std::vector<TCompareRow> local = {{"a.txt", 10, 5, false, {}}};
-    const std::vector<TCompareRow> host = {{"a.txt", 10, 9, false, {}}, {"b.txt", 1, 1, false, {}}};
+    TCompareLists lists{{{"a.txt", 10, 5, false, {}}}, {{"a.txt", 10, 9, false, {}}}};
+    int read = 0;
+    const auto listsOnOk = [&]() -> std::optional<TCompareLists> {
+        ++read;
+        return lists;
+    };
     {
         platform::ScriptedMessages cancel;
-        EXPECT_FALSE(RunCompareFolders(local, host).has_value());
+        EXPECT_FALSE(RunCompareFolders(listsOnOk).has_value());
+        EXPECT_EQ(read, 0);
     }
-    platform::ScriptedMessages ok({platform::mrOk});
-    const auto result = RunCompareFolders(local, host);
+    // A file arrives on the host while the options are open.
+    platform::SetMessageAnswerer([&](const platform::MessageRequest&) {
+        lists.Host.push_back({"b.txt", 1, 1, false, {}});
+        return int(platform::mrOk);
+    });
+    const auto result = RunCompareFolders(listsOnOk);
+    platform::SetMessageAnswerer({});
     ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(read, 1);
     EXPECT_EQ(result->Local, std::vector<bool>{false});
     EXPECT_EQ(result->Host, (std::vector<bool>{false, true})); // dates ignored by default
+
+    // The panes went while the options were open: nothing to mark.
+    platform::ScriptedMessages ok({platform::mrOk});
+    EXPECT_FALSE(RunCompareFolders([] { return std::optional<TCompareLists>(); }).has_value());
 }
 
 // The Help buttons open their page of the help book in the browser.

@@ -1,5 +1,6 @@
 #include "ui/dialogs/SiteManagerDialog.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -67,6 +68,30 @@ TEST_F(SiteManager, OpensOnTheLastSite)
     SaveShot(*dlg, "site-manager-general");
     dlg->pgctrlMain->setCurrentIndex(1);
     SaveShot(*dlg, "site-manager-additional");
+}
+
+// A screen reader names every field of both pages by its label, read back over the
+// accessibility interface.
+TEST_F(SiteManager, EveryFieldIsNamedToScreenReaders)
+{
+    auto dlg = Open();
+    const std::pair<QWidget*, QString> fields[] = {
+        {dlg->cmboSite->lineEdit(), QStringLiteral("Host Name")},
+        {dlg->editHost, QStringLiteral("Host Address:")},
+        {dlg->editUser, QStringLiteral("User ID:")},
+        {dlg->editPassword, QStringLiteral("Password:")},
+        {dlg->editPort, QStringLiteral("Port:")},
+        {dlg->editHostFolder, QStringLiteral("Host Folder:")},
+        {dlg->editLocalFolder[0], QStringLiteral("Local Folder 1:")},
+        {dlg->editLocalFolder[1], QStringLiteral("Local Folder 2:")},
+        {dlg->editLocalFolder[2], QStringLiteral("Local Folder 3:")},
+    };
+    for (const auto& [field, name] : fields) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(reader, nullptr) << field->objectName().toStdString();
+        EXPECT_EQ(reader->role(), QAccessible::EditableText) << name.toStdString();
+        EXPECT_EQ(reader->text(QAccessible::Name), name) << field->objectName().toStdString();
+    }
 }
 
 TEST_F(SiteManager, EmptyListStartsWithNew)

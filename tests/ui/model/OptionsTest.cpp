@@ -8,6 +8,8 @@
 #include <memory>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "engine/core/EngineSettings.h"
@@ -126,14 +128,13 @@ std::string DefaultFileText()
            "Ext5=.cgi\n"
            "Ext6=.css\n"
            "Ext7=.diz\n"
-           "Ext8=.doc\n"
-           "Ext9=.htm\n"
-           "Ext10=.html\n"
-           "Ext11=.pl\n"
-           "Ext12=.shtm\n"
-           "Ext13=.shtml\n"
-           "Ext14=.text\n"
-           "Ext15=.txt\n";
+           "Ext8=.htm\n"
+           "Ext9=.html\n"
+           "Ext10=.pl\n"
+           "Ext11=.shtm\n"
+           "Ext12=.shtml\n"
+           "Ext13=.text\n"
+           "Ext14=.txt\n";
 }
 
 TEST_F(Options, NoFileGivesTheDefaultsAndTheFirstSaveWritesEveryKey)
@@ -144,7 +145,7 @@ TEST_F(Options, NoFileGivesTheDefaultsAndTheFirstSaveWritesEveryKey)
     EXPECT_EQ(options.EMail, DefaultAnonymousPassword);
     EXPECT_EQ(options.Viewer, "xdg-open");
     EXPECT_EQ(options.LogFile, (folder.path() / "").string() + platform::ProgramFile().stem().string() + ".log");
-    EXPECT_EQ(options.FileTypes.size(), 16u);
+    EXPECT_EQ(options.FileTypes.size(), 15u);
     EXPECT_EQ(options.FileTypes.front(), ".1st");
     EXPECT_EQ(options.Sounds, TOptionList(6));
     EXPECT_EQ(options.ConversionCase, 0);
@@ -334,6 +335,22 @@ TEST_F(Options, FileTypesAreCountedByTheirSection)
     TOptions read;
     ReadOptions(read, file, {});
     EXPECT_EQ(read.FileTypes, DefaultFileTypes());
+}
+
+// New settings send ".doc" files as binary (they are word-processor files); a stored
+// list that names ".doc" is the user's and is kept.
+TEST_F(Options, DocFilesAreBinaryUnlessTheStoredListSaysOtherwise)
+{
+    const TOptions fresh = Read("");
+    EXPECT_EQ(std::count(fresh.FileTypes.begin(), fresh.FileTypes.end(), ".doc"), 0);
+    EXPECT_EQ(std::count(fresh.FileTypes.begin(), fresh.FileTypes.end(), ".txt"), 1);
+
+    TOptions stored = Read("[FileTypes]\nExt0=.doc\nExt1=.txt\n");
+    EXPECT_EQ(stored.FileTypes, (TOptionList{".doc", ".txt"}));
+    ASSERT_TRUE(SaveOptions(stored, file));
+    TOptions again;
+    ReadOptions(again, file, {});
+    EXPECT_EQ(again.FileTypes, (TOptionList{".doc", ".txt"}));
 }
 
 TEST_F(Options, URLHistoryDropsRepeatsAndKeepsTwenty)

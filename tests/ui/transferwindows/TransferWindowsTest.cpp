@@ -6,9 +6,11 @@
 #include "ui/transferwindows/TransferListModels.h"
 #include "ui/transferwindows/TransferLogList.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -157,6 +159,56 @@ TEST_F(WindowsFixture, TheRunningRowCannotBeDragged)
     EXPECT_TRUE(view->dragEnabled());
     EXPECT_TRUE(view->DropOnRow(1));
     EXPECT_EQ(Names(q), (Strings{"A", "C", "B"}));
+}
+
+// The progress window opens centred on the main window's screen, not at its corner;
+// where the user then puts it is kept when it shows again.
+TEST_F(WindowsFixture, TheProgressWindowOpensCentredOnTheMainWindowsScreen)
+{
+    const QRect area(120, 40, 700, 520);
+    host.ScreenArea = [area] { return area; };
+    link->EnsureProgressWindow();
+    progress()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress()));
+    const QRect placed = progress()->frameGeometry();
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
+    EXPECT_LE(std::abs(placed.center().x() - area.center().x()), 1) << placed.x();
+    EXPECT_LE(std::abs(placed.center().y() - area.center().y()), 1) << placed.y();
+    // A picture of the screen's area with the window where it opened, to look at.
+    QPixmap screen(area.size());
+    screen.fill(Qt::darkGray);
+    QPainter(&screen).drawPixmap(placed.topLeft() - area.topLeft(), progress()->grab());
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/transferwindows");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(screen.save(dir + "/progress-placement.png"));
+
+    progress()->hide();
+    progress()->move(area.topLeft() + QPoint(10, 10));
+    const QPoint moved = progress()->pos();
+    progress()->show();
+    EXPECT_EQ(progress()->pos(), moved);
+}
+
+// Screen readers hear the manager's icon-only toggles by name and the progress
+// window as a dialog, read back over the accessibility interface.
+TEST_F(WindowsFixture, ScreenReadersHearTheTogglesAndTheProgressWindow)
+{
+    const std::pair<const char*, QString> toggles[] = {
+        {"btnTransferred", QStringLiteral("Pending files")},
+        {"btnPending", QStringLiteral("Transferred files")},
+        {"btnPlayQueue", QStringLiteral("Auto transfer next file")},
+    };
+    for (const auto& [name, spoken] : toggles) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(inManager<QToolButton>(name));
+        ASSERT_NE(reader, nullptr) << name;
+        EXPECT_EQ(reader->text(QAccessible::Name), spoken) << name;
+        EXPECT_TRUE(reader->state().checkable) << name;
+    }
+    link->EnsureProgressWindow();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(progress());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Transfer progress"));
 }
 
 TEST_F(WindowsFixture, CancelWithNothingRunningCancelsEveryWaitingItemAndFinishesTheQueue)

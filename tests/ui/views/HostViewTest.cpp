@@ -237,6 +237,24 @@ TEST_F(HostViewTest, SizeColumnFollowsTheBytesOption)
     EXPECT_EQ(sizeText("sub"), "");
 }
 
+// The details' Modified column shows a whole date and time at its first width.
+TEST_F(HostViewTest, ModifiedColumnHoldsADateAndTimeAtItsFirstWidth)
+{
+    ConnectTo("/pub");
+    auto* list = qobject_cast<QTableView*>(pane->ListView());
+    ASSERT_NE(list, nullptr);
+    const int column = list->horizontalHeader()->sectionSize(TRemoteListModel::ColModified);
+    const int textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QFontMetrics metrics(list->font());
+    QStringList texts;
+    for (int r = 0; r < pane->RowCount(); ++r)
+        texts << pane->Model().index(r, TRemoteListModel::ColModified).data().toString();
+    // The widest digits in the locale's short forms, late in the day.
+    texts << HostDateText(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 28)) + (23 * 60 + 58) / 1440.0);
+    for (const QString& text : texts)
+        EXPECT_LE(metrics.horizontalAdvance(text) + 2 * textMargin, column) << text.toStdString();
+}
+
 TEST_F(HostViewTest, CaseSensitiveServerKeepsFoldersApart)
 {
     fake->Folders["/Pub"] = {{"Upper.txt", 0, 1}};

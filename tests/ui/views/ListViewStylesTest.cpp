@@ -3,6 +3,7 @@
 #include "Screenshots.h"
 
 #include "ui/views/HostListView.h"
+#include "ui/views/ListItemDelegate.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -20,6 +22,12 @@
 using namespace ui;
 
 namespace {
+
+// The list with the options its items are drawn with in reach.
+class ShownList : public THostListView {
+public:
+    using THostListView::initViewItemOption;
+};
 
 class ListViewStylesTest : public ::testing::Test {
 protected:
@@ -59,7 +67,7 @@ protected:
     }
 
     QStandardItemModel Model;
-    THostListView List;
+    ShownList List;
 };
 
 const TViewStyle AllStyles[] = {vsIcon, vsSmallIcon, vsList, vsReport};
@@ -91,6 +99,45 @@ TEST_F(ListViewStylesTest, PointerReachesTheItemUnderItInEveryStyle)
         EXPECT_EQ(doubled.at(0).at(0).value<QModelIndex>().row(), 5);
         SaveScreenshot(List, QStringLiteral("list-style-%1").arg(QLatin1String(StyleNames[style])));
     }
+}
+
+// A long name as users' files have them: under a large icon two whole lines, the
+// second cut with an ellipsis (never a third line cut in half); in the list style
+// the whole name, as far as the list is wide.
+TEST_F(ListViewStylesTest, LongNamesShowWholeOrCutCleanly)
+{
+    const QString name = QStringLiteral("Grüße – naïve 日本 Übersicht der Dateien.txt");
+    Model.item(3, 0)->setText(name);
+    const QFontMetrics metrics(List.font());
+    const int textMargin = List.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &List) + 1;
+
+    List.SetViewStyle(vsIcon);
+    auto* delegate = dynamic_cast<TListItemDelegate*>(List.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem base;
+    List.initViewItemOption(&base);
+    base.rect = List.visualRect(Row(3)).adjusted(1, 1, -1, -1);
+    const int width = base.rect.width() - 2 * textMargin;
+    const QStringList lines = delegate->OptionFor(base, Row(3)).text.split(QChar::LineSeparator);
+    ASSERT_EQ(lines.size(), TListItemDelegate::CaptionLines);
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), width) << line.toStdString();
+    EXPECT_TRUE(name.startsWith(lines.front())) << lines.front().toStdString();
+    EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << lines.back().toStdString();
+    // The two lines fit under the icon: the cell has room for them.
+    EXPECT_GE(base.rect.height(), base.decorationSize.height() + 2 * metrics.lineSpacing());
+    // A name that fits is drawn as it is.
+    EXPECT_EQ(delegate->OptionFor(base, Row(4)).text, Row(4).data().toString());
+    SaveScreenshot(List, QStringLiteral("list-style-large-icons-long-name"));
+
+    List.SetViewStyle(vsList);
+    const QRect cell = List.visualRect(Row(3));
+    EXPECT_GE(cell.width(), base.decorationSize.height() / 2 + metrics.horizontalAdvance(name) + 2 * textMargin)
+        << cell.width();
+    EXPECT_LE(cell.width(), List.viewport()->width());
+    // Every item is still reached where it shows.
+    EXPECT_EQ(List.indexAt(cell.center()).row(), 3);
+    SaveScreenshot(List, QStringLiteral("list-style-list-long-name"));
 }
 
 TEST_F(ListViewStylesTest, SelectionAndCurrentRowSurviveEveryChangeOfStyle)
