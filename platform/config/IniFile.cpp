@@ -97,15 +97,24 @@ fs::path resolveLinks(const fs::path& path)
     return current;
 }
 
-std::string tooLargeText()
+std::string sizeText(std::size_t bytes)
 {
-    return "larger than " + std::to_string(IniFile::MaxFileSize / (1024 * 1024)) + " MB";
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return std::to_string(bytes / (1024 * 1024)) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes) + " bytes";
 }
 
-// Reads a regular file of at most IniFile::MaxFileSize bytes. Anything else (a
-// FIFO, a device, a file that is or grows too large) is refused without waiting
-// on it or reading more than the bound.
-bool readWholeFile(const fs::path& path, std::string& text, std::string& error)
+std::string tooLargeText(std::size_t limit)
+{
+    return "larger than " + sizeText(limit);
+}
+
+// Reads a regular file of at most limit bytes. Anything else (a FIFO, a device, a
+// file that is or grows too large) is refused without waiting on it or reading
+// more than the bound.
+bool readWholeFile(const fs::path& path, std::string& text, std::string& error, std::size_t limit)
 {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -124,8 +133,8 @@ bool readWholeFile(const fs::path& path, std::string& text, std::string& error)
         ::close(fd);
         return false;
     }
-    if (static_cast<std::uintmax_t>(info.st_size) > IniFile::MaxFileSize) {
-        error = tooLargeText();
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        error = tooLargeText(limit);
         ::close(fd);
         return false;
     }
@@ -143,8 +152,8 @@ bool readWholeFile(const fs::path& path, std::string& text, std::string& error)
             return false;
         }
         text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > IniFile::MaxFileSize) {
-            error = tooLargeText();
+        if (text.size() > limit) {
+            error = tooLargeText(limit);
             text.clear();
             ::close(fd);
             return false;
@@ -184,7 +193,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view data, bool owner
     if (exists && S_ISREG(old.st_mode) && (!ownerOnly || (old.st_mode & 077) == 0)
         && static_cast<std::uintmax_t>(old.st_size) == data.size()) {
         std::string current, unread;
-        if (readWholeFile(target, current, unread) && current == data)
+        if (readWholeFile(target, current, unread, data.size()) && current == data)
             return true;
     }
 
@@ -229,7 +238,8 @@ bool WriteFileAtomically(const fs::path& path, std::string_view data, bool owner
     return true;
 }
 
-IniFile::IniFile(fs::path fileName) : fileName_(std::move(fileName))
+IniFile::IniFile(fs::path fileName, std::size_t maxFileSize)
+    : fileName_(std::move(fileName)), maxFileSize_(maxFileSize)
 {
     std::error_code ec;
     const auto status = fs::status(fileName_, ec);
@@ -244,7 +254,7 @@ IniFile::IniFile(fs::path fileName) : fileName_(std::move(fileName))
         return;
     }
     std::string text;
-    if (!readWholeFile(fileName_, text, lastError_)) {
+    if (!readWholeFile(fileName_, text, lastError_, maxFileSize_)) {
         readFailed_ = true;
         return;
     }
@@ -261,20 +271,23 @@ IniFile IniFile::FromText(fs::path fileName, std::string_view text)
 
 void IniFile::parse(std::string_view text)
 {
-    lines_.clear();
+    sections_.assign(1, Section{});
+    forgetSectionIndex();
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
         byteOrderMark_ = true;
         text.remove_prefix(ByteOrderMark.size());
     }
     if (const auto firstBreak = text.find('\n'); firstBreak != std::string_view::npos)
         lineBreak_ = (firstBreak > 0 && text[firstBreak - 1] == '\r') ? "\r\n" : "\n";
-    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view raw = text.substr(0, end);
         if (!raw.empty() && raw.back() == '\r')
             raw.remove_suffix(1);
-        lines_.push_back(parseLine(raw));
+        Line line = parseLine(raw);
+        if (line.kind == LineKind::Section)
+            sections_.emplace_back();
+        sections_.back().lines.push_back(std::move(line));
         if (end == std::string_view::npos)
             break;
         text.remove_prefix(end + 1);
@@ -309,38 +322,50 @@ IniFile::Line IniFile::parseLine(std::string_view raw)
 
 std::size_t IniFile::findSection(std::string_view section) const
 {
-    section = trim(section);
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == LineKind::Section && SameName(lines_[i].name, section))
-            return i;
-    return std::string::npos;
+    if (!sectionsIndexed_) {
+        sectionIndex_.clear();
+        sectionIndex_.reserve(sections_.size());
+        for (std::size_t i = 1; i < sections_.size(); ++i)
+            sectionIndex_.emplace(lowerName(sections_[i].name()), i); // the first of a name stays
+        sectionsIndexed_ = true;
+    }
+    const auto found = sectionIndex_.find(lowerName(trim(section)));
+    return found == sectionIndex_.end() ? npos : found->second;
 }
 
-std::size_t IniFile::sectionEnd(std::size_t sectionIndex) const
+std::size_t IniFile::findKey(const Section& section, std::string_view key) const
 {
-    std::size_t i = sectionIndex + 1;
-    while (i < lines_.size() && lines_[i].kind != LineKind::Section)
-        ++i;
-    return i;
-}
-
-std::size_t IniFile::findKey(std::size_t sectionIndex, std::string_view key) const
-{
+    // A short section is searched line by line; a long one (the site list's own)
+    // through its index.
+    constexpr std::size_t ShortSection = 24;
     key = trim(key);
-    const std::size_t end = sectionEnd(sectionIndex);
-    for (std::size_t i = sectionIndex + 1; i < end; ++i)
-        if (lines_[i].kind == LineKind::Key && SameName(lines_[i].name, key))
-            return i;
-    return std::string::npos;
+    const std::vector<Line>& lines = section.lines;
+    if (lines.size() <= ShortSection) {
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            if (lines[i].kind == LineKind::Key && SameName(lines[i].name, key))
+                return i;
+        return npos;
+    }
+    if (!section.keysIndexed) {
+        section.keys.clear();
+        section.keys.reserve(lines.size());
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            if (lines[i].kind == LineKind::Key)
+                section.keys.emplace(lowerName(lines[i].name), i);
+        section.keysIndexed = true;
+    }
+    const auto found = section.keys.find(lowerName(key));
+    return found == section.keys.end() ? npos : found->second;
 }
 
 const IniFile::Line* IniFile::findValue(std::string_view section, std::string_view key) const
 {
     const std::size_t sectionIndex = findSection(section);
-    if (sectionIndex == std::string::npos)
+    if (sectionIndex == npos)
         return nullptr;
-    const std::size_t keyIndex = findKey(sectionIndex, key);
-    return keyIndex == std::string::npos ? nullptr : &lines_[keyIndex];
+    const Section& found = sections_[sectionIndex];
+    const std::size_t keyIndex = findKey(found, key);
+    return keyIndex == npos ? nullptr : &found.lines[keyIndex];
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
@@ -363,7 +388,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 
 bool IniFile::SectionExists(std::string_view section) const
 {
-    return findSection(section) != std::string::npos;
+    return findSection(section) != npos;
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const
@@ -375,13 +400,13 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const
 {
     std::vector<std::string> names;
     const std::size_t sectionIndex = findSection(section);
-    if (sectionIndex == std::string::npos)
+    if (sectionIndex == npos)
         return names;
-    const std::size_t end = sectionEnd(sectionIndex);
+    const std::vector<Line>& lines = sections_[sectionIndex].lines;
     std::unordered_set<std::string> seen;
-    for (std::size_t i = sectionIndex + 1; i < end; ++i)
-        if (lines_[i].kind == LineKind::Key && seen.insert(lowerName(lines_[i].name)).second)
-            names.push_back(lines_[i].name);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].kind == LineKind::Key && seen.insert(lowerName(lines[i].name)).second)
+            names.push_back(lines[i].name);
     return names;
 }
 
@@ -389,10 +414,27 @@ std::vector<std::string> IniFile::ReadSections() const
 {
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
-    for (const auto& line : lines_)
-        if (line.kind == LineKind::Section && seen.insert(lowerName(line.name)).second)
-            names.push_back(line.name);
+    for (std::size_t i = 1; i < sections_.size(); ++i)
+        if (seen.insert(lowerName(sections_[i].name())).second)
+            names.push_back(sections_[i].name());
     return names;
+}
+
+void IniFile::appendSection(Line header)
+{
+    // A blank line parts the new section from the last line of the file.
+    for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
+        if (it->lines.empty())
+            continue;
+        if (!trim(it->lines.back().text).empty())
+            it->lines.push_back(Line{});
+        break;
+    }
+    if (sectionsIndexed_)
+        sectionIndex_.emplace(lowerName(header.name), sections_.size());
+    Section added;
+    added.lines.push_back(std::move(header));
+    sections_.push_back(std::move(added));
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
@@ -409,30 +451,36 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     modified_ = true;
 
     std::size_t sectionIndex = findSection(section);
-    if (sectionIndex == std::string::npos) {
-        if (!lines_.empty() && !trim(lines_.back().text).empty())
-            lines_.push_back(Line{});
+    if (sectionIndex == npos) {
         Line header;
         header.kind = LineKind::Section;
         header.name = std::string(section);
         header.text = "[" + header.name + "]";
-        lines_.push_back(std::move(header));
-        lines_.push_back(std::move(keyLine));
-        return true;
+        appendSection(std::move(header));
+        sectionIndex = sections_.size() - 1;
     }
-    if (const std::size_t keyIndex = findKey(sectionIndex, key); keyIndex != std::string::npos) {
+    Section& target = sections_[sectionIndex];
+    std::vector<Line>& lines = target.lines;
+    if (const std::size_t keyIndex = findKey(target, key); keyIndex != npos) {
         // The key keeps the spelling it has in the file.
-        keyLine.name = lines_[keyIndex].name;
+        keyLine.name = lines[keyIndex].name;
         keyLine.text = keyLine.name + "=" + oneLine(value);
-        lines_[keyIndex] = std::move(keyLine);
+        lines[keyIndex] = std::move(keyLine);
         return true;
     }
-    std::size_t insertAt = sectionIndex + 1;
-    const std::size_t end = sectionEnd(sectionIndex);
-    for (std::size_t i = sectionIndex + 1; i < end; ++i)
-        if (lines_[i].kind == LineKind::Key)
-            insertAt = i + 1;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(keyLine));
+    // A new key follows the section's last key, before any blank lines or comments
+    // that end the section.
+    std::size_t insertAt = lines.size();
+    while (insertAt > 1 && lines[insertAt - 1].kind != LineKind::Key)
+        --insertAt;
+    if (insertAt == lines.size()) {
+        if (target.keysIndexed)
+            target.keys.emplace(lowerName(keyLine.name), insertAt);
+        lines.push_back(std::move(keyLine));
+    } else {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(keyLine));
+        target.keysIndexed = false;
+    }
     return true;
 }
 
@@ -449,38 +497,54 @@ bool IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 void IniFile::DeleteKey(std::string_view section, std::string_view key)
 {
     const std::size_t sectionIndex = findSection(section);
-    if (sectionIndex == std::string::npos)
+    if (sectionIndex == npos)
         return;
-    for (std::size_t i = findKey(sectionIndex, key); i != std::string::npos; i = findKey(sectionIndex, key)) {
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
-        modified_ = true;
-    }
+    Section& target = sections_[sectionIndex];
+    const std::string wanted(trim(key));
+    const auto matches = [&](const Line& line) { return line.kind == LineKind::Key && SameName(line.name, wanted); };
+    const auto from = std::remove_if(target.lines.begin() + 1, target.lines.end(), matches);
+    if (from == target.lines.end())
+        return;
+    target.lines.erase(from, target.lines.end());
+    target.keysIndexed = false;
+    modified_ = true;
 }
 
 void IniFile::EraseSection(std::string_view section)
 {
-    for (std::size_t start = findSection(section); start != std::string::npos; start = findSection(section)) {
-        const std::size_t end = sectionEnd(start);
-        const bool wasLast = end == lines_.size();
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(start),
-                     lines_.begin() + static_cast<std::ptrdiff_t>(end));
-        // A section taken off the end leaves no blank separator behind it.
-        while (wasLast && !lines_.empty() && lines_.back().kind == LineKind::Other &&
-               trim(lines_.back().text).empty())
-            lines_.pop_back();
-        modified_ = true;
+    const std::string wanted(trim(section));
+    const auto matches = [&](const Section& s) { return SameName(s.name(), wanted); };
+    const bool lastErased = sections_.size() > 1 && matches(sections_.back());
+    const auto from = std::remove_if(sections_.begin() + 1, sections_.end(), matches);
+    if (from == sections_.end())
+        return;
+    sections_.erase(from, sections_.end());
+    forgetSectionIndex();
+    modified_ = true;
+    // A section taken off the end leaves no blank separator behind it.
+    if (lastErased) {
+        std::vector<Line>& lines = sections_.back().lines;
+        while (!lines.empty() && lines.back().kind == LineKind::Other && trim(lines.back().text).empty())
+            lines.pop_back();
+        sections_.back().keysIndexed = false;
     }
 }
 
 std::string IniFile::Text() const
 {
+    std::size_t size = byteOrderMark_ ? ByteOrderMark.size() : 0;
+    for (const Section& section : sections_)
+        for (const Line& line : section.lines)
+            size += line.text.size() + lineBreak_.size();
     std::string text;
+    text.reserve(size);
     if (byteOrderMark_)
         text += ByteOrderMark;
-    for (const auto& line : lines_) {
-        text += line.text;
-        text += lineBreak_;
-    }
+    for (const Section& section : sections_)
+        for (const Line& line : section.lines) {
+            text += line.text;
+            text += lineBreak_;
+        }
     return text;
 }
 
@@ -492,7 +556,14 @@ bool IniFile::UpdateFile()
             lastError_ = errnoText(EIO);
         return false;
     }
-    if (!WriteFileAtomically(fileName_, Text(), ownerOnly_, lastError_))
+    const std::string text = Text();
+    if (text.size() > maxFileSize_) {
+        // A file the program writes is one it can read again.
+        lastError_ = "the file would be larger than " + sizeText(maxFileSize_) +
+                     ", the largest that is read back; it is left as it was";
+        return false;
+    }
+    if (!WriteFileAtomically(fileName_, text, ownerOnly_, lastError_))
         return false;
     existed_ = true;
     modified_ = false;

@@ -9,11 +9,16 @@
 //  - values are read trimmed and cut to 2047 bytes; integers in decimal, or in
 //    hexadecimal after "$" or "0x"; Booleans are integers, non-zero meaning true.
 //
-// The whole file is held in memory; UpdateFile writes it back in one piece through a
-// temporary file in the same folder, so a failed write never leaves half a file.
+// The whole file is held in memory, one list of lines per section, with the names
+// indexed as they are first looked up: reading or writing a key costs the same in a
+// file of 40,000 sections as in one of four. UpdateFile writes the file back in one
+// piece through a temporary file in the same folder, so a failed write never leaves
+// half a file, and never writes a file larger than it would read back.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -21,8 +26,9 @@ namespace platform {
 class IniFile {
 public:
     // Reads the file when it exists. A missing file is an empty one; nothing is
-    // created until UpdateFile.
-    explicit IniFile(std::filesystem::path fileName);
+    // created until UpdateFile. A file larger than maxFileSize is not read, and
+    // UpdateFile does not write one larger than that.
+    explicit IniFile(std::filesystem::path fileName, std::size_t maxFileSize = MaxFileSize);
 
     // Parses text instead of reading a file (the file name is still where
     // UpdateFile writes).
@@ -32,7 +38,7 @@ public:
     // Whether the file was there when it was read.
     bool Existed() const { return existed_; }
     // The file exists but was not read: it could not be opened or read, it is not a
-    // regular file (a FIFO, a device, a folder), or it is larger than MaxFileSize.
+    // regular file (a FIFO, a device, a folder), or it is larger than its limit.
     // The object then holds nothing, LastError says why, and UpdateFile refuses to
     // replace the file.
     bool ReadFailed() const { return readFailed_; }
@@ -68,8 +74,9 @@ public:
     void SetOwnerOnly(bool ownerOnly) { ownerOnly_ = ownerOnly; }
 
     // Writes the whole file through a temporary file in the same folder and renames
-    // it over the old one (a symbolic link is followed, so the link stays). On
-    // failure the old file stays as it was and LastError says why.
+    // it over the old one (a symbolic link is followed, so the link stays). A text
+    // larger than the file's limit is not written: the program could not read it
+    // back. On failure the old file stays as it was and LastError says why.
     bool UpdateFile();
     const std::string& LastError() const { return lastError_; }
 
@@ -84,9 +91,10 @@ public:
 
     // The longest value a read returns, in bytes.
     static constexpr std::size_t MaxValueLength = 2047;
-    // The largest file that is read, in bytes: far more than any settings file or
-    // site list holds, small enough to read and search at once.
+    // The largest file that is read unless another limit is given, in bytes: far
+    // more than any settings file holds, small enough to read and search at once.
     static constexpr std::size_t MaxFileSize = 2 * 1024 * 1024;
+    std::size_t FileSizeLimit() const { return maxFileSize_; }
 
 private:
     enum class LineKind { Other, Section, Key };
@@ -96,20 +104,36 @@ private:
         std::string name;  // section or key name, trimmed
         std::string value; // key value, trimmed
     };
+    // A section header and the lines up to the next one. The first section of the
+    // file holds the lines before any header and has no header itself.
+    struct Section {
+        std::vector<Line> lines; // lines[0] is the header (not in the first section)
+        // Lower-case key name to the line of its first occurrence; built when a key
+        // of a long section is first looked up, dropped when lines move.
+        mutable std::unordered_map<std::string, std::size_t> keys;
+        mutable bool keysIndexed = false;
+        const std::string& name() const { return lines.front().name; }
+    };
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     IniFile() = default;
     void parse(std::string_view text);
     static Line parseLine(std::string_view raw);
 
-    // Index of the first section header of that name, or npos.
+    // Index in sections_ of the first section of that name, or npos.
     std::size_t findSection(std::string_view section) const;
-    // One past the last line of the section whose header is at sectionIndex.
-    std::size_t sectionEnd(std::size_t sectionIndex) const;
-    std::size_t findKey(std::size_t sectionIndex, std::string_view key) const;
+    // Index in the section's lines of the first key of that name, or npos.
+    std::size_t findKey(const Section& section, std::string_view key) const;
     const Line* findValue(std::string_view section, std::string_view key) const;
+    void appendSection(Line header);
+    void forgetSectionIndex() { sectionsIndexed_ = false; sectionIndex_.clear(); }
 
     std::filesystem::path fileName_;
-    std::vector<Line> lines_;
+    std::size_t maxFileSize_ = MaxFileSize;
+    std::vector<Section> sections_ = std::vector<Section>(1);
+    // Lower-case section name to the first section of that name, built on first use.
+    mutable std::unordered_map<std::string, std::size_t> sectionIndex_;
+    mutable bool sectionsIndexed_ = false;
     std::string lineBreak_ = "\n";
     bool byteOrderMark_ = false;
     bool existed_ = false;

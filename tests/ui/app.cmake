@@ -48,6 +48,13 @@ ostrand_add_test(ui_main_window_http_test
   LIBS ostrand_ui_app Qt6::Test
   LABELS ui network)
 
+# Stop and Disconnect while a refused connection is retried.
+ostrand_add_test(ui_main_window_stop_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowStopTest.cpp
+          QT_MAIN widgets ICON_THEME
+  LIBS ostrand_ui_app Qt6::Test
+  LABELS ui network)
+
 ostrand_add_test(ui_command_line_transfers_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/CommandLineTransfersTest.cpp
           QT_MAIN core

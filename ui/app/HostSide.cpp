@@ -378,6 +378,7 @@ void THostSide::RefreshCommands(THostView& Pane, int NumSelected)
     state.Animating = animating;
     state.Busy = busy;
     state.Fetching = fetching;
+    state.LoggingIn = Pane.LoggingIn();
     state.NumSelected = NumSelected;
     state.FolderAboveRoot = Pane.GetFolder().size() > 1;
     state.HostTabs = pgctrlHost->count();

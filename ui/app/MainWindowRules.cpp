@@ -33,8 +33,9 @@ std::optional<bool> HostRuleEnables(TEnableRule Rule, const THostRuleState& S)
 {
     const THostCommands c = EnableHostCommands(S.Connected, S.Animating, S.Busy, S.NumSelected);
     switch (Rule) {
-    case TEnableRule::HostStop: return c.Stop;
-    case TEnableRule::HostDisconnect: return c.Disconnect;
+    // Stop and Disconnect end a log-in that is still trying to connect.
+    case TEnableRule::HostStop: return c.Stop || S.LoggingIn;
+    case TEnableRule::HostDisconnect: return c.Disconnect || S.LoggingIn;
     case TEnableRule::HostDownload: return c.Download && S.LocalPane && !S.Fetching;
     case TEnableRule::HostDelete: return c.Delete;
     case TEnableRule::HostRename: return c.Rename;

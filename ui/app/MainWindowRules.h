@@ -31,6 +31,7 @@ struct THostRuleState {
     bool Connected = false, Animating = false;
     bool Busy = false;     // animating, transfers on the pane's connection, or a command runs
     bool Fetching = false; // an action download (Open, View, Download Now, Edit) owns the connection
+    bool LoggingIn = false; // a log-in is under way, its refused attempts retried included
     int NumSelected = 0;
     bool FolderAboveRoot = false; // the pane's folder has a parent
     int HostTabs = 0;

@@ -15,10 +15,12 @@
 #include "ui/views/HostView.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +172,22 @@ void RefuseLineBreak(const std::string& Text, const char* Reason = LineBreakRefu
 
 constexpr const char* LogInLineBreak = "A host, user name, password or account cannot contain a line break.";
 
+// The last reply of the server that refused something ("550 ..."), among the log
+// lines the pane added from line From on; a plain reason when there is none.
+std::string LastServerRefusal(const THostView& Pane, int From)
+{
+    const auto& log = Pane.LogEntries();
+    // A full log drops its first lines as it takes new ones: look at its last lines then.
+    const int first = From < log.Count() ? From : std::max(0, log.Count() - 20);
+    for (int i = log.Count() - 1; i >= first; --i) {
+        const std::string& line = log.Strings(i);
+        if (line.size() >= 3 && (line[0] == '4' || line[0] == '5') && std::isdigit(static_cast<unsigned char>(line[1]))
+            && std::isdigit(static_cast<unsigned char>(line[2])))
+            return line;
+    }
+    return "the folder could not be listed";
+}
+
 } // namespace
 
 void TMainAutomationTarget::BeginCall()
@@ -229,7 +247,23 @@ void TMainAutomationTarget::ConnectTo(const std::string& Host, int32_t Port, con
 
 void TMainAutomationTarget::Disconnect() { Pane().Disconnect(); }
 void TMainAutomationTarget::Abort() { Pane().Stop(); }
-void TMainAutomationTarget::RefreshFolder() { Pane().Refresh(); }
+void TMainAutomationTarget::RefreshFolder()
+{
+    THostView& pane = Pane();
+    if (!pane.Connected() || pane.Busy()) {
+        pane.Refresh(); // nothing is listed now: the pane is not connected or lists already
+        return;
+    }
+    const std::string folder = pane.GetFolder();
+    const int logBefore = pane.LogEntries().Count();
+    QPointer<THostView> guard(&pane);
+    pane.UncacheFolder(folder);
+    if (pane.ChangeFolderAndWait(folder))
+        return;
+    if (!guard)
+        throw std::runtime_error("The host view was closed while " + folder + " was listed");
+    throw std::runtime_error("Cannot list " + folder + ": " + LastServerRefusal(*guard, logBefore));
+}
 void TMainAutomationTarget::CreateFolder(const std::string& FolderName)
 {
     RefuseLineBreak(FolderName);
@@ -261,7 +295,8 @@ std::string TMainAutomationTarget::GetCurrentFolder() { return Pane().GetFolder(
 void TMainAutomationTarget::SetCurrentFolder(const std::string& Value)
 {
     RefuseLineBreak(Value);
-    Pane().ChangeFolderAndWait(Value);
+    // Stored only: RefreshFolder lists it, and says when the server refuses it.
+    Pane().TCustomView::SetFolder(Value);
 }
 int32_t TMainAutomationTarget::ItemCount() { return Pane().RowCount(); }
 

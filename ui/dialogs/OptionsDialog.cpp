@@ -391,6 +391,7 @@ QWidget* TfrmOptions::makeSoundsPage()
     tvSounds = new QTreeWidget(page);
     tvSounds->setObjectName(QStringLiteral("tvSounds"));
     tvSounds->setHeaderHidden(true);
+    tvSounds->setAccessibleName(QStringLiteral("Events"));
     tvSounds->setRootIsDecorated(false);
     SetHelpContext(tvSounds, 151);
     for (const char* name : SoundEventNames)
@@ -410,17 +411,21 @@ QWidget* TfrmOptions::makeSoundsPage()
     SpdBtnPlay->setObjectName(QStringLiteral("SpdBtnPlay"));
     SpdBtnPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     SpdBtnPlay->setToolTip(QStringLiteral("Play"));
+    SpdBtnPlay->setAccessibleName(QStringLiteral("Play"));
     spdBtnStop = new QToolButton(gbSound);
     spdBtnStop->setObjectName(QStringLiteral("spdBtnStop"));
     spdBtnStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     spdBtnStop->setToolTip(QStringLiteral("Stop"));
+    spdBtnStop->setAccessibleName(QStringLiteral("Stop"));
     auto* row = new QHBoxLayout;
     row->addWidget(comboSound, 1);
     row->addWidget(browse);
     row->addWidget(SpdBtnPlay);
     row->addWidget(spdBtnStop);
     auto* soundLayout = new QVBoxLayout(gbSound);
-    soundLayout->addWidget(new QLabel(QStringLiteral("Test sound:"), gbSound));
+    auto* soundLabel = new QLabel(QStringLiteral("Test sound:"), gbSound);
+    soundLabel->setBuddy(comboSound);
+    soundLayout->addWidget(soundLabel);
     soundLayout->addLayout(row);
 
     connect(tvSounds, &QTreeWidget::currentItemChanged, this, &TfrmOptions::soundSelected);
@@ -440,7 +445,9 @@ QWidget* TfrmOptions::makeSoundsPage()
     connect(spdBtnStop, &QToolButton::clicked, this, [this] { PlaySound(QString()); });
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Events:"), page));
+    auto* eventsLabel = new QLabel(QStringLiteral("Events:"), page);
+    eventsLabel->setBuddy(tvSounds);
+    layout->addWidget(eventsLabel);
     layout->addWidget(tvSounds, 1);
     layout->addWidget(gbSound);
     return page;

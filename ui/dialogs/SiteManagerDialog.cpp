@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/files/FTPUtils.h"
@@ -172,6 +173,9 @@ QWidget* TfrmManager::makeGeneralPage()
 
     connect(cmboSite, &QComboBox::editTextChanged, this, &TfrmManager::cmboSiteChange);
     connect(cmboSite, &QComboBox::activated, this, &TfrmManager::cmboSitePicked);
+    cmboSite->installEventFilter(this); // the combo box hands its focus events to its field
+    // Runs after the combo box's own handler of the same signal.
+    connect(cmboSite->lineEdit(), &QLineEdit::editingFinished, this, [this] { FLeavingSiteField = false; });
     connect(cbAnonymous, &QCheckBox::clicked, this, &TfrmManager::cbAnonymousClick);
     connect(cbSavePassword, &QCheckBox::clicked, this, &TfrmManager::cbAnonymousClick);
     connect(btnNewSite, &QPushButton::clicked, this, &TfrmManager::btnNewSiteClick);
@@ -268,9 +272,12 @@ void TfrmManager::applyPasswordEcho(QLineEdit* edit)
 void TfrmManager::fillSiteCombo(const QString& select)
 {
     const QSignalBlocker block(cmboSite);
-    cmboSite->clear();
+    QStringList names;
+    names.reserve(qsizetype(FSites->Names().size()));
     for (const std::string& name : FSites->Names())
-        cmboSite->addItem(Q(name));
+        names << Q(name);
+    cmboSite->clear();
+    cmboSite->addItems(names); // one insertion, not one per site
     cmboSite->setCurrentIndex(FSites->IndexOf(S(select)));
     cmboSite->setEditText(cmboSite->currentIndex() >= 0 ? cmboSite->currentText() : QString());
 }
@@ -290,6 +297,7 @@ void TfrmManager::LoadSite()
 {
     if (FCurrentSite.isEmpty())
         return;
+    FShownSite = Q(FSites->StoredName(S(FCurrentSite)));
     const TSiteEntry site = FSites->LoadSite(S(FCurrentSite));
     editHost->setText(Q(site.Host));
     cbAnonymous->setChecked(site.Anonymous);
@@ -314,10 +322,25 @@ void TfrmManager::LoadSite()
 
 void TfrmManager::cmboSiteChange(const QString& text) { FCurrentSite = text; }
 
+bool TfrmManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmboSite && event->type() == QEvent::FocusOut) {
+        FLeavingSiteField = true;
+        QTimer::singleShot(0, this, [this] { FLeavingSiteField = false; });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmManager::cmboSitePicked(int index)
 {
     if (index < 0)
         return;
+    if (FLeavingSiteField) {
+        // A stored name typed into the field: the fields typed so far stay, and
+        // Apply asks before they go over that site.
+        FCurrentSite = cmboSite->itemText(index);
+        return;
+    }
     FCurrentSite = cmboSite->itemText(index);
     LoadSite();
 }
@@ -354,6 +377,7 @@ void TfrmManager::pgctrlMainChange()
     pgctrlMain->setCurrentWidget(tbshtPred); // New brings the General page forward
     FSwitchingToPreset = false;
     FCurrentSite = pgctrlMain->tabText(pgctrlMain->indexOf(tbshtPred));
+    FShownSite = FCurrentSite; // the preset's fields are those its stored copy keeps
     {
         const QSignalBlocker block(cmboSite);
         cmboSite->setEditText(FCurrentSite);
@@ -369,6 +393,7 @@ void TfrmManager::btnNewSiteClick()
     pgctrlMain->setCurrentIndex(pgctrlMain->indexOf(cmboSite->parentWidget()));
     cmboSite->setFocus();
     FCurrentSite.clear();
+    FShownSite.clear();
     {
         const QSignalBlocker block(cmboSite);
         cmboSite->setCurrentIndex(-1);
@@ -416,13 +441,20 @@ bool TfrmManager::SaveSite()
         platform::MessageDlg(problem, platform::TMsgDlgType::mtWarning, platform::mbOK);
         return false;
     }
+    if (!mayOverwriteStoredSite())
+        return false;
     std::string stored;
     const TSiteList::SaveResult result = FSites->SaveSite(S(FCurrentSite), fieldsAsEntry(), &stored);
+    if (result == TSiteList::SaveResult::ValueTooLong) {
+        platform::MessageDlg(FSites->LastError(), platform::TMsgDlgType::mtWarning, platform::mbOK);
+        return false;
+    }
     if (result == TSiteList::SaveResult::WriteFailed) {
         platform::ShowErrorMessage("Unable to write to " + FSites->FileName().string() + ": " + FSites->LastError());
         return false;
     }
     FCurrentSite = Q(stored);
+    FShownSite = FCurrentSite;
     fillSiteCombo(FCurrentSite);
     if (presetActive()) {
         TPresetSite preset;
@@ -434,6 +466,16 @@ bool TfrmManager::SaveSite()
         WritePresetSite(FPresetFolder, preset);
     }
     return true;
+}
+
+bool TfrmManager::mayOverwriteStoredSite()
+{
+    const std::string stored = FSites->StoredName(S(FCurrentSite));
+    if (stored.empty() || platform::SameName(stored, S(FShownSite)))
+        return true;
+    const std::string question = "A site named '" + stored + "' is stored already. Replace its settings with the "
+                                 "ones shown?";
+    return platform::MessageDlg(question, platform::TMsgDlgType::mtConfirmation, platform::mbYesNo) == platform::mrYes;
 }
 
 void TfrmManager::BtnApplyClick()

@@ -57,6 +57,9 @@ public:
     QLineEdit *EditHostPred = nullptr, *EditUserPred = nullptr, *EditPasswordPred = nullptr;
     QCheckBox* cbAnonymousPred = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeGeneralPage();
     QWidget* makeAdditionalPage();
@@ -75,10 +78,20 @@ private:
     TSiteEntry fieldsAsEntry() const;
     bool presetActive() const;
 
+    // Whether Apply may write the fields shown as the site FCurrentSite names: yes
+    // when they are that site's own or it is not stored, else when the user says so.
+    bool mayOverwriteStoredSite();
+
     TOptions& FOptions;
     std::unique_ptr<TSiteList> FSites;
+    // The stored site whose fields are shown (empty after New): Apply writes them
+    // over another stored site only when the user agrees.
+    QString FShownSite;
     std::filesystem::path FPresetFolder;
     bool FSwitchingToPreset = false;
+    // The site field is losing the focus: the combo box then takes a typed stored
+    // name for a pick, which is no pick of the user's.
+    bool FLeavingSiteField = false;
 };
 
 } // namespace ui

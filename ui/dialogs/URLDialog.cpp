@@ -90,16 +90,22 @@ TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, c
     types->addWidget(ChkFTPAn);
     types->addWidget(ChkHTTP);
     types->addStretch();
+    // The host and port share a row: each field has its own label, which is also
+    // its accessible name.
+    auto* hostLabel = new QLabel(QStringLiteral("Host:"), gbURLComps);
+    hostLabel->setBuddy(editHost);
+    auto* portLabel = new QLabel(QStringLiteral("Port"), gbURLComps);
+    portLabel->setBuddy(editPort);
     auto* hostRow = new QHBoxLayout;
     hostRow->addWidget(editHost, 1);
-    hostRow->addWidget(new QLabel(QStringLiteral("Port"), gbURLComps));
+    hostRow->addWidget(portLabel);
     editPort->setMaximumWidth(editPort->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 7 + 16);
     hostRow->addWidget(editPort);
     auto* form = new QFormLayout(gbURLComps);
     form->addRow(QStringLiteral("Type of URL:"), types);
     form->addRow(QStringLiteral("User Name:"), editUserName);
     form->addRow(QStringLiteral("Password:"), editPassword);
-    form->addRow(QStringLiteral("Host:"), hostRow);
+    form->addRow(hostLabel, hostRow);
     form->addRow(QStringLiteral("Folder:"), editFolder);
     form->addRow(QStringLiteral("File:"), editFileName);
     form->addRow(QString(), cbUseExplorer);
@@ -218,6 +224,13 @@ void TfrmURL::accept()
 {
     if (!FModel.OKEnabled())
         return;
+    const bool toBrowser = cbUseExplorer->isEnabled() && cbUseExplorer->isChecked() && !cbUseExplorer->isHidden();
+    if (!toBrowser && FModel.Type() == TURLType::HTTP
+        && FModel.URLText().trimmed().startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        // The download engine speaks plain HTTP only: said here, not as a failed item later.
+        platform::MessageDlg(HttpsRefused, platform::TMsgDlgType::mtWarning, platform::mbOK);
+        return;
+    }
     if (FAutomation)
         FHost.HideMainWindow();
     QStringList history;
@@ -228,7 +241,7 @@ void TfrmURL::accept()
     for (const QString& url : history)
         FOptions.URLs.push_back(url.toStdString());
 
-    if (cbUseExplorer->isEnabled() && cbUseExplorer->isChecked() && !cbUseExplorer->isHidden()) {
+    if (toBrowser) {
         waitForBrowser();
         FHost.NavigateBrowser(FModel.URLText());
         FOutcome = TURLOutcome::Browser;

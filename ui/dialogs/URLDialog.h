@@ -42,6 +42,10 @@ public:
 // What OK did.
 enum class TURLOutcome { None, Browser, HttpQueued, HttpNotSaved, FtpConnect };
 
+// Why OK refuses an https URL that would be downloaded.
+inline constexpr const char* HttpsRefused =
+    "Secure (https) downloads are not supported: only http:// and ftp:// addresses can be downloaded.";
+
 class TfrmURL : public QDialog {
     Q_OBJECT
 public:

@@ -1,7 +1,8 @@
 #include "ui/model/SiteList.h"
 
 #include <algorithm>
-#include <cctype>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/files/FTPUtils.h"
 #include "platform/config/AppPaths.h"
@@ -12,14 +13,38 @@ namespace ui {
 
 namespace {
 
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// Orders names without regard to ASCII letter case, the way SameName compares them.
 bool LessIgnoringCase(const std::string& a, const std::string& b)
 {
-    const auto lower = [](unsigned char c) { return std::tolower(c); };
-    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-        [&](char x, char y) { return lower(x) < lower(y); });
-    if (less || !platform::SameName(a, b))
-        return less;
-    return a < b;
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y));
+    });
+}
+
+std::string LowerName(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower)
+        c = LowerAscii(c);
+    return lower;
+}
+
+// What the user calls a key's field in a message.
+std::string FieldOfKey(const std::string& key)
+{
+    if (key == "Comments")
+        return "notes";
+    if (key == "Host")
+        return "host address";
+    if (key == "User")
+        return "user ID";
+    if (key == "HostFolder")
+        return "host folder";
+    if (key.rfind("LocalFolder", 0) == 0)
+        return "local folder " + key.substr(11);
+    return key;
 }
 
 std::string SiteKey(std::size_t number) { return "Site" + std::to_string(number); }
@@ -40,7 +65,7 @@ std::string SiteNameProblem(const std::string& name)
     return {};
 }
 
-TSiteList::TSiteList(std::filesystem::path fileName) : ini_(std::move(fileName))
+TSiteList::TSiteList(std::filesystem::path fileName, std::size_t maxFileSize) : ini_(std::move(fileName), maxFileSize)
 {
     ini_.SetOwnerOnly(true); // the file holds passwords
     platform::NoteUnreadFile(ini_);
@@ -51,10 +76,13 @@ void TSiteList::readNames()
 {
     names_.clear();
     // LastSite is counted among the section's keys, so n keys hold n - 1 sites.
+    // A name listed twice (in any letter case) is listed once.
     const std::size_t n = ini_.ReadSection(SiteListSection).size();
+    std::unordered_set<std::string> seen;
+    seen.reserve(n);
     for (std::size_t i = 1; i < n; ++i) {
         std::string name = ini_.ReadString(SiteListSection, SiteKey(i), "");
-        if (!name.empty() && IndexOf(name) < 0)
+        if (!name.empty() && seen.insert(LowerName(name)).second)
             names_.push_back(std::move(name));
     }
     std::sort(names_.begin(), names_.end(), LessIgnoringCase);
@@ -62,10 +90,17 @@ void TSiteList::readNames()
 
 int TSiteList::IndexOf(const std::string& name) const
 {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        if (platform::SameName(names_[i], name))
-            return static_cast<int>(i);
-    return -1;
+    // The names are sorted without regard to case and unique in any case.
+    const auto found = std::lower_bound(names_.begin(), names_.end(), name, LessIgnoringCase);
+    if (found == names_.end() || !platform::SameName(*found, name))
+        return -1;
+    return static_cast<int>(found - names_.begin());
+}
+
+std::string TSiteList::StoredName(const std::string& name) const
+{
+    const int index = IndexOf(name);
+    return index < 0 ? std::string() : names_[static_cast<std::size_t>(index)];
 }
 
 std::string TSiteList::LastSite() const { return ini_.ReadString(SiteListSection, "LastSite", "!"); }
@@ -110,7 +145,7 @@ bool TSiteList::commit()
         return true;
     // Forget the changes that did not reach the file, so memory and file agree.
     const std::string error = ini_.LastError();
-    platform::IniFile reread(ini_.FileName());
+    platform::IniFile reread(ini_.FileName(), ini_.FileSizeLimit());
     ini_ = std::move(reread);
     ini_.SetOwnerOnly(true);
     readNames();
@@ -123,41 +158,52 @@ TSiteList::SaveResult TSiteList::SaveSite(const std::string& typedName, const TS
 {
     if (!SiteNameProblem(typedName).empty())
         return SaveResult::NameRefused;
+    lastError_.clear();
+    int port = 0;
+    const bool portIsNumber = platform::IniFile::ParseInteger(site.Port, port);
+    // The keys in the order they are written; a port that is no number ends the
+    // writing at its key.
+    std::vector<std::pair<std::string, std::string>> values = {
+        {"Host", site.Host},
+        {"Anonymous", site.Anonymous ? "1" : "0"},
+        {"User", site.User},
+        {"SavePassword", site.SavePassword ? "1" : "0"},
+        {"Password", site.SavePassword && !site.Password.empty() ? ScramblePassword(site.Password) : ""},
+        {"HostFolder", site.HostFolder},
+    };
+    if (portIsNumber) {
+        values.emplace_back("Port", std::to_string(port));
+        values.emplace_back("Firewall", site.Firewall ? "1" : "0");
+        for (int i = 0; i < 3; ++i)
+            values.emplace_back("LocalFolder" + std::to_string(i + 1), site.LocalFolders[i]);
+        values.emplace_back("Comments", EncodeCommaText(site.Notes));
+    }
+    // A value longer than a read returns would come back cut.
+    for (const auto& [key, value] : values) {
+        if (value.size() > platform::IniFile::MaxValueLength) {
+            lastError_ = "The " + FieldOfKey(key) + " cannot be stored: in the site list they take " +
+                         std::to_string(value.size()) + " bytes, and a site's field keeps at most " +
+                         std::to_string(platform::IniFile::MaxValueLength) + ".";
+            return SaveResult::ValueTooLong;
+        }
+    }
+
     const std::vector<std::string> namesBefore = names_;
     std::string name = typedName;
-    if (const int found = IndexOf(typedName); found >= 0) {
-        name = names_[found]; // the same site typed in another letter case
-    } else {
-        names_.push_back(name);
-        std::sort(names_.begin(), names_.end(), LessIgnoringCase);
-    }
+    if (const int found = IndexOf(typedName); found >= 0)
+        name = names_[static_cast<std::size_t>(found)]; // the same site typed in another letter case
+    else
+        names_.insert(std::lower_bound(names_.begin(), names_.end(), name, LessIgnoringCase), name);
     if (storedName)
         *storedName = name;
     writeNames(name);
-
-    SaveResult result = SaveResult::Saved;
-    ini_.WriteString(name, "Host", site.Host);
-    ini_.WriteBool(name, "Anonymous", site.Anonymous);
-    ini_.WriteString(name, "User", site.User);
-    ini_.WriteBool(name, "SavePassword", site.SavePassword);
-    ini_.WriteString(name, "Password",
-                     site.SavePassword && !site.Password.empty() ? ScramblePassword(site.Password) : "");
-    ini_.WriteString(name, "HostFolder", site.HostFolder);
-    int port = 0;
-    if (!platform::IniFile::ParseInteger(site.Port, port)) {
-        result = SaveResult::PortNotNumber;
-    } else {
-        ini_.WriteInteger(name, "Port", port);
-        ini_.WriteBool(name, "Firewall", site.Firewall);
-        for (int i = 0; i < 3; ++i)
-            ini_.WriteString(name, "LocalFolder" + std::to_string(i + 1), site.LocalFolders[i]);
-        ini_.WriteString(name, "Comments", EncodeCommaText(site.Notes));
-    }
+    for (const auto& [key, value] : values)
+        ini_.WriteString(name, key, value);
     if (!commit()) {
         names_ = namesBefore;
         return SaveResult::WriteFailed;
     }
-    return result;
+    return portIsNumber ? SaveResult::Saved : SaveResult::PortNotNumber;
 }
 
 bool TSiteList::DeleteSite(const std::string& name)

@@ -7,7 +7,9 @@
 // HostFolder, Port, Firewall, LocalFolder1..3 and Comments (comma-text).
 //
 // Every change is written at once and whole (temporary file, rename), readable by
-// the owner only: a failed save leaves the file as it was.
+// the owner only: a failed save leaves the file as it was. Nothing is written that
+// the list could not read back: a file past SiteListMaxFileSize or a value past the
+// INI value limit is refused with the reason.
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -40,19 +42,26 @@ std::filesystem::path DefaultSiteListFile();
 // The name of the site list section: no site may take it.
 inline constexpr const char* SiteListSection = "Sites";
 
+// The largest site list that is read and written: some 130,000 sites, far more than
+// anyone keeps, while the list still opens in moments.
+inline constexpr std::size_t SiteListMaxFileSize = 32 * 1024 * 1024;
+
 // Why a typed site name cannot be stored, or empty when it can.
 std::string SiteNameProblem(const std::string& name);
 
 class TSiteList {
 public:
-    // Reads the file; a missing file is an empty list.
-    explicit TSiteList(std::filesystem::path fileName);
+    // Reads the file; a missing file is an empty list. A file past maxFileSize is
+    // not read, and the list is never written past it.
+    explicit TSiteList(std::filesystem::path fileName, std::size_t maxFileSize = SiteListMaxFileSize);
 
     const std::filesystem::path& FileName() const { return ini_.FileName(); }
     // The listed sites, sorted without regard to case.
     const std::vector<std::string>& Names() const { return names_; }
     // The entry named so, compared without regard to case; -1 for none.
     int IndexOf(const std::string& name) const;
+    // The listed spelling of the site named so in any letter case, or empty.
+    std::string StoredName(const std::string& name) const;
     // LastSite as the file holds it ("!" when missing).
     std::string LastSite() const;
 
@@ -64,6 +73,7 @@ public:
         Saved,
         PortNotNumber,  // written up to HostFolder; the keys after Port keep their values
         NameRefused,    // SiteNameProblem: nothing written
+        ValueTooLong,   // a field could not be read back: nothing written (LastError)
         WriteFailed     // the file could not be replaced: nothing written (LastError)
     };
     // Lists the site (unless an entry of that name in any letter case is there: then

@@ -97,6 +97,8 @@ public:
     const TFolderCache& FolderCache() const { return FFolderCache; }
     const TFolderCache& KnownFolders() const { return FKnownFolders; }
     bool Busy() const { return FBusy; }
+    // A log-in is under way (with its connection attempts) and has not ended yet.
+    bool LoggingIn() const { return FLogInPending; }
     const std::string& FailedFolder() const { return FFailedFolder; }
     int SortColumn() const { return FSortColumn; }
 

@@ -386,4 +386,71 @@ TEST(IniFile, ListingManyNamesKeepsTheFirstOfEachName)
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"S", "T"}));
 }
 
+
+// A long section is looked up through an index: keys written, inserted before the
+// comments that end the section, deleted and written again are all found where the
+// file has them, and the first of a duplicated name still wins.
+TEST(IniFile, ALongSectionKeepsItsRulesAfterEveryChange)
+{
+    std::string text = "[S]\n";
+    for (int i = 0; i < 60; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "key7=second of its name\n; the end of S\n\n[T]\nA=1\n[s]\nKey0=hidden\n";
+    IniFile ini = Parse(text);
+    EXPECT_EQ(ini.ReadString("S", "KEY7", "-"), "7");
+
+    ini.WriteString("S", "New", "n");          // goes before the comment
+    ini.WriteString("S", "key30", "thirty");   // keeps its spelling and place
+    ini.DeleteKey("S", "Key7");                // both lines of the name
+    ini.DeleteKey("S", "Key0");
+    ini.WriteString("S", "Key0", "again");     // now the last key
+    EXPECT_EQ(ini.ReadString("S", "New", "-"), "n");
+    EXPECT_EQ(ini.ReadString("S", "Key30", "-"), "thirty");
+    EXPECT_EQ(ini.ReadString("S", "Key7", "-"), "-");
+    EXPECT_EQ(ini.ReadString("S", "Key0", "-"), "again");
+    for (int i = 1; i < 60; ++i)
+        if (i != 7 && i != 30)
+            EXPECT_EQ(ini.ReadInteger("s", "key" + std::to_string(i), -1), i) << i;
+    const std::string written = ini.Text();
+    EXPECT_NE(written.find("Key29=29\nKey30=thirty\nKey31=31\n"), std::string::npos);
+    EXPECT_NE(written.find("Key59=59\nNew=n\nKey0=again\n; the end of S\n\n[T]\n"), std::string::npos) << written;
+
+    ini.EraseSection("T");
+    EXPECT_EQ(ini.ReadString("S", "Key1", "-"), "1");
+    ini.EraseSection("S"); // both sections of the name
+    EXPECT_FALSE(ini.SectionExists("S"));
+    ini.WriteString("S", "Key1", "new");
+    EXPECT_EQ(ini.ReadSection("S"), (std::vector<std::string>{"Key1"}));
+}
+
+// A file the program writes is one it reads back: a text past the file's limit is
+// not written, and the file stays as it was.
+TEST(IniFileOnDisk, NothingLargerThanTheReadLimitIsWritten)
+{
+    TempFolder folder;
+    const auto path = folder / "small.ini";
+    WriteText(path, "[A]\nk=1\n");
+    constexpr std::size_t Limit = 64;
+    IniFile ini(path, Limit);
+    ASSERT_FALSE(ini.ReadFailed());
+    ini.WriteString("A", "k", std::string(Limit - 7, 'x')); // "[A]\nk=" + value + "\n" fills the limit
+    ASSERT_EQ(ini.Text().size(), Limit);
+    EXPECT_TRUE(ini.UpdateFile()) << ini.LastError();
+    EXPECT_FALSE(IniFile(path, Limit).ReadFailed());
+
+    ini.WriteString("A", "k", std::string(Limit, 'y'));
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(ini.LastError(), "the file would be larger than 64 bytes, the largest that is read back; it is left as "
+                               "it was");
+    EXPECT_EQ(ReadText(path), "[A]\nk=" + std::string(Limit - 7, 'x') + "\n");
+
+    // The default limit and a larger one given for a file.
+    const auto large = folder / "large.ini";
+    std::string text = "[A]\nk=1\n;";
+    text.resize(IniFile::MaxFileSize + 1, 'x');
+    WriteText(large, text);
+    EXPECT_EQ(IniFile(large).LastError(), "larger than 2 MB");
+    EXPECT_FALSE(IniFile(large, 2 * IniFile::MaxFileSize).ReadFailed());
+}
+
 } // namespace

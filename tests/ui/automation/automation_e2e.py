@@ -236,6 +236,26 @@ def main(binary, ftpd_script):
             check("Upload of a file that cannot be opened is an error",
                   e.get_dbus_name() == NAME + ".Error.Unexpected", e.get_dbus_name())
 
+        # Setting CurrentFolder stores the folder and lists nothing; RefreshFolder lists
+        # it, and fails with the server's reply for a folder that is not there.
+        def shown_names():
+            return [str(ostrand.ItemName(i)) for i in range(int(ostrand.ItemCount()))]
+        props.Set(NAME, "CurrentFolder", "/sub", timeout=10)
+        check("setting CurrentFolder stores the folder", str(props.Get(NAME, "CurrentFolder")) == "/sub/",
+              str(props.Get(NAME, "CurrentFolder")))
+        check("setting CurrentFolder lists nothing", "hello.txt" in shown_names(), shown_names())
+        ostrand.RefreshFolder(timeout=LONG)
+        check("RefreshFolder lists the folder set", "hello.txt" not in shown_names(), shown_names())
+        props.Set(NAME, "CurrentFolder", "/not-there", timeout=10)
+        check("a folder that is not there is stored too", str(props.Get(NAME, "CurrentFolder")) == "/not-there/")
+        try:
+            ostrand.RefreshFolder(timeout=LONG)
+            check("RefreshFolder of a folder that is not there fails", False, "it succeeded")
+        except dbus.DBusException as e:
+            check("RefreshFolder of a folder that is not there fails with the server's reply",
+                  e.get_dbus_name() == NAME + ".Error.Unexpected" and "550" in e.get_dbus_message()
+                  and "/not-there/" in e.get_dbus_message(), (e.get_dbus_name(), e.get_dbus_message()))
+
         # A second client gets a process of its own.
         second = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
         second_obj = second.get_object(NAME, PATH)

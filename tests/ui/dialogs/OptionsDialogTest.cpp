@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "platform/dialogs/MessageDialogs.h"
 #include "platform/sound/SoundPlayer.h"
 #include "tests/platform/config/TempFolder.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 #include "tests/ui/dialogs/DialogShots.h"
 
 using namespace ui;
@@ -294,6 +296,20 @@ TEST_F(OptionsDialog, FileTypesAndViewerChoice)
     EXPECT_EQ(options.Viewer, "/opt/editor/quorven3.exe");
     EXPECT_EQ(options.DDEApplication, "QUORVEN3");
     EXPECT_EQ(options.DDEMessage, "OPEN(\"%1\")");
+}
+
+// No two controls of the sound page share a name: Play and Stop are named for what
+// they do, not after their group.
+TEST_F(OptionsDialog, EveryControlOfTheSoundPageHasItsOwnAccessibleName)
+{
+    TOptions options;
+    TfrmOptions dlg(options, file);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QWidget* soundPage = dlg.gbSound->parentWidget();
+    EXPECT_EQ(UnclearAccessibleNames(*soundPage).join(u'\n').toStdString(), "");
+    EXPECT_EQ(AccessibleNameOf(dlg.SpdBtnPlay), QStringLiteral("Play"));
+    EXPECT_EQ(AccessibleNameOf(dlg.spdBtnStop), QStringLiteral("Stop"));
 }
 
 } // namespace

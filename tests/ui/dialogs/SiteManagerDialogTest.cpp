@@ -300,4 +300,79 @@ TEST_F(SiteManager, PresetTabComesFirstAndFillsTheFields)
     EXPECT_EQ(ReadPresetSite(folder / "Dev")->User, "other");
 }
 
+// The Host Name field no longer loads a site as it is typed: Apply and Connect with
+// the name of another stored site ask before that site is written over, and write
+// nothing unless the user says Yes.
+TEST_F(SiteManager, ApplyAsksBeforeWritingOverAnotherStoredSite)
+{
+    const struct {
+        const char* what;
+        bool newFirst;     // New before typing, else the fields of "beta" are shown
+        const char* typed; // into the Host Name field
+        int answer;
+        bool connect;      // &Connect instead of Apply
+        bool overwritten;
+    } cases[] = {
+        {"another site's name, No", false, "alpha", platform::mrNo, false, false},
+        {"another site's name, Yes", false, "alpha", platform::mrYes, false, true},
+        {"after New, in capitals, No", true, "ALPHA", platform::mrNo, false, false},
+        {"after New, in capitals, Yes", true, "ALPHA", platform::mrYes, false, true},
+        {"Connect, No", false, "Alpha", platform::mrNo, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        WriteSites({"alpha", "beta"}, "beta");
+        const TSiteEntry alphaBefore = TSiteList(file).LoadSite("alpha");
+        auto dlg = Open();
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        if (c.newFirst)
+            QTest::mouseClick(dlg->btnNewSite, Qt::LeftButton);
+        dlg->editHost->setText("shown.example");
+        dlg->editUser->setText("shown-user");
+        dlg->cmboSite->lineEdit()->selectAll();
+        QTest::keyClicks(dlg->cmboSite->lineEdit(), c.typed);
+        ScriptedMessages answers({c.answer});
+        QTest::mouseClick(c.connect ? static_cast<QWidget*>(dlg->btnOK) : dlg->BtnApply, Qt::LeftButton);
+        ASSERT_EQ(answers.Asked().size(), 1u);
+        EXPECT_EQ(answers.Asked()[0].text,
+                  "A site named 'alpha' is stored already. Replace its settings with the ones shown?");
+        EXPECT_EQ(answers.Asked()[0].buttons, platform::mbYesNo);
+        const TSiteList after(file);
+        EXPECT_EQ(after.Names(), (std::vector<std::string>{"alpha", "beta"}));
+        EXPECT_EQ(after.LoadSite("beta").Host, "beta.example");
+        if (c.overwritten) {
+            EXPECT_EQ(after.LoadSite("alpha").Host, "shown.example");
+            EXPECT_EQ(after.LoadSite("alpha").User, "shown-user");
+            EXPECT_EQ(after.LastSite(), "alpha");
+            // Now the fields shown are alpha's own: a second Apply asks nothing.
+            ScriptedMessages none;
+            QTest::mouseClick(dlg->BtnApply, Qt::LeftButton);
+            EXPECT_TRUE(none.Asked().empty());
+        } else {
+            EXPECT_EQ(after.LoadSite("alpha"), alphaBefore);
+            EXPECT_EQ(after.LastSite(), "beta");
+        }
+        if (c.connect)
+            EXPECT_TRUE(dlg->isVisible()); // the dialog stays open for another name
+    }
+}
+
+// Fields past what the site list reads back are refused with a message, and
+// nothing is written.
+TEST_F(SiteManager, NotesTooLongToReadBackAreRefused)
+{
+    WriteSites({"alpha"}, "alpha");
+    const std::string before = ReadText(file);
+    auto dlg = Open();
+    dlg->memoComment->setPlainText(QString(3000, QLatin1Char('n')));
+    ScriptedMessages answers;
+    QTest::mouseClick(dlg->BtnApply, Qt::LeftButton);
+    ASSERT_EQ(answers.Asked().size(), 1u);
+    EXPECT_EQ(answers.Asked()[0].text, "The notes cannot be stored: in the site list they take 3001 bytes, and a "
+                                       "site's field keeps at most 2047.");
+    EXPECT_EQ(ReadText(file), before);
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/dialogs/MessageRoad.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 #include "tests/ui/dialogs/DialogShots.h"
 #include "ui/model/Options.h"
 
@@ -78,7 +80,7 @@ TEST_F(URLDialog, TypedURLChoosesTheTypeAndFillsTheParts)
 {
     TfrmURL dlg(options, host);
     dlg.cmboURL->setEditText("HTTP://www.example.org:21/files/a.zip");
-    EXPECT_TRUE(dlg.ChkHTTP->isChecked());
+    EXPECT_TRUE(dlg.ChkHTTP->isChecked()) << dlg.cmboURL->currentText().toStdString() << " " << dlg.Model().URLText().toStdString();
     EXPECT_EQ(dlg.editHost->text(), "www.example.org");
     EXPECT_EQ(dlg.editFileName->text(), "a.zip");
     dlg.ChkFTPAn->click();
@@ -162,6 +164,51 @@ TEST_F(URLDialog, AutomationStartsFromTheLeftURL)
     EXPECT_TRUE(dlg.cbUseExplorer->isHidden());
     EXPECT_EQ(dlg.editHost->text(), "auto.example");
     EXPECT_TRUE(dlg.ChkFTPAn->isChecked());
+}
+
+// An https URL cannot be downloaded: OK says so and the dialog stays open, before a
+// file is chosen or anything queued. The desktop's browser opens one as it is.
+TEST_F(URLDialog, HttpsURLIsRefusedWithItsReason)
+{
+    TfrmURL dlg(options, host);
+    bool chosen = false;
+    dlg.ChooseSaveFile = [&](QWidget*, const QString&, const QString&) {
+        chosen = true;
+        return QStringLiteral("/tmp/saved/a.zip");
+    };
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.cmboURL->lineEdit()->selectAll();
+    QTest::keyClicks(dlg.cmboURL->lineEdit(), "HTTPS://www.example.org/a.zip");
+    EXPECT_TRUE(dlg.ChkHTTP->isChecked()) << dlg.Model().URLText().toStdString();
+    ASSERT_TRUE(dlg.btnOK->isEnabled());
+    platform::ScriptedMessages messages;
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].text, HttpsRefused);
+    EXPECT_EQ(messages.Asked()[0].type, platform::TMsgDlgType::mtWarning);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Outcome(), TURLOutcome::None);
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(host.queued.empty());
+    EXPECT_TRUE(options.URLs.empty());
+
+    dlg.cbUseExplorer->setChecked(true);
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(dlg.Outcome(), TURLOutcome::Browser);
+    EXPECT_EQ(host.navigated, QStringList{"HTTPS://www.example.org/a.zip"});
+}
+
+// Each field is named for what it holds: the host and the port share a row, not a name.
+TEST_F(URLDialog, EveryControlHasItsOwnAccessibleName)
+{
+    TfrmURL dlg(options, host);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(UnclearAccessibleNames(dlg).join(u'\n').toStdString(), "");
+    EXPECT_EQ(AccessibleNameOf(dlg.editHost), QStringLiteral("Host:"));
+    EXPECT_EQ(AccessibleNameOf(dlg.editPort), QStringLiteral("Port"));
 }
 
 } // namespace

@@ -261,3 +261,76 @@ TEST(RecentSites, RegistryRoundTripAndCaptions)
 }
 
 } // namespace
+
+namespace {
+
+// A site list as the program writes it, of n ordinary sites.
+std::string OrdinarySites(int n)
+{
+    std::string text = "[Sites]\n";
+    for (int i = 1; i <= n; ++i)
+        text += "Site" + std::to_string(i) + "=site" + std::to_string(100000 + i) + "\n";
+    text += "LastSite=site100001\n";
+    for (int i = 1; i <= n; ++i) {
+        const std::string name = "site" + std::to_string(100000 + i);
+        text += "\n[" + name + "]\nHost=ftp" + std::to_string(i) + ".example.org\nAnonymous=0\nUser=user\n"
+                "SavePassword=1\nPassword=\nHostFolder=/pub\nPort=21\nFirewall=1\nLocalFolder1=/home/u/" + name +
+                "\nLocalFolder2=\nLocalFolder3=\nComments=,\"mirror of the project\"\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Ten thousand sites: more than the settings files' read limit, far less than the
+// site list's. The list written is the list read back.
+TEST_F(SiteListFile, AListOfManySitesIsReadBackWhole)
+{
+    WriteText(file, OrdinarySites(10000));
+    ASSERT_GT(std::filesystem::file_size(file), platform::IniFile::MaxFileSize);
+    TSiteList list(file);
+    ASSERT_EQ(list.Names().size(), 10000u) << list.LastError();
+    TSiteEntry site;
+    site.Host = "long.example";
+    site.Notes = {std::string(1500, 'n'), "second line"};
+    ASSERT_EQ(list.SaveSite("more", site), TSiteList::SaveResult::Saved) << list.LastError();
+
+    const TSiteList reread(file);
+    EXPECT_EQ(reread.Names().size(), 10001u);
+    EXPECT_EQ(reread.LastSite(), "more");
+    EXPECT_EQ(reread.LoadSite("MORE"), site);
+    EXPECT_EQ(reread.LoadSite("site110000").Host, "ftp10000.example.org");
+    EXPECT_EQ(reread.IndexOf("MORE"), 0);
+    EXPECT_EQ(reread.IndexOf("SITE100001"), 1);
+    EXPECT_EQ(reread.StoredName("Site110000"), "site110000");
+    EXPECT_EQ(reread.IndexOf("site1"), -1);
+}
+
+// A save that would take the file past its limit, or a field past what a read
+// returns, is refused with the reason; the file stays as it was.
+TEST_F(SiteListFile, ASaveThatCouldNotBeReadBackIsRefused)
+{
+    constexpr std::size_t Limit = 4096;
+    TSiteList list(file, Limit);
+    TSiteEntry site;
+    site.Host = "h.example";
+    int saved = 0;
+    TSiteList::SaveResult result = TSiteList::SaveResult::Saved;
+    while (result == TSiteList::SaveResult::Saved && saved < 1000)
+        if ((result = list.SaveSite("site" + std::to_string(saved), site)) == TSiteList::SaveResult::Saved)
+            ++saved;
+    ASSERT_EQ(result, TSiteList::SaveResult::WriteFailed);
+    EXPECT_NE(list.LastError().find("larger than 4 KB"), std::string::npos) << list.LastError();
+    const std::string kept = ReadText(file);
+    EXPECT_LE(kept.size(), Limit);
+    EXPECT_EQ(list.Names().size(), std::size_t(saved));
+    EXPECT_EQ(TSiteList(file, Limit).Names().size(), std::size_t(saved));
+
+    TSiteList roomy(file);
+    site.Notes = {std::string(2100, 'x')};
+    EXPECT_EQ(roomy.SaveSite("noted", site), TSiteList::SaveResult::ValueTooLong);
+    EXPECT_EQ(roomy.LastError(), "The notes cannot be stored: in the site list they take 2101 bytes, and a site's "
+                                 "field keeps at most 2047.");
+    EXPECT_EQ(roomy.IndexOf("noted"), -1);
+    EXPECT_EQ(ReadText(file), kept);
+}

@@ -1,0 +1,91 @@
+// Stop and Disconnect while a connection is refused and retried: both are on
+// through the retries, and a click on either ends them.
+#include "MainWindowFixture.h"
+
+#include <QAction>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A loopback port on which nothing listens: bound and never listening, so it is
+// refused and no other program takes it meanwhile.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+int CountLines(const ui::THostView& Pane, const std::string& Text)
+{
+    int count = 0;
+    for (int i = 0; i < Pane.LogEntries().Count(); ++i)
+        count += Pane.LogEntries().Strings(i).find(Text) != std::string::npos;
+    return count;
+}
+
+class MainWindowStop : public MainWindowTest {};
+
+TEST_F(MainWindowStop, StopIsOnThroughTheRetriesOfARefusedConnectionAndEndsThem)
+{
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    QAction* stop = Find<QAction>("mnuStop");
+    QAction* disconnect = Find<QAction>("mnuDisconnect");
+    ASSERT_TRUE(stop && disconnect);
+    EXPECT_FALSE(stop->isEnabled());
+
+    // Tried until connected, as "until connected" in the preferences does.
+    engine::ConnectRetryCount = 0;
+    engine::ConnectRetryDelay = 0;
+    for (const char* button : {"btnStop", "btnDisconnect"}) {
+        SCOPED_TRACE(button);
+        ui::TSiteConnection site;
+        site.Host = "127.0.0.1";
+        site.Port = refusing.Port();
+        site.User = "user";
+        site.Password = "secret";
+        site.UseFirewall = false;
+        window->ConnectToSite(site, false);
+        ui::THostView* pane = window->CurrentHostView();
+        ASSERT_NE(pane, nullptr);
+        // The first attempt was refused and the next one is on its way.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CountLines(*pane, "attempt 2") > 0; }, 20000));
+        EXPECT_FALSE(pane->Connected());
+        EXPECT_TRUE(stop->isEnabled());
+        EXPECT_TRUE(disconnect->isEnabled());
+        EXPECT_TRUE(Find("btnStop")->isEnabled());
+
+        QTest::mouseClick(Find(button), Qt::LeftButton);
+        // The log-in command has ended (attempts are made only inside it), and the
+        // commands go off with it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->Connection().Busy() && !stop->isEnabled(); }, 20000));
+        EXPECT_FALSE(disconnect->isEnabled());
+        EXPECT_FALSE(pane->Connected());
+        EXPECT_FALSE(pane->LoggingIn());
+    }
+}
+
+} // namespace
