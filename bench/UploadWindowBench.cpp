@@ -7,6 +7,7 @@
 //   upload_window_bench [--active] HOST PORT USER PASSWORD LOCAL_FOLDER REMOTE_FOLDER
 //
 // REMOTE_FOLDER must exist and be empty.
+#include "bench/RunUntil.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/app/MainWindow.h"
@@ -30,25 +31,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Runs events until Done says so or Seconds pass; false on time-out.
-bool RunUntil(const std::function<bool()>& Done, int Seconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer tick;
-    tick.start(20);
-    while (!Done()) {
-        if (clock.elapsed() > Seconds * 1000LL)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -104,7 +86,7 @@ int main(int argc, char** argv)
     site.UseFirewall = false;
     window->ConnectToSite(site, false);
     ui::THostView* host = window->CurrentHostView();
-    const bool shown = RunUntil(
+    const bool shown = bench::RunUntil(
         [&] {
             return host->Connection().LoggedIn() && !host->Busy() && !host->BuildingList &&
                    host->FolderCache().HasListing(host->GetFolder());
@@ -117,7 +99,7 @@ int main(int argc, char** argv)
     }
     local->SelectAll();
     auto* upload = window->findChild<QAbstractButton*>(QStringLiteral("btnUpload"));
-    if (!upload || !RunUntil([&] { return upload->isEnabled(); }, 30)) {
+    if (!upload || !bench::RunUntil([&] { return upload->isEnabled(); }, 30)) {
         std::fprintf(stderr, "the Upload button stays off\n");
         return 1;
     }
@@ -125,7 +107,7 @@ int main(int argc, char** argv)
     const auto t0 = std::chrono::steady_clock::now();
     upload->click();
     engine::TTransferItems* queue = ui::EngineQueueOf(host->GetTransferItems());
-    const bool done = RunUntil(
+    const bool done = bench::RunUntil(
         [&] {
             return queue && queue->GetStateCount(engine::isPending) == 0 &&
                    queue->GetStateCount(engine::isBusy) == 0 && host->RowCount() >= files;
