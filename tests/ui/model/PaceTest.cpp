@@ -75,6 +75,8 @@ TEST(Pace, TheLocalListsResortForArrivalsComesWhenAskedForJustInTime)
     const QModelIndex root = model.setRootPath(dir.path());
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 && model.rowCount(root) == 2; }, 20000));
     model.sort(0);
+    // Re-sorts the model asked for itself while it read the folder are not this one.
+    model.SortPace().Cancel();
     QSignalSpy sorted(&model, &QAbstractItemModel::layoutChanged);
     model.SortPace().Clock = Readings({299, 301});
     model.sort(0); // the model's own re-sort for what arrived: it waits for the batch's time
