@@ -7,7 +7,7 @@
 //
 // The contents of LOCAL_TREE go into REMOTE_FOLDER (which must exist), and come
 // back into LOCAL_COPY (made when missing).
-#include "bench/RunUntil.h"
+#include "bench/PaneBenchSupport.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferQueue.h"
@@ -88,14 +88,8 @@ bool SameTree(const fs::path& Tree, const fs::path& Copy)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::vector<std::string> args(argv + 1, argv + argc);
     bool active = false;
-    if (!args.empty() && args.front() == "--active") {
-        active = true;
-        args.erase(args.begin());
-    }
+    const std::vector<std::string> args = bench::BenchArguments(argc, argv, active);
     if (args.size() != 7) {
         std::fprintf(stderr,
                      "usage: tree_bench [--active] HOST PORT USER PASSWORD LOCAL_TREE REMOTE_FOLDER LOCAL_COPY\n");

@@ -7,7 +7,7 @@
 //   upload_window_bench [--active] HOST PORT USER PASSWORD LOCAL_FOLDER REMOTE_FOLDER
 //
 // REMOTE_FOLDER must exist and be empty.
-#include "bench/RunUntil.h"
+#include "bench/PaneBenchSupport.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/app/MainWindow.h"
@@ -34,14 +34,8 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::vector<std::string> args(argv + 1, argv + argc);
     bool active = false;
-    if (!args.empty() && args.front() == "--active") {
-        active = true;
-        args.erase(args.begin());
-    }
+    const std::vector<std::string> args = bench::BenchArguments(argc, argv, active);
     if (args.size() != 6) {
         std::fprintf(stderr, "usage: upload_window_bench [--active] HOST PORT USER PASSWORD LOCAL_FOLDER REMOTE_FOLDER\n");
         return 2;

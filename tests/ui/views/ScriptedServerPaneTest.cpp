@@ -214,7 +214,9 @@ TEST_F(ScriptedServerPane, DownloadWalkStopsAtADepthNoRealTreeReaches)
 
 // A download that breaks off leaves its part on disk, and the local pane shows it,
 // in its list and its totals, by the time the user is asked whether to resume; the
-// resumed download's log line counts the bytes it moved, not the whole file's.
+// resumed download's log line counts the bytes it moved, not the whole file's. The
+// part comes slowly, as over a real network: the folder's watcher sees the file
+// come, long before it stops growing.
 TEST_F(ScriptedServerPane, ABrokenDownloadShowsWhatIsOnDiskAndItsResumeCountsItsOwnBytes)
 {
     auto s = ScriptedFtpServer::start(Script("215 UNIX Type: L8", R"J(
@@ -224,7 +226,7 @@ TEST_F(ScriptedServerPane, ABrokenDownloadShowsWhatIsOnDiskAndItsResumeCountsIts
         {"match": "LIST", "reply": ["150 Listing."],
          "data": {"send": "-rw-r--r-- 1 u g 1000000 Jan 01 2020 big.bin\r\n"}, "final": ["226 Done."]},
         {"match": "RETR ", "once": true, "reply": ["150 Opening BINARY mode data connection for big.bin (1000000 bytes)."],
-         "data": {"size": 300000}, "final": ["226 Done."]},
+         "data": {"size": 300000, "chunk": 60000, "pause": 0.2}, "final": ["226 Done."]},
         {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection for big.bin (700000 bytes)."],
          "data": {"size": 700000}, "final": ["226 Done."]},)J"));
     const QTemporaryDir folder;
