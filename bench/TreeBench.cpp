@@ -7,6 +7,7 @@
 //
 // The contents of LOCAL_TREE go into REMOTE_FOLDER (which must exist), and come
 // back into LOCAL_COPY (made when missing).
+#include "bench/PaneBenchSupport.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferQueue.h"
@@ -33,22 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs events until Done says so or Seconds pass; false on time-out. The thread
-// sleeps until an event comes (a tick wakes it now and then to look again).
-bool RunUntil(const std::function<bool()>& Done, int Seconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer tick;
-    tick.start(50);
-    while (!Done()) {
-        if (clock.elapsed() > Seconds * 1000LL)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 struct TTreeFigures {
     long Files = 0;
@@ -103,14 +88,8 @@ bool SameTree(const fs::path& Tree, const fs::path& Copy)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::vector<std::string> args(argv + 1, argv + argc);
     bool active = false;
-    if (!args.empty() && args.front() == "--active") {
-        active = true;
-        args.erase(args.begin());
-    }
+    const std::vector<std::string> args = bench::BenchArguments(argc, argv, active);
     if (args.size() != 7) {
         std::fprintf(stderr,
                      "usage: tree_bench [--active] HOST PORT USER PASSWORD LOCAL_TREE REMOTE_FOLDER LOCAL_COPY\n");
@@ -146,7 +125,7 @@ int main(int argc, char** argv)
         return !host->Busy() && host->FolderCache().HasListing(host->GetFolder()) && !host->BuildingList;
     };
     host->Connect(args[0], std::stoi(args[1]), args[2], args[3], "", remote, "");
-    if (!RunUntil(shown, 30) || !host->Connected()) {
+    if (!bench::RunUntil(shown, 30) || !host->Connected()) {
         std::fprintf(stderr, "cannot connect and list %s\n", remote.c_str());
         return 1;
     }
@@ -155,7 +134,7 @@ int main(int argc, char** argv)
     // Waits for the queue to finish; false (with the reason) when an item failed.
     auto runQueue = [&](const char* what) {
         engine::TTransferItems* queue = ui::EngineQueueOf(host->GetTransferItems());
-        const bool finished = RunUntil(
+        const bool finished = bench::RunUntil(
             [&] {
                 return !queue ||
                        (queue->GetStateCount(engine::isPending) == 0 && queue->GetStateCount(engine::isBusy) == 0);

@@ -434,9 +434,11 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                     const double seconds =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                     ok = WaitReturnCode() == 2;
+                    // What this transfer moved: a resumed download starts past the part on disk.
+                    const int64_t moved = position - startPosition;
                     NotifyLog(platform::Format("Transferred %.0n bytes in %f seconds (%fKB/s)",
-                                               static_cast<double>(position), seconds,
-                                               seconds > 0 ? position / 1024.0 / seconds : 0.0),
+                                               static_cast<double>(moved), seconds,
+                                               seconds > 0 ? moved / 1024.0 / seconds : 0.0),
                               TLogType::Info);
                     if (download && !DownloadWasWhole(startPosition, position, expectedSize)) {
                         ok = false;

@@ -678,6 +678,9 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
     const bool flushes = flush && flush->HandedOver() && confirmed;
     if (Success && !flushes && DestView && Command != TFTPCommand::Logout && Command != TFTPCommand::SetType)
         DestView->FileAdded(this, DestFolder, GetDestName(), IsFolder ? 1 : 0, Size, nowAsDays());
+    // A download that broke off or was stopped leaves what it got on disk.
+    if (!Success && DestView && (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload))
+        DestView->FileChanged(this, DestFolder, GetDestName());
     if (life.expired() || FState != isBusy)
         return;
     ftpProgress(Sender, psEnd, true, Size);

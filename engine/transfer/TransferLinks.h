@@ -33,13 +33,17 @@ struct TTransferOptions {
 // The firewall Options name (turned on or not).
 TFirewallSettings FirewallOf(const TTransferOptions& Options);
 
-// A pane that is told about a file a transfer has made (a new row, without a re-list).
+// A pane that is told about a file a transfer has made (a new row, without a re-list),
+// or has left unfinished.
 class TTransferDestView {
 public:
     virtual ~TTransferDestView() = default;
     // Attr: 1 for a folder, 0 for a file. Date: days since 1899-12-30 (local time).
     virtual void FileAdded(TTransferItem* Sender, const std::string& Folder, const std::string& Name, int32_t Attr,
                            int64_t Size, double Date) = 0;
+    // A transfer into Folder ended without making its file whole: what it wrote of
+    // the file (a part, or nothing) is what is there now.
+    virtual void FileChanged(TTransferItem* /*Sender*/, const std::string& /*Folder*/, const std::string& /*Name*/) {}
 };
 
 // The host pane a queue belongs to: its own connection, its own event handlers,

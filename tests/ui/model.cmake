@@ -5,8 +5,9 @@ ostrand_add_test(ui_pane_model_test
           ${CMAKE_CURRENT_LIST_DIR}/model/RemotePathStyleTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/model/FolderCacheTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/model/RemoteListModelTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/model/PaceTest.cpp
           QT_MAIN gui ICON_THEME
-  LIBS ostrand_ui_model ostrand_platform_sound
+  LIBS ostrand_ui_model ostrand_platform_sound Qt6::Test
   LABELS ui)
 
 # The layout of the lists' icon and list styles.

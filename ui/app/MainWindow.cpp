@@ -670,6 +670,9 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
             pane->Animating = false;
         break;
     case usLoggedIn:
+        if (!FNotConnectedShown.isEmpty() && barStatusPanel0->text() == FNotConnectedShown)
+            ShowStatus(std::string());
+        FNotConnectedShown.clear();
         FHost->UpdateTreeEnabled();
         FHost->TreeCombo()->setEnabled(true);
         break;
@@ -913,6 +916,7 @@ void TfrmMain::TellNotConnected(const std::string& Why)
     if (Why.empty())
         return;
     ShowStatus(Why);
+    FNotConnectedShown = Q(Why);
     // Nobody was asked for a password: without a word the command would seem to do nothing.
     if (!FOptions.PromptForPass)
         platform::MessageDlg(Why, platform::TMsgDlgType::mtInformation, platform::mbOK);

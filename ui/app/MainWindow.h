@@ -246,6 +246,8 @@ private:
     // A connect road stopped for want of a password: the status line says why, and a
     // box too when no password prompt was shown.
     void TellNotConnected(const std::string& Why);
+    // That text while the status line still shows it: a log-in since makes it untrue.
+    QString FNotConnectedShown;
     // The pane whose list has the keyboard focus, the local one first.
     TCustomView* FocusedPane() const;
 

@@ -11,6 +11,7 @@
 #include "ui/app/ViewStyleRules.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/commands/CommandActions.h"
+#include "ui/model/Pace.h"
 #include "ui/views/DnDListView.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalFileOps.h"
@@ -177,7 +178,9 @@ bool TfrmMain::event(QEvent* Event)
         const QScreen* shown = screen();
         const qreal rate = shown && shown->refreshRate() >= 1 ? shown->refreshRate() : 60;
         const int frameMs = std::clamp(int(1000 / rate), 1, 50);
-        if (FLastPaint.isValid() && FLastPaint.elapsed() < frameMs) {
+        // The clock is read once: read again, the wait could go negative.
+        const int wait = PaceWait(FLastPaint.isValid() ? FLastPaint.elapsed() : -1, frameMs);
+        if (wait > 0) {
             if (!FPaintPace) {
                 FPaintPace = new QTimer(this);
                 FPaintPace->setSingleShot(true);
@@ -187,7 +190,7 @@ bool TfrmMain::event(QEvent* Event)
                 });
             }
             if (!FPaintPace->isActive())
-                FPaintPace->start(int(frameMs - FLastPaint.elapsed()));
+                FPaintPace->start(wait);
             return true;
         }
         FLastPaint.start();

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
+
 namespace ui {
 
 namespace {
@@ -11,10 +14,21 @@ std::string Fold(const std::string& s)
     return QString::fromStdString(s).toCaseFolded().toStdString();
 }
 
+bool Ascii(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool SameName(const std::string& a, const std::string& b, bool caseSensitive)
 {
     if (caseSensitive)
         return a == b;
+    // Plain ASCII names (nearly all) compare without making strings: a name looked up
+    // in a large listing is compared with each of its entries.
+    if (Ascii(a) && Ascii(b))
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 

@@ -41,11 +41,10 @@ TExtensionIconProvider& ExtensionIcons()
 
 } // namespace
 
-TLocalFilesModel::TLocalFilesModel(QObject* Parent) : QFileSystemModel(Parent)
+TLocalFilesModel::TLocalFilesModel(QObject* Parent)
+    : QFileSystemModel(Parent), FSortPace(SortBatchMs, [this] { QFileSystemModel::sort(FSortColumn, FSortOrder); })
 {
     setIconProvider(&ExtensionIcons());
-    FSortBatch.setSingleShot(true);
-    QObject::connect(&FSortBatch, &QTimer::timeout, this, [this] { SortNow(); });
 }
 
 void TLocalFilesModel::sort(int Column, Qt::SortOrder Order)
@@ -53,13 +52,12 @@ void TLocalFilesModel::sort(int Column, Qt::SortOrder Order)
     const bool same = Column == FSortColumn && Order == FSortOrder;
     FSortColumn = Column;
     FSortOrder = Order;
-    if (same && FLastSort.isValid() && FLastSort.elapsed() < SortBatchMs) {
-        // The model's own re-sort for entries that arrived: once the batch's time is up.
-        if (!FSortBatch.isActive())
-            FSortBatch.start(int(SortBatchMs - FLastSort.elapsed()));
+    // The model's own re-sort for entries that arrived waits for the batch's time.
+    if (same && !FSortPace.Due())
         return;
-    }
-    SortNow();
+    if (!same)
+        FSortPace.Happened();
+    QFileSystemModel::sort(FSortColumn, FSortOrder);
 }
 
 namespace {
@@ -101,13 +99,6 @@ void TLocalFilesModel::AddEntries(const QString& Folder, const QStringList& Name
         if (shown)
             index(folder + name);
     }
-}
-
-void TLocalFilesModel::SortNow()
-{
-    FSortBatch.stop();
-    FLastSort.start();
-    QFileSystemModel::sort(FSortColumn, FSortOrder);
 }
 
 } // namespace ui

@@ -5,9 +5,9 @@
 // each time the folder changes), and the re-sort the model makes after new entries
 // arrive runs at most a few times a second. A sort the user asks for (another
 // column or order) runs at once.
-#include <QElapsedTimer>
+#include "ui/model/Pace.h"
+
 #include <QFileSystemModel>
-#include <QTimer>
 
 namespace ui {
 
@@ -25,11 +25,11 @@ public:
     // Names it lists already are looked at again.
     void AddEntries(const QString& Folder, const QStringList& Names);
 
-private:
-    void SortNow();
+    // The pace of the re-sorts for arrivals (tests set its clock).
+    TPace& SortPace() { return FSortPace; }
 
-    QTimer FSortBatch;
-    QElapsedTimer FLastSort;
+private:
+    TPace FSortPace;
     int FSortColumn = -1;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

@@ -125,6 +125,21 @@ void TRemoteListModel::SetRows(std::shared_ptr<TRemoteListing> Listing, std::vec
 
 void TRemoteListModel::Clear() { SetRows(nullptr, {}); }
 
+void TRemoteListModel::AddRows(const std::vector<int>& Rows)
+{
+    if (Rows.empty())
+        return;
+    beginInsertRows({}, Count(), Count() + int(Rows.size()) - 1);
+    FRows.insert(FRows.end(), Rows.begin(), Rows.end());
+    endInsertRows();
+}
+
+void TRemoteListModel::RowsChanged()
+{
+    if (!FRows.empty())
+        emit dataChanged(index(0, 0), index(Count() - 1, ColumnCount - 1));
+}
+
 TRemoteEntry* TRemoteListModel::Entry(int Row) const { return FListing->Objects(FRows.at(Row)); }
 
 const std::string& TRemoteListModel::ListingName(int Row) const { return FListing->Strings(FRows.at(Row)); }

@@ -51,6 +51,11 @@ public:
     // Shows the given entries of Listing (indexes into it) in this order: one reset.
     void SetRows(std::shared_ptr<TRemoteListing> Listing, std::vector<int> Rows);
     void Clear();
+    // Shows more entries of the listing shown, after the rows there are: the rows
+    // shown keep their places (and the selection stays on them).
+    void AddRows(const std::vector<int>& Rows);
+    // Entries shown changed in place (size, date, the name's case).
+    void RowsChanged();
 
     int Count() const { return static_cast<int>(FRows.size()); }
     int ListingIndex(int Row) const { return FRows.at(Row); }

@@ -19,6 +19,7 @@ add_library(ostrand_ui_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MaskRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OptionsDialogRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Pace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneKeyMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaneStatusText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PromptTexts.cpp

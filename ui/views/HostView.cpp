@@ -4,6 +4,8 @@
 
 #include "engine/files/DebugLog.h"
 #include "engine/files/FTPUtils.h"
+#include "engine/transfer/TransferItem.h"
+#include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/dialogs/RemotePropertiesDialog.h"
 #include "ui/model/PaneState.h"
@@ -74,17 +76,14 @@ struct TWaitCursor {
 
 } // namespace
 
-THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection) : TCustomView(Owner)
+THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection)
+    : TCustomView(Owner), FIdleReport(IdleReportMs, [this] { ReportState(usIdle); }),
+      FArrivalsPace(ArrivalsBatchMs, [this] { ShowArrivals(); })
 {
     WriteDebugLog("Creating Host View...");
     setObjectName(QStringLiteral("HostView"));
     HostViews.push_back(this);
     ProcessMessages = [] { QCoreApplication::processEvents(); };
-    FIdleReport.setSingleShot(true);
-    connect(&FIdleReport, &QTimer::timeout, this, [this] {
-        FIdleReported.start();
-        ReportState(usIdle);
-    });
     CreateListView(Owner);
     FConnection = Connection ? std::move(Connection) : std::make_unique<TFTPHostConnection>(this);
     SetSiteName("Disconnected");
@@ -137,6 +136,8 @@ void THostView::CreateListView(QWidget* Parent)
     FModel = new TRemoteListModel(this);
     FModel->OnEdited = [this](int Row, const QString& NewName) { ListViewEdited(Row, NewName.toStdString()); };
     FModel->ShowSizeInBytes = [this] { return Options().ShowSizeInBytes; };
+    // Rows set anew come from the listing, which holds the arrivals already.
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DropArrivals(); });
     list->setModel(FModel);
     list->header()->resizeSection(TRemoteListModel::ColName, 220);
     list->header()->resizeSection(TRemoteListModel::ColSize, 110);
@@ -177,7 +178,7 @@ void THostView::BindConnection()
 void THostView::ReportState(int State, int NumSelected)
 {
     if (State == usBusy)
-        FIdleReport.stop(); // an idle report still waiting is out of date
+        FIdleReport.Cancel(); // an idle report still waiting is out of date
     if (OnUpdateState)
         OnUpdateState(this, State, NumSelected);
 }
@@ -517,14 +518,8 @@ void THostView::FTPProgress(uint8_t State, bool, int64_t Position)
 
 void THostView::ReportIdle()
 {
-    if (FIdleReported.isValid() && FIdleReported.elapsed() < IdleReportMs) {
-        if (!FIdleReport.isActive())
-            FIdleReport.start(int(IdleReportMs - FIdleReported.elapsed()));
-        return;
-    }
-    FIdleReport.stop();
-    FIdleReported.start();
-    ReportState(usIdle);
+    if (FIdleReport.Due())
+        ReportState(usIdle);
 }
 
 void THostView::SetTransfersOnViewConnection(bool Value)
@@ -992,8 +987,8 @@ void THostView::SaveColumnWidths(platform::UserRegistry& Registry) const
 
 // ---- cache updates without a new listing -----------------------------------
 
-void THostView::FileAdded(engine::TTransferItem*, const std::string& FolderIn, const std::string& Name, int32_t Attr,
-                          int64_t Size, double Date)
+void THostView::FileAdded(engine::TTransferItem* Sender, const std::string& FolderIn, const std::string& Name,
+                          int32_t Attr, int64_t Size, double Date)
 {
     if (Name.empty() || (Options().HideDotFiles && Name[0] == '.'))
         return;
@@ -1008,45 +1003,69 @@ void THostView::FileAdded(engine::TTransferItem*, const std::string& FolderIn, c
         CancelFill();
         FModel->Clear();
     }
-    const bool caseSensitive = FFolderCache.CaseSensitive();
-    std::shared_ptr<engine::TRemoteEntry> entry;
-    const int at = FindListingName(*listing, Name, caseSensitive);
-    if (at >= 0) {
-        entry = listing->ObjectPtr(at);
-        listing->Delete(at);
-    } else {
+    const std::vector<std::string>* masks = FMaskList ? &*FMaskList : nullptr;
+    const bool folder = Attr & engine::RemoteAttrFolder;
+    const bool shows = folder || MatchesMaskList(Name, masks);
+    // An entry of the name is updated where it is: the rows shown are indexes into
+    // the listing, and stay valid.
+    const int at = FindListingName(*listing, Name, FFolderCache.CaseSensitive());
+    std::shared_ptr<engine::TRemoteEntry> entry = at >= 0 ? listing->ObjectPtr(at) : nullptr;
+    const bool showed = entry && ((entry->Attr & engine::RemoteAttrFolder) || MatchesMaskList(listing->Strings(at), masks));
+    if (!entry)
         entry = std::make_shared<engine::TRemoteEntry>();
-    }
     entry->Attr = static_cast<uint16_t>(Attr);
     entry->Size = Size;
     entry->Date = Date;
-    listing->Add(Name, entry);
+    if (at >= 0) {
+        listing->SetString(at, Name);
+        listing->SetObject(at, entry);
+    } else {
+        listing->Add(Name, entry);
+    }
     if (refill) {
         ChangeFolder(FFolder);
         return;
     }
-    const bool shownListing = FModel->Listing() == listing;
-    if (Folder != FFolder && !shownListing)
-        return;
-    // Rows are indexes into the listing: rebuild them from the model's current set.
-    std::vector<int> rows;
-    if (shownListing) {
-        for (int r = 0; r < FModel->Count(); ++r) {
-            int index = FModel->ListingIndex(r);
-            if (at >= 0 && index == at)
-                continue;
-            rows.push_back(at >= 0 && index > at ? index - 1 : index);
-        }
-    }
-    const bool folder = Attr & engine::RemoteAttrFolder;
-    if (folder || MatchesMaskList(Name, FMaskList ? &*FMaskList : nullptr))
-        rows.push_back(listing->Count() - 1);
+    if (FModel->Listing() != listing)
+        return; // shown when the folder is shown next
     if (folder)
         FKnownFolders.AddKnown(Folder + Name + FSeperator);
-    FModel->SetRows(listing, std::move(rows));
+    if (at >= 0 && showed != shows) {
+        // A row comes or goes: the folder is shown again.
+        FModel->Clear();
+        ChangeFolder(FFolder);
+        return;
+    }
+    if (at < 0 && shows)
+        FArrivedRows.push_back(listing->Count() - 1);
+    else if (at >= 0 && shows)
+        FArrivedChanged = true;
+    else
+        return;
+    // The last files of a run, and a file no queue sent, show as they come.
+    const bool lastOfRun = !Sender || !Sender->Owner || Sender->Owner->GetStateCount(engine::isPending) == 0;
+    if (lastOfRun || FArrivalsPace.Due())
+        ShowArrivals();
+}
+
+void THostView::ShowArrivals()
+{
+    FArrivalsPace.Happened();
+    if (FArrivedRows.empty() && !FArrivedChanged)
+        return;
+    FModel->AddRows(std::exchange(FArrivedRows, {}));
+    if (std::exchange(FArrivedChanged, false))
+        FModel->RowsChanged();
     SortItems();
     FTotalBytes = -1;
     UpdateStatus();
+}
+
+void THostView::DropArrivals()
+{
+    FArrivalsPace.Cancel();
+    FArrivedRows.clear();
+    FArrivedChanged = false;
 }
 
 void THostView::FTPRenameSuccessful(const std::string& OldName, const std::string& NewName)

@@ -8,6 +8,7 @@
 #include "ui/dnd/DragDropInfo.h"
 #include "ui/model/FolderCache.h"
 #include "ui/model/FolderTree.h"
+#include "ui/model/Pace.h"
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
 #include "ui/session/PaneQueue.h"
@@ -299,9 +300,18 @@ private:
     // run of small files refreshes the window's commands a few times a second.
     void ReportIdle();
     static constexpr int IdleReportMs = 250;
-    QTimer FIdleReport;
-    QElapsedTimer FIdleReported;
+    TPace FIdleReport;
     void FTPRenameSuccessful(const std::string& OldName, const std::string& NewName);
+    // Files a transfer adds to the shown folder join the list together, at most once
+    // per ArrivalsBatchMs (the last ones of a run, and one no queue sent, at once):
+    // one insertion and one sort for many files, where a rebuild and a sort of the
+    // whole list for each made a run's time grow with the square of its files.
+    static constexpr int ArrivalsBatchMs = 250;
+    TPace FArrivalsPace;
+    std::vector<int> FArrivedRows; // entries of the shown listing that are no rows yet
+    bool FArrivedChanged = false;  // entries shown changed in place
+    void ShowArrivals();
+    void DropArrivals();
 
     void DeleteItemsTree(const TPaneSelection& Items);
     void MoveDroppedUrls(TDragDropInfo& DDI);

@@ -66,7 +66,7 @@ TConflictAnswer AskOverwrite(const QFileInfo& Existing, const QFileInfo& Incomin
 
 } // namespace
 
-TLocalView::TLocalView(QWidget* Owner) : TCustomView(Owner)
+TLocalView::TLocalView(QWidget* Owner) : TCustomView(Owner), FTotalsPace(TotalsPaceMs, [this] { ShowTotals(); })
 {
     FSeperator = '/';
     FArrivals.setSingleShot(true);
@@ -110,6 +110,11 @@ void TLocalView::CreateListView(QWidget* Parent)
     FRows->DropFiles = [this](const QStringList& Paths, const QString& Folder, bool Move) {
         return PasteInto(Paths, Folder, Move);
     };
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(FRows, changed, this, [this] { RowsChanged(); });
+    connect(FRows, &QAbstractItemModel::layoutChanged, this, [this] { RowsChanged(); });
+    connect(FRows, &QAbstractItemModel::modelReset, this, [this] { RowsChanged(); });
+    connect(FRows, &QAbstractItemModel::dataChanged, this, [this] { RowsChanged(); });
     NewFileModel();
     list->setModel(FRows);
     list->sortByColumn(0, Qt::AscendingOrder);
@@ -440,6 +445,32 @@ void TLocalView::ShowArrivals() const
         return;
     const QStringList names = std::exchange(FArrived, {});
     static_cast<TLocalFilesModel*>(FFiles)->AddEntries(QString::fromStdString(FListed), names);
+}
+
+void TLocalView::FileChanged(engine::TTransferItem*, const std::string& Folder, const std::string& Name)
+{
+    // The folder's watcher sees a file come, not grow: the file is read again.
+    if (FListed.empty() || Name.empty() || Name.find('/') != std::string::npos ||
+        QDir::cleanPath(QString::fromStdString(Folder)) != QDir::cleanPath(QString::fromStdString(FListed)))
+        return;
+    ShowArrivals();
+    static_cast<TLocalFilesModel*>(FFiles)->AddEntries(QString::fromStdString(FListed),
+                                                         {QString::fromStdString(Name)});
+}
+
+void TLocalView::RowsChanged()
+{
+    // The first reading of a folder reports its totals once it is read.
+    if (FLoaded && FTotalsPace.Due())
+        ShowTotals();
+}
+
+void TLocalView::ShowTotals()
+{
+    if (!FLoaded)
+        return;
+    FTotalBytes = -1;
+    UpdateStatus();
 }
 
 void TLocalView::ArrivalsEnded()

@@ -3,6 +3,7 @@
 // (listed in the background and watched for changes), mapped onto the pane
 // operations. Files are deleted to the desktop's trash; cut, copy and paste go
 // through the clipboard as the desktop's file managers do.
+#include "ui/model/Pace.h"
 #include "ui/views/CustomView.h"
 
 #include <QPointer>
@@ -57,6 +58,7 @@ public:
     bool RenameItem(const std::string& OldName, const std::string& NewName) override;
     void FileAdded(engine::TTransferItem* Sender, const std::string& Folder, const std::string& Name, int32_t Attr,
                    int64_t Size, double Date) override;
+    void FileChanged(engine::TTransferItem* Sender, const std::string& Folder, const std::string& Name) override;
 
     // The folder the list shows (with "/"), whatever SetFolder stored since.
     std::string ListedFolder() const;
@@ -126,6 +128,12 @@ private:
     mutable QStringList FArrived; // names in the shown folder, in the order they came
     int FRestoreScroll = -1;
     void ArrivalsEnded();
+    // The totals in the status bar follow the rows (a mask applied, files that came
+    // or went, a size that changed), a few times a second at most.
+    static constexpr int TotalsPaceMs = 250;
+    TPace FTotalsPace;
+    void RowsChanged();
+    void ShowTotals();
 };
 
 } // namespace ui

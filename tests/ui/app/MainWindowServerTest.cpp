@@ -93,6 +93,20 @@ protected:
         MainWindowTest::TearDown();
     }
 
+    // The server as the site "NoPassword", saved without its password, first on the recent list.
+    void SaveSiteWithoutPassword()
+    {
+        TSiteList sites(home.filePath(QStringLiteral("Sites.ini")).toStdString());
+        TSiteEntry site;
+        site.Host = server->host();
+        site.Port = std::to_string(server->port());
+        site.User = server->user();
+        site.SavePassword = false;
+        site.Firewall = false;
+        ASSERT_EQ(sites.SaveSite("NoPassword", site), TSiteList::SaveResult::Saved);
+        window->RecentSites().AddRecentSite("NoPassword");
+    }
+
     // Connect pressed; true once the pane is logged in and shows the server's folder.
     bool ConnectAndList()
     {
@@ -358,17 +372,7 @@ namespace {
 TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
 {
     ASSERT_FALSE(window->Settings().PromptForPass);
-    {
-        TSiteList sites(home.filePath(QStringLiteral("Sites.ini")).toStdString());
-        TSiteEntry site;
-        site.Host = server->host();
-        site.Port = std::to_string(server->port());
-        site.User = server->user();
-        site.SavePassword = false;
-        site.Firewall = false;
-        ASSERT_EQ(sites.SaveSite("NoPassword", site), TSiteList::SaveResult::Saved);
-    }
-    window->RecentSites().AddRecentSite("NoPassword");
+    ASSERT_NO_FATAL_FAILURE(SaveSiteWithoutPassword());
     auto told = [&] {
         int boxes = 0;
         for (const auto& r : asked)
@@ -394,6 +398,24 @@ TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
     EXPECT_FALSE(window->CurrentHostView()->Connection().Busy());
     QTest::qWait(0);
     EXPECT_EQ(server->log().find("session opened"), std::string::npos) << server->log();
+}
+
+// A connection stopped for want of a password says so on the status line, until a
+// later connection logs in.
+TEST_F(MainWindowServer, TheNoPasswordLineGoesWhenALaterConnectionLogsIn)
+{
+    window->Settings().PromptForPass = true;
+    ASSERT_NO_FATAL_FAILURE(SaveSiteWithoutPassword());
+    auto* status = Find<QLabel>("barStatusPanel0");
+    ASSERT_NE(status, nullptr);
+
+    window->mnuLastConnect(0); // the password prompt is closed without a password
+    EXPECT_EQ(status->text().toStdString(), "Not connected: no password was given.");
+    EXPECT_FALSE(window->CurrentHostView()->Connection().Busy());
+
+    ASSERT_TRUE(ConnectAndList()) << server->log(); // Connect, the site manager gives the password
+    EXPECT_NE(status->text().toStdString(), "Not connected: no password was given.");
+    SaveScreenshot(QStringLiteral("logged_in_after_no_password"));
 }
 
 // The preferences dialog works with the window: a changed listing option asks to

@@ -6,6 +6,7 @@
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "ui/model/PaneStatusText.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/views/LocalFileOps.h"
 #include "ui/views/LocalView.h"
@@ -92,6 +93,18 @@ protected:
     {
         (void)QTest::qWaitFor([&] { return Pane->RowCount() == Rows; }, 30000);
         ASSERT_EQ(Pane->RowCount(), Rows);
+    }
+
+    // True once the status bar's totals are those of the rows shown.
+    bool TotalsShown()
+    {
+        const auto shown = [&] {
+            int64_t bytes = 0;
+            for (int r = 0; r < Pane->RowCount(); ++r)
+                bytes += Pane->GetItemSize(r);
+            return EntriesPanelText(Pane->RowCount(), bytes, Pane->Options().ShowStatusSizeInBytes);
+        };
+        return QTest::qWaitFor([&] { return Pane->StatusBar()->PanelText(1).toStdString() == shown(); }, 10000);
     }
 
     std::vector<std::string> Names()
@@ -197,19 +210,26 @@ TEST_F(LocalViewTest, ChangeFolderTakesTheFolderPartOfThePath)
     EXPECT_FALSE(root.UpLevel());
 }
 
+// The status bar counts the rows each mask shows (the model filters a moment after
+// the mask is set).
 TEST_F(LocalViewTest, MaskFiltersFilesButNeverFolders)
 {
     Show(Root);
+    EXPECT_TRUE(TotalsShown());
     Pane->SetMask("*.txt");
     WaitForRows(2);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "sub"}));
     EXPECT_EQ(Pane->GetMask(), "*.txt");
+    EXPECT_TRUE(TotalsShown()) << Pane->StatusBar()->PanelText(1).toStdString();
     // Several masks, and letter case is not significant.
     Pane->SetMask("*.TXT;*.log");
     WaitForRows(3);
+    EXPECT_TRUE(TotalsShown()) << Pane->StatusBar()->PanelText(1).toStdString();
+    SaveScreenshot(Page, QStringLiteral("local_pane_mask"));
     // "*.*" means every file, also files without a dot.
     Pane->SetMask("*.*");
     WaitForRows(4);
+    EXPECT_TRUE(TotalsShown()) << Pane->StatusBar()->PanelText(1).toStdString();
     Pane->SetMask("");
     WaitForRows(4);
     EXPECT_EQ(Pane->GetMask(), "*.*");

@@ -5,9 +5,13 @@
 #include "engine/core/FTPComponent.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/format/Format.h"
 #include "tests/ui/views/PaneWaits.h"
+#include "tests/ui/views/Screenshots.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/dialogs/OverwritePrompt.h"
+#include "ui/model/PaneStatusText.h"
+#include "ui/model/RemoteListModel.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/transfer/OpenGuard.h"
 #include "ui/transfer/PrivateTempFolder.h"
@@ -18,6 +22,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -153,6 +158,45 @@ TEST_P(PaneTransfers, UploadATreeAndDownloadItBack)
     auto expected = Tree(local / "src");
     expected.erase("empty"); // a download makes the folders its files need
     EXPECT_EQ(Tree(local / "copy" / "src"), expected);
+}
+
+// Files uploaded into the folder the host pane shows join its list in batches: the
+// list is never rebuilt meanwhile, so the row the user selected stays selected, and
+// it ends with every file, sorted, and the folder's totals.
+TEST_P(PaneTransfers, UploadsJoinTheShownListWithoutRebuildingIt)
+{
+    WriteBytes(server->root() / "up" / "mine.txt", 10, 1);
+    int64_t bytes = 10;
+    for (int i = 0; i < 60; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%02d.bin", 59 - i);
+        WriteBytes(local / "src" / name, 100 + i, 10 + i);
+        bytes += 100 + i;
+    }
+    ASSERT_TRUE(ConnectInto("up")) << server->log();
+    SelectIn(*host, "mine.txt");
+    ASSERT_TRUE(localPane->ChangeFolderAndWait((local / "src").string()));
+    localPane->SelectAll();
+    QSignalSpy resets(static_cast<QAbstractItemModel*>(&host->Model()), &QAbstractItemModel::modelReset);
+
+    ASSERT_TRUE(localPane->TransferTo(host)); // the Upload button's road
+    ASSERT_TRUE(WaitQueue());
+    EXPECT_EQ(Failed(), 0) << server->log();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host->RowCount() == 61; }, 20000)) << host->RowCount();
+    EXPECT_EQ(resets.count(), 0);
+    std::vector<std::string> rows, selected;
+    for (int r = 0; r < host->RowCount(); ++r)
+        rows.push_back(host->GetItemName(r));
+    for (TPaneItem r : host->SelectedItems())
+        selected.push_back(host->GetItemName(r));
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_EQ(selected, std::vector<std::string>{"mine.txt"});
+    EXPECT_EQ(host->TotalBytes(), bytes);
+    EXPECT_EQ(host->StatusBar()->PanelText(1).toStdString(),
+              EntriesPanelText(61, bytes, host->Options().ShowStatusSizeInBytes));
+    host->ListView()->show();
+    page->resize(640, 360);
+    SaveScreenshot(*page, QStringLiteral("host_pane_after_upload"));
 }
 
 TEST_P(PaneTransfers, UploadAsksBeforeReplacingFilesInEverySubfolder)
@@ -303,9 +347,16 @@ TEST_P(PaneTransfers, DownloadResumesAPartialFile)
     std::ifstream in(local / "data.bin", std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == whole);
     bool rest = false;
-    for (int i = 0; i < host->LogEntries().Count(); ++i)
-        rest |= host->LogEntries().Strings(i).rfind("REST 80000", 0) == 0;
+    std::string moved;
+    for (int i = 0; i < host->LogEntries().Count(); ++i) {
+        const std::string& line = host->LogEntries().Strings(i);
+        rest |= line.rfind("REST 80000", 0) == 0;
+        if (line.rfind("Transferred ", 0) == 0)
+            moved = line;
+    }
     EXPECT_TRUE(rest);
+    // The log line counts the bytes this download moved, not the whole file's.
+    EXPECT_EQ(moved.rfind(platform::Format("Transferred %.0n bytes in ", 120000.0), 0), 0u) << moved;
     host->SetOptions(nullptr);
 }
 

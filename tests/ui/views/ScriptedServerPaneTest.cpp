@@ -10,6 +10,9 @@
 #include "engine/transfer/TransferQueue.h"
 #include "ui/session/PaneTransferQueue.h"
 #include "ui/views/HostView.h"
+#include "ui/views/LocalView.h"
+#include "ui/model/PaneStatusText.h"
+#include "platform/format/Format.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using namespace ui;
 using testsupport::ScriptedFtpServer;
@@ -205,6 +210,74 @@ TEST_F(ScriptedServerPane, DownloadWalkStopsAtADepthNoRealTreeReaches)
     EXPECT_NE(log.find("Not entering the folder " + deepest + "sub: it is more than 64 folders deep"),
               std::string::npos)
         << log;
+}
+
+// A download that breaks off leaves its part on disk, and the local pane shows it,
+// in its list and its totals, by the time the user is asked whether to resume; the
+// resumed download's log line counts the bytes it moved, not the whole file's. The
+// part comes slowly, as over a real network: the folder's watcher sees the file
+// come, long before it stops growing.
+TEST_F(ScriptedServerPane, ABrokenDownloadShowsWhatIsOnDiskAndItsResumeCountsItsOwnBytes)
+{
+    auto s = ScriptedFtpServer::start(Script("215 UNIX Type: L8", R"J(
+        {"match": "PWD", "reply": ["257 \"/\" is the current directory."]},
+        {"match": "CWD ", "reply": ["250 OK."]},
+        {"match": "SIZE ", "reply": ["213 1000000"]},
+        {"match": "LIST", "reply": ["150 Listing."],
+         "data": {"send": "-rw-r--r-- 1 u g 1000000 Jan 01 2020 big.bin\r\n"}, "final": ["226 Done."]},
+        {"match": "RETR ", "once": true, "reply": ["150 Opening BINARY mode data connection for big.bin (1000000 bytes)."],
+         "data": {"size": 300000, "chunk": 60000, "pause": 0.2}, "final": ["226 Done."]},
+        {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection for big.bin (700000 bytes)."],
+         "data": {"size": 700000}, "final": ["226 Done."]},)J"));
+    const QTemporaryDir folder;
+    const std::filesystem::path local = folder.path().toStdString();
+    std::ofstream(local / "a.txt", std::ios::binary) << std::string(1000, 'a');
+    std::ofstream(local / "b.txt", std::ios::binary) << std::string(2000, 'b');
+    auto* localPane = new TLocalView(page.get());
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(local.string()));
+    TOptions options;
+    options.TryToResume = 2;
+    options.ConfirmRestarts = true;
+    pane->SetOptions(&options);
+    ASSERT_TRUE(ConnectAndWait(*s)) << Log();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"big.bin"}));
+    const auto totals = [&](int64_t Part) {
+        return EntriesPanelText(3, 3000 + Part, localPane->Options().ShowStatusSizeInBytes);
+    };
+    const auto shown = [&] { return localPane->StatusBar()->PanelText(1).toStdString(); };
+
+    pane->SelectItem(0);
+    ASSERT_TRUE(pane->TransferTo(localPane));
+    ASSERT_TRUE(testsupport::WaitQueueDone(*pane));
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_EQ(queue->GetStateCount(engine::isFailed), 1) << Log();
+    ASSERT_EQ(std::filesystem::file_size(local / "big.bin"), 300000u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == totals(300000); }, 20000)) << shown();
+    const TPaneItem row = localPane->FindItem("big.bin");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(localPane->GetItemSize(row), 300000);
+
+    // Again: resumed, after the question.
+    std::vector<std::string> atQuestion;
+    const platform::MessageAnswerer previous = platform::SetMessageAnswerer([&](const platform::MessageRequest&) {
+        atQuestion.push_back(shown());
+        return int(platform::mrYes);
+    });
+    pane->SelectItem(0);
+    ASSERT_TRUE(pane->TransferTo(localPane));
+    ASSERT_TRUE(testsupport::WaitQueueDone(*pane));
+    platform::SetMessageAnswerer(previous);
+    EXPECT_EQ(atQuestion, std::vector<std::string>{totals(300000)});
+    EXPECT_EQ(queue->GetStateCount(engine::isDone), 1) << Log();
+    EXPECT_TRUE(Sent(*s, "REST 300000"));
+    EXPECT_EQ(std::filesystem::file_size(local / "big.bin"), 1000000u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == totals(1000000); }, 20000)) << shown();
+    std::string moved;
+    for (const engine::TQueueLogLine& line : queue->LogLines) // the queue's connection
+        if (line.Text.rfind("Transferred ", 0) == 0)
+            moved = line.Text;
+    EXPECT_EQ(moved.rfind(platform::Format("Transferred %.0n bytes in ", 700000.0), 0), 0u) << moved;
+    pane->SetOptions(nullptr);
 }
 
 // A site behind a firewall with an account: the pane logs in through the firewall,
