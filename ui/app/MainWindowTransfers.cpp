@@ -85,6 +85,7 @@ void TfrmMain::CreateTransferWindows()
     FLink->OptionsSource = [this] { return Options(); };
     FLink->ConnectionSource = [this] { return NewConnection(); };
     FLink->MessageSink = [this](const std::string& Text) { ShowMessage(Text); };
+    FLink->QueueGoing = [this](engine::TTransferItems* Queue) { LeftQueueGoing(Queue); };
     engine::SetTransferWindows(FLink.get());
 }
 

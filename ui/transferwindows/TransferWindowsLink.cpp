@@ -68,6 +68,8 @@ void TTransferWindowsLink::QueueCreated(engine::TTransferItems* Queue)
 
 void TTransferWindowsLink::QueueDestroyed(engine::TTransferItems* Queue)
 {
+    if (QueueGoing)
+        QueueGoing(Queue);
     if (Progress_)
         Progress_->DetachList(Queue);
     if (Manager_)
