@@ -80,7 +80,7 @@ void CancelAllTransfers()
     const engine::TTransferItemsList& list = engine::TransferQueues();
     for (int i = 0; i < list.GetCount(); ++i)
         queues.emplace_back(list.GetItem(i));
-    // Every queue's waiting items first: an abort lets its queue go on to the next.
+    // Every queue's waiting items first, so the end of an aborted item finds nothing to start.
     for (const QPointer<engine::TTransferItems>& queue : queues)
         if (queue)
             CancelWaitingItems(*queue);

@@ -604,8 +604,9 @@ bool THostView::OpenWhenConnectionFree(const std::string& Path)
         UpdateTree();
         return false;
     }
-    // The queue runs its transfers on the connection: the folder opens between two of
-    // its files (the queue waits for it then), and the pane is busy until it shows.
+    // The queue runs its transfers on the connection: the folder opens once the files
+    // running or queued ahead there have ended (the queue starts no others until it
+    // is shown), and the pane is busy until then.
     QPointer<THostView> self(this);
     ReportState(usBusy);
     if (!self)

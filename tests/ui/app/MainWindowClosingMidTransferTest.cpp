@@ -156,6 +156,29 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheHostTabCutsItsDownloadAndSaysSo)
         << told;
 }
 
+// With nobody at the screen (a "-x" run) the same news goes to the logs, not to a box.
+TEST_P(MainWindowClosingMidTransfer, WithNobodyAtTheScreenWhatWasLeftGoesToTheLog)
+{
+    std::ofstream(server->root() / "big.bin", std::ios::binary) << std::string(BigSize, 'b');
+    ASSERT_NE(StartDownloadOf(2, {"big.bin"}), nullptr);
+    QPointer<engine::TTransferItems> queue = BusyQueue();
+    ASSERT_TRUE(queue);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Arrived("big.bin") > 0; }, 20000));
+    window->SetExitWhenDone(true);
+    QSignalSpy lines(window.get(), &TfrmMain::logLineAdded);
+
+    Find<QAbstractButton>("btnHostClose")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.isNull(); }, 30000));
+    const auto logged = [&] {
+        for (const QList<QVariant>& line : lines)
+            if (line.at(0).toString().startsWith(QStringLiteral("\"/big.bin\": ")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(logged, 10000));
+    EXPECT_EQ(messages->Asked().size(), 1u) << "only the site manager was shown";
+}
+
 // Several files queued: the engine has finished the first and gone on to the next
 // (queued ahead on the connection) before the window has heard of the first's end,
 // and the tab closes then. No file of the queue is transferred afterwards: the one
