@@ -39,7 +39,7 @@ public:
         std::function<void(THostView& Pane)> PaneMade;                   // the window's notifications go on it
         std::function<void(THostView& Pane)> PaneShown;                  // a tab became current: its caption and log
         std::function<void(THostView* Pane, int State, int NumSelected)> UpdateState; // a state to handle
-        std::function<void(THostView& Pane)> TabClosing;                 // its log goes to the log file
+        std::function<void(THostView& Pane)> TabClosing;                 // its log goes to the log file, its queue ends
         std::function<void(const std::string& SiteName)> SetCaption;
         std::function<void()> SelectionChanged;                          // the current list's selection changed
         std::function<QMenu*()> NewMaskMenu;                             // the menu under the File Mask button

@@ -39,6 +39,7 @@
 #include "ui/services/MainServiceRules.h"
 #include "ui/services/ViewerLauncher.h"
 #include "ui/session/Connections.h"
+#include "ui/session/PaneTransferQueue.h"
 #include "ui/transfer/TransferItemBuilder.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
@@ -313,12 +314,13 @@ void TfrmMain::CreateSides()
         HostViewUpdateState(Pane, State, NumSelected);
     };
     hostLinks.TabClosing = [this](THostView& Pane) {
-        if (Pane.LogEntries().Count() == 0)
-            return;
-        std::vector<std::string> lines;
-        for (int i = 0; i < Pane.LogEntries().Count(); ++i)
-            lines.push_back(Pane.LogEntries().Strings(i));
-        AppendLogToFile(FOptions, Pane.SiteName(), lines, QDateTime::currentDateTime(), EndingReporter());
+        if (Pane.LogEntries().Count() > 0) {
+            std::vector<std::string> lines;
+            for (int i = 0; i < Pane.LogEntries().Count(); ++i)
+                lines.push_back(Pane.LogEntries().Strings(i));
+            AppendLogToFile(FOptions, Pane.SiteName(), lines, QDateTime::currentDateTime(), EndingReporter());
+        }
+        EndQueueOfClosingTab(Pane);
     };
     hostLinks.SetCaption = [this](const std::string& SiteName) { SetCaption(SiteName); };
     hostLinks.SelectionChanged = [this] { FollowSelectionInViewer(); };
@@ -1192,13 +1194,17 @@ bool TfrmMain::FormCloseQuery()
     if (AutomationMode)
         return false;
     const int active = ActiveConnectionCount();
-    if (active == 0)
+    // Transfers end with the window: what waits is cancelled before any connection
+    // is cut, so an aborted item's end starts nothing more.
+    if (active == 0) {
+        CancelAllTransfers();
         return true;
+    }
     if (!FClosingWithoutQuestion
         && platform::MessageDlg(QuitQuestion(active), platform::TMsgDlgType::mtConfirmation, platform::mbYesNo)
                != platform::mrYes)
         return false;
-    AbortAllConnections([] { QCoreApplication::processEvents(); });
+    AbortAllConnections([] { QCoreApplication::processEvents(); }, [] { CancelAllTransfers(); });
     return true;
 }
 
@@ -1234,11 +1240,20 @@ std::function<void(const std::string&)> TfrmMain::EndingReporter()
 {
     if (!FClosingWithoutQuestion)
         return {};
-    // Nobody may be there to answer a box: the line goes to standard error, the
-    // diagnostic log and the log list.
+    // Nobody may be there to answer a box.
+    return UnattendedReporter();
+}
+
+std::function<void(const std::string&)> TfrmMain::UnattendedReporter()
+{
     QPointer<TfrmMain> self(this);
     return [self](const std::string& Text) {
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Text.c_str());
+        // A name from a server or a file may hold control characters: the terminal sees "?".
+        std::string line = Text;
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?';
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
         WriteDebugLog(Text);
         if (self)
             self->HostViewLog(nullptr, Text, engine::TLogType::Error);

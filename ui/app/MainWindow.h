@@ -260,6 +260,23 @@ private:
     // A host pane's log-in failed: the user is told why in a message.
     void LogInFailed(const std::string& Host, const std::string& Reason);
 
+    // ---- the queues of closed host tabs (MainWindowLeftQueues.cpp)
+    // A host tab is closing: its queue's transfers end, and the queue is watched
+    // until it frees itself.
+    void EndQueueOfClosingTab(THostView& Pane);
+    // A queue is about to be freed: when a closed tab left it, the user is told
+    // what it left unfinished.
+    void LeftQueueGoing(engine::TTransferItems* Queue);
+    // A message for the user: a box, or with nobody at the screen (a "-x" run, an
+    // automation client's process) lines on standard error and in the logs.
+    void TellUser(const std::string& Text);
+    struct TLeftQueue {
+        QPointer<engine::TTransferItems> Queue;
+        std::string SiteName;
+        std::vector<const engine::TTransferItem*> Items; // those waiting or running when the tab closed
+    };
+    std::vector<TLeftQueue> FLeftQueues;
+
     // ---- the transfer windows (MainWindowTransfers.cpp)
     void TransfersDone(engine::TTransferItems* Queue);
     // A finished queue's report: looked at again while the queue still runs an item and none waits.
@@ -302,6 +319,8 @@ private:
     // the end of a "-x" run), where a failure to write a file goes instead of a box;
     // empty otherwise.
     std::function<void(const std::string& Text)> EndingReporter();
+    // Where a line goes that no box may show: standard error, the diagnostic log and the log list.
+    std::function<void(const std::string& Text)> UnattendedReporter();
     void SaveLayout(platform::UserRegistry& Registry);
     // "-x": once the command line's transfers and the pane it connected have
     // nothing left to do, the window closes (MainWindowExit.cpp).

@@ -126,4 +126,21 @@ std::string LogInFailureMessage(const std::string& Host, const std::string& Reas
     return reason.empty() ? head + "." : head + ":\n\n" + reason;
 }
 
+std::string UnfinishedTransfersMessage(const std::string& SiteName, const std::vector<TUnfinishedTransfer>& Items)
+{
+    const std::size_t count = Items.size();
+    std::string text = "The tab of " + SiteName + " was closed before its transfers ended. " + std::to_string(count)
+                       + (count == 1 ? " transfer was" : " transfers were") + " not finished:";
+    for (std::size_t i = 0; i < count && i < MaxNamedUnfinished; ++i) {
+        const TUnfinishedTransfer& item = Items[i];
+        text += "\n\"" + item.Name + "\"";
+        if (item.Download && item.Arrived > 0)
+            text += ": " + std::to_string(item.Arrived) + " of " + std::to_string(item.Size) + " bytes are in \""
+                    + item.LocalPath + "\"; downloading the file again offers to resume it";
+    }
+    if (count > MaxNamedUnfinished)
+        text += "\nand " + std::to_string(count - MaxNamedUnfinished) + " more.";
+    return text;
+}
+
 } // namespace ui

@@ -5,6 +5,8 @@
 #include "ui/commands/EnableRule.h"
 #include "ui/model/PaneState.h" // the state codes the panes report
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include <string>
@@ -62,5 +64,20 @@ std::string QuitQuestion(int ActiveConnections);
 // What the user is told when a log-in fails: the host, and the server's reply or
 // the error when one is known ("Could not connect to HOST." otherwise).
 std::string LogInFailureMessage(const std::string& Host, const std::string& Reason);
+
+// A transfer that a closed host tab left unfinished.
+struct TUnfinishedTransfer {
+    std::string Name;        // the remote path of a download, the local path of an upload
+    bool Download = true;
+    std::string LocalPath;   // a download's local file
+    std::int64_t Arrived = 0; // bytes of that file on disk (0: none)
+    std::int64_t Size = 0;    // the whole file's size, as listed
+};
+// What the user is told when a host tab closed before its queue's transfers ended:
+// the site and every item left unfinished, a download that left a part on disk with
+// where it is (downloading it again offers to resume it). At most MaxNamedUnfinished items
+// are named; the rest are counted.
+std::string UnfinishedTransfersMessage(const std::string& SiteName, const std::vector<TUnfinishedTransfer>& Items);
+constexpr std::size_t MaxNamedUnfinished = 20;
 
 } // namespace ui

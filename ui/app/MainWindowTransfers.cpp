@@ -87,10 +87,12 @@ void TfrmMain::CreateTransferWindows()
     FLink->OptionsSource = [this] { return Options(); };
     FLink->ConnectionSource = [this] { return NewConnection(); };
     FLink->MessageSink = [this](const std::string& Text) { ShowMessage(Text); };
-    // A "-x" run's report counts the items of queues that go before its end.
-    FLink->OnQueueDestroyed = [this](engine::TTransferItems* Queue) {
+    // A queue that goes: a "-x" run's report counts its items, and a closed tab's
+    // unfinished items are told.
+    FLink->QueueGoing = [this](engine::TTransferItems* Queue) {
         if (FExitWhenDone)
             TallyRunQueue(*Queue);
+        LeftQueueGoing(Queue);
     };
     engine::SetTransferWindows(FLink.get());
 }

@@ -24,6 +24,7 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowExit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowLeftQueues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRunReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.h

@@ -2,6 +2,8 @@
 
 #include "engine/core/FTPComponent.h"
 
+#include <vector>
+
 namespace ui {
 
 TPaneTransferQueue::TPaneTransferQueue(engine::TTransferPane& Pane, QObject& PaneObject, const std::string& Caption)
@@ -27,24 +29,13 @@ bool TPaneTransferQueue::HasWork() const
 
 void TPaneTransferQueue::CancelWaiting()
 {
-    if (!FQueue)
-        return;
-    for (int i = 0; i < FQueue->GetCount(); ++i) {
-        engine::TTransferItem* item = FQueue->GetItem(i);
-        if (item && item->State() == engine::isPending)
-            item->SetState(engine::isCancelled);
-    }
+    if (FQueue)
+        CancelWaitingItems(*FQueue);
 }
 
 bool TPaneTransferQueue::AbortRunning()
 {
-    if (!FQueue)
-        return false;
-    engine::TTransferItem* running = FQueue->FirstInState(engine::isBusy);
-    if (!running)
-        return false;
-    running->Abort();
-    return true;
+    return FQueue && AbortRunningItem(*FQueue);
 }
 
 void TPaneTransferQueue::Release()
@@ -61,6 +52,41 @@ engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue)
 {
     auto* adapter = dynamic_cast<TPaneTransferQueue*>(Queue);
     return adapter ? adapter->Items() : nullptr;
+}
+
+void CancelWaitingItems(engine::TTransferItems& Queue)
+{
+    QPointer<engine::TTransferItems> queue(&Queue);
+    // A state change reaches the transfer windows, which may change the list.
+    for (int i = 0; queue && i < queue->GetCount(); ++i) {
+        engine::TTransferItem* item = queue->GetItem(i);
+        if (item && item->State() == engine::isPending)
+            item->SetState(engine::isCancelled);
+    }
+}
+
+bool AbortRunningItem(engine::TTransferItems& Queue)
+{
+    engine::TTransferItem* running = Queue.FirstInState(engine::isBusy);
+    if (!running)
+        return false;
+    running->Abort();
+    return true;
+}
+
+void CancelAllTransfers()
+{
+    std::vector<QPointer<engine::TTransferItems>> queues;
+    const engine::TTransferItemsList& list = engine::TransferQueues();
+    for (int i = 0; i < list.GetCount(); ++i)
+        queues.emplace_back(list.GetItem(i));
+    // Every queue's waiting items first, so the end of an aborted item finds nothing to start.
+    for (const QPointer<engine::TTransferItems>& queue : queues)
+        if (queue)
+            CancelWaitingItems(*queue);
+    for (const QPointer<engine::TTransferItems>& queue : queues)
+        if (queue)
+            AbortRunningItem(*queue);
 }
 
 } // namespace ui

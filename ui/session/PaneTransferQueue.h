@@ -31,4 +31,12 @@ private:
 // The adapter behind a pane's TPaneQueue, or null for another kind of queue.
 engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue);
 
+// Every waiting item of Queue is set to cancelled (its commands queued ahead on a
+// connection leave it).
+void CancelWaitingItems(engine::TTransferItems& Queue);
+// Aborts Queue's running item (one being flushed ends on its own); false when none runs.
+bool AbortRunningItem(engine::TTransferItems& Queue);
+// Both, for every queue of TransferQueues(): nothing waits, and what runs ends.
+void CancelAllTransfers();
+
 } // namespace ui

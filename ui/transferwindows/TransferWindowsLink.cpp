@@ -68,8 +68,8 @@ void TTransferWindowsLink::QueueCreated(engine::TTransferItems* Queue)
 
 void TTransferWindowsLink::QueueDestroyed(engine::TTransferItems* Queue)
 {
-    if (OnQueueDestroyed)
-        OnQueueDestroyed(Queue);
+    if (QueueGoing)
+        QueueGoing(Queue);
     if (Progress_)
         Progress_->DetachList(Queue);
     if (Manager_)

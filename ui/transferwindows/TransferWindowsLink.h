@@ -24,8 +24,8 @@ public:
     std::function<engine::TTransferOptions()> OptionsSource;
     std::function<engine::TFTPComponent*()> ConnectionSource;
     std::function<void(const std::string& Text)> MessageSink;
-    // A queue is about to be freed, its items still in it.
-    std::function<void(engine::TTransferItems* Queue)> OnQueueDestroyed;
+    // A queue is about to be freed; its items are still there to look at.
+    std::function<void(engine::TTransferItems* Queue)> QueueGoing;
 
     TfrmTransfer* ProgressWindow() const { return Progress_.get(); }
     TfrmTransferMngr* Manager() const { return Manager_; }

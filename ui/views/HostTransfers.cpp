@@ -64,6 +64,8 @@ TTransferBatch THostView::TransferBatch(uint8_t Direction, const std::string& De
 
 bool THostView::AddToQueue(std::unique_ptr<engine::TTransferItem> Item)
 {
+    if (FQueueEnded)
+        return false; // a walk still on the stack of a closed tab's pane
     engine::TTransferItems* queue = EngineQueueOf(GetTransferItems());
     // A refused item (a duplicate of a waiting one) is freed here.
     const bool added = queue && queue->Add(Item) >= 0;
@@ -100,7 +102,7 @@ void THostView::StartQueue()
     const int batchQueued = std::exchange(FBatchQueued, 0);
     const bool ranWhenBuildBegan = std::exchange(FQueueRanWhenBuildBegan, false);
     engine::TTransferItems* queue = FQueue ? EngineQueueOf(FQueue) : nullptr;
-    if (!queue)
+    if (!queue || FQueueEnded)
         return;
     if ((batchQueued > 0 || ranWhenBuildBegan) && !QueueHasWork()) {
         // The run ended while the batch was built (every item of the batch, or the

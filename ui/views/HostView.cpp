@@ -84,6 +84,8 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
     setObjectName(QStringLiteral("HostView"));
     HostViews.push_back(this);
     ProcessMessages = [] { QCoreApplication::processEvents(); };
+    // A folder that waits for the connection looks again whenever something it waits on changes.
+    connect(this, &THostView::StateChanged, this, [this] { PostFolderCheck(); });
     CreateListView(Owner);
     FConnection = Connection ? std::move(Connection) : std::make_unique<TFTPHostConnection>(this);
     SetSiteName("Disconnected");
@@ -290,6 +292,12 @@ void THostView::Disconnect()
 void THostView::Stop()
 {
     FLogInPending = false;
+    if (FFolderWaiting && !FFolderListing) {
+        // Only the folder waiting for the connection is given up: the transfer on
+        // the connection goes on (a second Stop stops it).
+        DropWaitingFolder();
+        return;
+    }
     FBusy = false;
     // Action downloads: none is started any more, and the running one counts as
     // failed now (an aborted download may never report its end).
@@ -387,6 +395,10 @@ void THostView::FTPDisconnect()
     // Nothing asked ahead answers any more: it needed the log-in.
     FPWDAskedAhead = false;
     FStrayFolderReplies = 0;
+    QPointer<THostView> alive(this);
+    DropWaitingFolder();
+    if (!alive)
+        return;
     AddLog("Disconnected", engine::TLogType::Info);
     if (FQueue && FQueue->HasWork()) {
         emit StateChanged(); // a walk waiting for the connection goes on (and fails)
@@ -586,10 +598,8 @@ bool THostView::ChangeFolder(const std::string& PathIn)
     }
     const std::string Path = IncludeSeperator(PathIn, FSeperator);
     if (!FFolderCache.Contains(Path)) {
-        if (QueueHoldsConnection()) {
-            UpdateTree();
-            return false;
-        }
+        if (QueueHoldsConnection())
+            return OpenWhenConnectionFree(Path);
         QPointer<THostView> self(this);
         // A download's walk lists its folders one after another while its items
         // run: the pane is building a batch, not waiting on the user's behalf. It
@@ -609,10 +619,8 @@ bool THostView::ChangeFolder(const std::string& PathIn)
     }
     std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Path);
     if (!listing) {
-        if (QueueHoldsConnection()) {
-            UpdateTree();
-            return false;
-        }
+        if (QueueHoldsConnection())
+            return OpenWhenConnectionFree(Path);
         FConnection->List(Path, Options().ListHidden ? "-latr" : "");
         UpdateTree();
         return true;
@@ -626,6 +634,98 @@ bool THostView::ChangeFolder(const std::string& PathIn)
         return true;
     UpdateTree();
     return true;
+}
+
+bool THostView::OpenWhenConnectionFree(const std::string& Path)
+{
+    // A walk builds its batch from the folder shown: nothing else is opened meanwhile.
+    if (FBuilding) {
+        UpdateTree();
+        return false;
+    }
+    // The queue runs its transfers on the connection: the folder opens once the files
+    // running or queued ahead there have ended (the queue starts no others until it
+    // is shown), and the pane is busy until then.
+    QPointer<THostView> self(this);
+    ReportState(usBusy);
+    if (!self)
+        return false;
+    FBusy = true;
+    FRequestedFolder = Path;
+    FFolderWaiting = Path;
+    FFolderListing = false;
+    UpdateTree();
+    AddLog("Opening " + RemoteFolderPath(Path) + " when the transfer on this connection has ended.",
+           engine::TLogType::Info);
+    if (self)
+        PostFolderCheck(); // the queue may be between two files already
+    return true;
+}
+
+void THostView::PostFolderCheck()
+{
+    if (!FFolderWaiting || FFolderCheckPosted)
+        return;
+    FFolderCheckPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        FFolderCheckPosted = false;
+        CheckWaitingFolder();
+    });
+}
+
+void THostView::CheckWaitingFolder()
+{
+    if (!FFolderWaiting)
+        return;
+    const std::string path = *FFolderWaiting;
+    QPointer<THostView> self(this);
+    if (FFolderListing) {
+        const std::optional<bool> outcome = WaitOutcome(path, FFolderFailuresBefore);
+        if (!outcome)
+            return;
+        // Listed, or it cannot be: the queue has the connection back.
+        if (*outcome && FFolder != path)
+            ChangeFolder(path); // listed for another folder than the one shown: shown now
+        if (self)
+            DropWaitingFolder();
+        return;
+    }
+    if (!FConnection->Connected()) {
+        DropWaitingFolder();
+        return;
+    }
+    // Nothing of the queue runs on the connection or is queued ahead on it any more.
+    const engine::TTransferItems* queue = EngineQueue();
+    if (queue && !queue->OffPaneConnection())
+        return;
+    FFolderListing = true;
+    FBusy = false;
+    FFolderFailuresBefore = FFailures;
+    FFailedFolder.clear();
+    const bool started = ChangeFolder(path);
+    if (!self)
+        return;
+    if (!started)
+        DropWaitingFolder();
+    else
+        PostFolderCheck(); // a listing at hand is shown already
+}
+
+void THostView::DropWaitingFolder()
+{
+    if (!FFolderWaiting)
+        return;
+    const bool listing = std::exchange(FFolderListing, false);
+    FFolderWaiting.reset();
+    QPointer<THostView> self(this);
+    if (!listing) {
+        // Given up before it had the connection: the rows shown are still the folder's.
+        FBusy = false;
+        ReportState(usIdle, int(SelectedItems().size()));
+        if (!self)
+            return;
+    }
+    StartQueue();
 }
 
 void THostView::CancelFill()
@@ -1174,6 +1274,17 @@ TPaneQueue* THostView::GetTransferItems()
     if (!FQueue)
         FQueue = NewQueue ? NewQueue(*this) : new TPaneTransferQueue(*this, *this, SiteName());
     return FQueue;
+}
+
+engine::TTransferItems* THostView::EngineQueue() const { return FQueue ? EngineQueueOf(FQueue) : nullptr; }
+
+void THostView::EndQueueForClose()
+{
+    FQueueEnded = true;
+    if (!FQueue)
+        return;
+    FQueue->CancelWaiting();
+    FQueue->AbortRunning();
 }
 
 engine::TFTPComponent* THostView::PaneConnection() { return FConnection->Component(); }

@@ -199,6 +199,12 @@ public:
 
     // The transfer queue (made on first use through NewQueue).
     TPaneQueue* GetTransferItems();
+    // The engine's queue behind the pane's; null while it has none.
+    engine::TTransferItems* EngineQueue() const;
+    // The pane's tab is closing: nothing of its queue runs afterwards. What waits is
+    // cancelled and the running item cut (the part of a file it wrote stays); the
+    // queue frees itself once that item has ended, after the pane has gone.
+    void EndQueueForClose();
 
     // Transfers: CopyFrom uploads Source's selection into the shown folder,
     // TransferTo downloads the selection into Dest's folder; folders are walked.
@@ -232,7 +238,15 @@ public:
     engine::TFTPComponent* PaneConnection() override;
     bool UseSingleConnection() const override;
     bool Building() const override { return FBuilding; }
-    bool WalkUsesConnection() const override { return FBuilding && (!FWalkSharesConnection || FWalkListing); }
+    // A walk that lists folders, or a folder the user opened while the queue ran on the
+    // connection: the queue lets the connection go after the items on it have ended.
+    bool WalkUsesConnection() const override
+    {
+        return (FBuilding && (!FWalkSharesConnection || FWalkListing)) || FFolderWaiting.has_value();
+    }
+    // A folder the user opened waits for the queue to let the connection go (it
+    // opens then, and the queue goes on once it is shown).
+    bool FolderWaiting() const { return FFolderWaiting.has_value(); }
     // A download's walk has the connection to list a folder (the list keeps its rows meanwhile).
     bool WalkListing() const { return FWalkListing; }
     void QueueWaits() override { emit StateChanged(); }
@@ -347,7 +361,20 @@ private:
     // runs on it, the listing has it to itself; the queue goes on when it is done.
     bool ListForWalk(const std::string& Path);
     // The pane's connection is the queue's now (its items run or wait on it).
-    bool QueueHoldsConnection() const { return FTransfersOnViewConnection && !FWalkListing; }
+    bool QueueHoldsConnection() const { return FTransfersOnViewConnection && !FWalkListing && !FFolderListing; }
+    // A folder that needs the server while the queue holds the connection: the pane
+    // goes busy, and the folder opens once the queue lets the connection go.
+    bool OpenWhenConnectionFree(const std::string& Path);
+    // Looks whether the waiting folder can open now, or the open has ended and the
+    // queue may go on (from the event loop, once per turn).
+    void PostFolderCheck();
+    void CheckWaitingFolder();
+    // Drops a waiting open and lets the queue go on (Stop, disconnect).
+    void DropWaitingFolder();
+    std::optional<std::string> FFolderWaiting; // pane form; until it is shown or given up
+    bool FFolderListing = false;               // it has the connection now
+    unsigned FFolderFailuresBefore = 0;
+    bool FFolderCheckPosted = false;
     bool FTransfersOnViewConnection = false;
     // A log-in is under way (from Connect until it logs in, fails or is stopped),
     // the last error reply of the server and the last other error line it logged.
@@ -387,6 +414,7 @@ private:
     void SelectTreeNode(controls::TTreeCombo* Combo, int Node);
     void RefreshTreeDimming(controls::TTreeCombo* Combo);
     TPaneQueue* FQueue = nullptr;
+    bool FQueueEnded = false; // the tab is closing: nothing more is queued or started
     std::string FDropFolder;
     std::string FDropPaneFolder; // the same folder in pane form
     std::vector<std::string> FDropList;

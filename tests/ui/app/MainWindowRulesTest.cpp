@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(MainWindowRules, HostCommandTable)
@@ -145,6 +147,28 @@ TEST(MainWindowRules, TheQueuesTitleShowsInsteadOfTheCaptionUntilItIsTheProductN
     EXPECT_EQ(ui::ShownWindowTitle("Home - Wendrow", ""), "Home - Wendrow");
     EXPECT_EQ(ui::ShownWindowTitle("Home - Wendrow", "40% Transferred (file 1/2) - Wendrow"),
               "40% Transferred (file 1/2) - Wendrow");
+}
+
+TEST(MainWindowRules, AClosedTabNamesWhatItLeftUnfinished)
+{
+    using ui::TUnfinishedTransfer;
+    // A download cut halfway names where its part is; one that never started, and
+    // an upload, are named alone.
+    const std::string text = ui::UnfinishedTransfersMessage(
+        "ftp.example.org", {TUnfinishedTransfer{"/pub/big.iso", true, "/home/u/big.iso", 1000, 4000},
+                            TUnfinishedTransfer{"/pub/next.iso", true, "/home/u/next.iso", 0, 4000},
+                            TUnfinishedTransfer{"/home/u/up.txt", false, "", 0, 10}});
+    EXPECT_EQ(text, "The tab of ftp.example.org was closed before its transfers ended. 3 transfers were not "
+                    "finished:\n\"/pub/big.iso\": 1000 of 4000 bytes are in \"/home/u/big.iso\"; downloading the "
+                    "file again offers to resume it\n\"/pub/next.iso\"\n\"/home/u/up.txt\"");
+    EXPECT_EQ(ui::UnfinishedTransfersMessage("h", {TUnfinishedTransfer{"/a", true, "/l/a", 0, 1}}),
+              "The tab of h was closed before its transfers ended. 1 transfer was not finished:\n\"/a\"");
+
+    // A long queue: the first ones named, the rest counted.
+    std::vector<TUnfinishedTransfer> many(ui::MaxNamedUnfinished + 3, TUnfinishedTransfer{"/f", true, "", 0, 1});
+    const std::string counted = ui::UnfinishedTransfersMessage("h", many);
+    EXPECT_EQ(std::count(counted.begin(), counted.end(), '\n'), std::ptrdiff_t(ui::MaxNamedUnfinished + 1));
+    EXPECT_NE(counted.find("\nand 3 more."), std::string::npos);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // (or Download Now) runs on the pane's connection, slowly, while an upload into a
 // folder the server keeps read-only is asked for. Each command hears its own end:
 // the upload fails with the server's reason and is not listed, the fetch ends and
-// its file reaches the recording viewer. Against a slowed pyftpdlib on loopback.
+// its file reaches the recording viewer. A folder double-clicked while the queue
+// downloads on the pane's connection opens once the connection is free. Against a
+// slowed pyftpdlib on loopback.
 #include "MainWindowFixture.h"
 #include "ui/app/HostSide.h"
 #include "ui/app/LocalSide.h"
@@ -198,6 +200,110 @@ TEST_F(MainWindowSharedConnection, ARunThatEndsDuringAWalkThatQueuesNothingIsRep
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports > 0; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(reports, 1);
+}
+
+// A folder not listed yet, double-clicked while the queue runs its downloads on the
+// pane's connection: the pane shows it is busy at once, the folder opens once the
+// files on the connection have ended (before the queue's last one), and the queue
+// goes on after it. With a connection of the queue's own the folder opens at once.
+class MainWindowBrowsingWhileQueued : public MainWindowSharedConnection {
+protected:
+    void DoubleClick(const std::string& Name)
+    {
+        QAbstractItemView* list = pane->ListView();
+        const QRect rect = list->visualRect(list->model()->index(Row(*pane, Name), 0));
+        // A user's double click: the first click, then the second one the system reports as double.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+};
+
+TEST_F(MainWindowBrowsingWhileQueued, AFolderOpensWhenTheQueueLetsTheConnectionGo)
+{
+    // One file long enough to double-click during, then more small ones than the
+    // queue sends ahead on the connection.
+    constexpr int Small = 12;
+    fs::create_directories(server->root() / "ro" / "sub");
+    std::ofstream(server->root() / "ro" / "sub" / "inner.txt") << "inside";
+    for (int i = 0; i < Small; ++i)
+        std::ofstream(server->root() / "ro" / ("t" + std::to_string(10 + i) + ".txt")) << std::string(4096, 'x');
+    ASSERT_TRUE(ConnectInto("/ro", Small + 2));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+
+    for (int r = 0; r < pane->RowCount(); ++r)
+        if (!pane->IsFolder(r))
+            pane->SelectItem(r);
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetCount(), Small + 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pane->TransfersOnViewConnection() && fs::exists(server->local() / "slow.bin"); }, 20000));
+
+    DoubleClick("sub");
+    // At once: busy, the busy panel in the list's place, and a line that says why.
+    EXPECT_TRUE(pane->FolderWaiting());
+    EXPECT_TRUE(pane->Busy());
+    EXPECT_TRUE(pane->Animating);
+    auto* busyPanel = window->findChild<QWidget*>(QStringLiteral("pnlAVI"));
+    ASSERT_NE(busyPanel, nullptr);
+    EXPECT_TRUE(busyPanel->isVisible());
+    EXPECT_EQ(pane->GetFolder(), "/ro/");
+    bool said = false;
+    for (int i = 0; i < pane->LogEntries().Count(); ++i)
+        said |= pane->LogEntries().Strings(i) == "Opening /ro/sub/ when the transfer on this connection has ended.";
+    EXPECT_TRUE(said);
+    SaveScreenshot(QStringLiteral("folder-waiting-for-the-queue"));
+
+    // The folder opens between two of the queue's files: some still wait then.
+    int waitingWhenShown = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (pane->GetFolder() != "/ro/sub/" || pane->Busy() || pane->BuildingList || pane->RowCount() != 1)
+                return false;
+            waitingWhenShown = queue->GetStateCount(engine::isPending);
+            return true;
+        },
+        30000))
+        << "the folder did not open";
+    EXPECT_EQ(pane->GetItemName(0), "inner.txt");
+    EXPECT_GT(waitingWhenShown, 0) << "the folder opened only after the whole queue";
+    EXPECT_FALSE(pane->Animating);
+    // The queue has the connection back.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->FolderWaiting(); }, 10000));
+
+    // The queue went on after the listing and brought every file whole.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0; }, 30000));
+    EXPECT_EQ(queue->GetStateCount(engine::isDone), Small + 1);
+    EXPECT_EQ(ReadAll(server->local() / "slow.bin"), std::string(SlowSize, 's'));
+    for (int i = 0; i < Small; ++i)
+        EXPECT_EQ(ReadAll(server->local() / ("t" + std::to_string(10 + i) + ".txt")), std::string(4096, 'x'));
+}
+
+TEST_F(MainWindowBrowsingWhileQueued, WithAConnectionOfTheQueuesOwnAFolderOpensAtOnce)
+{
+    window->Settings().SingleConnectionsOnly = false;
+    fs::create_directories(server->root() / "ro" / "sub");
+    std::ofstream(server->root() / "ro" / "sub" / "inner.txt") << "inside";
+    ASSERT_TRUE(ConnectInto("/ro", 2));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    pane->SelectItem(Row(*pane, "slow.bin"));
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(server->local() / "slow.bin"); }, 20000));
+
+    DoubleClick("sub");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pane->GetFolder() == "/ro/sub/" && !pane->Busy() && pane->RowCount() == 1; }, 20000));
+    EXPECT_EQ(queue->GetStateCount(engine::isBusy), 1) << "the folder waited for the download";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, MainWindowSharedConnection,
