@@ -9,10 +9,12 @@
 #include "engine/core/ServerTypes.h"
 #include "engine/core/SocketExceptions.h"
 #include "engine/core/TextNumbers.h"
+#include "engine/core/TransferStreams.h"
 #include "platform/net/BlockingSocket.h"
 #include "platform/format/Format.h"
 #include "platform/net/WinsockErrors.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -20,6 +22,8 @@
 #include <vector>
 
 namespace engine {
+
+static_assert(ListingStoppedError == platform::WSAENOBUFS);
 
 namespace {
 // Transfer type arguments for the values 0 to 4; the local type carries its byte
@@ -140,15 +144,37 @@ TCommandResult TFTPThread::DoList()
         bool& flag;
         ~Restore() { flag = true; }
     } restore{ShowProgress};
-    TMemoryTransferStream memory;
     const commands::List& args = CurrentCommand->As<commands::List>();
-    const std::string command = ListCommand(args.Mask);
-    TCommandResult result = TransferData(command, true, 0, memory, nullptr, TDownloadSizes{});
+    // The listing is parsed as it arrives, with the grammar of the server type of now.
+    const int type = State->ServerType.load();
+    TListingContext context;
+    const bool hasGrammar = GetListingParser(type, context) != nullptr;
+    if (DebugMode.load(std::memory_order_relaxed))
+        context.LogLine = [](void*, const std::string& message) { WriteDebugLog(message); };
+    ParsedList = std::make_unique<TRemoteListing>();
+    ParsedEntries = 0;
+    struct DropParsed {
+        TFTPThread& thread;
+        ~DropParsed()
+        {
+            thread.ParsedList.reset();
+            thread.EntryBlock.reset();
+        }
+    } drop{*this};
+    TListingReader reader(type, context, &TFTPThread::ParserEntry, this,
+                          static_cast<size_t>(std::max<int64_t>(ListingLineLimit.load(), 1)));
+    TListingTransferStream stream(reader, ParsedEntries, {ListingEntryLimit.load(), ListingByteLimit.load()});
+    TCommandResult result = TransferData(ListCommand(args.Mask), true, 0, stream, nullptr, TDownloadSizes{});
     if (!result.Done) {
         NotifyProgress(psEnd, false, 0);
+        // A listing past a limit is not shown: said last, so the pane keeps the words.
+        if (!stream.StopReason().empty())
+            NotifyError(ListingStoppedError, stream.StopReason());
         return result;
     }
-    result.Done = ParseListing(args.Folder, memory.Data);
+    result.Done = hasGrammar;
+    if (hasGrammar)
+        NotifyProcessList(args.Folder, std::move(ParsedList));
     return result;
 }
 
@@ -157,33 +183,19 @@ void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, i
     auto* thread = static_cast<TFTPThread*>(self);
     if (!thread->ParsedList || !AcceptListingEntry(name, attr, size))
         return;
-    auto entry = std::make_shared<TRemoteEntry>();
-    entry->Attr = attr;
-    entry->Size = size;
-    entry->Date = date;
-    thread->ParsedList->Add(std::string(name), entry);
+    // Entries live in blocks that their pointers share: no allocation of its own per entry.
+    constexpr size_t EntriesABlock = 4096;
+    std::shared_ptr<std::vector<TRemoteEntry>>& block = thread->EntryBlock;
+    if (!block || block->size() == block->capacity()) {
+        block = std::make_shared<std::vector<TRemoteEntry>>();
+        block->reserve(EntriesABlock);
+    }
+    block->push_back(TRemoteEntry{attr, size, date});
+    thread->ParsedList->Add(std::string(name), std::shared_ptr<TRemoteEntry>(block, &block->back()));
+    ++thread->ParsedEntries;
     if (DebugMode.load(std::memory_order_relaxed))
         thread->Trace("Host %s: Parser Entry. Name = \"%s\", Size = %d, Date = \"%s\"", thread->FHost,
                       std::string(name), size, dateText(date));
-}
-
-bool TFTPThread::ParseListing(const std::string& folder, const std::string& data)
-{
-    const int type = State->ServerType.load();
-    TListingContext context;
-    if (!GetListingParser(type, context))
-        return false;
-    if (DebugMode.load(std::memory_order_relaxed))
-        context.LogLine = [](void*, const std::string& message) { WriteDebugLog(message); };
-    ParsedList = std::make_unique<TRemoteListing>();
-    try {
-        ParseListingText(type, data, context, &TFTPThread::ParserEntry, this);
-    } catch (const std::exception&) {
-        // A line the grammar chokes on ends nothing: keep what was parsed.
-    }
-    NotifyProcessList(folder, std::move(ParsedList));
-    ParsedList.reset();
-    return true;
 }
 
 TCommandResult TFTPThread::DoSetType()
@@ -334,11 +346,15 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
         ReportLastError();
         return false;
     }
+    // More bytes than announced: the server contradicts itself, and which figure is the
+    // file's is not known, so the download is no success; the bytes stay for a look.
     // In ASCII mode line ends grow on the way (LF to CR LF): more bytes are no news.
-    if (received > expectedSize && BinaryType)
+    if (received > expectedSize && BinaryType) {
         NotifyLog(platform::Format("The server sent %.0n bytes, more than the %.0n it announced",
                                    static_cast<double>(received), static_cast<double>(expectedSize)),
-                  TLogType::Info);
+                  TLogType::Error);
+        return false;
+    }
     return true;
 }
 
@@ -475,7 +491,9 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
             ReadFinalReplyAfterError();
         } catch (const EStreamError& e) {
             Trace("Host %s: TransferData.EStreamException", FHost);
-            NotifyLog(e.what(), TLogType::Error);
+            // A stopped listing is reported by the listing, as an error of its own.
+            if (!dynamic_cast<const EListingStopped*>(&e))
+                NotifyLog(e.what(), TLogType::Error);
             ok = false;
             CloseSocket(DataSocket);
             if (!errorPathRead)

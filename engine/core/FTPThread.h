@@ -134,7 +134,6 @@ private:
     TCommandResult DoRemoveFolder() { return DoFolderChange(frRMD); }
     TCommandResult DoFolderChange(uint8_t replyType);
     TCommandResult DoList();
-    bool ParseListing(const std::string& folder, const std::string& data);
     static void ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date);
     TCommandResult DoSetType();
     TCommandResult DoDownload();
@@ -261,7 +260,9 @@ private:
     bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
     bool TypeRefused = false;       // the last command was a "TYPE" the server refused
     std::string TypeArgument;       // the argument of the last TYPE the server accepted; "" when unknown
-    std::unique_ptr<TRemoteListing> ParsedList;
+    std::unique_ptr<TRemoteListing> ParsedList;              // the listing being received
+    int64_t ParsedEntries = 0;                               // entries it holds
+    std::shared_ptr<std::vector<TRemoteEntry>> EntryBlock;   // where its next entry goes
     std::mt19937 Random{std::random_device{}()};
 };
 
