@@ -665,19 +665,43 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                 }
             }
         } else {
-            for (;;) {
+            // A file whose bytes go out unchanged is sent from the file itself: no copy
+            // through this process. A file the system cannot send so is read and sent,
+            // from where sending stopped.
+            auto sendFailed = [&] {
+                if (debug)
+                    Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
+                          TimedOut() ? 1 : 0);
+                DoErrorAborted();
+            };
+            bool readAndSend = true;
+            if (const int file = stream.FileToSend(); file >= 0) {
+                readAndSend = false;
+                bool socketFull = false;
+                for (;;) {
+                    const ssize_t sent = platform::WaitAndSendFile(Ctx, socket, file, SendFileBlockSize, socketFull);
+                    if (sent == platform::SendFileUnsupported) {
+                        readAndSend = true;
+                        break;
+                    }
+                    if (sent < 0)
+                        sendFailed();
+                    if (sent == 0)
+                        break;  // the end of the file
+                    socketFull = static_cast<size_t>(sent) < SendFileBlockSize;
+                    position += sent;
+                    progressCheck();
+                }
+            }
+            while (readAndSend) {
                 int64_t n = stream.Read(block.data(), TransferBlockSize);
                 if (n <= 0)
                     break;
                 int64_t offset = 0;
                 while (offset < n) {
                     ssize_t sent = platform::WaitAndSend(Ctx, socket, block.data() + offset, static_cast<size_t>(n - offset));
-                    if (sent < 0) {
-                        if (debug)
-                            Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
-                                  TimedOut() ? 1 : 0);
-                        DoErrorAborted();
-                    }
+                    if (sent < 0)
+                        sendFailed();
                     offset += sent;
                     position += sent;
                     progressCheck();
