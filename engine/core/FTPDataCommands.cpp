@@ -151,19 +151,19 @@ TCommandResult TFTPThread::DoList()
     const bool hasGrammar = GetListingParser(type, context) != nullptr;
     if (DebugMode.load(std::memory_order_relaxed))
         context.LogLine = [](void*, const std::string& message) { WriteDebugLog(message); };
-    ParsedList = std::make_unique<TRemoteListing>();
-    ParsedEntries = 0;
+    ParsedList.Clear();
+    Listing = true;
     struct DropParsed {
         TFTPThread& thread;
         ~DropParsed()
         {
-            thread.ParsedList.reset();
-            thread.EntryBlock.reset();
+            thread.Listing = false;
+            thread.ParsedList.Clear();
         }
     } drop{*this};
     TListingReader reader(type, context, &TFTPThread::ParserEntry, this,
                           static_cast<size_t>(std::max<int64_t>(ListingLineLimit.load(), 1)));
-    TListingTransferStream stream(reader, ParsedEntries, {ListingEntryLimit.load(), ListingByteLimit.load()});
+    TListingTransferStream stream(reader, ParsedList.Count(), {ListingEntryLimit.load(), ListingByteLimit.load()});
     TCommandResult result = TransferData(ListCommand(args.Mask), true, 0, stream, nullptr, TDownloadSizes{});
     if (!result.Done) {
         NotifyProgress(psEnd, false, 0);
@@ -174,25 +174,16 @@ TCommandResult TFTPThread::DoList()
     }
     result.Done = hasGrammar;
     if (hasGrammar)
-        NotifyProcessList(args.Folder, std::move(ParsedList));
+        NotifyProcessList(args.Folder, ParsedList.Take());
     return result;
 }
 
 void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date)
 {
     auto* thread = static_cast<TFTPThread*>(self);
-    if (!thread->ParsedList || !AcceptListingEntry(name, attr, size))
+    if (!thread->Listing || !AcceptListingEntry(name, attr, size))
         return;
-    // Entries live in blocks that their pointers share: no allocation of its own per entry.
-    constexpr size_t EntriesABlock = 4096;
-    std::shared_ptr<std::vector<TRemoteEntry>>& block = thread->EntryBlock;
-    if (!block || block->size() == block->capacity()) {
-        block = std::make_shared<std::vector<TRemoteEntry>>();
-        block->reserve(EntriesABlock);
-    }
-    block->push_back(TRemoteEntry{attr, size, date});
-    thread->ParsedList->Add(std::string(name), std::shared_ptr<TRemoteEntry>(block, &block->back()));
-    ++thread->ParsedEntries;
+    thread->ParsedList.Add(name, TRemoteEntry{attr, size, date});
     if (DebugMode.load(std::memory_order_relaxed))
         thread->Trace("Host %s: Parser Entry. Name = \"%s\", Size = %d, Date = \"%s\"", thread->FHost,
                       std::string(name), size, dateText(date));

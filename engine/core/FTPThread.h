@@ -19,6 +19,7 @@
 #include "engine/core/ControlConnection.h"
 #include "engine/files/DebugLog.h"
 #include "engine/core/FTPEvents.h"
+#include "engine/core/ListingBuilder.h"
 #include "engine/core/FTPTypes.h"
 #include "engine/parsers/RemoteEntry.h"
 #include "engine/core/TransferStreams.h"
@@ -262,9 +263,8 @@ private:
     bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
     bool TypeRefused = false;       // the last command was a "TYPE" the server refused
     std::string TypeArgument;       // the argument of the last TYPE the server accepted; "" when unknown
-    std::unique_ptr<TRemoteListing> ParsedList;              // the listing being received
-    int64_t ParsedEntries = 0;                               // entries it holds
-    std::shared_ptr<std::vector<TRemoteEntry>> EntryBlock;   // where its next entry goes
+    TListingBuilder ParsedList;  // the listing being received
+    bool Listing = false;        // a listing is being received
     std::mt19937 Random{std::random_device{}()};
 };
 
