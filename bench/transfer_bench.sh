@@ -38,7 +38,7 @@ cmp -s "$work/local/up.bin" "$work/root/up1.bin" || { echo "engine upload differ
 secs[curl_put]=$(timeit curl -s -T "$work/local/up.bin" "ftp://$user:$pass@127.0.0.1:$port/up2.bin")
 secs[lftp_put]=$(timeit lftp -u "$user,$pass" -p "$port" -e "set net:max-retries 1; put $work/local/up.bin -o up3.bin; bye" 127.0.0.1)
 
-echo "file: $size_mb MiB over loopback, server pyftpdlib"
+echo "file: $size_mb MiB over loopback, server ${BENCH_SERVER:-pyftpdlib}"
 for dir in get put; do
   for who in engine curl lftp; do
     s=${secs[${who}_$dir]}

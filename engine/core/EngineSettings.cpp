@@ -8,6 +8,9 @@ std::atomic<int64_t> SocketTimeOut{DefaultSocketTimeOut};
 std::atomic<int32_t> ConnectRetryDelay{5};
 std::atomic<int32_t> ConnectRetryCount{3};
 std::atomic<bool> HidePings{false};
+std::atomic<int64_t> ListingEntryLimit{DefaultListingEntryLimit};
+std::atomic<int64_t> ListingByteLimit{DefaultListingByteLimit};
+std::atomic<int64_t> ListingLineLimit{DefaultListingLineLimit};
 
 int64_t EffectiveSocketTimeOut()
 {

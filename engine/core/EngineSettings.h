@@ -25,6 +25,15 @@ extern std::atomic<bool> HidePings;
 
 constexpr int64_t DefaultSocketTimeOut = 120000;
 
+// A listing is stopped past these: the server decides how long it is, and no real
+// folder comes near them. Entries kept, bytes received, and the bytes of one line.
+extern std::atomic<int64_t> ListingEntryLimit;
+extern std::atomic<int64_t> ListingByteLimit;
+extern std::atomic<int64_t> ListingLineLimit;
+constexpr int64_t DefaultListingEntryLimit = 5'000'000;
+constexpr int64_t DefaultListingByteLimit = int64_t(1) << 30;
+constexpr int64_t DefaultListingLineLimit = 64 * 1024;
+
 // Every open connection takes the passive flag at once.
 void SetPassiveOnAllConnections(bool Passive);
 

@@ -9,10 +9,12 @@
 #include "engine/core/ServerTypes.h"
 #include "engine/core/SocketExceptions.h"
 #include "engine/core/TextNumbers.h"
+#include "engine/core/TransferStreams.h"
 #include "platform/net/BlockingSocket.h"
 #include "platform/format/Format.h"
 #include "platform/net/WinsockErrors.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -20,6 +22,8 @@
 #include <vector>
 
 namespace engine {
+
+static_assert(ListingStoppedError == platform::WSAENOBUFS);
 
 namespace {
 // Transfer type arguments for the values 0 to 4; the local type carries its byte
@@ -140,50 +144,49 @@ TCommandResult TFTPThread::DoList()
         bool& flag;
         ~Restore() { flag = true; }
     } restore{ShowProgress};
-    TMemoryTransferStream memory;
     const commands::List& args = CurrentCommand->As<commands::List>();
-    const std::string command = ListCommand(args.Mask);
-    TCommandResult result = TransferData(command, true, 0, memory, nullptr, TDownloadSizes{});
+    // The listing is parsed as it arrives, with the grammar of the server type of now.
+    const int type = State->ServerType.load();
+    TListingContext context;
+    const bool hasGrammar = GetListingParser(type, context) != nullptr;
+    if (DebugMode.load(std::memory_order_relaxed))
+        context.LogLine = [](void*, const std::string& message) { WriteDebugLog(message); };
+    ParsedList.Clear();
+    Listing = true;
+    struct DropParsed {
+        TFTPThread& thread;
+        ~DropParsed()
+        {
+            thread.Listing = false;
+            thread.ParsedList.Clear();
+        }
+    } drop{*this};
+    TListingReader reader(type, context, &TFTPThread::ParserEntry, this,
+                          static_cast<size_t>(std::max<int64_t>(ListingLineLimit.load(), 1)));
+    TListingTransferStream stream(reader, ParsedList.Count(), {ListingEntryLimit.load(), ListingByteLimit.load()});
+    TCommandResult result = TransferData(ListCommand(args.Mask), true, 0, stream, nullptr, TDownloadSizes{});
     if (!result.Done) {
         NotifyProgress(psEnd, false, 0);
+        // A listing past a limit is not shown: said last, so the pane keeps the words.
+        if (!stream.StopReason().empty())
+            NotifyError(ListingStoppedError, stream.StopReason());
         return result;
     }
-    result.Done = ParseListing(args.Folder, memory.Data);
+    result.Done = hasGrammar;
+    if (hasGrammar)
+        NotifyProcessList(args.Folder, ParsedList.Take());
     return result;
 }
 
 void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date)
 {
     auto* thread = static_cast<TFTPThread*>(self);
-    if (!thread->ParsedList || !AcceptListingEntry(name, attr, size))
+    if (!thread->Listing || !AcceptListingEntry(name, attr, size))
         return;
-    auto entry = std::make_shared<TRemoteEntry>();
-    entry->Attr = attr;
-    entry->Size = size;
-    entry->Date = date;
-    thread->ParsedList->Add(std::string(name), entry);
+    thread->ParsedList.Add(name, TRemoteEntry{attr, size, date});
     if (DebugMode.load(std::memory_order_relaxed))
         thread->Trace("Host %s: Parser Entry. Name = \"%s\", Size = %d, Date = \"%s\"", thread->FHost,
                       std::string(name), size, dateText(date));
-}
-
-bool TFTPThread::ParseListing(const std::string& folder, const std::string& data)
-{
-    const int type = State->ServerType.load();
-    TListingContext context;
-    if (!GetListingParser(type, context))
-        return false;
-    if (DebugMode.load(std::memory_order_relaxed))
-        context.LogLine = [](void*, const std::string& message) { WriteDebugLog(message); };
-    ParsedList = std::make_unique<TRemoteListing>();
-    try {
-        ParseListingText(type, data, context, &TFTPThread::ParserEntry, this);
-    } catch (const std::exception&) {
-        // A line the grammar chokes on ends nothing: keep what was parsed.
-    }
-    NotifyProcessList(folder, std::move(ParsedList));
-    ParsedList.reset();
-    return true;
 }
 
 TCommandResult TFTPThread::DoSetType()
@@ -336,11 +339,15 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
         ReportLastError();
         return false;
     }
+    // More bytes than announced: the server contradicts itself, and which figure is the
+    // file's is not known, so the download is no success; the bytes stay for a look.
     // In ASCII mode line ends grow on the way (LF to CR LF): more bytes are no news.
-    if (received > expectedSize && BinaryType)
+    if (received > expectedSize && BinaryType) {
         NotifyLog(platform::Format("The server sent %.0n bytes, more than the %.0n it announced",
                                    static_cast<double>(received), static_cast<double>(expectedSize)),
-                  TLogType::Info);
+                  TLogType::Error);
+        return false;
+    }
     return true;
 }
 
@@ -479,7 +486,9 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
             ReadFinalReplyAfterError();
         } catch (const EStreamError& e) {
             Trace("Host %s: TransferData.EStreamException", FHost);
-            NotifyLog(e.what(), TLogType::Error);
+            // A stopped listing is reported by the listing, as an error of its own.
+            if (!dynamic_cast<const EListingStopped*>(&e))
+                NotifyLog(e.what(), TLogType::Error);
             ok = false;
             CloseSocket(DataSocket);
             if (!errorPathRead)
@@ -651,19 +660,43 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                 }
             }
         } else {
-            for (;;) {
+            // A file whose bytes go out unchanged is sent from the file itself: no copy
+            // through this process. A file the system cannot send so is read and sent,
+            // from where sending stopped.
+            auto sendFailed = [&] {
+                if (debug)
+                    Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
+                          TimedOut() ? 1 : 0);
+                DoErrorAborted();
+            };
+            bool readAndSend = true;
+            if (const int file = stream.FileToSend(); file >= 0) {
+                readAndSend = false;
+                bool socketFull = false;
+                for (;;) {
+                    const ssize_t sent = platform::WaitAndSendFile(Ctx, socket, file, SendFileBlockSize, socketFull);
+                    if (sent == platform::SendFileUnsupported) {
+                        readAndSend = true;
+                        break;
+                    }
+                    if (sent < 0)
+                        sendFailed();
+                    if (sent == 0)
+                        break;  // the end of the file
+                    socketFull = static_cast<size_t>(sent) < SendFileBlockSize;
+                    position += sent;
+                    progressCheck();
+                }
+            }
+            while (readAndSend) {
                 int64_t n = stream.Read(block.data(), TransferBlockSize);
                 if (n <= 0)
                     break;
                 int64_t offset = 0;
                 while (offset < n) {
                     ssize_t sent = platform::WaitAndSend(Ctx, socket, block.data() + offset, static_cast<size_t>(n - offset));
-                    if (sent < 0) {
-                        if (debug)
-                            Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
-                                  TimedOut() ? 1 : 0);
-                        DoErrorAborted();
-                    }
+                    if (sent < 0)
+                        sendFailed();
                     offset += sent;
                     position += sent;
                     progressCheck();

@@ -23,6 +23,10 @@ class TFTPComponent;
 // A parsed folder listing: entry names with their TRemoteEntry objects.
 using TRemoteListing = platform::TStringListOf<TRemoteEntry>;
 
+// The code of the Error event of a listing stopped at a limit: Winsock's "no buffer
+// space available".
+constexpr int32_t ListingStoppedError = 10055;
+
 namespace events {
 // Each carries the code its message is posted with.
 struct Abort {

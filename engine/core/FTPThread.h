@@ -19,6 +19,7 @@
 #include "engine/core/ControlConnection.h"
 #include "engine/files/DebugLog.h"
 #include "engine/core/FTPEvents.h"
+#include "engine/core/ListingBuilder.h"
 #include "engine/core/FTPTypes.h"
 #include "engine/parsers/RemoteEntry.h"
 #include "engine/core/TransferStreams.h"
@@ -54,6 +55,8 @@ public:
 
     // Data moves between socket and file in blocks of this size.
     static constexpr int64_t TransferBlockSize = 256 * 1024;
+    // The most one call sends from a file: more than a socket's buffer takes at once.
+    static constexpr size_t SendFileBlockSize = 16 * 1024 * 1024;
 
     // User-interface thread: empties the queue and cancels the running command.
     void Abort();
@@ -134,7 +137,6 @@ private:
     TCommandResult DoRemoveFolder() { return DoFolderChange(frRMD); }
     TCommandResult DoFolderChange(uint8_t replyType);
     TCommandResult DoList();
-    bool ParseListing(const std::string& folder, const std::string& data);
     static void ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date);
     TCommandResult DoSetType();
     TCommandResult DoDownload();
@@ -262,7 +264,8 @@ private:
     bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
     bool TypeRefused = false;       // the last command was a "TYPE" the server refused
     std::string TypeArgument;       // the argument of the last TYPE the server accepted; "" when unknown
-    std::unique_ptr<TRemoteListing> ParsedList;
+    TListingBuilder ParsedList;  // the listing being received
+    bool Listing = false;        // a listing is being received
     std::mt19937 Random{std::random_device{}()};
 };
 

@@ -1,5 +1,7 @@
 #include "engine/core/TransferStreams.h"
 
+#include "platform/format/Format.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -60,12 +62,40 @@ int64_t TAsciiFileTransferStream::Read(char* buffer, int64_t count)
     return out;
 }
 
-int64_t TMemoryTransferStream::Read(char* buffer, int64_t count)
+void TListingTransferStream::Write(const char* buffer, int64_t count)
 {
-    size_t n = std::min(static_cast<size_t>(count), Data.size() - ReadPos);
-    std::memcpy(buffer, Data.data() + ReadPos, n);
-    ReadPos += n;
-    return static_cast<int64_t>(n);
+    if (!Reason.empty())
+        return;
+    Received += count;
+    if (Received > Limits.Bytes) {
+        Reason = platform::Format("The listing was stopped after %.0n bytes: no real folder's listing is that long",
+                                  static_cast<double>(Limits.Bytes));
+    } else if (!ParseEnded) {
+        bool lineFits = true;
+        try {
+            lineFits = Reader.Feed(std::string_view(buffer, static_cast<size_t>(count)));
+        } catch (const std::exception&) {
+            ParseEnded = true;  // what was parsed is kept
+        }
+        if (!lineFits)
+            Reason = "The listing was stopped: the server sent a line longer than any folder entry";
+        else if (Entries > Limits.Entries)
+            Reason = platform::Format("The listing was stopped after %.0n entries: no real folder holds that many",
+                                      static_cast<double>(Limits.Entries));
+    }
+    if (!Reason.empty())
+        throw EListingStopped(Reason);
+}
+
+void TListingTransferStream::Finish()
+{
+    if (!Reason.empty() || ParseEnded)
+        return;
+    try {
+        Reader.Finish();
+    } catch (const std::exception&) {
+        ParseEnded = true;
+    }
 }
 
 void TChunkedDecodingStream::Write(const char* buffer, int64_t count)

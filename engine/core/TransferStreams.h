@@ -2,6 +2,7 @@
 // What a data transfer reads from or writes to: a local file, memory (listings),
 // or a file behind a decoder of HTTP chunked framing.
 #include "engine/files/SafeFileStream.h"
+#include "engine/parsers/ListingReader.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,9 @@ public:
     virtual void Finish() {}
     // The data written has told its own end: nothing more is to be received.
     virtual bool Complete() const { return false; }
+    // An open file whose bytes go out unchanged from its current offset: its handle,
+    // so they can be sent from the file itself; -1 when they must be read.
+    virtual int FileToSend() { return -1; }
 };
 
 class TFileTransferStream : public TTransferStream {
@@ -33,6 +37,7 @@ public:
     }
     int64_t Position() override { return File.IsOpen() ? File.Position() : Written; }
     void Finish() override { File.Close(); }
+    int FileToSend() override { return File.GetHandle(); }
     // Bytes written through this object.
     int64_t Written = 0;
 
@@ -49,6 +54,7 @@ public:
     int64_t Read(char* buffer, int64_t count) override;
     void Write(const char* buffer, int64_t count) override;
     void Finish() override;
+    int FileToSend() override { return -1; }  // line ends change on the way
 
 private:
     bool FPendingCR = false;  // received data ended in CR: it depends on what follows
@@ -56,15 +62,39 @@ private:
     std::string FBuffer;
 };
 
-class TMemoryTransferStream : public TTransferStream {
+// A listing stopped past a limit; the text says which.
+struct EListingStopped : EStreamError {
+    using EStreamError::EStreamError;
+};
+
+// A listing parsed as it arrives: the text is never kept whole. Past the limits
+// (entries counted by the reader's receiver, bytes received, one line's length) Write
+// raises EListingStopped and nothing more is parsed.
+class TListingTransferStream : public TTransferStream {
 public:
-    int64_t Read(char* buffer, int64_t count) override;
-    void Write(const char* buffer, int64_t count) override { Data.append(buffer, static_cast<size_t>(count)); }
-    int64_t Position() override { return static_cast<int64_t>(Data.size()); }
-    std::string Data;
+    struct TLimits {
+        int64_t Entries = 0;
+        int64_t Bytes = 0;
+    };
+    TListingTransferStream(TListingReader& reader, const int64_t& entries, TLimits limits)
+        : Reader(reader), Entries(entries), Limits(limits)
+    {
+    }
+    int64_t Read(char*, int64_t) override { return 0; }
+    void Write(const char* buffer, int64_t count) override;
+    int64_t Position() override { return Received; }
+    // A listing stopped at a limit has nothing more to parse.
+    void Finish() override;
+    // Why the listing was stopped; empty while it was not.
+    const std::string& StopReason() const { return Reason; }
 
 private:
-    size_t ReadPos = 0;
+    TListingReader& Reader;
+    const int64_t& Entries;
+    TLimits Limits;
+    int64_t Received = 0;
+    bool ParseEnded = false;  // a line the grammar choked on ends the parse, not the listing
+    std::string Reason;
 };
 
 // Decodes a "Transfer-Encoding: chunked" body into the stream underneath.

@@ -20,6 +20,7 @@ add_library(ostrand_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FTPControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPLogin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferStreams.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListingBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPDataCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPHttp.cpp)
 target_include_directories(ostrand_engine_core PUBLIC ${PROJECT_SOURCE_DIR})

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "engine/parsers/ListingReader.h"
 #include "engine/parsers/ListingText.h"
 
 namespace engine {
@@ -51,16 +52,9 @@ TListingParser GetListingParser(int ServerType, TListingContext& Context) {
 
 bool ParseListingText(int ServerType, std::string_view Text, TListingContext& Context, TListingEntryProc Proc,
                       void* CallerContext) {
-    if (ServerType < 0 || ServerType >= ListingServerTypeCount) return false;
-    TListingParser parser = ListingParsers[ServerType];
-    if (!parser) return false;
-    TListingCursor cursor(Text);
-    if (ServerType == ServerTypeIBMMVS) {
-        // The first line of an MVS listing is its column header.
-        cursor.Pos += PeekLine(cursor).size();
-        while (!cursor.AtEnd() && (*cursor.Pos == '\r' || *cursor.Pos == '\n')) ++cursor.Pos;
-    }
-    while (!cursor.AtEnd()) parser(cursor, Proc, CallerContext, Context);
+    TListingReader reader(ServerType, Context, Proc, CallerContext);
+    if (!reader.HasGrammar()) return false;
+    reader.Finish(Text);
     return true;
 }
 

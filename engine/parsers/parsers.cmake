@@ -3,6 +3,7 @@ add_library(ostrand_engine_parsers STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ListingText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListingDate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListingParsers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListingReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParseUnixLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParseNTLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParseVMLine.cpp

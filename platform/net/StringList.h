@@ -30,6 +30,8 @@ public:
     }
     void Delete(int index) { items_.erase(items_.begin() + index); }
     void Clear() { items_.clear(); }
+    // Room for count items, so adding that many allocates no more.
+    void Reserve(int count) { items_.reserve(static_cast<size_t>(count)); }
 
     const std::string& Strings(int index) const { return items_.at(index).first; }
     void SetString(int index, std::string text) { items_.at(index).first = std::move(text); }

@@ -4,6 +4,7 @@ ostrand_add_test(listing_parsers_test
     ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parsers/GrammarTablesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingLoopTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parsers/ListingReaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parsers/MalformedListingTest.cpp
   LIBS ostrand_engine_parsers
   LABELS sanitize)

@@ -350,7 +350,7 @@ void THostView::FTPConnect()
     emit StateChanged();
 }
 
-void THostView::FTPError(int32_t, const std::string& Desc)
+void THostView::FTPError(int32_t Code, const std::string& Desc)
 {
     ++FFailures;
     QPointer<THostView> self(this);
@@ -361,6 +361,9 @@ void THostView::FTPError(int32_t, const std::string& Desc)
     if (!self)
         return;
     AddLog(Desc, engine::TLogType::Error);
+    // No rows come for a listing stopped at a limit: the pane says why.
+    if (Code == engine::ListingStoppedError)
+        FStatusBar->SetPanelText(3, QString::fromStdString(Desc));
     emit StateChanged();
 }
 

@@ -37,7 +37,9 @@ public:
     EngineSettingsRestorer()
         : keepAlive_(engine::KeepAliveEnabled), quickLogout_(engine::QuickLogout),
           timeOut_(engine::SocketTimeOut), retryDelay_(engine::ConnectRetryDelay),
-          retryCount_(engine::ConnectRetryCount), hidePings_(engine::HidePings)
+          retryCount_(engine::ConnectRetryCount), hidePings_(engine::HidePings),
+          listingEntries_(engine::ListingEntryLimit), listingBytes_(engine::ListingByteLimit),
+          listingLine_(engine::ListingLineLimit)
     {
     }
     ~EngineSettingsRestorer()
@@ -48,6 +50,9 @@ public:
         engine::ConnectRetryDelay = retryDelay_;
         engine::ConnectRetryCount = retryCount_;
         engine::HidePings = hidePings_;
+        engine::ListingEntryLimit = listingEntries_;
+        engine::ListingByteLimit = listingBytes_;
+        engine::ListingLineLimit = listingLine_;
     }
     EngineSettingsRestorer(const EngineSettingsRestorer&) = delete;
     EngineSettingsRestorer& operator=(const EngineSettingsRestorer&) = delete;
@@ -59,6 +64,9 @@ private:
     int32_t retryDelay_;
     int32_t retryCount_;
     bool hidePings_;
+    int64_t listingEntries_;
+    int64_t listingBytes_;
+    int64_t listingLine_;
 };
 
 struct LogLine {

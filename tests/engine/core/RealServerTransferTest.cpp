@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -274,6 +276,62 @@ TEST_P(RealTransfer, FolderCommandsListingRenameDeleteAndChmod)
     c->RemoveFolder("new dir", "");
     ASSERT_TRUE(run(1)) << r->LogText();
     EXPECT_FALSE(fs::exists(server->root() / "new dir"));
+}
+
+TEST_P(RealTransfer, AListingIsParsedAsItArrivesAndStoppedPastALimit)
+{
+    // Many reads' worth of listing: every entry arrives, whatever the pieces.
+    fs::create_directories(server->root() / "many");
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(server->root() / "many" / ("file number " + std::to_string(i) + ".txt"), std::to_string(i));
+    c->SetCurrentFolder("many");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    c->List("/many", "");
+    ASSERT_TRUE(run(1)) << r->LogText();
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->Count(), kFiles);
+    std::vector<std::string> names;
+    for (int i = 0; i < listing->Count(); ++i) {
+        names.push_back(listing->Strings(i));
+        EXPECT_EQ(listing->Objects(i)->Size, static_cast<int64_t>(names.back().size() - 16)) << names.back();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.front(), "file number 0.txt");
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+
+    struct Case {
+        const char* what;
+        std::atomic<int64_t>& setting;
+        int64_t limit;
+        std::string message;
+    } cases[] = {
+        {"entries", ListingEntryLimit, 100, "The listing was stopped after 100 entries: no real folder holds that many"},
+        {"bytes", ListingByteLimit, 5000,
+         "The listing was stopped after 5,000 bytes: no real folder's listing is that long"},
+        {"line", ListingLineLimit, 30, "The listing was stopped: the server sent a line longer than any folder entry"},
+    };
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int64_t before = k.setting;
+        k.setting = k.limit;
+        listing.reset();
+        r->Errors.clear();
+        const size_t events = r->Events.size();
+        c->List("/many", "");
+        EXPECT_FALSE(run(1));
+        k.setting = before;
+        EXPECT_FALSE(listing) << "a stopped listing is not delivered";
+        EXPECT_EQ(r->Errors, std::vector<int>{ListingStoppedError});
+        EXPECT_TRUE(std::find(r->Events.begin() + events, r->Events.end(),
+                              "Error " + std::to_string(ListingStoppedError) + " " + k.message) != r->Events.end())
+            << r->LogText();
+        // The connection goes on: the next listing comes whole.
+        c->List("/many", "");
+        ASSERT_TRUE(run(1)) << r->LogText();
+        ASSERT_TRUE(listing);
+        EXPECT_EQ(listing->Count(), kFiles);
+    }
 }
 
 TEST_P(RealTransfer, AFailedDownloadLeavesTheLocalFileAlone)

@@ -123,7 +123,9 @@ TEST_F(ScriptedHostile, ADownloadEndingShortOrByAResetFailsWhateverTheFinalReply
         {"sized-short", 2, false, 10053, "The data connection closed after 60 of 100 bytes", 60},
         {"reset-whole", 2, false, 10054, "The data connection was reset before the transfer ended", 100},
         {"reset-unsized", 2, false, 10054, "The data connection was reset before the transfer ended", 100},
-        {"announced-more", 2, true, 0, "The server sent 120 bytes, more than the 100 it announced", 120},
+        // More than announced: no success either, and every byte is kept.
+        {"announced-more", 2, false, 0, "The server sent 120 bytes, more than the 100 it announced", 120},
+        {"announced-far-more", 2, false, 0, "The server sent 3,000,000 bytes, more than the 10 it announced", 3000000},
         {"announced-whole", 2, true, 0, "", 100},
         // ASCII mode may change line ends and so the length: a shortfall is only noted.
         {"ascii-short", 1, true, 0, "The data connection closed after 60 of 100 bytes", 60},
@@ -140,6 +142,8 @@ TEST_F(ScriptedHostile, ADownloadEndingShortOrByAResetFailsWhateverTheFinalReply
          "data": {"size": 100, "then": "reset"}, "final": ["226 Transfer complete."]},
         {"match": "RETR announced-more", "reply": ["150 Opening BINARY mode data connection for announced-more (100 bytes)."],
          "data": {"size": 120}, "final": ["226 Transfer complete."]},
+        {"match": "RETR announced-far-more", "reply": ["150 Opening BINARY mode data connection for announced-far-more (10 bytes)."],
+         "data": {"size": 3000000}, "final": ["226 Transfer complete."]},
         {"match": "RETR announced-whole", "reply": ["150 Opening BINARY mode data connection for announced-whole (100 bytes)."],
          "data": {"size": 100}, "final": ["226 Transfer complete."]},
         {"match": "RETR ascii-short", "reply": ["150 Opening ASCII mode data connection for ascii-short (100 bytes)."],

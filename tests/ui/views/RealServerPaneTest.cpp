@@ -2,6 +2,7 @@
 // rows equal the server's folder, a refused change of folder shows the old one.
 #include "engine/core/EngineSettings.h"
 #include "tests/ui/views/PaneWaits.h"
+#include "tests/ui/views/Screenshots.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/model/PaneState.h"
 #include "ui/views/HostView.h"
@@ -92,6 +93,38 @@ TEST_P(RealServerPane, ConnectListAndRefusedChange)
     pane->Disconnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !states.empty() && states.back() == usDisconnected; }, 20000));
     EXPECT_EQ(pane->RowCount(), 0);
+}
+
+// A listing past the engine's limit shows no rows: the pane says why, in its status
+// bar and its log, and the next listing within the limit is shown as ever.
+TEST_P(RealServerPane, AListingPastTheLimitSaysSoOnThePane)
+{
+    const int64_t limit = engine::ListingEntryLimit;
+    engine::ListingEntryLimit = 2;
+    struct Restore {
+        int64_t value;
+        ~Restore() { engine::ListingEntryLimit = value; }
+    } restore{limit};
+    const std::string message = "The listing was stopped after 2 entries: no real folder holds that many";
+    page->resize(700, 300);
+    page->show();
+    pane->Connect(server->host(), server->port(), server->user(), server->password(), "", "pub", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->StatusBar()->PanelText(3).toStdString() == message; }, 20000))
+        << server->log();
+    EXPECT_FALSE(pane->FolderCache().HasListing(pane->GetFolder()));
+    EXPECT_EQ(pane->RowCount(), 0);
+    bool logged = false;
+    for (int i = 0; i < pane->LogEntries().Count(); ++i)
+        logged |= pane->LogEntries().Strings(i) == message;
+    EXPECT_TRUE(logged);
+    SaveScreenshot(*page, QStringLiteral("listing-stopped"));
+
+    engine::ListingEntryLimit = limit;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->Busy(); }, 20000));
+    pane->Refresh();
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt", "b.bin", "docs"}));
+    EXPECT_NE(pane->StatusBar()->PanelText(3).toStdString(), message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealServerPane, ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
