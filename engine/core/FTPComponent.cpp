@@ -273,7 +273,7 @@ void TFTPComponent::Download(const std::string& RemoteFolder, const std::string&
                              const std::string& LocalFile, uint8_t TransferType, int64_t Size)
 {
     AddCommand(commands::SetType{TransferType});
-    AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size}, TRunsAfter::TypeTaken);
+    AddCommand(commands::Download{LocalFile, RemoteFile, RemoteFolder, Size, nullptr}, TRunsAfter::TypeTaken);
 }
 
 namespace {

@@ -336,7 +336,7 @@ TEST(CommandQueue, FirstInFirstOutClearAndTerminate)
 {
     TCommandQueue q;
     q.Add(commands::SetType{2});
-    q.Add(commands::Download{"a", "b", "", 0});
+    q.Add(commands::Download{"a", "b", "", 0, nullptr});
     std::unique_ptr<TCommandItem> item;
     ASSERT_TRUE(q.WaitForNext(item));
     EXPECT_EQ(item->Command, TFTPCommand::SetType);

@@ -408,9 +408,11 @@ TEST(IniFile, ALongSectionKeepsItsRulesAfterEveryChange)
     EXPECT_EQ(ini.ReadString("S", "Key30", "-"), "thirty");
     EXPECT_EQ(ini.ReadString("S", "Key7", "-"), "-");
     EXPECT_EQ(ini.ReadString("S", "Key0", "-"), "again");
-    for (int i = 1; i < 60; ++i)
-        if (i != 7 && i != 30)
+    for (int i = 1; i < 60; ++i) {
+        if (i != 7 && i != 30) {
             EXPECT_EQ(ini.ReadInteger("s", "key" + std::to_string(i), -1), i) << i;
+        }
+    }
     const std::string written = ini.Text();
     EXPECT_NE(written.find("Key29=29\nKey30=thirty\nKey31=31\n"), std::string::npos);
     EXPECT_NE(written.find("Key59=59\nNew=n\nKey0=again\n; the end of S\n\n[T]\n"), std::string::npos) << written;

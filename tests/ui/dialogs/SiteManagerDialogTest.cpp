@@ -354,8 +354,9 @@ TEST_F(SiteManager, ApplyAsksBeforeWritingOverAnotherStoredSite)
             EXPECT_EQ(after.LoadSite("alpha"), alphaBefore);
             EXPECT_EQ(after.LastSite(), "beta");
         }
-        if (c.connect)
+        if (c.connect) {
             EXPECT_TRUE(dlg->isVisible()); // the dialog stays open for another name
+        }
     }
 }
 
