@@ -463,7 +463,9 @@ bool TTransferItems::ProcessNext()
             if (FHoldsPaneConnection)
                 SetConnection(nullptr);
         }
-        if (FreeWhenIdle) {
+        // A file still flushing keeps its queue: the item ends with the flush's outcome,
+        // and the queue is freed once that end calls here again.
+        if (FreeWhenIdle && FStateCount[isBusy] == 0) {
             // Possibly inside an item's event: freed once control is back in the event loop.
             FDeletionQueued = true;
             deleteLater();
