@@ -199,8 +199,10 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheTabWhileTheEngineIsAheadEndsEvery
     ASSERT_EQ(first->SourceName, "a.bin");
     // Its data has begun: it runs on a logged-in connection, and the files after it
     // are queued behind it there.
+    // Its start may have been heard while the download was being queued already: then
+    // its first bytes show it.
     const uint32_t started = first->StartTick;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->StartTick != started; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->StartTick != started || first->BytesCopied > 0; }, 20000));
     ASSERT_EQ(queue->FirstInState(engine::isBusy), first) << "a.bin ended too soon";
     QPointer<THostView> watched(pane);
 
