@@ -23,25 +23,29 @@ namespace {
 
 using namespace engine;
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: listing_bench --dump --type N [--today YYYY-MM-DD] FILE\n"
-                 "       listing_bench [--type N] [--seconds S] FILE\n"
-                 "       listing_bench --generate LINES FILE\n");
+int Usage()
+{
+    std::fprintf(stderr, "usage: listing_bench --dump --type N [--today YYYY-MM-DD] FILE\n"
+                         "       listing_bench [--type N] [--seconds S] FILE\n"
+                         "       listing_bench --generate LINES FILE\n");
     return 2;
 }
 
-bool ReadFile(const char* path, std::string& text) {
+bool ReadFile(const char* path, std::string& text)
+{
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
+    if (!in)
+        return false;
     const std::streamoff size = in.tellg();
-    if (size < 0) return false;
+    if (size < 0)
+        return false;
     text.resize(static_cast<size_t>(size)); // one allocation of the file's size
     in.seekg(0);
     return static_cast<bool>(in.read(text.data(), size));
 }
 
-int Dump(int serverType, TListingContext context, const std::string& text) {
+int Dump(int serverType, TListingContext context, const std::string& text)
+{
     if (serverType == ServerTypeNotRelevant || serverType < 0 || serverType >= ListingServerTypeCount) {
         std::fprintf(stderr, "listing_bench: server type %d has no listing grammar\n", serverType);
         return 1;
@@ -56,7 +60,8 @@ int Dump(int serverType, TListingContext context, const std::string& text) {
     return 0;
 }
 
-int Measure(int serverType, double seconds, const std::string& text) {
+int Measure(int serverType, double seconds, const std::string& text)
+{
     if (serverType < 0 || serverType >= ListingServerTypeCount || !ListingParsers[serverType]) {
         std::fprintf(stderr, "listing_bench: server type %d has no listing grammar\n", serverType);
         return 1;
@@ -94,7 +99,8 @@ int Measure(int serverType, double seconds, const std::string& text) {
                 tally.entries / passes);
     std::printf("passes           %lld in %.2f s\n", passes, elapsed);
     std::printf("lines per second %.0f\n", static_cast<double>(lines) / elapsed);
-    std::printf("MB per second    %.1f\n", static_cast<double>(text.size()) * static_cast<double>(passes) / elapsed / 1e6);
+    std::printf("MB per second    %.1f\n",
+                static_cast<double>(text.size()) * static_cast<double>(passes) / elapsed / 1e6);
     std::printf("time a pass      %.1f ms\n", elapsed / static_cast<double>(passes) * 1e3);
     std::printf("peak memory      %ld KiB\n", usage.ru_maxrss);
     return 0;
@@ -102,9 +108,11 @@ int Measure(int serverType, double seconds, const std::string& text) {
 
 // A listing like a large real folder: files and folders, recent and old dates,
 // names of different lengths, a few links, sizes up to terabytes.
-int Generate(long long count, const char* path) {
+int Generate(long long count, const char* path)
+{
     std::ofstream out(path, std::ios::binary);
-    if (!out) return 1;
+    if (!out)
+        return 1;
     static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     unsigned long long seed = 88172645463325252ULL;
     auto next = [&seed] {
@@ -119,12 +127,16 @@ int Generate(long long count, const char* path) {
         const unsigned long long r = next();
         const int kind = static_cast<int>(r % 20);
         const char* mode = kind == 0 ? "drwxr-xr-x" : kind == 1 ? "lrwxrwxrwx" : "-rw-r--r--";
-        const long long size = kind == 0 ? 4096 : static_cast<long long>((r >> 8) % (kind == 2 ? 5000000000000ULL : 900000ULL));
+        const long long size =
+            kind == 0 ? 4096 : static_cast<long long>((r >> 8) % (kind == 2 ? 5000000000000ULL : 900000ULL));
         const char* month = kMonths[(r >> 20) % 12];
         const int day = static_cast<int>((r >> 24) % 28) + 1;
         char when[16];
-        if ((r >> 30) % 2) std::snprintf(when, sizeof when, "%02d:%02d", static_cast<int>((r >> 32) % 24), static_cast<int>((r >> 40) % 60));
-        else std::snprintf(when, sizeof when, " %d", 1995 + static_cast<int>((r >> 32) % 30));
+        if ((r >> 30) % 2)
+            std::snprintf(when, sizeof when, "%02d:%02d", static_cast<int>((r >> 32) % 24),
+                          static_cast<int>((r >> 40) % 60));
+        else
+            std::snprintf(when, sizeof when, " %d", 1995 + static_cast<int>((r >> 32) % 30));
         int n = std::snprintf(line, sizeof line, "%s %3d %-8s %-8s %13lld %s %2d %5s %s_%lld%s%s\r\n", mode,
                               static_cast<int>((r >> 44) % 40) + 1, "owner", (r >> 50) % 2 ? "staff" : "users", size,
                               month, day, when, (r >> 52) % 3 ? "report file" : "data", i,
@@ -136,7 +148,8 @@ int Generate(long long count, const char* path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     bool dump = false;
     int serverType = 11;
     double seconds = 2.0;
@@ -156,16 +169,20 @@ int main(int argc, char** argv) {
             generate = std::atoll(argv[++i]);
         } else if (arg == "--today" && hasValue) {
             int y, m, d;
-            if (std::sscanf(argv[++i], "%d-%d-%d", &y, &m, &d) != 3) return Usage();
-            context = TListingContext::ForDay(static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d));
+            if (std::sscanf(argv[++i], "%d-%d-%d", &y, &m, &d) != 3)
+                return Usage();
+            context =
+                TListingContext::ForDay(static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d));
         } else if (!arg.empty() && arg[0] != '-' && !file) {
             file = argv[i];
         } else {
             return Usage();
         }
     }
-    if (!file) return Usage();
-    if (generate >= 0) return Generate(generate, file);
+    if (!file)
+        return Usage();
+    if (generate >= 0)
+        return Generate(generate, file);
 
     std::string text;
     if (!ReadFile(file, text)) {

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         auto item = makeItem(i);
-        queue->Add(item);  // refused: already pending
+        queue->Add(item); // refused: already pending
     }
     const double againMs = msSince(start);
 
@@ -84,8 +84,8 @@ int main(int argc, char** argv)
     const double clearMs = msSince(start);
     SetTransferWindows(nullptr);
 
-    std::printf("items added:              %d in %.1f ms (%.2f us per item, duplicate check included)\n", count,
-                addMs, addMs * 1000.0 / count);
+    std::printf("items added:              %d in %.1f ms (%.2f us per item, duplicate check included)\n", count, addMs,
+                addMs * 1000.0 / count);
     std::printf("duplicates refused:       %d in %.1f ms (%.2f us per item)\n", windows.refused, againMs,
                 againMs * 1000.0 / count);
     std::printf("queue freed:              %.1f ms\n", clearMs);

@@ -29,9 +29,10 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: transfer_bench [--active] [--resume] [--timeout SECONDS] HOST PORT USER PASSWORD get REMOTE LOCAL\n"
-                 "       transfer_bench [--active] [--resume] [--timeout SECONDS] HOST PORT USER PASSWORD put LOCAL REMOTE\n");
+    std::fprintf(
+        stderr,
+        "usage: transfer_bench [--active] [--resume] [--timeout SECONDS] HOST PORT USER PASSWORD get REMOTE LOCAL\n"
+        "       transfer_bench [--active] [--resume] [--timeout SECONDS] HOST PORT USER PASSWORD put LOCAL REMOTE\n");
     return 2;
 }
 
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
         return usage();
     const bool get = args[4] == "get";
 
-    TFTPComponent ftp;  // ownerless: one attempt, resumes without asking
+    TFTPComponent ftp; // ownerless: one attempt, resumes without asking
     ftp.Host = args[0];
     ftp.Port = std::atoi(args[1].c_str());
     ftp.UserName = args[2];
@@ -147,8 +148,8 @@ int main(int argc, char** argv)
             return 1;
         }
         int64_t bytes = position - start;
-        std::printf("get %lld bytes in %.3f seconds: %.1f MB/s, cpu %.3f s\n", static_cast<long long>(bytes),
-                    seconds, bytes / 1e6 / seconds, cpuSeconds() - cpu0);
+        std::printf("get %lld bytes in %.3f seconds: %.1f MB/s, cpu %.3f s\n", static_cast<long long>(bytes), seconds,
+                    bytes / 1e6 / seconds, cpuSeconds() - cpu0);
     } else {
         const std::string& local = args[5];
         const std::string& remote = args[6];
@@ -174,8 +175,8 @@ int main(int argc, char** argv)
             return 1;
         }
         int64_t bytes = position - start;
-        std::printf("put %lld bytes in %.3f seconds: %.1f MB/s, cpu %.3f s\n", static_cast<long long>(bytes),
-                    seconds, bytes / 1e6 / seconds, cpuSeconds() - cpu0);
+        std::printf("put %lld bytes in %.3f seconds: %.1f MB/s, cpu %.3f s\n", static_cast<long long>(bytes), seconds,
+                    bytes / 1e6 / seconds, cpuSeconds() - cpu0);
     }
     ftp.Logout();
     return 0;

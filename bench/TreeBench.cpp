@@ -136,8 +136,8 @@ int main(int argc, char** argv)
         engine::TTransferItems* queue = ui::EngineQueueOf(host->GetTransferItems());
         const bool finished = bench::RunUntil(
             [&] {
-                return !queue ||
-                       (queue->GetStateCount(engine::isPending) == 0 && queue->GetStateCount(engine::isBusy) == 0);
+                return !queue
+                       || (queue->GetStateCount(engine::isPending) == 0 && queue->GetStateCount(engine::isBusy) == 0);
             },
             3600);
         if (finished && queue && queue->GetStateCount(engine::isFailed) == 0)
@@ -188,8 +188,8 @@ int main(int argc, char** argv)
     ok = runQueue("download");
     const double downSeconds = since(t0);
     const TTreeFigures down = Measure(copy);
-    std::printf("download: files=%ld bytes=%lld seconds=%.3f queued_after=%.3f MB/s=%.2f\n", down.Files,
-                down.Bytes, downSeconds, downQueued, down.Bytes / 1e6 / downSeconds);
+    std::printf("download: files=%ld bytes=%lld seconds=%.3f queued_after=%.3f MB/s=%.2f\n", down.Files, down.Bytes,
+                downSeconds, downQueued, down.Bytes / 1e6 / downSeconds);
     std::fflush(stdout);
     if (!ok)
         return 1;

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     bool active = false;
     const std::vector<std::string> args = bench::BenchArguments(argc, argv, active);
     if (args.size() != 6) {
-        std::fprintf(stderr, "usage: upload_window_bench [--active] HOST PORT USER PASSWORD LOCAL_FOLDER REMOTE_FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: upload_window_bench [--active] HOST PORT USER PASSWORD LOCAL_FOLDER REMOTE_FOLDER\n");
         return 2;
     }
     const fs::path folder = fs::absolute(args[4]);
@@ -57,8 +58,8 @@ int main(int argc, char** argv)
         if (!f.open(QIODevice::WriteOnly))
             return 1;
         f.write(QByteArray("[General]\r\nNotifyTransfers=0\r\n[Connection]\r\nShowManager=0\r\nPromptForPass=0\r\n"
-                           "UsePASVMode=") +
-                (active ? "0" : "1") + "\r\n[Advanced]\r\nConfirmOverwrites=0\r\nTryToResume=0\r\n");
+                           "UsePASVMode=")
+                + (active ? "0" : "1") + "\r\n[Advanced]\r\nConfirmOverwrites=0\r\nTryToResume=0\r\n");
     }
     platform::SetMessageAnswerer([](const platform::MessageRequest& r) {
         std::fprintf(stderr, "unexpected question: %s\n", r.text.c_str());
@@ -82,8 +83,8 @@ int main(int argc, char** argv)
     ui::THostView* host = window->CurrentHostView();
     const bool shown = bench::RunUntil(
         [&] {
-            return host->Connection().LoggedIn() && !host->Busy() && !host->BuildingList &&
-                   host->FolderCache().HasListing(host->GetFolder());
+            return host->Connection().LoggedIn() && !host->Busy() && !host->BuildingList
+                   && host->FolderCache().HasListing(host->GetFolder());
         },
         60);
     ui::TCustomView* local = window->CurrentLocalView();
@@ -103,8 +104,8 @@ int main(int argc, char** argv)
     engine::TTransferItems* queue = ui::EngineQueueOf(host->GetTransferItems());
     const bool done = bench::RunUntil(
         [&] {
-            return queue && queue->GetStateCount(engine::isPending) == 0 &&
-                   queue->GetStateCount(engine::isBusy) == 0 && host->RowCount() >= files;
+            return queue && queue->GetStateCount(engine::isPending) == 0 && queue->GetStateCount(engine::isBusy) == 0
+                   && host->RowCount() >= files;
         },
         3600);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -7,7 +7,8 @@
 
 namespace korvande {
 
-bool BufferedFile::open(const char* path) {
+bool BufferedFile::open(const char* path)
+{
     close();
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     pos_ = size_ = kBufferSize;
@@ -16,25 +17,32 @@ bool BufferedFile::open(const char* path) {
     return fd_ >= 0;
 }
 
-void BufferedFile::close() {
-    if (fd_ >= 0) ::close(fd_);
+void BufferedFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
     fd_ = -1;
 }
 
-int64_t BufferedFile::size() const {
+int64_t BufferedFile::size() const
+{
     struct stat st;
-    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    if (fd_ < 0 || fstat(fd_, &st) != 0)
+        return -1;
     return st.st_size;
 }
 
-bool BufferedFile::seek(int64_t offset) {
-    if (fd_ < 0 || lseek(fd_, offset, SEEK_SET) < 0) return false;
+bool BufferedFile::seek(int64_t offset)
+{
+    if (fd_ < 0 || lseek(fd_, offset, SEEK_SET) < 0)
+        return false;
     pos_ = size_ = kBufferSize;
     atEnd_ = false;
     return true;
 }
 
-void BufferedFile::fill() {
+void BufferedFile::fill()
+{
     ssize_t got;
     do {
         got = ::read(fd_, buffer_, kBufferSize);
@@ -44,4 +52,4 @@ void BufferedFile::fill() {
     pos_ = 0;
 }
 
-}  // namespace korvande
+} // namespace korvande

@@ -23,8 +23,10 @@ public:
     bool seek(int64_t offset);
 
     // The next byte; 0 with atEnd() set once the data has run out.
-    uint8_t readByte() {
-        if (pos_ == kBufferSize) fill();
+    uint8_t readByte()
+    {
+        if (pos_ == kBufferSize)
+            fill();
         if (pos_ >= size_) {
             atEnd_ = true;
             return 0;
@@ -48,4 +50,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace korvande
+} // namespace korvande

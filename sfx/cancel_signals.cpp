@@ -21,14 +21,19 @@ volatile pid_t programToStop = -1;
 constexpr int kGraceTicks = 1000;
 constexpr long kTickNs = 10L * 1000 * 1000;
 
-void OnCancelSignal(int) { cancelRequested = 1; }
+void OnCancelSignal(int)
+{
+    cancelRequested = 1;
+}
 
 // Waits for the program to end, at most the grace time, then kills it. Only
 // calls that are safe in a signal handler.
-void AwaitOrKill(pid_t program) {
+void AwaitOrKill(pid_t program)
+{
     for (int tick = 0; tick < kGraceTicks; ++tick) {
         // Ended, or no longer a child of ours: either way nothing to wait for.
-        if (waitpid(program, nullptr, WNOHANG) != 0) return;
+        if (waitpid(program, nullptr, WNOHANG) != 0)
+            return;
         const timespec pause{0, kTickNs};
         nanosleep(&pause, nullptr);
     }
@@ -36,7 +41,8 @@ void AwaitOrKill(pid_t program) {
     waitpid(program, nullptr, 0);
 }
 
-void OnEndSignal(int signal) {
+void OnEndSignal(int signal)
+{
     const pid_t program = programToStop;
     if (program > 0) {
         kill(program, signal);
@@ -45,10 +51,11 @@ void OnEndSignal(int signal) {
     RemoveFolderAndExit(kExitSignalBase + signal);
 }
 
-void Handle(int signal, void (*handler)(int)) {
+void Handle(int signal, void (*handler)(int))
+{
     struct sigaction action;
     memset(&action, 0, sizeof action);
-    action.sa_handler = handler;  // no SA_RESTART: waits see EINTR and go on
+    action.sa_handler = handler; // no SA_RESTART: waits see EINTR and go on
     sigemptyset(&action.sa_mask);
     // One end at a time: a second SIGTERM waits for the first to finish.
     sigaddset(&action.sa_mask, SIGTERM);
@@ -56,9 +63,10 @@ void Handle(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
-}  // namespace
+} // namespace
 
-void InstallSignalHandlers() {
+void InstallSignalHandlers()
+{
     Handle(SIGINT, OnCancelSignal);
     Handle(SIGTERM, OnEndSignal);
     Handle(SIGHUP, OnEndSignal);
@@ -66,13 +74,23 @@ void InstallSignalHandlers() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-bool CancelRequested() { return cancelRequested != 0; }
+bool CancelRequested()
+{
+    return cancelRequested != 0;
+}
 
-void SetFolderToRemoveOnExit(const char* folder) { folderToRemove = folder; }
+void SetFolderToRemoveOnExit(const char* folder)
+{
+    folderToRemove = folder;
+}
 
-void SetProgramToStopOnExit(pid_t program) { programToStop = program; }
+void SetProgramToStopOnExit(pid_t program)
+{
+    programToStop = program;
+}
 
-void HoldEndSignals(bool hold) {
+void HoldEndSignals(bool hold)
+{
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
@@ -80,10 +98,12 @@ void HoldEndSignals(bool hold) {
     sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
 }
 
-void RemoveFolderAndExit(int status) {
+void RemoveFolderAndExit(int status)
+{
     const char* folder = folderToRemove;
-    if (folder != nullptr) DeleteFolderTree(folder);
+    if (folder != nullptr)
+        DeleteFolderTree(folder);
     _exit(status);
 }
 
-}  // namespace korvande
+} // namespace korvande

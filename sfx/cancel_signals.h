@@ -23,4 +23,4 @@ void HoldEndSignals(bool hold);
 // anywhere, a signal handler included.
 [[noreturn]] void RemoveFolderAndExit(int status);
 
-}  // namespace korvande
+} // namespace korvande

@@ -2,7 +2,8 @@
 
 namespace korvande {
 
-Crc16::Crc16() {
+Crc16::Crc16()
+{
     for (unsigned i = 0; i < 256; ++i) {
         unsigned entry = i;
         for (int bit = 0; bit < 8; ++bit)
@@ -11,11 +12,12 @@ Crc16::Crc16() {
     }
 }
 
-void Crc16::update(const uint8_t* data, size_t length) {
+void Crc16::update(const uint8_t* data, size_t length)
+{
     unsigned crc = value_;
     for (size_t i = 0; i < length; ++i)
         crc = table_[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     value_ = static_cast<uint16_t>(crc);
 }
 
-}  // namespace korvande
+} // namespace korvande

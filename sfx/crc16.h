@@ -18,4 +18,4 @@ private:
     uint16_t value_ = 0;
 };
 
-}  // namespace korvande
+} // namespace korvande

@@ -38,7 +38,7 @@ private:
     MemberHeader header_;
     NameSet written_;
     int64_t archiveSize_ = 0;
-    uint8_t output_[kChunkSize];  // also the decoder's window
+    uint8_t output_[kChunkSize]; // also the decoder's window
 };
 
-}  // namespace korvande
+} // namespace korvande

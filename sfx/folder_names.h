@@ -27,12 +27,12 @@ public:
 private:
     bool grow();
 
-    char* text_ = nullptr;     // the names in lower case, each ended by a NUL
+    char* text_ = nullptr; // the names in lower case, each ended by a NUL
     size_t textUsed_ = 0;
     size_t textSize_ = 0;
-    size_t* slots_ = nullptr;  // open addressing: a name's offset in text_ plus 1; 0 is free
-    size_t slotCount_ = 0;     // a power of two, at least twice the names
+    size_t* slots_ = nullptr; // open addressing: a name's offset in text_ plus 1; 0 is free
+    size_t slotCount_ = 0;    // a power of two, at least twice the names
     size_t names_ = 0;
 };
 
-}  // namespace korvande
+} // namespace korvande

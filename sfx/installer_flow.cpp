@@ -16,8 +16,7 @@ namespace korvande {
 const char kAbortedMessage[] = "Setup is aborted.";
 const char kBrokenMessage[] = "Failed to extract setup files.\n\nSetup file may be broken.";
 const char kNothingAppendedMessage[] = "No setup files are attached to this installer.";
-const char kNoSetupProgramMessage[] =
-    "The setup files hold no setup program\n(SETUP32.EXE or SETUP.EXE).";
+const char kNoSetupProgramMessage[] = "The setup files hold no setup program\n(SETUP32.EXE or SETUP.EXE).";
 const char kSetupNotStartedMessage[] = "Failed to start the setup program.";
 
 namespace {
@@ -26,20 +25,21 @@ namespace {
 constexpr int kRemoveAttempts = 20;
 constexpr long kRemovePauseNs = 100L * 1000 * 1000;
 
-int Fail(ProgressUi& ui, const char* message, int status) {
+int Fail(ProgressUi& ui, const char* message, int status)
+{
     ui.showError(message);
     ui.close();
     return status;
 }
 
 // Everything between making the folder and removing it.
-int ExtractAndRun(ProgressUi& ui, Extractor& extractor, const char* archivePath,
-                  const char* folder) {
+int ExtractAndRun(ProgressUi& ui, Extractor& extractor, const char* archivePath, const char* folder)
+{
     if (!extractor.extractArchive(ui, archivePath, folder)) {
-        return ui.cancelled() ? Fail(ui, kAbortedMessage, kExitCancelled)
-                              : Fail(ui, kBrokenMessage, kExitBroken);
+        return ui.cancelled() ? Fail(ui, kAbortedMessage, kExitCancelled) : Fail(ui, kBrokenMessage, kExitBroken);
     }
-    if (extractor.nothingAppended()) return Fail(ui, kNothingAppendedMessage, kExitNothingAppended);
+    if (extractor.nothingAppended())
+        return Fail(ui, kNothingAppendedMessage, kExitNothingAppended);
 
     char setup[PATH_MAX];
     if (!FindSetupProgram(folder, setup, sizeof setup))
@@ -61,12 +61,13 @@ int ExtractAndRun(ProgressUi& ui, Extractor& extractor, const char* archivePath,
     return status;
 }
 
-}  // namespace
+} // namespace
 
-int RunInstaller(ProgressUi& ui, Extractor& extractor, const char* archivePath,
-                 const char* tempBase) {
+int RunInstaller(ProgressUi& ui, Extractor& extractor, const char* archivePath, const char* tempBase)
+{
     char folder[PATH_MAX];
-    if (!MakeExtractionFolder(tempBase, folder, sizeof folder)) return Fail(ui, kBrokenMessage, kExitBroken);
+    if (!MakeExtractionFolder(tempBase, folder, sizeof folder))
+        return Fail(ui, kBrokenMessage, kExitBroken);
 
     SetFolderToRemoveOnExit(folder);
     const int status = ExtractAndRun(ui, extractor, archivePath, folder);
@@ -79,4 +80,4 @@ int RunInstaller(ProgressUi& ui, Extractor& extractor, const char* archivePath,
     return status;
 }
 
-}  // namespace korvande
+} // namespace korvande

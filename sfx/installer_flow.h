@@ -18,7 +18,6 @@ extern const char kSetupNotStartedMessage[];
 // Runs the installer whose archive is appended to archivePath, extracting
 // into a new folder under tempBase. Returns the setup program's exit status,
 // or the ExitStatus of what went wrong after its message was shown.
-int RunInstaller(ProgressUi& ui, Extractor& extractor, const char* archivePath,
-                 const char* tempBase);
+int RunInstaller(ProgressUi& ui, Extractor& extractor, const char* archivePath, const char* tempBase);
 
-}  // namespace korvande
+} // namespace korvande

@@ -51,8 +51,7 @@ private:
 
     bool readPrefixLengths(unsigned alphabet, unsigned countBits, int specialPosition);
     bool readSymbolLengths();
-    bool buildDecodeTable(unsigned alphabet, const uint8_t* lengths, unsigned tableBits,
-                          uint16_t* table);
+    bool buildDecodeTable(unsigned alphabet, const uint8_t* lengths, unsigned tableBits, uint16_t* table);
     bool walkTree(unsigned& symbol, unsigned alphabet, unsigned tableBits);
     int decodeSymbol();
     int decodePosition();
@@ -79,4 +78,4 @@ private:
     uint16_t treeRight_[kTreeNodes];
 };
 
-}  // namespace korvande
+} // namespace korvande

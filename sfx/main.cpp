@@ -15,20 +15,23 @@ namespace {
 // Large buffers and tables: kept out of the stack.
 korvande::Extractor extractor;
 
-const char* TempBase() {
+const char* TempBase()
+{
     const char* base = getenv("TMPDIR");
     return base != nullptr && base[0] == '/' ? base : "/tmp";
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
     using namespace korvande;
     InstallSignalHandlers();
     // The archive is read from the running file itself, whatever its name.
     const char* self = "/proc/self/exe";
     X11Ui dialog;
-    if (dialog.open()) return RunInstaller(dialog, extractor, self, TempBase());
+    if (dialog.open())
+        return RunInstaller(dialog, extractor, self, TempBase());
     TerminalUi terminal;
     return RunInstaller(terminal, extractor, self, TempBase());
 }

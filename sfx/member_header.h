@@ -8,15 +8,15 @@ namespace korvande {
 class BufferedFile;
 
 struct MemberHeader {
-    char method[6] = {};       // e.g. "-lh5-"
-    uint32_t packedSize = 0;   // extended headers plus packed data
+    char method[6] = {};     // e.g. "-lh5-"
+    uint32_t packedSize = 0; // extended headers plus packed data
     uint32_t originalSize = 0;
     uint16_t dosTime = 0;
     uint16_t dosDate = 0;
     uint8_t level = 0;
-    uint8_t nameLength = 0;    // up to a NUL in the name field
-    char name[256] = {};       // nameLength bytes, then a terminator
-    uint16_t crc = 0;          // CRC-16 of the uncompressed data
+    uint8_t nameLength = 0; // up to a NUL in the name field
+    char name[256] = {};    // nameLength bytes, then a terminator
+    uint16_t crc = 0;       // CRC-16 of the uncompressed data
     uint16_t firstExtendedSize = 0;
 };
 
@@ -39,4 +39,4 @@ bool SkipExtendedHeaders(BufferedFile& file, MemberHeader& header);
 // one that is safe to show: no control bytes, C0 or C1.
 bool IsPlainFileName(const char* name, unsigned length);
 
-}  // namespace korvande
+} // namespace korvande

@@ -21,4 +21,4 @@ protected:
     ~ProgressUi() = default;
 };
 
-}  // namespace korvande
+} // namespace korvande

@@ -16,12 +16,14 @@ extern char** environ;
 
 namespace korvande {
 
-bool FindSetupProgram(const char* folder, char* path, size_t pathSize) {
-    return FindFileIgnoringCase(folder, "SETUP32.EXE", path, pathSize) ||
-           FindFileIgnoringCase(folder, "SETUP.EXE", path, pathSize);
+bool FindSetupProgram(const char* folder, char* path, size_t pathSize)
+{
+    return FindFileIgnoringCase(folder, "SETUP32.EXE", path, pathSize)
+           || FindFileIgnoringCase(folder, "SETUP.EXE", path, pathSize);
 }
 
-pid_t StartProgram(const char* program, int& error) {
+pid_t StartProgram(const char* program, int& error)
+{
     // Archives carry no Unix permissions: give execute wherever read is given.
     struct stat st;
     if (stat(program, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -52,15 +54,18 @@ pid_t StartProgram(const char* program, int& error) {
     return error == 0 ? child : -1;
 }
 
-int WaitForProgram(pid_t program) {
+int WaitForProgram(pid_t program)
+{
     // Sleep in the kernel until it ends; a signal to the installer only
     // interrupts the wait.
     int status;
     while (waitpid(program, &status, 0) < 0) {
-        if (errno != EINTR) return kExitSetupNotStarted;
+        if (errno != EINTR)
+            return kExitSetupNotStarted;
     }
-    if (WIFSIGNALED(status)) return kExitSignalBase + WTERMSIG(status);
+    if (WIFSIGNALED(status))
+        return kExitSignalBase + WTERMSIG(status);
     return WEXITSTATUS(status);
 }
 
-}  // namespace korvande
+} // namespace korvande

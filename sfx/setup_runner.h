@@ -19,4 +19,4 @@ pid_t StartProgram(const char* program, int& error);
 // number of the signal that ended it.
 int WaitForProgram(pid_t program);
 
-}  // namespace korvande
+} // namespace korvande

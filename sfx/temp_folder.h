@@ -14,4 +14,4 @@ bool MakeExtractionFolder(const char* base, char* folder, size_t folderSize);
 // from a signal handler.
 bool DeleteFolderTree(const char* folder);
 
-}  // namespace korvande
+} // namespace korvande

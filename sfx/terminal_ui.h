@@ -24,4 +24,4 @@ private:
     char status_[300] = {};
 };
 
-}  // namespace korvande
+} // namespace korvande

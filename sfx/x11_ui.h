@@ -31,7 +31,7 @@ private:
     void drawMessage();
     void drawButton(unsigned long window, int left, int top, const char* label);
     int textWidth(const char* text, int length) const;
-    bool handleEvent(void* event);  // true when a message box's OK was chosen
+    bool handleEvent(void* event); // true when a message box's OK was chosen
 
     X11Library* x_ = nullptr;
     void* display_ = nullptr;
@@ -51,4 +51,4 @@ private:
     bool okArmed_ = false;
 };
 
-}  // namespace korvande
+} // namespace korvande

@@ -81,7 +81,7 @@ QPixmap AnimationFrame(int frame, const QSize& size)
     p.setBrush(QColor(240, 190, 60));
     for (const qreal left : {0.5, w * 0.68}) {
         p.drawRect(QRectF(left, h * 0.6, w * 0.3, h * 0.4 - 0.5));
-        p.drawRect(QRectF(left, h * 0.5, w * 0.12, h * 0.1));  // the folder's tab
+        p.drawRect(QRectF(left, h * 0.5, w * 0.12, h * 0.1)); // the folder's tab
     }
     const qreal t = static_cast<qreal>(frame % kAnimationFrames) / (kAnimationFrames - 1);
     const qreal x = w * 0.04 + t * w * 0.68;

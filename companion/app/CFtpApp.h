@@ -9,5 +9,5 @@ public:
     // them). Returns FALSE: the program ends when the dialog closes.
     bool InitInstance(int argc, const char* const* argv);
 
-    std::vector<std::string> m_files;  // paths named on the command line, in order
+    std::vector<std::string> m_files; // paths named on the command line, in order
 };

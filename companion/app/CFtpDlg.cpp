@@ -78,8 +78,8 @@ void CFtpDlg::CreateControls()
 {
     const DialogUnits du(font());
     setWindowTitle(QStringLiteral("Tamberlo"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(du.X(326), du.Y(323));
 
     auto button = [&](const char* text, QRect at) {
@@ -196,8 +196,7 @@ void CFtpDlg::SaveSettingsToRegistry()
     CRegKeyHelper key;
     std::string error;
     if (!key.Create(kRegistryKey) || !key.SetStringValue("Path", m_strPath, error))
-        DialogSeam().MessageBox(this,
-                                QStringLiteral("Could not save the download path: %1").arg(FromBytes(error)),
+        DialogSeam().MessageBox(this, QStringLiteral("Could not save the download path: %1").arg(FromBytes(error)),
                                 QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
     key.Close();
 }
@@ -206,7 +205,7 @@ void CFtpDlg::UpdateData(bool bSaveAndValidate)
 {
     if (bSaveAndValidate) {
         m_strPath = ToBytes(m_editPath->text());
-        if (!m_bWorkerRunning) {  // the workers write these two
+        if (!m_bWorkerRunning) { // the workers write these two
             m_strNow = ToBytes(m_editNow->text());
             m_strPercent = ToBytes(m_editPercent->text());
         }
@@ -246,16 +245,18 @@ BOOL CFtpDlg::OnInitDialog()
     case SettingsLoad::Damaged:
         DialogSeam().MessageBox(this,
                                 QStringLiteral("The site settings file %1 is damaged: the sites read before the "
-                                               "damage are kept.").arg(QString::fromStdString(file.string())),
-                                QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
-        break;
-    case SettingsLoad::Unreadable:
-        DialogSeam().MessageBox(this,
-                                QStringLiteral("The site settings file %1 cannot be read.")
+                                               "damage are kept.")
                                     .arg(QString::fromStdString(file.string())),
                                 QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
         break;
-    default: break;
+    case SettingsLoad::Unreadable:
+        DialogSeam().MessageBox(
+            this,
+            QStringLiteral("The site settings file %1 cannot be read.").arg(QString::fromStdString(file.string())),
+            QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
+        break;
+    default:
+        break;
     }
     for (TabPane* pane : m_panes)
         pane->UpdateData(false);
@@ -294,7 +295,8 @@ BOOL CFtpDlg::OnInitDialog()
 void CFtpDlg::OnOK()
 {
     if (DialogSeam().MessageBox(this, QStringLiteral("Quit the Tamberlo program?"), QStringLiteral("Quit Confirm"),
-                                MB_YESNO | MB_ICONQUESTION) != IDYES)
+                                MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
         return;
     UpdateData(true);
     accept();
@@ -422,7 +424,7 @@ void CFtpDlg::UpdateCursor()
 void CFtpDlg::StartWorker(unsigned (*proc)(CFtpDlg*))
 {
     if (m_pWorker)
-        m_pWorker->wait();  // it has returned already (m_bWorkerRunning was clear)
+        m_pWorker->wait(); // it has returned already (m_bWorkerRunning was clear)
     m_bWorkerRunning = true;
     // No other site can be chosen from here on, before the worker has connected.
     m_tab->setEnabled(false);
@@ -431,7 +433,8 @@ void CFtpDlg::StartWorker(unsigned (*proc)(CFtpDlg*))
         proc(this);
         m_bWorkerRunning = false;
     }));
-    connect(m_pWorker.get(), &QThread::finished, this, [this] { UpdateCursor(); }, Qt::QueuedConnection);
+    connect(
+        m_pWorker.get(), &QThread::finished, this, [this] { UpdateCursor(); }, Qt::QueuedConnection);
     m_pWorker->start();
 }
 

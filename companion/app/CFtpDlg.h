@@ -85,7 +85,8 @@ public:
     void OnDeleteFiles();
 
     // Runs fn on the window's thread (at once when already there) and waits for it.
-    template <typename F> auto OnUi(F&& fn) -> decltype(fn());
+    template <typename F>
+    auto OnUi(F&& fn) -> decltype(fn());
     // A message box with the window as owner; shown from any thread. While the window
     // closes, no box is shown and OK is returned.
     int Message(const QString& text, const QString& caption, unsigned type);
@@ -93,7 +94,7 @@ public:
 
     int m_nTotal = 0;
     PutThread* m_pPutThread = nullptr;
-    std::vector<QIcon> m_pImageList;  // 0 file, 1 folder
+    std::vector<QIcon> m_pImageList; // 0 file, 1 folder
     const std::vector<std::string>* m_pCmdFiles = nullptr;
     QProgressBar* m_progress;
     CAnimateCtrl* m_animate;
@@ -114,7 +115,7 @@ public:
     std::string m_strCurDir;
     bool m_bEnabled = true;
     bool m_bConnected = false;
-    std::string m_strWinDir;  // the per-user settings folder
+    std::string m_strWinDir; // the per-user settings folder
     std::vector<std::string> m_uploadList;
     TabPane* m_pCurPane = nullptr;
     std::unique_ptr<QThread> m_pWorker;
@@ -126,10 +127,10 @@ public:
     QPushButton* m_btnQuit;
     QPushButton* m_btnAbout;
     QPushButton* m_btnHelp;
-    QFrame* m_tabFrame;   // the tab control's area; the panes are its children
+    QFrame* m_tabFrame; // the tab control's area; the panes are its children
     QLineEdit* m_editNow;
     QLineEdit* m_editPercent;
-    bool m_bPassive = false;  // data connections: active, as the site dialogue has no choice
+    bool m_bPassive = false; // data connections: active, as the site dialogue has no choice
 
 protected:
     // Enter presses the default button (Quit, which asks first); Escape and the close box
@@ -155,15 +156,16 @@ private:
     std::atomic<bool> m_bWorkerRunning{false};
     std::atomic<bool> m_bClosing{false};
     bool m_bDestroyed = false;
-    bool m_bTransferFailed = false;  // a file of the running transfer was not moved
-    bool m_bUploadStopped = false;   // the remote folder is no longer known: stop putting
-    std::string m_strStartDir;       // the remote folder the transfer's connection began in
-    std::string m_strDownloadDir;    // absolute local folder of the running download
+    bool m_bTransferFailed = false; // a file of the running transfer was not moved
+    bool m_bUploadStopped = false;  // the remote folder is no longer known: stop putting
+    std::string m_strStartDir;      // the remote folder the transfer's connection began in
+    std::string m_strDownloadDir;   // absolute local folder of the running download
     int m_nProgressPos = 0;
-    std::vector<std::pair<unsigned long, unsigned long>> m_walk;  // folders being walked (device, inode)
+    std::vector<std::pair<unsigned long, unsigned long>> m_walk; // folders being walked (device, inode)
 };
 
-template <typename F> auto CFtpDlg::OnUi(F&& fn) -> decltype(fn())
+template <typename F>
+auto CFtpDlg::OnUi(F&& fn) -> decltype(fn())
 {
     using Result = decltype(fn());
     if (QThread::currentThread() == thread())
@@ -172,7 +174,8 @@ template <typename F> auto CFtpDlg::OnUi(F&& fn) -> decltype(fn())
         QMetaObject::invokeMethod(this, std::forward<F>(fn), Qt::BlockingQueuedConnection);
     } else {
         Result result{};
-        QMetaObject::invokeMethod(this, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
         return result;
     }
 }

@@ -28,8 +28,8 @@ namespace {
 const QString kFtpError = QStringLiteral("FTP Error");
 
 enum : int { kFileEntry = 0, kFolderEntry = 1 };
-constexpr int kNameRole = Qt::UserRole;        // the name's bytes as the server sent them
-constexpr int kKindRole = Qt::UserRole + 1;    // kFileEntry or kFolderEntry
+constexpr int kNameRole = Qt::UserRole;     // the name's bytes as the server sent them
+constexpr int kKindRole = Qt::UserRole + 1; // kFileEntry or kFolderEntry
 
 std::string BaseName(std::string path)
 {
@@ -86,8 +86,7 @@ BOOL CFtpDlg::ValidateSite(BOOL bShowMessages)
     for (const Field& field : fields) {
         if (field.value.empty() || HasLineBreak(field.value)) {
             if (bShowMessages) {
-                DialogSeam().MessageBox(this,
-                                        QString::fromLatin1(field.value.empty() ? field.missing : kLineBreakText),
+                DialogSeam().MessageBox(this, QString::fromLatin1(field.value.empty() ? field.missing : kLineBreakText),
                                         QStringLiteral("ERROR"), MB_OK | MB_ICONEXCLAMATION);
                 field.edit->setFocus();
             }
@@ -359,8 +358,7 @@ unsigned CFtpDlg::UploadThreadProc(CFtpDlg* pDlg)
 void CFtpDlg::ReportFailure(const QString& text, DWORD error)
 {
     m_bTransferFailed = true;
-    Message(error == ERROR_INVALID_NAME ? QString::fromLatin1(kLineBreakText) : text, kFtpError,
-            MB_OK | MB_ICONSTOP);
+    Message(error == ERROR_INVALID_NAME ? QString::fromLatin1(kLineBreakText) : text, kFtpError, MB_OK | MB_ICONSTOP);
 }
 
 bool CFtpDlg::ReturnTo(const std::string& folder)
@@ -408,9 +406,9 @@ void CFtpDlg::UploadFolder(const std::string& path)
     ::stat(path.c_str(), &st);
     const std::pair<unsigned long, unsigned long> id(st.st_dev, st.st_ino);
     if (std::find(m_walk.begin(), m_walk.end(), id) != m_walk.end())
-        return;  // a link back into a folder being sent: it is not sent again
+        return; // a link back into a folder being sent: it is not sent again
 
-    m_pConn->CreateDirectory(name);  // it may exist already
+    m_pConn->CreateDirectory(name); // it may exist already
     if (!m_pConn->SetCurrentDirectory(name)) {
         // Its files are not put into the folder above instead.
         m_pPutThread->SetTransferText(this, path);
@@ -449,8 +447,8 @@ void CFtpDlg::OnBrowse()
 {
     if (!m_bEnabled)
         return;
-    const QString folder = DialogSeam().BrowseForFolder(this, QStringLiteral("Choose A Directory For FTP Download"),
-                                                        m_editPath->text());
+    const QString folder =
+        DialogSeam().BrowseForFolder(this, QStringLiteral("Choose A Directory For FTP Download"), m_editPath->text());
     if (folder.isEmpty())
         return;
     m_strPath = ToBytes(folder);
@@ -527,8 +525,8 @@ void CFtpDlg::DownloadFiles(const std::vector<std::string>& names)
     for (const std::string& name : names) {
         if (m_bClosing)
             break;
-        const auto entry = std::find_if(listing.begin(), listing.end(),
-                                        [&](const FtpListEntry& e) { return e.name == name; });
+        const auto entry =
+            std::find_if(listing.begin(), listing.end(), [&](const FtpListEntry& e) { return e.name == name; });
         const bool listed = entry != listing.end();
         const bool isFolder = (listed && entry->isDirectory) || name == "." || name == "..";
         if (!isFolder && IsPlainFileName(name)) {
@@ -585,9 +583,9 @@ void CFtpDlg::EnableControls(BOOL bEnable)
         m_editPath->setReadOnly(!bEnable);
         if (m_bConnected)
             m_list->setEnabled(bEnable);
-        for (QWidget* control : {static_cast<QWidget*>(m_btnRefresh), static_cast<QWidget*>(m_btnHome),
-                                 static_cast<QWidget*>(m_btnDelete), static_cast<QWidget*>(m_btnDownload),
-                                 static_cast<QWidget*>(m_btnBrowse), static_cast<QWidget*>(m_tab)})
+        for (QWidget* control :
+             {static_cast<QWidget*>(m_btnRefresh), static_cast<QWidget*>(m_btnHome), static_cast<QWidget*>(m_btnDelete),
+              static_cast<QWidget*>(m_btnDownload), static_cast<QWidget*>(m_btnBrowse), static_cast<QWidget*>(m_tab)})
             control->setEnabled(bEnable);
     });
     if (bEnable) {
@@ -614,7 +612,8 @@ void CFtpDlg::OnDeleteFiles()
     if (RefuseWhileBusy() || SelectedItemsInOrder().empty())
         return;
     if (DialogSeam().MessageBox(this, QStringLiteral("Delete the file(s)?"), QStringLiteral("Delete Confirm"),
-                                MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                                MB_YESNO | MB_ICONQUESTION)
+        == IDYES) {
         Connect(false);
         while (m_pConn) {
             const std::vector<QListWidgetItem*> selected = SelectedItemsInOrder();
@@ -629,7 +628,7 @@ void CFtpDlg::OnDeleteFiles()
             if (!removed) {
                 const bool refused = !dots && m_pConn->GetLastError() == ERROR_INVALID_NAME;
                 DialogSeam().MessageBox(this,
-                                        refused     ? QString::fromLatin1(kLineBreakText)
+                                        refused    ? QString::fromLatin1(kLineBreakText)
                                         : isFolder ? QStringLiteral("The directory contains files")
                                                    : QStringLiteral("Could not delete file"),
                                         QStringLiteral("Error"), MB_OK | MB_ICONEXCLAMATION);

@@ -37,7 +37,8 @@ void CArchive::ReadBytes(void* out, std::uint64_t count)
     m_left -= count;
 }
 
-template <typename T> T CArchive::ReadLittleEndian()
+template <typename T>
+T CArchive::ReadLittleEndian()
 {
     unsigned char bytes[sizeof(T)];
     ReadBytes(bytes, sizeof(T));

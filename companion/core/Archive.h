@@ -34,7 +34,8 @@ public:
 
 private:
     void ReadBytes(void* out, std::uint64_t count);
-    template <typename T> T ReadLittleEndian();
+    template <typename T>
+    T ReadLittleEndian();
 
     std::string* m_sink = nullptr;
     std::istream* m_in = nullptr;

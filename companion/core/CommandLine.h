@@ -10,11 +10,10 @@ public:
     virtual ~CFileListCommandLineInfo() = default;
     virtual void ParseParam(const char* pszParam, bool bFlag, bool bLast);
 
-    std::string m_strFileName;         // the parameters joined by single blanks
-    std::vector<std::string> m_files;  // each non-empty parameter, in order
+    std::string m_strFileName;        // the parameters joined by single blanks
+    std::vector<std::string> m_files; // each non-empty parameter, in order
 };
 
 // Hands each argument after the program name to ParseParam. On Linux every absolute
 // path begins with "/", so only a leading "-" marks a switch (and is removed).
 void ParseCommandLine(int argc, const char* const* argv, CFileListCommandLineInfo& info);
-

@@ -25,7 +25,7 @@ std::string FolderAfterDoubleClick(std::string folder, const std::string& curDir
 std::string PercentText(long long position, long long total);
 
 struct RemoteEntry {
-    std::string name;   // as the server sent it (bytes)
+    std::string name; // as the server sent it (bytes)
     bool isFolder = false;
     bool operator==(const RemoteEntry&) const = default;
 };

@@ -63,7 +63,7 @@ bool WriteFileWhole(const fs::path& path, const std::string& bytes, std::string&
     if (!MakeOwnerOnlyFolders(path.parent_path(), error))
         return false;
     std::string temp = path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());  // created with mode 0600
+    const int fd = ::mkstemp(temp.data()); // created with mode 0600
     if (fd < 0) {
         error = path.string() + ": " + std::strerror(errno);
         return false;
@@ -104,7 +104,7 @@ std::string EncodeSites(const std::array<const TabPaneData*, kSiteCount>& sites)
     std::string bytes;
     CArchive ar(bytes);
     for (const TabPaneData* site : sites)
-        const_cast<TabPaneData*>(site)->Serialize(ar);  // storing leaves the site unchanged
+        const_cast<TabPaneData*>(site)->Serialize(ar); // storing leaves the site unchanged
     return bytes;
 }
 
@@ -157,7 +157,7 @@ bool CRegKeyHelper::Close()
 
 bool CRegKeyHelper::QueryStringValue(const std::string& name, std::string& value) const
 {
-    constexpr std::uintmax_t kLongestValue = 64 * 1024;  // a folder path; anything longer is damage
+    constexpr std::uintmax_t kLongestValue = 64 * 1024; // a folder path; anything longer is damage
     if (!m_open)
         return false;
     const fs::path file = m_key / name;

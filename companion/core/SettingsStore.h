@@ -21,10 +21,10 @@ std::filesystem::path CompanionConfigDir();
 bool WriteFileWhole(const std::filesystem::path& path, const std::string& bytes, std::string& error);
 
 enum class SettingsLoad {
-    Missing,    // no file: every site stays as it was
-    Complete,   // all five records read
-    Damaged,    // the file ends early or holds an impossible length; the fields read before stay
-    Unreadable  // the file exists but cannot be opened or read
+    Missing,   // no file: every site stays as it was
+    Complete,  // all five records read
+    Damaged,   // the file ends early or holds an impossible length; the fields read before stay
+    Unreadable // the file exists but cannot be opened or read
 };
 
 // Reads the five site records in tab order into sites.

@@ -18,8 +18,8 @@ public:
     std::string ScramblePassword() const;
     std::string UnscramblePassword() const;
 
-    std::string m_strAddress;   // host name or address of the FTP server
-    std::string m_strFolder;    // remote folder to enter after log-in; empty for the login folder
+    std::string m_strAddress; // host name or address of the FTP server
+    std::string m_strFolder;  // remote folder to enter after log-in; empty for the login folder
     std::string m_strPassword;
     std::string m_strUser;
 };

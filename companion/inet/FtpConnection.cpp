@@ -13,26 +13,37 @@
 
 namespace {
 
-constexpr std::size_t kLongestListing = 64u * 1024 * 1024;  // a server sending more is misbehaving
+constexpr std::size_t kLongestListing = 64u * 1024 * 1024; // a server sending more is misbehaving
 
 DWORD ErrorOfCurl(CURLcode code)
 {
     switch (code) {
-    case CURLE_OK: return 0;
-    case CURLE_LOGIN_DENIED: return ERROR_INTERNET_INCORRECT_PASSWORD;
-    case CURLE_COULDNT_RESOLVE_HOST: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
-    case CURLE_ABORTED_BY_CALLBACK: return ERROR_INTERNET_OPERATION_CANCELLED;
-    case CURLE_URL_MALFORMAT: return ERROR_INTERNET_INVALID_URL;
-    case CURLE_REMOTE_FILE_NOT_FOUND: return ERROR_FILE_NOT_FOUND;
+    case CURLE_OK:
+        return 0;
+    case CURLE_LOGIN_DENIED:
+        return ERROR_INTERNET_INCORRECT_PASSWORD;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT:
+        return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT:
+        return ERROR_INTERNET_TIMEOUT;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return ERROR_INTERNET_OPERATION_CANCELLED;
+    case CURLE_URL_MALFORMAT:
+        return ERROR_INTERNET_INVALID_URL;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return ERROR_FILE_NOT_FOUND;
     case CURLE_WRITE_ERROR:
-    case CURLE_READ_ERROR: return ERROR_ACCESS_DENIED;
+    case CURLE_READ_ERROR:
+        return ERROR_ACCESS_DENIED;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE: return ERROR_INTERNET_CONNECTION_ABORTED;
-    default: return ERROR_INTERNET_EXTENDED_ERROR;
+    case CURLE_PARTIAL_FILE:
+        return ERROR_INTERNET_CONNECTION_ABORTED;
+    default:
+        return ERROR_INTERNET_EXTENDED_ERROR;
     }
 }
 
@@ -40,13 +51,18 @@ DWORD ErrorOfCurl(CURLcode code)
 DWORD ErrorOfErrno(int error)
 {
     switch (error) {
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
+    case EDQUOT:
+        return ERROR_DISK_FULL;
     case ENOENT:
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    default: return ERROR_ACCESS_DENIED;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    default:
+        return ERROR_ACCESS_DENIED;
     }
 }
 
@@ -83,7 +99,7 @@ struct CFtpConnection::Transfer {
     int fd = -1;
     curl_off_t size = 0;
     bool localFailed = false;
-    int localErrno = 0;  // why the local side failed
+    int localErrno = 0; // why the local side failed
 };
 
 extern "C" {
@@ -161,10 +177,13 @@ static int OnCloseSocket(void* user, curl_socket_t fd)
 
 CFtpConnection::CFtpConnection(std::shared_ptr<InternetSessionState> state, std::string baseUrl, std::string user,
                                std::string password, bool passive)
-    : m_state(std::move(state)), m_curl(curl_easy_init()), m_baseUrl(std::move(baseUrl)), m_user(std::move(user)),
-      m_password(std::move(password)), m_passive(passive)
-{
-}
+    : m_state(std::move(state)),
+      m_curl(curl_easy_init()),
+      m_baseUrl(std::move(baseUrl)),
+      m_user(std::move(user)),
+      m_password(std::move(password)),
+      m_passive(passive)
+{}
 
 CFtpConnection::~CFtpConnection()
 {
@@ -202,13 +221,13 @@ bool CFtpConnection::Perform(const std::string& url, const std::vector<std::stri
         return false;
     }
     CURL* curl = static_cast<CURL*>(m_curl);
-    curl_easy_reset(curl);  // keeps the open control connection
+    curl_easy_reset(curl); // keeps the open control connection
     const InternetTimeouts& limits = m_state->timeouts;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // the quote commands need a direct control connection
+    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // the quote commands need a direct control connection
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     if (!m_passive)
@@ -277,7 +296,8 @@ std::string CFtpConnection::UrlOfFolder(const std::string& folder) const
     std::string url = m_baseUrl + "/%2F";
     const std::vector<std::string> parts = Components(folder);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        char* escaped = curl_easy_escape(static_cast<CURL*>(m_curl), parts[i].data(), static_cast<int>(parts[i].size()));
+        char* escaped =
+            curl_easy_escape(static_cast<CURL*>(m_curl), parts[i].data(), static_cast<int>(parts[i].size()));
         url += (i ? "/" : "") + std::string(escaped ? escaped : "");
         curl_free(escaped);
     }
@@ -413,7 +433,7 @@ BOOL CFtpConnection::GetFile(const std::string& remoteName, const std::string& l
         fetched = false;
     }
     if (!fetched)
-        ::unlink(localPath.c_str());  // never leave a partial file behind
+        ::unlink(localPath.c_str()); // never leave a partial file behind
     return fetched;
 }
 

@@ -18,7 +18,7 @@ inline constexpr DWORD FTP_TRANSFER_TYPE_BINARY = 2;
 
 class CFtpConnection {
 public:
-    struct Transfer;  // what a call moves besides commands; used by the libcurl callbacks
+    struct Transfer; // what a call moves besides commands; used by the libcurl callbacks
 
     ~CFtpConnection();
     CFtpConnection(const CFtpConnection&) = delete;
@@ -31,8 +31,7 @@ public:
     BOOL GetCurrentDirectory(std::string& directory) const;
 
     // Sends a local regular file under remoteName (relative to the current folder).
-    BOOL PutFile(const std::string& localPath, const std::string& remoteName,
-                 DWORD flags = FTP_TRANSFER_TYPE_BINARY);
+    BOOL PutFile(const std::string& localPath, const std::string& remoteName, DWORD flags = FTP_TRANSFER_TYPE_BINARY);
     // Fetches remoteName into localPath. With bFailIfExists an existing local file is
     // left alone (error 80); a fetch that fails removes the file it created.
     BOOL GetFile(const std::string& remoteName, const std::string& localPath, bool bFailIfExists = true,
@@ -54,7 +53,7 @@ private:
     friend class CInternetSession;
     CFtpConnection(std::shared_ptr<InternetSessionState> state, std::string baseUrl, std::string user,
                    std::string password, bool passive);
-    void Login();  // throws CInternetException
+    void Login(); // throws CInternetException
 
     bool Perform(const std::string& url, const std::vector<std::string>& commands, Transfer* transfer);
     bool RunCommands(const std::vector<std::string>& commands);
@@ -66,7 +65,7 @@ private:
 
     std::shared_ptr<InternetSessionState> m_state;
     void* m_curl = nullptr;
-    std::string m_baseUrl;   // "ftp://host:port"
+    std::string m_baseUrl; // "ftp://host:port"
     std::string m_user;
     std::string m_password;
     std::string m_cwd = "/";

@@ -26,6 +26,6 @@ public:
 private:
     CFtpConnection* m_pConnection;
     std::vector<FtpListEntry> m_entries;
-    std::size_t m_next = 0;     // index of the entry FindNextFile moves to
-    std::size_t m_current = 0;  // index of the current entry + 1 (0: none yet)
+    std::size_t m_next = 0;    // index of the entry FindNextFile moves to
+    std::size_t m_current = 0; // index of the current entry + 1 (0: none yet)
 };

@@ -7,7 +7,7 @@ namespace {
 
 struct Token {
     std::string_view text;
-    std::size_t end;  // position just after the token
+    std::size_t end; // position just after the token
 };
 
 std::vector<Token> Tokens(std::string_view line, std::size_t maxTokens)
@@ -57,8 +57,8 @@ bool IsTimeOrYear(std::string_view s)
     if (s.size() == 4 && AllDigits(s))
         return true;
     const std::size_t colon = s.find(':');
-    return colon != std::string_view::npos && colon >= 1 && colon <= 2 && AllDigits(s.substr(0, colon)) &&
-           s.size() - colon - 1 == 2 && AllDigits(s.substr(colon + 1));
+    return colon != std::string_view::npos && colon >= 1 && colon <= 2 && AllDigits(s.substr(0, colon))
+           && s.size() - colon - 1 == 2 && AllDigits(s.substr(colon + 1));
 }
 
 // "drwxr-xr-x  2 owner group  4096 Dec 14 14:09 name" (group or link count may be missing).
@@ -68,13 +68,13 @@ std::optional<FtpListEntry> ParseUnixLine(std::string_view line)
         return std::nullopt;
     const std::vector<Token> tokens = Tokens(line, 9);
     for (std::size_t i = 2; i + 2 < tokens.size(); ++i) {
-        if (!IsMonth(tokens[i].text) || !AllDigits(tokens[i + 1].text) || tokens[i + 1].text.size() > 2 ||
-            !IsTimeOrYear(tokens[i + 2].text) || !AllDigits(tokens[i - 1].text))
+        if (!IsMonth(tokens[i].text) || !AllDigits(tokens[i + 1].text) || tokens[i + 1].text.size() > 2
+            || !IsTimeOrYear(tokens[i + 2].text) || !AllDigits(tokens[i - 1].text))
             continue;
         std::size_t start = tokens[i + 2].end;
         if (start >= line.size())
             return std::nullopt;
-        ++start;  // the one blank after the time or year
+        ++start; // the one blank after the time or year
         std::string_view name = line.substr(start);
         if (line[0] == 'l') {
             const std::size_t arrow = name.find(" -> ");

@@ -47,7 +47,7 @@ std::string UrlHost(const std::string& server, INTERNET_PORT& port)
         }
         host = BracketedAddress(host.substr(1, close - 1));
     } else if (host.find(':') != host.rfind(':')) {
-        host = BracketedAddress(host);  // a bare IPv6 address
+        host = BracketedAddress(host); // a bare IPv6 address
     } else {
         const std::size_t colon = host.find(':');
         if (colon != std::string::npos) {
@@ -93,8 +93,8 @@ std::unique_ptr<CFtpConnection> CInternetSession::GetFtpConnection(const std::st
     const std::string host = UrlHost(server, port);
     if (port == INTERNET_INVALID_PORT_NUMBER)
         port = INTERNET_DEFAULT_FTP_PORT;
-    std::unique_ptr<CFtpConnection> connection(new CFtpConnection(
-        m_state, "ftp://" + host + ":" + std::to_string(port), user, password, bPassive));
+    std::unique_ptr<CFtpConnection> connection(
+        new CFtpConnection(m_state, "ftp://" + host + ":" + std::to_string(port), user, password, bPassive));
     connection->Login();
     return connection;
 }

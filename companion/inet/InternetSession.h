@@ -13,14 +13,14 @@
 class CFtpConnection;
 
 using INTERNET_PORT = std::uint16_t;
-inline constexpr INTERNET_PORT INTERNET_INVALID_PORT_NUMBER = 0;  // the protocol's default port
+inline constexpr INTERNET_PORT INTERNET_INVALID_PORT_NUMBER = 0; // the protocol's default port
 inline constexpr INTERNET_PORT INTERNET_DEFAULT_FTP_PORT = 21;
 
 // Time limits of every connection of a session, in seconds.
 struct InternetTimeouts {
-    long connect = 30;    // to open the control connection
-    long response = 60;   // to wait for any server reply (or the server's data connection)
-    long stalled = 60;    // a data transfer moving no bytes for this long is ended
+    long connect = 30;  // to open the control connection
+    long response = 60; // to wait for any server reply (or the server's data connection)
+    long stalled = 60;  // a data transfer moving no bytes for this long is ended
 };
 
 // Shared by a session and its connections, so a connection never outlives what it reads.

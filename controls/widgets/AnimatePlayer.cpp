@@ -86,7 +86,8 @@ void TAnimatePlayer::post(const std::function<void()>& notify)
         return;
     // Copy the handler: the notification must not depend on what the engine
     // does before it is delivered.
-    QMetaObject::invokeMethod(this, [notify] { notify(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [notify] { notify(); }, Qt::QueuedConnection);
 }
 
 } // namespace controls

@@ -32,9 +32,9 @@ public:
     // Moves to the next frame; the timer calls it, tests call it directly.
     void Step();
 
-    std::function<void()> onStart;    // posted when a request starts
-    std::function<void()> onStop;     // posted when a request has played out
-    std::function<void()> onFrame;    // the frame to show has changed (direct)
+    std::function<void()> onStart; // posted when a request starts
+    std::function<void()> onStop;  // posted when a request has played out
+    std::function<void()> onFrame; // the frame to show has changed (direct)
 
 private:
     void finish();

@@ -153,12 +153,12 @@ std::vector<uint8_t> WriteAvi(int32_t width, int32_t height, const std::vector<A
     size_t hdrl = b.open("LIST", "hdrl");
     size_t avih = b.open("avih");
     b.u32(options.microSecPerFrame);
-    b.u32(0);          // max bytes per second
-    b.u32(0);          // padding granularity
-    b.u32(0x10);       // has index
+    b.u32(0);    // max bytes per second
+    b.u32(0);    // padding granularity
+    b.u32(0x10); // has index
     b.u32(uint32_t(frames.size()));
-    b.u32(0);          // initial frames
-    b.u32(1);          // streams
+    b.u32(0); // initial frames
+    b.u32(1); // streams
     b.u32(uint32_t(biggest));
     b.u32(uint32_t(width));
     b.u32(uint32_t(height));
@@ -172,17 +172,17 @@ std::vector<uint8_t> WriteAvi(int32_t width, int32_t height, const std::vector<A
         b.tag("mrle");
     else
         b.u32(0);
-    b.u32(0);          // flags
-    b.u16(0);          // priority
-    b.u16(0);          // language
-    b.u32(0);          // initial frames
+    b.u32(0);                        // flags
+    b.u16(0);                        // priority
+    b.u16(0);                        // language
+    b.u32(0);                        // initial frames
     b.u32(options.microSecPerFrame); // scale
-    b.u32(1000000);    // rate
-    b.u32(0);          // start
+    b.u32(1000000);                  // rate
+    b.u32(0);                        // start
     b.u32(uint32_t(frames.size()));
     b.u32(uint32_t(biggest));
     b.u32(0xFFFFFFFFu); // quality
-    b.u32(0);          // sample size
+    b.u32(0);           // sample size
     b.u16(0);
     b.u16(0);
     b.u16(uint16_t(width));

@@ -9,7 +9,7 @@
 namespace controls {
 
 struct AviWriteOptions {
-    bool rle8 = true;                 // BI_RLE8 frames ('00dc'), else BI_RGB ('00db')
+    bool rle8 = true; // BI_RLE8 frames ('00dc'), else BI_RGB ('00db')
     uint32_t microSecPerFrame = 66667;
 };
 

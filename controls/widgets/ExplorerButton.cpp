@@ -93,9 +93,18 @@ void TExplorerButton::setList(QPointer<TCustomImageList>& field, TCustomImageLis
     update();
 }
 
-void TExplorerButton::SetImages(TCustomImageList* value) { setList(FImages, value); }
-void TExplorerButton::SetHotImages(TCustomImageList* value) { setList(FHotImages, value); }
-void TExplorerButton::SetDisabledImages(TCustomImageList* value) { setList(FDisabledImages, value); }
+void TExplorerButton::SetImages(TCustomImageList* value)
+{
+    setList(FImages, value);
+}
+void TExplorerButton::SetHotImages(TCustomImageList* value)
+{
+    setList(FHotImages, value);
+}
+void TExplorerButton::SetDisabledImages(TCustomImageList* value)
+{
+    setList(FDisabledImages, value);
+}
 
 void TExplorerButton::SetAllowAllUp(bool value)
 {
@@ -306,8 +315,8 @@ void TExplorerButton::dropDown()
 
 bool TExplorerButton::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FDropDownMenu &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    if (watched == FDropDownMenu
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && rect().contains(mapFromGlobal(mouse->globalPosition().toPoint())))
             FDropDownMenu->setAttribute(Qt::WA_NoMouseReplay);
@@ -356,7 +365,8 @@ void TExplorerButton::releaseHandling(Qt::MouseButton button, QPoint point)
 {
     if (FDragging && button == Qt::LeftButton) {
         FDragging = false;
-        const bool inside = point.x() >= 0 && point.x() < width() - FArrowWidth && point.y() >= 0 && point.y() < height();
+        const bool inside =
+            point.x() >= 0 && point.x() < width() - FArrowWidth && point.y() >= 0 && point.y() < height();
         if (FGroupIndex == 0) {
             FState = bstUp;
             update();

@@ -18,7 +18,6 @@ class QShortcut;
 namespace controls {
 
 
-
 enum TButtonOption {
     boIconOnly = 1 << 0,
     boPopupMark = 1 << 1,
@@ -32,7 +31,8 @@ using TButtonOptions = int;
 enum TButtonState { bstUp, bstPressed, bstDisabled, bstLatched };
 
 // Mouse events: sender, button, modifier keys, point in the button.
-using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
 class TExplorerButton : public QWidget {

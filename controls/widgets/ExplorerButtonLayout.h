@@ -13,11 +13,11 @@ enum TButtonLayout { blBitmapTop, blBitmapBottom, blBitmapLeft, blBitmapRight };
 enum TButtonStyle { bsNormal, bsDivider, bsSplitMenu };
 
 struct ButtonLayoutInput {
-    QRect client;               // after the bevel inset and the pressed offset
-    int arrowWidth = 0;         // 11 in the split style
-    QSize image;                // natural size of the image list, (0, 0) without one
-    QSize caption;              // measured caption, (0, 0) when not shown
-    bool popupMark = false;     // the popup-mark option is set
+    QRect client;           // after the bevel inset and the pressed offset
+    int arrowWidth = 0;     // 11 in the split style
+    QSize image;            // natural size of the image list, (0, 0) without one
+    QSize caption;          // measured caption, (0, 0) when not shown
+    bool popupMark = false; // the popup-mark option is set
     TButtonStyle style = bsNormal;
     TButtonLayout layout = blBitmapTop;
     int margin = -1;
@@ -25,9 +25,9 @@ struct ButtonLayoutInput {
 };
 
 struct ButtonLayoutResult {
-    QPoint imagePos;            // offset by the client rectangle's corner
-    QRect captionRect;          // in the button's coordinates, not offset
-    int margin = -1;            // the margin to keep (the automatic one once computed)
+    QPoint imagePos;   // offset by the client rectangle's corner
+    QRect captionRect; // in the button's coordinates, not offset
+    int margin = -1;   // the margin to keep (the automatic one once computed)
     int spacing = 0;
 };
 

@@ -155,8 +155,8 @@ void THelpButton::showContextHelp(QPoint globalPos)
 
 bool THelpButton::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FForm && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                             event->type() == QEvent::ChildAdded))
+    if (watched == FForm
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::ChildAdded))
         place();
     if (!FHelpMode) {
         if (FSwallowRelease && event->type() == QEvent::MouseButtonRelease) {

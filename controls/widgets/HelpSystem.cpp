@@ -23,9 +23,7 @@ std::function<void(const QString&, QPoint)> THelpSystem::ShowPopupText = [](cons
     QWhatsThis::showText(pos, text);
 };
 
-std::function<bool(const QUrl&)> THelpSystem::OpenUrl = [](const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-};
+std::function<bool(const QUrl&)> THelpSystem::OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
 QString THelpSystem::HelpFile()
 {

@@ -10,9 +10,10 @@
 namespace controls {
 
 TCustomImageList::TCustomImageList(int width, int height, QObject* parent)
-    : QObject(parent), FWidth(width), FHeight(height)
-{
-}
+    : QObject(parent),
+      FWidth(width),
+      FHeight(height)
+{}
 
 QPixmap TCustomImageList::Image(int index) const
 {
@@ -56,7 +57,8 @@ void TCustomImageList::Draw(QPainter& painter, int x, int y, int index, bool ena
     painter.drawPixmap(x, y, p);
 }
 
-TImageListEx::TImageListEx(int width, int height, QObject* parent) : TCustomImageList(width, height, parent) {}
+TImageListEx::TImageListEx(int width, int height, QObject* parent) : TCustomImageList(width, height, parent)
+{}
 
 TImageListEx::~TImageListEx()
 {

@@ -5,7 +5,9 @@
 namespace controls {
 
 TCustomSpacer::TCustomSpacer(TOrientation orientation, QWidget* parent)
-    : QWidget(parent), FOrientation(orientation), FAlign(orientation == soVertical ? alLeft : alTop)
+    : QWidget(parent),
+      FOrientation(orientation),
+      FAlign(orientation == soVertical ? alLeft : alTop)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents); // no mouse events of its own
     FColor = palette().color(QPalette::Window);

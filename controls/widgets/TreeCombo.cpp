@@ -258,8 +258,14 @@ void TCustomComboTreeView::mouseDown(QMouseEvent* event)
         SetSelected(node);
 }
 
-void TCustomComboTreeView::mousePressEvent(QMouseEvent* event) { mouseDown(event); }
-void TCustomComboTreeView::mouseDoubleClickEvent(QMouseEvent* event) { mouseDown(event); }
+void TCustomComboTreeView::mousePressEvent(QMouseEvent* event)
+{
+    mouseDown(event);
+}
+void TCustomComboTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mouseDown(event);
+}
 
 void TCustomComboTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -344,7 +350,8 @@ void guardedSet(const TCustomTreeViewCombo* combo, const char* name, F&& body)
 
 } // namespace
 
-TCustomTreeViewCombo::TCustomTreeViewCombo(QWidget* parent) : TCustomViewCombo(parent) {}
+TCustomTreeViewCombo::TCustomTreeViewCombo(QWidget* parent) : TCustomViewCombo(parent)
+{}
 
 TComboTreeView* TCustomTreeViewCombo::GetTree() const
 {

@@ -53,7 +53,7 @@ public:
     TTreeNode* AddChild(TTreeNode* parent, const QString& text);
     void Delete(TTreeNode* node);
     void Clear();
-    int Count() const;                 // all nodes, at every level
+    int Count() const; // all nodes, at every level
     TTreeNode* GetFirstNode() const;
     void BeginUpdate() { FTree->setUpdatesEnabled(false); }
     void EndUpdate() { FTree->setUpdatesEnabled(true); }

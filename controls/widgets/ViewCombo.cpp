@@ -204,9 +204,7 @@ void TCustomViewCombo::UpdateButtonState(QPoint point)
 
 void TCustomViewCombo::PaintValue(QPainter& painter, const QRect& rect, bool)
 {
-    const int x = FAlignment == taRightJustify ? rect.width() - 4
-                  : FAlignment == taCenter     ? rect.width() / 2
-                                               : 4;
+    const int x = FAlignment == taRightJustify ? rect.width() - 4 : FAlignment == taCenter ? rect.width() / 2 : 4;
     painter.drawText(QPoint(rect.left() + x, rect.top() + 2), QString());
 }
 
@@ -295,8 +293,8 @@ bool TCustomViewCombo::event(QEvent* event)
     // Enter and Esc must reach the combo, not the dialog's default buttons.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-            (key->key() == Qt::Key_Escape && FDroppedDown)) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+            || (key->key() == Qt::Key_Escape && FDroppedDown)) {
             event->accept();
             return true;
         }

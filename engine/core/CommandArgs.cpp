@@ -8,9 +8,18 @@
 namespace engine {
 
 namespace {
-void show(std::vector<std::string>& out, const std::string& value) { out.push_back(value); }
-void show(std::vector<std::string>& out, const TPassword& value) { out.push_back(value.Mask); }
-void show(std::vector<std::string>& out, const TURL& value) { out.push_back(MaskURLPassword(value.Value)); }
+void show(std::vector<std::string>& out, const std::string& value)
+{
+    out.push_back(value);
+}
+void show(std::vector<std::string>& out, const TPassword& value)
+{
+    out.push_back(value.Mask);
+}
+void show(std::vector<std::string>& out, const TURL& value)
+{
+    out.push_back(MaskURLPassword(value.Value));
+}
 void show(std::vector<std::string>& out, const std::optional<std::string>& value)
 {
     if (value)

@@ -64,7 +64,7 @@ struct FirewallLogin {
 
 struct Logout {
     static constexpr TFTPCommand Kind = TFTPCommand::Logout;
-    bool Quick = false;  // close the sockets without "QUIT"
+    bool Quick = false; // close the sockets without "QUIT"
     auto Fields() const { return std::make_tuple(Quick ? std::optional<std::string>("Quick") : std::nullopt); }
 };
 
@@ -75,7 +75,7 @@ struct GetCurrentFolder {
 
 struct SetCurrentFolder {
     static constexpr TFTPCommand Kind = TFTPCommand::SetCurrentFolder;
-    std::string Folder;  // empty: none given, the command fails
+    std::string Folder; // empty: none given, the command fails
     auto Fields() const { return std::tie(Folder); }
 };
 
@@ -88,7 +88,7 @@ struct List {
 
 struct SetType {
     static constexpr TFTPCommand Kind = TFTPCommand::SetType;
-    uint8_t TransferType = 0;  // 0 to 4; other values set binary
+    uint8_t TransferType = 0; // 0 to 4; other values set binary
     auto Fields() const { return std::tie(TransferType); }
 };
 
@@ -97,7 +97,7 @@ struct Download {
     std::string LocalFile;
     std::string RemoteFile;
     std::string RemoteFolder;
-    int64_t Size = 0;  // 0: unknown, asked of the server
+    int64_t Size = 0; // 0: unknown, asked of the server
     // Set: the file's flush is left to the flushing threads and ends this ticket,
     // which belongs to whoever queued this command alone.
     std::shared_ptr<TFlushTicket> FlushLater;
@@ -122,7 +122,7 @@ struct ResumeUpload {
 
 struct Delete {
     static constexpr TFTPCommand Kind = TFTPCommand::Delete;
-    std::string Name;  // empty: none given, nothing is sent
+    std::string Name; // empty: none given, nothing is sent
     auto Fields() const { return std::tie(Name); }
 };
 
@@ -153,7 +153,7 @@ struct NoOp {
 
 struct ChangeAttributes {
     static constexpr TFTPCommand Kind = TFTPCommand::ChangeAttributes;
-    std::string Mode;  // the mode digits sent to the server
+    std::string Mode; // the mode digits sent to the server
     std::string Name;
     auto Fields() const { return std::tie(Mode, Name); }
 };

@@ -25,7 +25,7 @@ void TCommandQueue::ClearAnd(const std::function<void()>& action)
 {
     std::deque<std::unique_ptr<TCommandItem>> dropped = TakeAllAnd(action);
     while (!dropped.empty())
-        dropped.pop_back();  // last to first
+        dropped.pop_back(); // last to first
 }
 
 std::deque<std::unique_ptr<TCommandItem>> TCommandQueue::TakeAllAnd(const std::function<void()>& action)
@@ -38,8 +38,8 @@ std::deque<std::unique_ptr<TCommandItem>> TCommandQueue::TakeAllAnd(const std::f
     return dropped;
 }
 
-std::deque<std::unique_ptr<TCommandItem>> TCommandQueue::TakeMatchingAnd(
-    const std::function<bool(uint64_t)>& match, const std::function<void(uint64_t)>& action)
+std::deque<std::unique_ptr<TCommandItem>> TCommandQueue::TakeMatchingAnd(const std::function<bool(uint64_t)>& match,
+                                                                         const std::function<void(uint64_t)>& action)
 {
     std::deque<std::unique_ptr<TCommandItem>> taken;
     std::lock_guard<std::mutex> guard(Lock);

@@ -19,9 +19,10 @@ namespace engine {
 
 struct TCommandItem {
     explicit TCommandItem(TCommandArgs args, std::string host = {})
-        : Command(CommandKind(args)), Args(std::move(args)), Host(std::move(host))
-    {
-    }
+        : Command(CommandKind(args)),
+          Args(std::move(args)),
+          Host(std::move(host))
+    {}
 
     const TFTPCommand Command;
     // Set while the engine runs the same command a second time, so the inner run
@@ -93,7 +94,7 @@ private:
     mutable std::mutex Lock;
     std::deque<std::unique_ptr<TCommandItem>> Items;
     bool FTerminated = false;
-    uint64_t FRunning = 0;  // the token of the item taken last, until the consumer asks again
+    uint64_t FRunning = 0; // the token of the item taken last, until the consumer asks again
 };
 
 } // namespace engine

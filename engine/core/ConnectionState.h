@@ -11,10 +11,10 @@
 namespace engine {
 
 struct TConnectionState {
-    std::atomic<bool> Passive{false};          // data connections with "PASV"
-    std::atomic<bool> PassiveFallback{false};  // "PASV" was refused; active mode is used
-    std::atomic<bool> CanResume{false};        // the result of the resume probe
-    std::atomic<uint8_t> ServerType{0};        // 0: detect at log-in
+    std::atomic<bool> Passive{false};         // data connections with "PASV"
+    std::atomic<bool> PassiveFallback{false}; // "PASV" was refused; active mode is used
+    std::atomic<bool> CanResume{false};       // the result of the resume probe
+    std::atomic<uint8_t> ServerType{0};       // 0: detect at log-in
     std::atomic<bool> LoggedIn{false};
 
     // Whether a handler takes each event kind, by the kind's place in TFTPEvent.

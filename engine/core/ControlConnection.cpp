@@ -9,9 +9,10 @@
 namespace engine {
 
 TControlConnection::TControlConnection(platform::BlockingContext& ctx, const std::string& host, Callbacks callbacks)
-    : ctx_(ctx), host_(host), callbacks_(std::move(callbacks))
-{
-}
+    : ctx_(ctx),
+      host_(host),
+      callbacks_(std::move(callbacks))
+{}
 
 template <class... Args>
 void TControlConnection::Trace(const char* format, const Args&... args) const
@@ -27,7 +28,7 @@ void TControlConnection::Attach(int socket)
     socket_ = socket;
     peer_ = local_ = End{};
     reader_.Clear();
-    expected_.Clear();  // a new connection owes nothing until its welcome is expected
+    expected_.Clear(); // a new connection owes nothing until its welcome is expected
 }
 
 void TControlConnection::Close()
@@ -139,8 +140,7 @@ int TControlConnection::ReadReply(bool wait)
                 reader_.Clear();
                 callbacks_.Log("The server sent a reply line that is too long", TLogType::Error, false);
                 callbacks_.GaveUp();
-                throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE),
-                                              platform::WSAEMSGSIZE);
+                throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE), platform::WSAEMSGSIZE);
             }
             if (!clockStarted) {
                 ctx_.StartTimeOut();
@@ -230,7 +230,7 @@ void TControlConnection::ReceiveMore()
     try {
         received = Receive(room, TReplyReader::ReadSize);
     } catch (...) {
-        reader_.Received(0);  // the room goes, what came before stays for the next read
+        reader_.Received(0); // the room goes, what came before stays for the next read
         throw;
     }
     reader_.Received(received);
@@ -251,7 +251,7 @@ void TControlConnection::Lost()
     code_ = 0;
     text_.clear();
     collected_.clear();
-    expected_.Clear();  // nothing more can come
+    expected_.Clear(); // nothing more can come
     Close();
     reader_.Clear();
     Trace("Host %s: Host closed Control Connection");

@@ -88,8 +88,16 @@ public:
 
     // While collecting, every shown line of each reply read is kept, for the
     // callers that look for words in a banner or a "SYST" or "HELP" reply.
-    void StartCollecting() { collecting_ = true; collected_.clear(); }
-    void StopCollecting() { collecting_ = false; collected_.clear(); }
+    void StartCollecting()
+    {
+        collecting_ = true;
+        collected_.clear();
+    }
+    void StopCollecting()
+    {
+        collecting_ = false;
+        collected_.clear();
+    }
     const std::vector<std::string>& Collected() const { return collected_; }
 
     // One time-out covers every reply read until released: the caller started it.

@@ -43,7 +43,7 @@ int64_t EffectiveSocketTimeOut();
 // The settings one command runs with, read once when the engine thread starts it,
 // so a change applied meanwhile takes effect from the next command on.
 struct TEngineSettings {
-    int64_t SocketTimeOut = DefaultSocketTimeOut;  // always positive
+    int64_t SocketTimeOut = DefaultSocketTimeOut; // always positive
     int32_t ConnectRetryDelay = 5;
     int32_t ConnectRetryCount = 3;
     bool QuickLogout = false;

@@ -9,14 +9,14 @@
 namespace engine {
 
 enum class TReplyExpected : unsigned char {
-    One,       // one reply
-    Transfer,  // a data-transfer command: preliminary (1xx) replies come before the final one
+    One,      // one reply
+    Transfer, // a data-transfer command: preliminary (1xx) replies come before the final one
 };
 
 struct TExpectedReply {
-    std::string Command;  // the command word ("" for the welcome)
+    std::string Command; // the command word ("" for the welcome)
     TReplyExpected Kind = TReplyExpected::One;
-    bool LeftOver = false;  // owed to a command that has ended (aborted or timed out)
+    bool LeftOver = false; // owed to a command that has ended (aborted or timed out)
 };
 
 class TExpectedReplies {

@@ -25,8 +25,8 @@ namespace {
 // it came from (TCommandListener says who gets what); one call operator per kind.
 struct TEventDelivery {
     TFTPComponent* c;
-    TCommandListener* l;  // the command's listener; null when it has none or it is gone
-    bool listened;        // the command was queued with a listener (gone or not)
+    TCommandListener* l; // the command's listener; null when it has none or it is gone
+    bool listened;       // the command was queued with a listener (gone or not)
 
     // The connection's own events: its handler, then the listener.
     template <class Fn, class... Args>
@@ -95,7 +95,8 @@ struct TEventDelivery {
 };
 } // namespace
 
-TFTPComponent::TFTPComponent(QObject* Owner) : TFTPComponent(Owner, Owner != nullptr, false) {}
+TFTPComponent::TFTPComponent(QObject* Owner) : TFTPComponent(Owner, Owner != nullptr, false)
+{}
 
 std::unique_ptr<TFTPComponent> TFTPComponent::NewHeld()
 {
@@ -103,7 +104,9 @@ std::unique_ptr<TFTPComponent> TFTPComponent::NewHeld()
 }
 
 TFTPComponent::TFTPComponent(QObject* Owner, bool HasOwner, bool Hold)
-    : QObject(Owner), FHasOwner(HasOwner), FHolding(Hold)
+    : QObject(Owner),
+      FHasOwner(HasOwner),
+      FHolding(Hold)
 {
     WriteDebugLog("Adding new FTP Component...");
     FState->Held = Hold;
@@ -129,10 +132,10 @@ TFTPComponent::~TFTPComponent()
     if (heldTimer)
         FWindow->KillTimer(KeepAliveTimerId);
     if (FThread) {
-        FThread->Terminate();  // cancels the call in progress and waits for the thread
+        FThread->Terminate(); // cancels the call in progress and waits for the thread
         FThread.reset();
     }
-    platform::DisposeMessageTarget(FWindow);  // drops the events still waiting
+    platform::DisposeMessageTarget(FWindow); // drops the events still waiting
     FWindow = nullptr;
     FTPComponents.erase(std::remove(FTPComponents.begin(), FTPComponents.end(), this), FTPComponents.end());
     if (!FTPComponents.empty()) {
@@ -295,8 +298,7 @@ commands::ResumeDownload ResumeDownloadArgs(const std::string& RemoteFolder, con
 } // namespace
 
 void TFTPComponent::ResumeDownload(const std::string& RemoteFolder, const std::string& RemoteFile,
-                                   const std::string& LocalFile, uint8_t TransferType, int64_t Size,
-                                   int64_t ResumePos)
+                                   const std::string& LocalFile, uint8_t TransferType, int64_t Size, int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
     AddCommand(ResumeDownloadArgs(RemoteFolder, RemoteFile, LocalFile, Size, ResumePos, nullptr),
@@ -315,8 +317,8 @@ std::shared_ptr<TFlushTicket> TFTPComponent::ResumeDownloadFlushedLater(const st
     return flush;
 }
 
-void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder,
-                           const std::string& RemoteFile, uint8_t TransferType, int64_t ResumePos)
+void TFTPComponent::Upload(const std::string& LocalFile, const std::string& RemoteFolder, const std::string& RemoteFile,
+                           uint8_t TransferType, int64_t ResumePos)
 {
     AddCommand(commands::SetType{TransferType});
     AddCommand(commands::ResumeUpload{LocalFile, RemoteFile, RemoteFolder, ResumePos}, TRunsAfter::TypeTaken);
@@ -425,7 +427,7 @@ void TFTPComponent::Deliver(TFTPEvent& Event, TCommandToken Token)
     const std::shared_ptr<TCommandListener> listener = ListenerOf(Token);
     const bool listened = Token != 0 && HasListenerEntry(Token);
     if (listened && std::holds_alternative<events::CommandCompleted>(Event))
-        FListeners.erase(Token);  // a command completes once
+        FListeners.erase(Token); // a command completes once
     std::visit(TEventDelivery{this, listener.get(), listened}, Event);
 }
 
@@ -453,12 +455,13 @@ void TFTPComponent::Adopt(QObject* Owner)
     // Results that come while held ones wait join them (WndProc): the order is
     // kept whichever delivers first.
     if (!FHeld.empty())
-        QMetaObject::invokeMethod(this, [this] { DeliverHeld(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { DeliverHeld(); }, Qt::QueuedConnection);
 }
 
 void TFTPComponent::DeliverHeld()
 {
-    const QPointer<TFTPComponent> self(this);  // a handler may end the connection
+    const QPointer<TFTPComponent> self(this); // a handler may end the connection
     while (self && !FHolding && !FHeld.empty()) {
         std::unique_ptr<platform::TMessageData> data = std::move(FHeld.front());
         FHeld.pop_front();

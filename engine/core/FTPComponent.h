@@ -153,9 +153,10 @@ public:
     // command completes once the data is in and the file closed. The flush's outcome
     // ends the returned ticket (engine/files/FileFlusher.h), which only the caller
     // holds; it is handed over (HandedOver) once the command has closed the file.
-    std::shared_ptr<TFlushTicket> ResumeDownloadFlushedLater(const std::string& RemoteFolder, const std::string& RemoteFile,
-                                    const std::string& LocalFile, uint8_t TransferType, int64_t Size,
-                                    int64_t ResumePos);
+    std::shared_ptr<TFlushTicket> ResumeDownloadFlushedLater(const std::string& RemoteFolder,
+                                                             const std::string& RemoteFile,
+                                                             const std::string& LocalFile, uint8_t TransferType,
+                                                             int64_t Size, int64_t ResumePos);
     void Upload(const std::string& LocalFile, const std::string& RemoteFolder, const std::string& RemoteFile,
                 uint8_t TransferType, int64_t ResumePos);
     void Abort();

@@ -74,7 +74,7 @@ void TFTPThread::CloseControlSocket()
 bool TFTPThread::ConnectToHost(const std::string& host, int64_t portNumber)
 {
     CurrentFolder.clear();
-    BinaryType = false;  // a session starts in ASCII mode
+    BinaryType = false; // a session starts in ASCII mode
     AsciiType = true;
     TypeArgument.clear();
     CloseControlSocket();

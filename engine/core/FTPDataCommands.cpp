@@ -275,8 +275,8 @@ TCommandResult TFTPThread::TransferFile(const std::string& command, const std::s
     }
     // In ASCII mode the data connection carries CR LF line ends; local text files end
     // their lines with LF alone.
-    std::unique_ptr<TFileTransferStream> stream = AsciiType ? std::make_unique<TAsciiFileTransferStream>(file)
-                                                            : std::make_unique<TFileTransferStream>(file);
+    std::unique_ptr<TFileTransferStream> stream =
+        AsciiType ? std::make_unique<TAsciiFileTransferStream>(file) : std::make_unique<TFileTransferStream>(file);
     TDownloadSizes sizes;
     if (download) {
         sizes.Known = knownSize;
@@ -461,8 +461,8 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                         }
                     }
                     // An empty remote file still becomes a (empty) local file.
-                    if (ok && download && file && file->IsCreateMode() &&
-                        static_cast<TFileTransferStream&>(stream).Written == 0) {
+                    if (ok && download && file && file->IsCreateMode()
+                        && static_cast<TFileTransferStream&>(stream).Written == 0) {
                         file->Open();
                         file->Close();
                     }
@@ -479,7 +479,7 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
             // waited for once: either error ends the command.
             const bool control = dynamic_cast<const EControlSocketException*>(&e) != nullptr;
             if (dynamic_cast<const EUnsendableCommand*>(&e))
-                mvsRetryMayCure = false;  // the name stays what it is in MVS mode too
+                mvsRetryMayCure = false; // the name stays what it is in MVS mode too
             if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
                 throw;
             errorPathRead = true;
@@ -622,7 +622,7 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                 if (n < 0) {
                     if (!Ctx.Aborted() && !TimedOut() && Ctx.LastError() == platform::WSAECONNRESET) {
                         DataEndedByReset = true;
-                        break;  // a reset ends the data like a close; the caller decides whether it was whole
+                        break; // a reset ends the data like a close; the caller decides whether it was whole
                     }
                     if (debug)
                         Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
@@ -682,7 +682,7 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                     if (sent < 0)
                         sendFailed();
                     if (sent == 0)
-                        break;  // the end of the file
+                        break; // the end of the file
                     socketFull = static_cast<size_t>(sent) < SendFileBlockSize;
                     position += sent;
                     progressCheck();
@@ -694,7 +694,8 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                     break;
                 int64_t offset = 0;
                 while (offset < n) {
-                    ssize_t sent = platform::WaitAndSend(Ctx, socket, block.data() + offset, static_cast<size_t>(n - offset));
+                    ssize_t sent =
+                        platform::WaitAndSend(Ctx, socket, block.data() + offset, static_cast<size_t>(n - offset));
                     if (sent < 0)
                         sendFailed();
                     offset += sent;
@@ -748,10 +749,10 @@ TCommandResult TFTPThread::DoRename()
     }
     SendCommand("RNFR " + oldName);
     if (WaitReturnCode() != 3)
-        return ReplyResult(false);  // the MVS retry may cure it
+        return ReplyResult(false); // the MVS retry may cure it
     SendCommand("RNTO " + newName);
     if (WaitReturnCode() != 2)
-        return ReplyResult(false).NotCurableInMVSMode();  // a refused new name is not cured by MVS mode
+        return ReplyResult(false).NotCurableInMVSMode(); // a refused new name is not cured by MVS mode
     TCommandResult result = ReplyResult(true);
     NotifyRenameSuccessful(args.OldName, args.NewName);
     return result;

@@ -73,7 +73,7 @@ struct LoggedIn {
 struct ProcessList {
     static constexpr TFTPEventCode EventCode = FTPEventProcessList;
     std::string Folder;
-    std::unique_ptr<TRemoteListing> List;  // freed with the event unless handed to the handler
+    std::unique_ptr<TRemoteListing> List; // freed with the event unless handed to the handler
 };
 struct Progress {
     static constexpr TFTPEventCode EventCode = FTPEventProgress;

@@ -44,8 +44,8 @@ TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& lo
             target = "/" + target;
         const std::string hostField = port == 80 ? host : host + ":" + std::to_string(port);
         // One request, logged as one line; "Connection: close" so the body ends with the connection.
-        Control.SendHttpRequest("GET " + target + " HTTP/1.1\r\nHost: " + hostField +
-                                "\r\nUser-Agent: Wendrow/" + platform::ProgramVersion + "\r\nConnection: close\r\n");
+        Control.SendHttpRequest("GET " + target + " HTTP/1.1\r\nHost: " + hostField + "\r\nUser-Agent: Wendrow/"
+                                + platform::ProgramVersion + "\r\nConnection: close\r\n");
         THttpHead head = ReadHttpHead(Control);
         std::string& body = head.EarlyBody;
         THttpResponse response;
@@ -79,7 +79,7 @@ TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& lo
                               TLogType::Error);
                 } else {
                     if (fileStream.Written == 0)
-                        file.Open();  // an empty body is an empty file
+                        file.Open(); // an empty body is an empty file
                     file.Close();
                     ok = true;
                 }
@@ -92,7 +92,7 @@ TCommandResult TFTPThread::GetHTTP(const std::string& url, const std::string& lo
             NotifyLog("The server sent the file elsewhere; redirections are not followed", TLogType::Error);
         }
     } catch (const EControlSocketException& e) {
-        if (e.Code != platform::WSAECONNRESET)  // the command frame reports a lost connection
+        if (e.Code != platform::WSAECONNRESET) // the command frame reports a lost connection
             NotifyDisconnect();
         throw;
     } catch (...) {

@@ -236,7 +236,8 @@ void TFTPThread::ProbeResume()
         SendCommand("REST 0");
         WaitReturnCode();
     }
-    NotifyLog(canResume ? "\r\nServer can resume broken downloads\r\n" : "\r\nServer unable to resume broken downloads\r\n",
+    NotifyLog(canResume ? "\r\nServer can resume broken downloads\r\n"
+                        : "\r\nServer unable to resume broken downloads\r\n",
               TLogType::Info);
 }
 

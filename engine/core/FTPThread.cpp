@@ -11,12 +11,14 @@
 namespace engine {
 
 TFTPThread::TFTPThread(std::shared_ptr<TConnectionState> state, platform::MessageTarget* target, bool hasOwner)
-    : State(std::move(state)), Target(target), HasOwner(hasOwner), Ctx([this] { return TimeOutMs(); })
+    : State(std::move(state)),
+      Target(target),
+      HasOwner(hasOwner),
+      Ctx([this] { return TimeOutMs(); })
 {
     // The lines a cancelled socket wait leaves in the diagnostic log.
-    Ctx.SetCancelHook([this](bool timedOut) {
-        Trace(timedOut ? "BlockingHook Aborted due to TimeOut" : "BlockingHook Aborted");
-    });
+    Ctx.SetCancelHook(
+        [this](bool timedOut) { Trace(timedOut ? "BlockingHook Aborted due to TimeOut" : "BlockingHook Aborted"); });
     // What waits to be told goes out once the thread sits waiting for a peer. Not at
     // once: a server that answers within a few milliseconds (a busy one, a near one
     // between two files) would wake the window thread for every reply, for lines the
@@ -287,14 +289,14 @@ void TFTPThread::NotifyLog(const std::string& text, TLogType kind)
 void TFTPThread::NotifyLoggedIn()
 {
     Trace("Host %s: Notify LoggedIn", FHost);
-    State->LoggedIn.store(true);  // whether or not a handler takes the event
+    State->LoggedIn.store(true); // whether or not a handler takes the event
     Post(events::LoggedIn{});
 }
 
 void TFTPThread::NotifyProcessList(const std::string& folder, std::unique_ptr<TRemoteListing> list)
 {
     Trace("Host %s: Notify ProcessList. Folder = \"%s\"", FHost, folder);
-    Post(events::ProcessList{folder, std::move(list)});  // without a handler the list goes with it
+    Post(events::ProcessList{folder, std::move(list)}); // without a handler the list goes with it
 }
 
 void TFTPThread::NotifyProgress(uint8_t state, bool showProgress, int64_t position)

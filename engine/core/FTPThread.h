@@ -98,7 +98,10 @@ private:
     }
 
     // Control connection (FTPControl.cpp).
-    void SendCommand(const std::string& text, TReplyExpected expect = TReplyExpected::One) { Control.Send(text, expect); }
+    void SendCommand(const std::string& text, TReplyExpected expect = TReplyExpected::One)
+    {
+        Control.Send(text, expect);
+    }
     int WaitReturnCode() { return Control.WaitReply(); }
     TControlConnection::Callbacks ControlCallbacks();
     // The outcome decided by the reply read last.
@@ -108,7 +111,7 @@ private:
     // A socket whose peer's close has been read: closed without shutting down or draining.
     void CloseEndedSocket(int& socket);
     void CloseControlSocket();
-    bool ConnectToHost(const std::string& host, int64_t port);  // outside 1..65535: 21
+    bool ConnectToHost(const std::string& host, int64_t port); // outside 1..65535: 21
     void StartTimeOut() { Ctx.StartTimeOut(); }
     void StopTimeOut() { Ctx.StopTimeOut(); }
     bool TimedOut() const { return Ctx.TimedOut(); }
@@ -157,8 +160,8 @@ private:
                                 int64_t resumePos, bool download, uint16_t mode, std::string remoteName,
                                 int64_t listedSize = -1, int64_t knownSize = -1,
                                 std::shared_ptr<TFlushTicket> flushLater = nullptr);
-    TCommandResult TransferData(const std::string& command, bool download, int64_t resumePos,
-                                TTransferStream& stream, TSafeFileStream* file, const TDownloadSizes& sizes);
+    TCommandResult TransferData(const std::string& command, bool download, int64_t resumePos, TTransferStream& stream,
+                                TSafeFileStream* file, const TDownloadSizes& sizes);
     // A binary download that brought fewer bytes than the listing showed, with no size
     // announced: one "SIZE" tells a file that changed on the server from a cut transfer.
     bool ShortOfListedSize(int64_t position, const TDownloadSizes& sizes);
@@ -190,14 +193,15 @@ private:
     // the latest HeldCompletionMs after it was posted (checked at each post and at
     // each block of a transfer) or when this thread waits.
     template <class Event>
-    void Post(Event event, bool wake = !std::is_same_v<Event, events::Log> && !std::is_same_v<Event, events::UpdateFileSize>)
+    void Post(Event event,
+              bool wake = !std::is_same_v<Event, events::Log> && !std::is_same_v<Event, events::UpdateFileSize>)
     {
         const TCommandToken token = CurrentCommand ? CurrentCommand->Token : 0;
         if (token != 0 || State->Handles<Event>()) {
             if (!wake && FHeldSince >= 0 && platform::MonotonicMs() - FHeldSince >= HeldCompletionMs)
                 wake = true;
             if (wake)
-                FHeldSince = -1;  // the wake-up takes the held completion with it
+                FHeldSince = -1; // the wake-up takes the held completion with it
             PostFTPEvent(*Target, std::move(event), token, wake);
         }
     }
@@ -248,7 +252,7 @@ private:
     // -1 when none waits for one. Engine thread only.
     int64_t FHeldSince = -1;
     std::unique_ptr<TCommandItem> CurrentCommand;
-    std::string FHost;  // the host name for diagnostic lines, from the command being run
+    std::string FHost; // the host name for diagnostic lines, from the command being run
     TControlConnection Control{Ctx, FHost, ControlCallbacks()};
     int DataSocket = -1;
     uint32_t HostAddress = 0;
@@ -258,14 +262,14 @@ private:
     bool Quiet = false;
     std::string CurrentFolder;
     bool MVSMode = false;
-    bool ErrorReported = false;  // a socket error of the running transfer has had its error event
-    bool DataEndedByReset = false;  // the last received data ended with a reset, not a close
-    bool BinaryType = false;        // the last type the server accepted moves bytes unchanged
-    bool AsciiType = true;          // the last type the server accepted is ASCII: line ends are converted
-    bool TypeRefused = false;       // the last command was a "TYPE" the server refused
-    std::string TypeArgument;       // the argument of the last TYPE the server accepted; "" when unknown
-    TListingBuilder ParsedList;  // the listing being received
-    bool Listing = false;        // a listing is being received
+    bool ErrorReported = false;    // a socket error of the running transfer has had its error event
+    bool DataEndedByReset = false; // the last received data ended with a reset, not a close
+    bool BinaryType = false;       // the last type the server accepted moves bytes unchanged
+    bool AsciiType = true;         // the last type the server accepted is ASCII: line ends are converted
+    bool TypeRefused = false;      // the last command was a "TYPE" the server refused
+    std::string TypeArgument;      // the argument of the last TYPE the server accepted; "" when unknown
+    TListingBuilder ParsedList;    // the listing being received
+    bool Listing = false;          // a listing is being received
     std::mt19937 Random{std::random_device{}()};
 };
 

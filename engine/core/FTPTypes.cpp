@@ -3,9 +3,9 @@
 namespace engine {
 
 const char* const CommandNames[FTPCommandCount] = {
-    "None",         "FirewallLogin",  "Login",     "Logout",       "GetCurrentFolder", "SetCurrentFolder",
-    "List",         "Download",       "Upload",    "ResumeDownload", "ResumeUpload",   "Delete",
-    "Rename",       "CreateFolder",   "RemoveFolder", "NoOp",      "SetType",          "ChangeAttributes",
+    "None",     "FirewallLogin", "Login",        "Logout",         "GetCurrentFolder", "SetCurrentFolder",
+    "List",     "Download",      "Upload",       "ResumeDownload", "ResumeUpload",     "Delete",
+    "Rename",   "CreateFolder",  "RemoveFolder", "NoOp",           "SetType",          "ChangeAttributes",
     "Get HTTP",
 };
 

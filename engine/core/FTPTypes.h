@@ -13,7 +13,7 @@ enum class TFTPCommand : uint8_t {
     SetCurrentFolder = 5,
     List = 6,
     Download = 7,
-    Upload = 8,  // never queued; runs like ResumeUpload
+    Upload = 8, // never queued; runs like ResumeUpload
     ResumeDownload = 9,
     ResumeUpload = 10,
     Delete = 11,
@@ -34,10 +34,10 @@ const char* CommandName(TFTPCommand command);
 // Kind of a connection log line.
 enum class TLogType : uint8_t {
     None = 0,
-    Command = 1,  // command sent
-    Reply = 2,    // server reply below 400
-    Info = 3,     // information
-    Error = 4,    // error, or server reply of 400 and above
+    Command = 1, // command sent
+    Reply = 2,   // server reply below 400
+    Info = 3,    // information
+    Error = 4,   // error, or server reply of 400 and above
 };
 
 // Colours of the log-line kinds 0 to 4, blue byte highest and red byte lowest.
@@ -59,7 +59,7 @@ enum TFTPEventCode : int {
     FTPEventProcessList = 1055,
     FTPEventRenameSuccessful = 1056,
     FTPEventUpdateFileSize = 1057,
-    FTPEventException = 1074,  // a command ended with an error the engine does not handle
+    FTPEventException = 1074, // a command ended with an error the engine does not handle
 };
 
 // Reply kinds of the folder-reply event.

@@ -7,11 +7,8 @@
 namespace engine {
 
 const TFirewallData FirewallCommands[FirewallTypeCount] = {
-    {true, "SITE %s", "USER %s"},
-    {false, "OPEN %s", "USER %s"},
-    {true, nullptr, "USER %s@%s"},
-    {false, nullptr, "USER %s@%s"},
-    {true, nullptr, "USER %s"},
+    {true, "SITE %s", "USER %s"},   {false, "OPEN %s", "USER %s"}, {true, nullptr, "USER %s@%s"},
+    {false, nullptr, "USER %s@%s"}, {true, nullptr, "USER %s"},
 };
 
 const char* const FirewallTypeCaptions[FirewallTypeCount] = {

@@ -6,9 +6,9 @@
 namespace engine {
 
 struct TFirewallData {
-    bool LoginFirst;          // log in to the firewall with its own user first
-    const char* HostCommand;  // names the target host; nullptr for none
-    const char* UserCommand;  // names the user (one "%s": the user; two: user and host)
+    bool LoginFirst;         // log in to the firewall with its own user first
+    const char* HostCommand; // names the target host; nullptr for none
+    const char* UserCommand; // names the user (one "%s": the user; two: user and host)
 };
 
 constexpr int FirewallTypeCount = 5;

@@ -58,11 +58,10 @@ THttpHead ReadHttpHead(TControlConnection& control)
                 reader.Consume(received.size());
                 return head;
             }
-            scanned = received.size() > 2 ? received.size() - 2 : 0;  // an end may straddle two reads
+            scanned = received.size() > 2 ? received.size() - 2 : 0; // an end may straddle two reads
             if (received.size() > MaxHeaderLength) {
                 control.Log("The server sent a header that is too long", TLogType::Error);
-                throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE),
-                                              platform::WSAEMSGSIZE);
+                throw EControlSocketException(platform::WinSockErrorText(platform::WSAEMSGSIZE), platform::WSAEMSGSIZE);
             }
             control.ReceiveMore();
         }

@@ -11,8 +11,8 @@
 namespace engine {
 
 struct THttpHead {
-    std::string Block;      // the header block, up to and with its empty line
-    std::string EarlyBody;  // the body bytes that arrived with it
+    std::string Block;     // the header block, up to and with its empty line
+    std::string EarlyBody; // the body bytes that arrived with it
 };
 
 // Reads up to the end of the header block through the connection's reader. A

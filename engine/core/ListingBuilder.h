@@ -32,11 +32,15 @@ public:
         using value_type = T;
         TSystemPages() = default;
         template <class U>
-        TSystemPages(const TSystemPages<U>&) {}
+        TSystemPages(const TSystemPages<U>&)
+        {}
         T* allocate(size_t n);
         void deallocate(T* p, size_t n);
         template <class U>
-        bool operator==(const TSystemPages<U>&) const { return true; }
+        bool operator==(const TSystemPages<U>&) const
+        {
+            return true;
+        }
     };
 
 private:

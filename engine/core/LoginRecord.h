@@ -36,8 +36,8 @@ struct TLoginRecord {
     // The same server and account: a connection logged in with one serves the other.
     bool SameAccount(const TLoginRecord& Other) const
     {
-        return Host == Other.Host && Port == Other.Port && UserName == Other.UserName &&
-               Password == Other.Password && Account == Other.Account;
+        return Host == Other.Host && Port == Other.Port && UserName == Other.UserName && Password == Other.Password
+               && Account == Other.Account;
     }
 };
 

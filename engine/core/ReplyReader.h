@@ -22,9 +22,9 @@ public:
 
     struct Line {
         std::string Text;
-        int Code = 0;        // 100 to 599, or 0
-        bool Final = false;  // the line that ends the reply
-        bool Kept = false;   // within the limits of its reply (the final line always is)
+        int Code = 0;       // 100 to 599, or 0
+        bool Final = false; // the line that ends the reply
+        bool Kept = false;  // within the limits of its reply (the final line always is)
     };
 
     // Room for ReadSize more bytes at the end of the buffer; Received(n) keeps n of
@@ -63,7 +63,7 @@ private:
     size_t pos_ = 0;
     size_t reserved_ = 0;
     bool reserving_ = false;
-    bool skipLeadingLF_ = false;  // the last line ended with a CR at the end of the data
+    bool skipLeadingLF_ = false; // the last line ended with a CR at the end of the data
     size_t keptLines_ = 0;
     size_t keptBytes_ = 0;
     size_t droppedLines_ = 0;

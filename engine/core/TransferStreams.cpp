@@ -21,7 +21,7 @@ void TAsciiFileTransferStream::Write(const char* buffer, int64_t count)
         const char c = buffer[i];
         if (c == '\r') {
             if (i + 1 == count) {
-                FPendingCR = true;  // decided by the next block
+                FPendingCR = true; // decided by the next block
                 continue;
             }
             if (buffer[i + 1] == '\n')
@@ -75,7 +75,7 @@ void TListingTransferStream::Write(const char* buffer, int64_t count)
         try {
             lineFits = Reader.Feed(std::string_view(buffer, static_cast<size_t>(count)));
         } catch (const std::exception&) {
-            ParseEnded = true;  // what was parsed is kept
+            ParseEnded = true; // what was parsed is kept
         }
         if (!lineFits)
             Reason = "The listing was stopped: the server sent a line longer than any folder entry";
@@ -124,7 +124,8 @@ void TChunkedDecodingStream::Write(const char* buffer, int64_t count)
             size_t end = Line.find(';');
             std::string hex = Line.substr(0, end);
             hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
-            if (hex.empty() || hex.size() > 15 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+            if (hex.empty() || hex.size() > 15
+                || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
                 State = Bad;
             } else {
                 Left = static_cast<int64_t>(std::stoull(hex, nullptr, 16));

@@ -54,10 +54,10 @@ public:
     int64_t Read(char* buffer, int64_t count) override;
     void Write(const char* buffer, int64_t count) override;
     void Finish() override;
-    int FileToSend() override { return -1; }  // line ends change on the way
+    int FileToSend() override { return -1; } // line ends change on the way
 
 private:
-    bool FPendingCR = false;  // received data ended in CR: it depends on what follows
+    bool FPendingCR = false; // received data ended in CR: it depends on what follows
     bool FLastReadCR = false;
     std::string FBuffer;
 };
@@ -77,9 +77,10 @@ public:
         int64_t Bytes = 0;
     };
     TListingTransferStream(TListingReader& reader, const int64_t& entries, TLimits limits)
-        : Reader(reader), Entries(entries), Limits(limits)
-    {
-    }
+        : Reader(reader),
+          Entries(entries),
+          Limits(limits)
+    {}
     int64_t Read(char*, int64_t) override { return 0; }
     void Write(const char* buffer, int64_t count) override;
     int64_t Position() override { return Received; }
@@ -93,7 +94,7 @@ private:
     const int64_t& Entries;
     TLimits Limits;
     int64_t Received = 0;
-    bool ParseEnded = false;  // a line the grammar choked on ends the parse, not the listing
+    bool ParseEnded = false; // a line the grammar choked on ends the parse, not the listing
     std::string Reason;
 };
 

@@ -29,16 +29,17 @@ void WriteDebugLog(const std::string& text);
 void DebugLog(const char* format, ...);
 
 template <typename... Args>
-  requires(sizeof...(Args) > 0)
-void DebugLog(const char* format, const Args&... args) {
-  if (!DebugMode.load(std::memory_order_relaxed)) return;
-  std::string text;
-  try {
-    text = platform::Format(format, args...);
-  } catch (...) {
-    text = format ? format : "";
-  }
-  WriteDebugLog(text);
+requires(sizeof...(Args) > 0) void DebugLog(const char* format, const Args&... args)
+{
+    if (!DebugMode.load(std::memory_order_relaxed))
+        return;
+    std::string text;
+    try {
+        text = platform::Format(format, args...);
+    } catch (...) {
+        text = format ? format : "";
+    }
+    WriteDebugLog(text);
 }
 
 // Where the log goes; an empty path restores the default, "Debug.txt" in

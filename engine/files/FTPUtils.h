@@ -18,9 +18,8 @@
 // Returns false (User, Password, Host, Path, FileName empty and Port 21) for a URL
 // that cannot be split: an unknown scheme, no host, a bad port, an over-long part, or
 // a part that would carry a CR, LF or NUL into a command or request.
-bool ParseURL(const std::string& URL, const std::string& DefaultPassword, std::string& User,
-              std::string& Password, std::string& Host, int& Port, std::string& Path,
-              std::string& FileName);
+bool ParseURL(const std::string& URL, const std::string& DefaultPassword, std::string& User, std::string& Password,
+              std::string& Host, int& Port, std::string& Path, std::string& FileName);
 
 // Percent-encodes what may not stand in an HTTP request target as it is (blanks,
 // control and non-ASCII bytes, "%" and a few others); "/" and the usual URL
@@ -34,11 +33,13 @@ std::string EncodeURLPath(const std::string& path);
 bool MatchesMaskList(const std::string& Name, const std::vector<std::string>* Masks);
 bool MatchesMaskList(const std::string& Name, const std::vector<std::string>& Masks);
 template <class TObject>
-bool MatchesMaskList(const std::string& Name, const platform::TStringListOf<TObject>* Masks) {
-  std::vector<std::string> masks;
-  if (Masks)
-    for (int i = 0; i < Masks->Count(); ++i) masks.push_back(Masks->Strings(i));
-  return MatchesMaskList(Name, masks);
+bool MatchesMaskList(const std::string& Name, const platform::TStringListOf<TObject>* Masks)
+{
+    std::vector<std::string> masks;
+    if (Masks)
+        for (int i = 0; i < Masks->Count(); ++i)
+            masks.push_back(Masks->Strings(i));
+    return MatchesMaskList(Name, masks);
 }
 // One mask (any case) against a name already in lower case.
 bool MatchesMask(const std::string& LowerName, const std::string& Mask);

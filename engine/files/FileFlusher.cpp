@@ -121,7 +121,8 @@ public:
                 // first. And a disk slower than the network does not let the content
                 // waiting here grow without bound.
                 FWritten.wait(lock, [&] {
-                    return FUnwritten.count(FileName) == 0 && (FUnwrittenBytes < MaxUnwrittenBytes || FUnwritten.empty());
+                    return FUnwritten.count(FileName) == 0
+                           && (FUnwrittenBytes < MaxUnwrittenBytes || FUnwritten.empty());
                 });
                 FUnwritten.insert(FileName);
                 FUnwrittenBytes += Data.size();
@@ -152,7 +153,7 @@ public:
         {
             std::lock_guard lock(FLock);
             if (FJobs.empty() && FReady.empty() && FCreating == 0)
-                return;  // taken by a round already
+                return; // taken by a round already
             FHurry = true;
         }
         FWake.notify_all();
@@ -183,11 +184,11 @@ private:
     struct TJob {
         int Fd;
         std::shared_ptr<TFlushTicket> Ticket;
-        std::string Name;  // to create, with Data as its content (Create)
+        std::string Name; // to create, with Data as its content (Create)
         std::string Data;
-        size_t Size = 0;  // of Data, as handed over
+        size_t Size = 0; // of Data, as handed over
         bool Create = false;
-        bool Created = false;  // or its creation failed (Error)
+        bool Created = false; // or its creation failed (Error)
         int Error = 0;
     };
 
@@ -206,7 +207,7 @@ private:
                 // Its folder is not there yet: made, then the file once more.
                 const std::filesystem::path folder = std::filesystem::path(job.Name).parent_path();
                 if (!folder.empty()) {
-                    std::error_code ignored;  // a failure shows as the creation's error below
+                    std::error_code ignored; // a failure shows as the creation's error below
                     std::filesystem::create_directories(folder, ignored);
                     job.Fd = ::open(job.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
                 }
@@ -271,8 +272,8 @@ private:
             FCreated.wait(lock, [this] { return FCreating == 0; });
             if (FJobs.empty() && FReady.empty()) {
                 if (FStop)
-                    return;  // stopping with nothing left to flush
-                continue;    // another thread took them
+                    return; // stopping with nothing left to flush
+                continue;   // another thread took them
             }
             FLastRound = TClock::now();
             FHurry = false;
@@ -327,20 +328,20 @@ private:
     std::condition_variable FWake;
     std::condition_variable FAllDone;
     std::condition_variable FWritten;
-    std::condition_variable FCreated;  // no thread is creating files outside a round
-    std::multiset<std::string> FUnwritten;  // names whose handed-over content is not yet written
+    std::condition_variable FCreated;      // no thread is creating files outside a round
+    std::multiset<std::string> FUnwritten; // names whose handed-over content is not yet written
     size_t FUnwrittenBytes = 0;
     TClock::time_point FLastSubmit{};
-    std::deque<TJob> FJobs;   // handed over, not yet created
-    std::deque<TJob> FReady;  // created (or needing no creation), waiting for their round
-    int FCreating = 0;        // threads creating files taken from FJobs for FReady
+    std::deque<TJob> FJobs;  // handed over, not yet created
+    std::deque<TJob> FReady; // created (or needing no creation), waiting for their round
+    int FCreating = 0;       // threads creating files taken from FJobs for FReady
     TClock::time_point FLastCreate{};
     std::vector<std::thread> FThreads;
     std::function<int(int)> FFlush;
     TClock::time_point FLastRound{};
     std::chrono::milliseconds FRoundGap = DefaultRoundGap;
     std::chrono::milliseconds FQuietGap = DefaultQuietGap;
-    bool FHurry = false;  // the files waiting go without waiting for the gaps
+    bool FHurry = false; // the files waiting go without waiting for the gaps
     int FIdle = 0;
     int FOpen = 0;
     bool FStop = false;

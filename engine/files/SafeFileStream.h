@@ -38,87 +38,87 @@ constexpr std::uint16_t fmCreate = 0xFFFF;
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 struct EStreamError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 // "Cannot create file <path>"
 struct EFCreateError : EStreamError {
-  using EStreamError::EStreamError;
+    using EStreamError::EStreamError;
 };
 // "Cannot open file <path>"
 struct EFOpenError : EStreamError {
-  using EStreamError::EStreamError;
+    using EStreamError::EStreamError;
 };
 // A failed read of the file (never taken as end of file).
 struct EReadError : EStreamError {
-  using EStreamError::EStreamError;
+    using EStreamError::EStreamError;
 };
 // A failed write or flush: the data did not reach the file.
 struct EWriteError : EStreamError {
-  using EStreamError::EStreamError;
+    using EStreamError::EStreamError;
 };
 // Another failed system call (seek, set size); ErrorCode is errno.
 struct EOSError : EStreamError {
-  EOSError(int code, const std::string& message) : EStreamError(message), ErrorCode(code) {}
-  int ErrorCode;
+    EOSError(int code, const std::string& message) : EStreamError(message), ErrorCode(code) {}
+    int ErrorCode;
 };
 
 class TSafeFileStream {
- public:
-  // Mode fmCreate creates the file (and its missing folders) at first use; any other
-  // value opens the existing file with the access of its two lowest bits. Nothing is
-  // opened here.
-  TSafeFileStream(const std::string& FileName, std::uint16_t Mode, bool SequentialScan);
-  virtual ~TSafeFileStream();  // Close, errors ignored: call Close first to see them
-  TSafeFileStream(const TSafeFileStream&) = delete;
-  TSafeFileStream& operator=(const TSafeFileStream&) = delete;
+public:
+    // Mode fmCreate creates the file (and its missing folders) at first use; any other
+    // value opens the existing file with the access of its two lowest bits. Nothing is
+    // opened here.
+    TSafeFileStream(const std::string& FileName, std::uint16_t Mode, bool SequentialScan);
+    virtual ~TSafeFileStream(); // Close, errors ignored: call Close first to see them
+    TSafeFileStream(const TSafeFileStream&) = delete;
+    TSafeFileStream& operator=(const TSafeFileStream&) = delete;
 
-  // Reads up to Count bytes; fewer only at the end of the file.
-  std::int64_t Read(void* Buffer, std::int64_t Count);
-  // Writes all Count bytes (0 for a Count of 0 or less, without opening anything).
-  std::int64_t Write(const void* Buffer, std::int64_t Count);
-  // In create mode before the file is open: returns 0 and opens nothing.
-  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin);
-  // Makes NewSize the end of the file (opening it); raises EOSError when the file
-  // cannot be resized, for example when opened for reading only.
-  void SetSize(std::int64_t NewSize);
-  // Flushes to disk and closes; a later use opens the file again.
-  void Close();
-  bool DeferFlush = false;
-  // The ticket a deferred flush ends: the transfer's own when it sets one, else one
-  // made by the hand-over. Untouched when nothing was handed over.
-  std::shared_ptr<engine::TFlushTicket> FlushTicket;
+    // Reads up to Count bytes; fewer only at the end of the file.
+    std::int64_t Read(void* Buffer, std::int64_t Count);
+    // Writes all Count bytes (0 for a Count of 0 or less, without opening anything).
+    std::int64_t Write(const void* Buffer, std::int64_t Count);
+    // In create mode before the file is open: returns 0 and opens nothing.
+    std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin);
+    // Makes NewSize the end of the file (opening it); raises EOSError when the file
+    // cannot be resized, for example when opened for reading only.
+    void SetSize(std::int64_t NewSize);
+    // Flushes to disk and closes; a later use opens the file again.
+    void Close();
+    bool DeferFlush = false;
+    // The ticket a deferred flush ends: the transfer's own when it sets one, else one
+    // made by the hand-over. Untouched when nothing was handed over.
+    std::shared_ptr<engine::TFlushTicket> FlushTicket;
 
-  // Reads or writes exactly Count bytes or raises (EReadError at a premature end).
-  void ReadBuffer(void* Buffer, std::int64_t Count);
-  void WriteBuffer(const void* Buffer, std::int64_t Count);
+    // Reads or writes exactly Count bytes or raises (EReadError at a premature end).
+    void ReadBuffer(void* Buffer, std::int64_t Count);
+    void WriteBuffer(const void* Buffer, std::int64_t Count);
 
-  // Opens (in create mode: creates) the file now. For a transfer that succeeded with
-  // no data: an empty remote file becomes an empty local file.
-  void Open();
+    // Opens (in create mode: creates) the file now. For a transfer that succeeded with
+    // no data: an empty remote file becomes an empty local file.
+    void Open();
 
-  std::int64_t Position();
-  std::int64_t Size();
-  // False while a new file's first bytes are only held in memory.
-  bool IsOpen() const { return Handle >= 0; }
-  int GetHandle() const { return Handle; }
-  const std::string& GetFileName() const { return FileName; }
-  bool IsCreateMode() const { return CreateMode; }
+    std::int64_t Position();
+    std::int64_t Size();
+    // False while a new file's first bytes are only held in memory.
+    bool IsOpen() const { return Handle >= 0; }
+    int GetHandle() const { return Handle; }
+    const std::string& GetFileName() const { return FileName; }
+    bool IsCreateMode() const { return CreateMode; }
 
- protected:
-  // Seams for tests: the millisecond clock and the flush to disk.
-  virtual std::uint64_t TickCount() const;
-  virtual void FlushFileBuffers();
+protected:
+    // Seams for tests: the millisecond clock and the flush to disk.
+    virtual std::uint64_t TickCount() const;
+    virtual void FlushFileBuffers();
 
- private:
-  void OpenIfNeeded();
+private:
+    void OpenIfNeeded();
 
-  bool CreateMode;
-  std::string FileName;
-  std::uint16_t Mode;
-  int Handle = -1;
-  std::uint64_t LastFlush = 0;
-  std::int64_t UnstartedBytes = 0;  // written since the disk was last asked to start writing
-  bool SequentialScan;
-  std::string Held;  // a new file's first bytes, not yet written (see DeferFlush)
-  std::uint64_t HeldSince = 0;
+    bool CreateMode;
+    std::string FileName;
+    std::uint16_t Mode;
+    int Handle = -1;
+    std::uint64_t LastFlush = 0;
+    std::int64_t UnstartedBytes = 0; // written since the disk was last asked to start writing
+    bool SequentialScan;
+    std::string Held; // a new file's first bytes, not yet written (see DeferFlush)
+    std::uint64_t HeldSince = 0;
 };

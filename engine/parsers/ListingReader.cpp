@@ -6,8 +6,14 @@
 namespace engine {
 
 namespace {
-bool EndsLine(char c) { return c == '\n' || c == '\r' || c == '\0'; }
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool EndsLine(char c)
+{
+    return c == '\n' || c == '\r' || c == '\0';
+}
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
 
 // The length of the text's whole lines: up to and including its last line end.
 size_t WholeLinesLength(std::string_view text)
@@ -19,9 +25,12 @@ size_t WholeLinesLength(std::string_view text)
 }
 } // namespace
 
-TListingReader::TListingReader(int ServerType, TListingContext& Context, TListingEntryProc Proc,
-                               void* CallerContext, size_t MaxLineBytes)
-    : Context(Context), Proc(Proc), CallerContext(CallerContext), MaxLineBytes(MaxLineBytes)
+TListingReader::TListingReader(int ServerType, TListingContext& Context, TListingEntryProc Proc, void* CallerContext,
+                               size_t MaxLineBytes)
+    : Context(Context),
+      Proc(Proc),
+      CallerContext(CallerContext),
+      MaxLineBytes(MaxLineBytes)
 {
     if (ServerType >= 0 && ServerType < ListingServerTypeCount)
         Parser = ListingParsers[ServerType];

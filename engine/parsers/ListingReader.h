@@ -39,7 +39,7 @@ private:
     bool HeaderPending = false; // an MVS listing's first line is its column header
     bool SkipLineEnds = false;  // the last piece ended a line: CR and LF right after it end it too
     bool TooLong = false;
-    std::string Partial;        // the unfinished last line
+    std::string Partial; // the unfinished last line
 };
 
 } // namespace engine

@@ -27,18 +27,24 @@ class TListingWords {
 public:
     explicit TListingWords(std::string_view line) : Line(line), Count(SplitWords(line, Words)) {}
 
-    std::string_view Word(int n) const {
-        if (n < 0 || n >= Count || n >= MaxListingWords) return {};
+    std::string_view Word(int n) const
+    {
+        if (n < 0 || n >= Count || n >= MaxListingWords)
+            return {};
         return Line.substr(Words[n].Start - 1, Words[n].Len);
     }
     // The line from the first character of word n to its end.
-    std::string_view RestFrom(int n) const {
-        if (n < 0 || n >= Count || n >= MaxListingWords) return {};
+    std::string_view RestFrom(int n) const
+    {
+        if (n < 0 || n >= Count || n >= MaxListingWords)
+            return {};
         return Line.substr(Words[n].Start - 1);
     }
     // The one byte after word n, or empty when the word ends the line.
-    std::string_view CharAfter(int n) const {
-        if (n < 0 || n >= Count || n >= MaxListingWords) return {};
+    std::string_view CharAfter(int n) const
+    {
+        if (n < 0 || n >= Count || n >= MaxListingWords)
+            return {};
         size_t after = Words[n].Start - 1 + Words[n].Len;
         return after < Line.size() ? Line.substr(after, 1) : std::string_view{};
     }

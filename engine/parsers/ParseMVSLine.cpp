@@ -9,9 +9,11 @@
 
 namespace engine {
 
-bool ParseMVSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context) {
+bool ParseMVSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context)
+{
     std::string_view line = ParserReadLine(Cursor, Context);
-    if (line.empty()) return false;
+    if (line.empty())
+        return false;
     TListingWords words(line);
     const int n = words.Count;
 
@@ -19,7 +21,8 @@ bool ParseMVSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCo
         Proc(CallerContext, words.Word(3), 0, 0, MakeListingDate(Context, Context.TodayYear, 1, 1, 0, 0));
         return true;
     }
-    if (n < 9) return true;
+    if (n < 9)
+        return true;
 
     std::string_view version = words.Word(1);
     if (version.size() == 5 && version[2] == '.') {
@@ -38,8 +41,10 @@ bool ParseMVSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCo
     std::string_view organisation = words.Word(n - 2);
     uint16_t attr = 0;
     int64_t size = 0;
-    if (organisation.size() >= 2 && organisation[1] == 'O') attr = RemoteAttrFolder; // "PO": partitioned
-    else size = ParseNumber(words.Word(n - 3));
+    if (organisation.size() >= 2 && organisation[1] == 'O')
+        attr = RemoteAttrFolder; // "PO": partitioned
+    else
+        size = ParseNumber(words.Word(n - 3));
 
     std::string_view referred = words.Word(n - 8);
     std::string_view date[3];

@@ -5,16 +5,21 @@
 
 namespace engine {
 
-bool ParseOS2Line(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context) {
+bool ParseOS2Line(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context)
+{
     std::string_view line = ParserReadLine(Cursor, Context);
-    if (line.empty()) return false;
+    if (line.empty())
+        return false;
     TListingWords words(line);
-    if (words.Count < 4) return true;
+    if (words.Count < 4)
+        return true;
 
     const int64_t size = ParseNumber(words.Word(0));
     int d = 1;
-    while (d < words.Count && words.Word(d).find('-') == std::string_view::npos) ++d;
-    if (d >= words.Count) return false;
+    while (d < words.Count && words.Word(d).find('-') == std::string_view::npos)
+        ++d;
+    if (d >= words.Count)
+        return false;
 
     // The date is read as year, month and day, in the order written.
     std::string_view date[3], time[2];

@@ -11,18 +11,24 @@ namespace {
 // The GB2312 code of the Chinese character for "month".
 constexpr std::string_view kGB2312Month = "\xD4\xC2";
 
-bool ContainsGB2312Month(std::string_view text) { return text.find(kGB2312Month) != std::string_view::npos; }
+bool ContainsGB2312Month(std::string_view text)
+{
+    return text.find(kGB2312Month) != std::string_view::npos;
+}
 
 // A year for a date that the listing gives with a time instead: this year, or last
 // year when the day has not come yet this year.
-int64_t RecentYear(const TListingContext& context, int64_t month, int64_t day) {
+int64_t RecentYear(const TListingContext& context, int64_t month, int64_t day)
+{
     int64_t year = context.TodayYear;
-    if (month > context.TodayMonth || (month == context.TodayMonth && day > context.TodayDay)) --year;
+    if (month > context.TodayMonth || (month == context.TodayMonth && day > context.TodayDay))
+        --year;
     return year;
 }
 
 // Word n and the one byte after it, upper-cased; empty when it cannot be in the month list.
-std::string_view UpperWordAndNext(const TListingWords& words, int n, char* buffer, size_t size) {
+std::string_view UpperWordAndNext(const TListingWords& words, int n, char* buffer, size_t size)
+{
     std::string_view word = words.Word(n);
     std::string_view withNext(word.data(), word.size() + words.CharAfter(n).size());
     bool fits;
@@ -30,27 +36,33 @@ std::string_view UpperWordAndNext(const TListingWords& words, int n, char* buffe
     return fits ? upper : std::string_view{};
 }
 
-int FindMonthWord(const TListingWords& words, int defaultWord) {
+int FindMonthWord(const TListingWords& words, int defaultWord)
+{
     char buffer[64];
     for (int i = defaultWord; i >= 1; --i) {
         bool fits;
         std::string_view upper = UpperAscii(words.Word(i), buffer, sizeof buffer, fits);
-        if (fits && OccursInMonthList(upper)) return i;
+        if (fits && OccursInMonthList(upper))
+            return i;
     }
     for (int i = 0; i < words.Count; ++i) {
         std::string_view upper = UpperWordAndNext(words, i, buffer, sizeof buffer);
-        if (!upper.empty() && OccursInMonthList(upper)) return i;
+        if (!upper.empty() && OccursInMonthList(upper))
+            return i;
     }
     return defaultWord;
 }
 
 } // namespace
 
-bool ParseUnixLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context) {
+bool ParseUnixLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context)
+{
     std::string_view line = ParserReadLine(Cursor, Context);
-    if (line.empty()) return false;
+    if (line.empty())
+        return false;
     TListingWords words(line);
-    if (words.Count < 6) return true;
+    if (words.Count < 6)
+        return true;
 
     const int defaultWord = words.Word(1).front() == '[' ? 4 : 5; // NetWare puts its rights in word 1
 
@@ -60,15 +72,17 @@ bool ParseUnixLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerC
     enum { UsualForm, MonthDayTime, YearMonthDay } form = UsualForm;
     const size_t gbAt = line.find(kGB2312Month);
     if (gbAt != std::string_view::npos) {
-        if (ContainsGB2312Month(words.Word(5))) form = MonthDayTime;
-        else if (ContainsGB2312Month(words.Word(6))) form = YearMonthDay;
+        if (ContainsGB2312Month(words.Word(5)))
+            form = MonthDayTime;
+        else if (ContainsGB2312Month(words.Word(6)))
+            form = YearMonthDay;
     }
     const int m = form == UsualForm ? FindMonthWord(words, defaultWord) : 5;
     const std::string_view name = words.RestFrom(m + 3);
     // The character elsewhere than in the date words: a line of a form not known here,
     // unless the character is only part of the name and the date is in the usual form.
-    if (gbAt != std::string_view::npos && form == UsualForm &&
-        (name.empty() || gbAt < static_cast<size_t>(name.data() - line.data())))
+    if (gbAt != std::string_view::npos && form == UsualForm
+        && (name.empty() || gbAt < static_cast<size_t>(name.data() - line.data())))
         return false;
 
     const uint16_t attr = ParseUnixAttributes(line);

@@ -7,11 +7,14 @@
 
 namespace engine {
 
-bool ParseVMLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context) {
+bool ParseVMLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context)
+{
     std::string_view line = ParserReadLine(Cursor, Context);
-    if (line.empty()) return false;
+    if (line.empty())
+        return false;
     TListingWords words(line);
-    if (words.Count < 8) return true;
+    if (words.Count < 8)
+        return true;
     std::string name(words.Word(0));
     name += '.';
     name.append(words.Word(1));

@@ -14,9 +14,11 @@ namespace {
 constexpr size_t kMaxPendingLine = 1024;
 } // namespace
 
-bool ParseVMSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context) {
+bool ParseVMSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerContext, TListingContext& Context)
+{
     std::string_view read = ParserReadLine(Cursor, Context);
-    if (read.empty()) return false;
+    if (read.empty())
+        return false;
 
     std::string joined; // owns the line while it is parsed when a wrapped name is joined
     std::string_view line = read;
@@ -26,14 +28,16 @@ bool ParseVMSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCo
         joined.append(read);
         line = joined;
     }
-    if (line.find(';') == std::string_view::npos) return false; // header and total lines
+    if (line.find(';') == std::string_view::npos)
+        return false; // header and total lines
 
     TListingWords words(line);
     if (words.Count < 2) {
         // A name wraps once; text that keeps on wrapping past any name's length is
         // dropped, so a server sending endless one-word lines cannot make each line
         // cost more than the one before.
-        if (line.size() <= kMaxPendingLine) Context.VMSPendingLine.assign(line);
+        if (line.size() <= kMaxPendingLine)
+            Context.VMSPendingLine.assign(line);
         return false;
     }
 

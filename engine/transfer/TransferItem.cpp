@@ -27,8 +27,8 @@ uint32_t TransferTicks()
 {
     if (TransferTickSource)
         return TransferTickSource();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint32_t>(ms.count());
 }
 
@@ -59,7 +59,7 @@ int32_t PercentOf(int64_t Part, int64_t Whole)
             num = -num;
         if (den < 0)
             den = -den;
-        __int128 q = (num + den / 2) / den;  // halves away from zero
+        __int128 q = (num + den / 2) / den; // halves away from zero
         result = static_cast<int64_t>(std::min<__int128>(q, 1000)) * (negative ? -1 : 1);
     }
     return static_cast<int32_t>(std::clamp<int64_t>(result, 0, 100));
@@ -81,7 +81,7 @@ double nowAsDays()
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
-    constexpr double UnixEpochDays = 25569.0;  // 1 January 1970
+    constexpr double UnixEpochDays = 25569.0; // 1 January 1970
     const double ms = static_cast<double>(now.tv_nsec / 1000000) / 1000.0;
     return (static_cast<double>(timegm(&local)) + ms) / 86400.0 + UnixEpochDays;
 }
@@ -90,11 +90,12 @@ double nowAsDays()
 
 TFirewallSettings FirewallOf(const TTransferOptions& Options)
 {
-    return {Options.FirewallEnabled, Options.FirewallType, Options.FirewallHost, Options.FirewallPort,
-            Options.FirewallUser, Options.FirewallPassword};
+    return {Options.FirewallEnabled, Options.FirewallType, Options.FirewallHost,
+            Options.FirewallPort,    Options.FirewallUser, Options.FirewallPassword};
 }
 
-uint8_t ChooseTransferType(const std::string& SourceName, int32_t TransferMode, const std::vector<std::string>& FileTypes)
+uint8_t ChooseTransferType(const std::string& SourceName, int32_t TransferMode,
+                           const std::vector<std::string>& FileTypes)
 {
     switch (TransferMode) {
     case 0: {
@@ -125,9 +126,9 @@ TTransferItem::TTransferItem() = default;
 
 TTransferItem::~TTransferItem()
 {
-    FLife.reset();  // handlers still installed on a connection see the item gone
+    FLife.reset(); // handlers still installed on a connection see the item gone
     if (FFlush)
-        FFlush->Forget();  // the file is still flushed; nobody is told
+        FFlush->Forget(); // the file is still flushed; nobody is told
     if (Owner)
         Owner->Unlink(this);
 }
@@ -244,7 +245,7 @@ namespace {
 // listener with all its handlers is one allocation.
 struct TItemListener final : TCommandListener {
     TTransferItem* Item = nullptr;
-    std::weak_ptr<int> Life;  // the item's: an event that arrives after it was freed is dropped
+    std::weak_ptr<int> Life; // the item's: an event that arrives after it was freed is dropped
 };
 
 } // namespace
@@ -256,8 +257,7 @@ void TTransferItem::Hear(TMethod Method, TFTPComponent* Sender, const TArgs&... 
     // copies of them; the connection is given again when they are heard (it may be
     // gone by then).
     if (HoldsEvents())
-        FHeldEvents.push_back(
-            [this, Method, ... held = Args](TFTPComponent* At) { (this->*Method)(At, held...); });
+        FHeldEvents.push_back([this, Method, ... held = Args](TFTPComponent* At) { (this->*Method)(At, held...); });
     else
         (this->*Method)(Sender, Args...);
 }
@@ -338,7 +338,7 @@ void TTransferItem::Start()
     if (Owner->OnItemStarting)
         Owner->OnItemStarting(Owner, this);
     if (life.expired() || GetConnection() != c || FState != isBusy)
-        return;  // a handler took the item or the connection away
+        return; // a handler took the item or the connection away
 
     if (IsHTTP) {
         TCommandScope scope(*c, FListener);
@@ -621,8 +621,8 @@ void TTransferItem::Abort()
 
 void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Command, bool Success, bool Aborted)
 {
-    DebugLog("TTransferItem.ftpCommandCompleted. FileName = %s, Command = %s, Success = %d, Aborted = %d",
-             SourceName, CommandName(Command), Success ? 1 : 0, Aborted ? 1 : 0);
+    DebugLog("TTransferItem.ftpCommandCompleted. FileName = %s, Command = %s, Success = %d, Aborted = %d", SourceName,
+             CommandName(Command), Success ? 1 : 0, Aborted ? 1 : 0);
     switch (Command) {
     case TFTPCommand::Login:
     case TFTPCommand::FirewallLogin:
@@ -647,25 +647,26 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
     if (!Owner || FState != isBusy)
         return;
     if (Command == TFTPCommand::SetType && Success && !Aborted)
-        return;  // the transfer command follows
+        return; // the transfer command follows
     // The transfer's own command is the last the item queued: nothing more comes to
     // its listener (the connection holds it until this call returns). A run of many
     // files keeps no listener per finished item; a new start makes a new one.
-    if (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload || Command == TFTPCommand::Upload ||
-        Command == TFTPCommand::ResumeUpload || Command == TFTPCommand::CreateFolder || Command == TFTPCommand::GetHTTP)
+    if (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload || Command == TFTPCommand::Upload
+        || Command == TFTPCommand::ResumeUpload || Command == TFTPCommand::CreateFolder
+        || Command == TFTPCommand::GetHTTP)
         FListener.reset();
 
     std::weak_ptr<int> life = FLife;
     TTransferItems* owner = Owner;
-    if (!Success && (Command == TFTPCommand::Upload || Command == TFTPCommand::ResumeUpload) &&
-        GetDestName().find(' ') != std::string::npos) {
+    if (!Success && (Command == TFTPCommand::Upload || Command == TFTPCommand::ResumeUpload)
+        && GetDestName().find(' ') != std::string::npos) {
         TransferWindows().ShowMessage(
             platform::Format("There was a problem uploading \"%s\", which may be due to the fact that the filename "
                              "contains spaces.",
-                             GetDestName()) +
-            "\r\n\r\nWendrowoffers advanced conversion options available under &Options->General &Preferences.");
+                             GetDestName())
+            + "\r\n\r\nWendrowoffers advanced conversion options available under &Options->General &Preferences.");
         if (life.expired() || FState != isBusy)
-            return;  // the queue was changed while the message was up
+            return; // the queue was changed while the message was up
     }
     // A download's file flushed beside the next item is on disk (and shown) only when
     // its flush ends: the flush of this run's own command, never another's.
@@ -713,7 +714,7 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         return;
     if (owner->OnItemFinished)
         owner->OnItemFinished(owner, this);
-    if (!life.expired())  // a window may have freed the queue meanwhile
+    if (!life.expired()) // a window may have freed the queue meanwhile
         owner->ProcessNext();
 }
 
@@ -734,8 +735,8 @@ void TTransferItem::ftpProgress(TFTPComponent*, uint8_t State, bool, int64_t Pos
 
 void TTransferItem::ftpUpdateFileSize(TFTPComponent*, const std::string& FileName, int64_t NewSize)
 {
-    if (Direction != tdDownload || NewSize == Size || NewSize == Size - StartPos ||
-        FileName != DestFolder + GetDestName())
+    if (Direction != tdDownload || NewSize == Size || NewSize == Size - StartPos
+        || FileName != DestFolder + GetDestName())
         return;
     if (Owner)
         Owner->BytesLeft += NewSize - Size;

@@ -24,11 +24,11 @@ class TTransferItems;
 struct TCommandListener;
 
 enum TTransferState : uint8_t {
-    isPending = 0,    // waiting
-    isBusy = 1,       // being transferred
-    isDone = 2,       // finished successfully
-    isCancelled = 3,  // cancelled by the user
-    isFailed = 4,     // ended with an error
+    isPending = 0,   // waiting
+    isBusy = 1,      // being transferred
+    isDone = 2,      // finished successfully
+    isCancelled = 3, // cancelled by the user
+    isFailed = 4,    // ended with an error
 };
 constexpr int TransferStateCount = 5;
 
@@ -48,13 +48,14 @@ int32_t PercentOf(int64_t Part, int64_t Whole);
 // The engine's transfer type for a file: TransferMode 0 picks ASCII (1) when the
 // lower-cased extension is in FileTypes (compared without regard to case), image
 // (2) otherwise; 1 to 4 give that type; any other mode gives image.
-uint8_t ChooseTransferType(const std::string& SourceName, int32_t TransferMode, const std::vector<std::string>& FileTypes);
+uint8_t ChooseTransferType(const std::string& SourceName, int32_t TransferMode,
+                           const std::vector<std::string>& FileTypes);
 uint8_t ChooseTransferType(const std::string& SourceName, const TTransferOptions& Options);
 
 class TTransferItem {
 public:
     TTransferItem();
-    ~TTransferItem();  // leaves its owner's list
+    ~TTransferItem(); // leaves its owner's list
     TTransferItem(const TTransferItem&) = delete;
     TTransferItem& operator=(const TTransferItem&) = delete;
 
@@ -73,16 +74,16 @@ public:
     std::string& Password = Login.Password;
     std::string& Account = Login.Account;
     bool& UseFirewall = Login.UseFirewall;
-    std::string SourceFolder;  // ends in its separator
-    std::string DestFolder;    // ends in its separator
+    std::string SourceFolder; // ends in its separator
+    std::string DestFolder;   // ends in its separator
     std::string SourceName;
     int64_t Size = 0;
-    double Date = 0;  // days since 1899-12-30; 0 = no time stamp
+    double Date = 0; // days since 1899-12-30; 0 = no time stamp
     int64_t StartPos = 0;
     uint8_t Direction = tdDownload;
     bool IsFolder = false;
-    TTransferDestView* SourceView = nullptr;  // the pane it was queued from
-    TTransferDestView* DestView = nullptr;    // told about the new file after a success
+    TTransferDestView* SourceView = nullptr; // the pane it was queued from
+    TTransferDestView* DestView = nullptr;   // told about the new file after a success
     uint32_t StartTick = 0;
     int64_t BytesCopied = 0;
     bool IsHTTP = false;
@@ -181,14 +182,14 @@ private:
     std::shared_ptr<TFlushTicket> FFlush;
     bool FURLRefused = false;
     bool FAbortRequested = false;
-    size_t FIndexKey = 0;    // key in the owner's duplicate index, while FIndexed
+    size_t FIndexKey = 0; // key in the owner's duplicate index, while FIndexed
     bool FIndexed = false;
-    std::shared_ptr<int> FLife = std::make_shared<int>(0);  // handlers hold a weak copy
-    std::shared_ptr<TCommandListener> FListener;             // hears the commands of the current run
+    std::shared_ptr<int> FLife = std::make_shared<int>(0); // handlers hold a weak copy
+    std::shared_ptr<TCommandListener> FListener;           // hears the commands of the current run
     // The item's commands wait on the connection behind the running item's while
     // the item is still pending; what they report is held until it starts.
     bool FQueuedAhead = false;
-    bool FTransferQueued = false;  // the transfer's commands of the current run are queued
+    bool FTransferQueued = false; // the transfer's commands of the current run are queued
     std::vector<std::function<void(TFTPComponent* Sender)>> FHeldEvents;
     // The flush of the current run's download: its own, made when its commands were
     // queued; handed over once the command has closed the file.
@@ -198,11 +199,11 @@ private:
         bool Success;
         bool Aborted;
     };
-    std::optional<TRunEnd> FHeldEnd;  // how the held run's transfer command ended
+    std::optional<TRunEnd> FHeldEnd; // how the held run's transfer command ended
     bool FSettling = false;
     bool FSettleQueued = false;
-    QPointer<TFTPComponent> FSettleOn;  // where the settling item's commands are
-    bool FOutOfTurn = false;            // hearing the held run of a settled item
+    QPointer<TFTPComponent> FSettleOn; // where the settling item's commands are
+    bool FOutOfTurn = false;           // hearing the held run of a settled item
 };
 
 } // namespace engine

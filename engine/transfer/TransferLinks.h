@@ -19,9 +19,9 @@ class TTransferItem;
 
 // The settings a queue and its items read when they run.
 struct TTransferOptions {
-    int32_t TransferMode = 0;            // 0 automatic by extension, 1..4 that type
-    std::vector<std::string> FileTypes;  // extensions with their dot, sent as ASCII in automatic mode
-    bool UsePASVMode = true;             // passive flag of connections a queue makes
+    int32_t TransferMode = 0;           // 0 automatic by extension, 1..4 that type
+    std::vector<std::string> FileTypes; // extensions with their dot, sent as ASCII in automatic mode
+    bool UsePASVMode = true;            // passive flag of connections a queue makes
     bool FirewallEnabled = false;
     int32_t FirewallType = 0;
     std::string FirewallHost;

@@ -56,9 +56,9 @@ size_t duplicateKey(const TTransferItem& item)
 
 bool sameTransfer(const TTransferItem& a, const TTransferItem& b)
 {
-    return a.SourceName == b.SourceName && a.Size == b.Size && a.Date == b.Date &&
-           a.SourceFolder == b.SourceFolder && a.DestFolder == b.DestFolder && a.Login.SameAccount(b.Login) &&
-           a.StartPos == b.StartPos && a.Direction == b.Direction && a.IsFolder == b.IsFolder;
+    return a.SourceName == b.SourceName && a.Size == b.Size && a.Date == b.Date && a.SourceFolder == b.SourceFolder
+           && a.DestFolder == b.DestFolder && a.Login.SameAccount(b.Login) && a.StartPos == b.StartPos
+           && a.Direction == b.Direction && a.IsFolder == b.IsFolder;
 }
 
 // A name for a message box: control characters shown as "?".
@@ -123,7 +123,8 @@ void TTransferItems::LeavePane()
         // on its connection hears nothing more from it and ends from the event loop
         // (so a release that follows still sees it running and keeps what waits).
         SetConnection(nullptr);
-        QMetaObject::invokeMethod(this, [this] { EndItemOfLeftPane(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { EndItemOfLeftPane(); }, Qt::QueuedConnection);
     }
     HostView = nullptr;
 }
@@ -157,9 +158,9 @@ int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
     TTransferWindows& windows = TransferWindows();
     if (Item->HasUnsafeText()) {
         const std::string shown = Item->IsHTTP ? Item->URL : Item->SourceName;
-        windows.ShowMessage(platform::Format(
-            "\"%s\" cannot be transferred: its address or name holds a line break or NUL character.",
-            printable(shown)));
+        windows.ShowMessage(
+            platform::Format("\"%s\" cannot be transferred: its address or name holds a line break or NUL character.",
+                             printable(shown)));
         return -1;
     }
     // The item's key in the duplicate index, worked out once for the look-up and the index.
@@ -213,15 +214,17 @@ void TTransferItems::UnindexItem(TTransferItem* Item)
     Item->FIndexed = false;
 }
 
-bool TTransferItems::IsDuplicate(const TTransferItem& Item) const { return IsDuplicate(Item, duplicateKey(Item)); }
+bool TTransferItems::IsDuplicate(const TTransferItem& Item) const
+{
+    return IsDuplicate(Item, duplicateKey(Item));
+}
 
 bool TTransferItems::IsDuplicate(const TTransferItem& Item, size_t Key) const
 {
     auto [first, last] = FDuplicateIndex.equal_range(Key);
     for (auto it = first; it != last; ++it) {
         const TTransferItem* other = it->second;
-        if (other != &Item && (other->State() == isPending || other->State() == isBusy) &&
-            sameTransfer(*other, Item))
+        if (other != &Item && (other->State() == isPending || other->State() == isBusy) && sameTransfer(*other, Item))
             return true;
     }
     return false;
@@ -266,7 +269,7 @@ void TTransferItems::CloseConnection()
     TFTPComponent* c = Connection();
     if (!c)
         return;
-    c->Logout();  // stops a running transfer
+    c->Logout(); // stops a running transfer
     SetConnection(nullptr);
     // The running item would never hear of its end from a connection let go of.
     if (TTransferItem* busy = FirstInState(isBusy))
@@ -386,7 +389,8 @@ void TTransferItems::ConnectionDestroyed()
     FHoldsPaneConnection = false;
     if (FStateCount[isBusy] == 0)
         return;
-    QMetaObject::invokeMethod(this, [this] { FailBusyItemForLostConnection(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { FailBusyItemForLostConnection(); }, Qt::QueuedConnection);
 }
 
 void TTransferItems::FailBusyItemForLostConnection()
@@ -434,8 +438,8 @@ bool TTransferItems::ProcessNext()
     if (!FAheads.empty()) {
         TFTPComponent* current = Connection();
         const bool sameConnection =
-            item == FAheads.front() && current && current == FAheadConnection.data() &&
-            (single ? current == HostView->PaneConnection() : current->LoginRecord().SameAccount(item->Login));
+            item == FAheads.front() && current && current == FAheadConnection.data()
+            && (single ? current == HostView->PaneConnection() : current->LoginRecord().SameAccount(item->Login));
         if (sameConnection && !FAheadStale) {
             // Its commands are on the connection already (perhaps running).
             FAheads.pop_front();
@@ -450,7 +454,7 @@ bool TTransferItems::ProcessNext()
         // whole: that is heard first (it goes on from there).
         if (item->FSettleOn)
             return false;
-        item->Settle();  // its connection is gone: nothing more comes of them
+        item->Settle(); // its connection is gone: nothing more comes of them
         return true;
     }
     if (paneWaits) {
@@ -495,8 +499,8 @@ bool TTransferItems::ProcessNext()
 
 void TTransferItems::QueueAhead(TFTPComponent* Connection)
 {
-    if (FAheads.size() >= AheadDepth || FDestroying || FDeletionQueued || !Connection ||
-        Connection != FConnection.data() || !Connection->LoggedIn.load())
+    if (FAheads.size() >= AheadDepth || FDestroying || FDeletionQueued || !Connection
+        || Connection != FConnection.data() || !Connection->LoggedIn.load())
         return;
     if (!FAheads.empty() && FAheadConnection.data() != Connection)
         return;
@@ -504,8 +508,8 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
     if (!windows.AutoTransfer())
         return;
     const bool single = HostView && HostView->UseSingleConnection();
-    if (single && (Connection != HostView->PaneConnection() || HostView->WalkUsesConnection() ||
-                   HostView->ConnectionTaken()))
+    if (single
+        && (Connection != HostView->PaneConnection() || HostView->WalkUsesConnection() || HostView->ConnectionTaken()))
         return;
     // Behind the running item's own transfer commands only (not behind its log-in).
     TTransferItem* running = FirstInState(isBusy);
@@ -519,11 +523,11 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
         if (next->State() != isPending || next->FQueuedAhead)
             continue;
         if (next->Settling())
-            break;  // it goes first, once its last run is heard of
+            break; // it goes first, once its last run is heard of
         // A local folder is made on this side, and an HTTP item has a connection of
         // its own: those start when their turn comes, and so do the ones after them.
-        if (next->IsHTTP || (next->Direction == tdDownload && next->IsFolder) ||
-            !Connection->LoginRecord().SameAccount(next->Login))
+        if (next->IsHTTP || (next->Direction == tdDownload && next->IsFolder)
+            || !Connection->LoginRecord().SameAccount(next->Login))
             break;
         DebugLog("Queueing Transfer Item ahead. Name = \"%s\"", next->SourceName);
         if (FAheads.empty()) {

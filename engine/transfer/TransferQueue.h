@@ -46,14 +46,14 @@ public:
     // The newest lines only: the transfer log shows no more than these, and a run of
     // many files would otherwise keep every line of every file.
     static constexpr size_t MaxLogLines = 10000;
-    std::deque<TQueueLogLine> LogLines;  // grows without moving the lines it has
+    std::deque<TQueueLogLine> LogLines; // grows without moving the lines it has
     bool FreeWhenIdle = false;
     uint32_t RunStartTick = 0;
     int64_t BytesDone = 0;
     int64_t BytesLeft = 0;
     int32_t CompletedCount = 0;
     bool RunStarted = false;
-    TTransferPane* HostView = nullptr;  // none for the default queue
+    TTransferPane* HostView = nullptr; // none for the default queue
 
     TConnectionEvent OnTransferStarted;
     TConnectionEvent OnTransferStopped;
@@ -183,7 +183,7 @@ private:
     static constexpr size_t AheadDepth = 8;
     std::deque<TTransferItem*> FAheads;
     QPointer<TFTPComponent> FAheadConnection;
-    bool FAheadStale = false;  // the connection was lost before they started
+    bool FAheadStale = false; // the connection was lost before they started
     bool FDestroying = false;
     bool FDeletionQueued = false;
 };
@@ -191,7 +191,7 @@ private:
 class TTransferItemsList {
 public:
     TTransferItemsList() = default;
-    ~TTransferItemsList();  // leaves every queue (from the last) without freeing it
+    ~TTransferItemsList(); // leaves every queue (from the last) without freeing it
 
     TTransferItems* NewQueue();
     void Remove(TTransferItems* Queue);

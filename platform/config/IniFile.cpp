@@ -205,8 +205,9 @@ bool WriteFileAtomically(const fs::path& path, std::string_view data, bool owner
     // is set exactly after creation.
     const mode_t createMode = (ownerOnly || exists) ? 0600 : 0666;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                              std::to_string(counter++));
+        temporary = folder
+                    / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-"
+                       + std::to_string(counter++));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -238,8 +239,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view data, bool owner
     return true;
 }
 
-IniFile::IniFile(fs::path fileName, std::size_t maxFileSize)
-    : fileName_(std::move(fileName)), maxFileSize_(maxFileSize)
+IniFile::IniFile(fs::path fileName, std::size_t maxFileSize) : fileName_(std::move(fileName)), maxFileSize_(maxFileSize)
 {
     std::error_code ec;
     const auto status = fs::status(fileName_, ec);
@@ -559,8 +559,8 @@ bool IniFile::UpdateFile()
     const std::string text = Text();
     if (text.size() > maxFileSize_) {
         // A file the program writes is one it can read again.
-        lastError_ = "the file would be larger than " + sizeText(maxFileSize_) +
-                     ", the largest that is read back; it is left as it was";
+        lastError_ = "the file would be larger than " + sizeText(maxFileSize_)
+                     + ", the largest that is read back; it is left as it was";
         return false;
     }
     if (!WriteFileAtomically(fileName_, text, ownerOnly_, lastError_))

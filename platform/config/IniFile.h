@@ -126,7 +126,11 @@ private:
     std::size_t findKey(const Section& section, std::string_view key) const;
     const Line* findValue(std::string_view section, std::string_view key) const;
     void appendSection(Line header);
-    void forgetSectionIndex() { sectionsIndexed_ = false; sectionIndex_.clear(); }
+    void forgetSectionIndex()
+    {
+        sectionsIndexed_ = false;
+        sectionIndex_.clear();
+    }
 
     std::filesystem::path fileName_;
     std::size_t maxFileSize_ = MaxFileSize;
@@ -151,7 +155,6 @@ bool SameName(std::string_view a, std::string_view b);
 // keeps the old file's permissions (a new file gets the usual ones, after umask).
 // An existing file that this user may not write is not replaced. On failure the
 // old file is untouched and error says why.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, bool ownerOnly,
-                         std::string& error);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, bool ownerOnly, std::string& error);
 
 } // namespace platform

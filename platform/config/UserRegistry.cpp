@@ -30,8 +30,8 @@ void appendParts(std::string& path, std::string_view text)
 
 bool isSubkeyOf(std::string_view candidate, std::string_view key)
 {
-    return candidate.size() > key.size() && candidate[key.size()] == '\\' &&
-           SameName(candidate.substr(0, key.size()), key);
+    return candidate.size() > key.size() && candidate[key.size()] == '\\'
+           && SameName(candidate.substr(0, key.size()), key);
 }
 
 } // namespace
@@ -53,10 +53,13 @@ fs::path UserRegistry::DefaultStoreFile()
     return UserConfigDir() / "registry.ini";
 }
 
-UserRegistry::UserRegistry(std::string_view rootKey) : UserRegistry(rootKey, DefaultStoreFile()) {}
+UserRegistry::UserRegistry(std::string_view rootKey) : UserRegistry(rootKey, DefaultStoreFile())
+{}
 
 UserRegistry::UserRegistry(std::string_view rootKey, fs::path storeFile)
-    : root_(KeyPath(rootKey, {})), storeFile_(std::move(storeFile)), snapshot_(storeFile_)
+    : root_(KeyPath(rootKey, {})),
+      storeFile_(std::move(storeFile)),
+      snapshot_(storeFile_)
 {
     NoteUnreadFile(snapshot_);
 }

@@ -18,11 +18,16 @@ QString captionFor(const MessageRequest& request)
     if (!request.caption.empty())
         return QString::fromStdString(request.caption);
     switch (request.type) {
-    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
-    case TMsgDlgType::mtError: return QStringLiteral("Error");
-    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
-    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Warning");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Confirm");
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QGuiApplication::applicationDisplayName();
 }
@@ -30,11 +35,16 @@ QString captionFor(const MessageRequest& request)
 QMessageBox::Icon iconFor(TMsgDlgType type)
 {
     switch (type) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -52,13 +62,13 @@ int showBox(const MessageRequest& request)
     // Texts carry names from servers, files and users: never read as markup.
     box.setTextFormat(Qt::PlainText);
     const std::pair<TMsgDlgBtn, QMessageBox::StandardButton> standard[] = {
-        {mbYes, QMessageBox::Yes},         {mbNo, QMessageBox::No},           {mbOK, QMessageBox::Ok},
-        {mbCancel, QMessageBox::Cancel},   {mbAbort, QMessageBox::Abort},     {mbRetry, QMessageBox::Retry},
-        {mbIgnore, QMessageBox::Ignore},   {mbNoToAll, QMessageBox::NoToAll}, {mbYesToAll, QMessageBox::YesToAll},
+        {mbYes, QMessageBox::Yes},       {mbNo, QMessageBox::No},           {mbOK, QMessageBox::Ok},
+        {mbCancel, QMessageBox::Cancel}, {mbAbort, QMessageBox::Abort},     {mbRetry, QMessageBox::Retry},
+        {mbIgnore, QMessageBox::Ignore}, {mbNoToAll, QMessageBox::NoToAll}, {mbYesToAll, QMessageBox::YesToAll},
     };
     const std::pair<QMessageBox::StandardButton, int> results[] = {
-        {QMessageBox::Yes, mrYes},       {QMessageBox::No, mrNo},         {QMessageBox::Ok, mrOk},
-        {QMessageBox::Cancel, mrCancel}, {QMessageBox::Abort, mrAbort},   {QMessageBox::Retry, mrRetry},
+        {QMessageBox::Yes, mrYes},       {QMessageBox::No, mrNo},           {QMessageBox::Ok, mrOk},
+        {QMessageBox::Cancel, mrCancel}, {QMessageBox::Abort, mrAbort},     {QMessageBox::Retry, mrRetry},
         {QMessageBox::Ignore, mrIgnore}, {QMessageBox::NoToAll, mrNoToAll}, {QMessageBox::YesToAll, mrYesToAll},
     };
     for (const auto& [bit, button] : standard)

@@ -74,8 +74,7 @@ void ShowMessage(const std::string& text)
 
 void ShowErrorMessage(const std::string& text)
 {
-    MessageDlg(text, TMsgDlgType::mtError, mbOK,
-               QGuiApplication::applicationDisplayName().toStdString());
+    MessageDlg(text, TMsgDlgType::mtError, mbOK, QGuiApplication::applicationDisplayName().toStdString());
 }
 
 ScriptedMessages::ScriptedMessages(std::vector<int> answers) : answers_(std::move(answers))

@@ -35,42 +35,40 @@
 namespace platform {
 
 struct EConvertError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 // One argument of the typed form.
 struct FormatArg {
-  enum Kind { Signed, Unsigned, Floating, Text, Pointer } kind;
-  std::int64_t i = 0;
-  std::uint64_t u = 0;
-  long double f = 0;
-  std::string_view s;
-  const void* p = nullptr;
-  bool wide = false;  // came from a type wider than 32 bits (hexadecimal of negatives)
+    enum Kind { Signed, Unsigned, Floating, Text, Pointer } kind;
+    std::int64_t i = 0;
+    std::uint64_t u = 0;
+    long double f = 0;
+    std::string_view s;
+    const void* p = nullptr;
+    bool wide = false; // came from a type wider than 32 bits (hexadecimal of negatives)
 
-  template <typename T>
-    requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
-  FormatArg(T v) {
-    if constexpr (std::is_signed_v<T>) {
-      kind = Signed;
-      i = v;
-    } else {
-      kind = Unsigned;
-      u = v;
+    template <typename T>
+    requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)FormatArg(T v)
+    {
+        if constexpr (std::is_signed_v<T>) {
+            kind = Signed;
+            i = v;
+        } else {
+            kind = Unsigned;
+            u = v;
+        }
+        wide = sizeof(T) > 4;
     }
-    wide = sizeof(T) > 4;
-  }
-  FormatArg(bool v) : kind(Signed), i(v ? 1 : 0) {}
-  template <typename T>
-    requires std::is_floating_point_v<T>
-  FormatArg(T v) : kind(Floating), f(v) {}
-  FormatArg(const char* v) : kind(Text), s(v ? std::string_view(v) : std::string_view()) {}
-  FormatArg(char* v) : FormatArg(static_cast<const char*>(v)) {}
-  FormatArg(const std::string& v) : kind(Text), s(v) {}
-  FormatArg(std::string_view v) : kind(Text), s(v) {}
-  template <typename T>
-    requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-  FormatArg(T* v) : kind(Pointer), p(v) {}
+    FormatArg(bool v) : kind(Signed), i(v ? 1 : 0) {}
+    template <typename T>
+    requires std::is_floating_point_v<T> FormatArg(T v) : kind(Floating), f(v) {}
+    FormatArg(const char* v) : kind(Text), s(v ? std::string_view(v) : std::string_view()) {}
+    FormatArg(char* v) : FormatArg(static_cast<const char*>(v)) {}
+    FormatArg(const std::string& v) : kind(Text), s(v) {}
+    FormatArg(std::string_view v) : kind(Text), s(v) {}
+    template <typename T>
+    requires(!std::is_same_v<std::remove_cv_t<T>, char>) FormatArg(T* v) : kind(Pointer), p(v) {}
 };
 
 // Formats with already typed arguments (the engine of every form below).
@@ -82,9 +80,9 @@ std::string FormatV(const char* format, va_list args);
 
 // Typed form: preferred by overload resolution whenever arguments are given.
 template <typename... Args>
-  requires(sizeof...(Args) > 0)
-std::string Format(const char* format, const Args&... args) {
-  return FormatArgs(format, std::vector<FormatArg>{FormatArg(args)...});
+requires(sizeof...(Args) > 0) std::string Format(const char* format, const Args&... args)
+{
+    return FormatArgs(format, std::vector<FormatArg>{FormatArg(args)...});
 }
 
 // The user's separators: taken from the environment's locale on first use

@@ -15,7 +15,7 @@ class TQuitSignals : public QObject {
     Q_OBJECT
 public:
     explicit TQuitSignals(QObject* Parent = nullptr);
-    ~TQuitSignals() override;  // restores the previous dispositions
+    ~TQuitSignals() override; // restores the previous dispositions
 
     // Called on the user-interface thread with the signal's number.
     std::function<void(int Signal)> OnQuitRequested;

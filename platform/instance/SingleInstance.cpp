@@ -59,7 +59,9 @@ struct TSingleInstance::TClient {
 };
 
 TSingleInstance::TSingleInstance(QString Name, QString RuntimeDir, QObject* Parent)
-    : QObject(Parent), FName(std::move(Name)), FRuntimeDir(std::move(RuntimeDir))
+    : QObject(Parent),
+      FName(std::move(Name)),
+      FRuntimeDir(std::move(RuntimeDir))
 {
     if (FRuntimeDir.isEmpty())
         FRuntimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -74,10 +76,10 @@ TSingleInstance::~TSingleInstance()
     if (FServerFd >= 0) {
         delete FServerNotifier;
         ::close(FServerFd);
-        ::unlink(QFile::encodeName(SocketPath()).constData());  // the socket file goes with its holder
+        ::unlink(QFile::encodeName(SocketPath()).constData()); // the socket file goes with its holder
     }
     if (FLockFd >= 0)
-        ::close(FLockFd);  // drops the lock
+        ::close(FLockFd); // drops the lock
 }
 
 QString TSingleInstance::LockPath() const
@@ -150,7 +152,7 @@ void TSingleInstance::AcceptRequests()
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return;  // none waiting (or out of descriptors: the asker times out)
+            return; // none waiting (or out of descriptors: the asker times out)
         }
         auto entry = std::make_unique<TClient>();
         entry->Notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
@@ -171,9 +173,9 @@ void TSingleInstance::ReadRequest(int Fd)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;  // more to come
+            return; // more to come
         if (n <= 0) {
-            DropClient(Fd);  // gone before a whole line
+            DropClient(Fd); // gone before a whole line
             return;
         }
         line.append(buffer, static_cast<int>(n));

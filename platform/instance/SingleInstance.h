@@ -22,9 +22,9 @@ class TSingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class TClaim {
-        Primary,         // this copy holds the lock and listens for activation requests
-        AnotherRunning,  // a live stand-alone copy holds the lock
-        Skipped,         // no runtime folder or no lock could be had: run without the check
+        Primary,        // this copy holds the lock and listens for activation requests
+        AnotherRunning, // a live stand-alone copy holds the lock
+        Skipped,        // no runtime folder or no lock could be had: run without the check
     };
 
     // Name: the program file's name; it names the lock file and the socket.

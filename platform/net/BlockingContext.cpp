@@ -31,8 +31,7 @@ int64_t MonotonicMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-BlockingContext::BlockingContext(std::function<int64_t()> timeOutMs)
-    : timeOutMs_(std::move(timeOutMs))
+BlockingContext::BlockingContext(std::function<int64_t()> timeOutMs) : timeOutMs_(std::move(timeOutMs))
 {
     IgnoreSigPipeOnce();
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -72,8 +71,14 @@ void BlockingContext::DrainWake()
     }
 }
 
-void BlockingContext::StartTimeOut() { clockStartMs_.store(MonotonicMs()); }
-void BlockingContext::StopTimeOut() { clockStartMs_.store(-1); }
+void BlockingContext::StartTimeOut()
+{
+    clockStartMs_.store(MonotonicMs());
+}
+void BlockingContext::StopTimeOut()
+{
+    clockStartMs_.store(-1);
+}
 
 bool BlockingContext::TimedOut() const
 {
@@ -83,9 +88,18 @@ bool BlockingContext::TimedOut() const
     return MonotonicMs() - start > timeOutMs_();
 }
 
-bool BlockingContext::Wait(int fd, short events) { return WaitImpl(fd, events, true) == 1; }
-bool BlockingContext::WaitNoClock(int fd, short events) { return WaitImpl(fd, events, false) == 1; }
-int BlockingContext::WaitEither(int fd, short events, int watchFd) { return WaitImpl(fd, events, true, watchFd); }
+bool BlockingContext::Wait(int fd, short events)
+{
+    return WaitImpl(fd, events, true) == 1;
+}
+bool BlockingContext::WaitNoClock(int fd, short events)
+{
+    return WaitImpl(fd, events, false) == 1;
+}
+int BlockingContext::WaitEither(int fd, short events, int watchFd)
+{
+    return WaitImpl(fd, events, true, watchFd);
+}
 
 bool BlockingContext::Sleep(int64_t ms)
 {
@@ -116,7 +130,7 @@ bool BlockingContext::CancelWait(bool timedOut)
 
 int BlockingContext::WaitImpl(int fd, short events, bool useClock, int watchFd)
 {
-    bool idle = !idleHook_;  // the hook has run in this wait (or there is none)
+    bool idle = !idleHook_; // the hook has run in this wait (or there is none)
     for (;;) {
         if (Cancelled())
             return CancelWait(false);

@@ -179,7 +179,7 @@ int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int wa
             return -1;
         }
         if (expectedPeer != 0 && peer.sin_addr.s_addr != expectedPeer) {
-            ::close(fd);  // not the server: keep waiting for it
+            ::close(fd); // not the server: keep waiting for it
             continue;
         }
         return fd;

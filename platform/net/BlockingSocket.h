@@ -33,8 +33,8 @@ ssize_t WaitAndReceive(BlockingContext& ctx, int fd, char* buffer, size_t size);
 
 // What a receive without waiting found after the bytes it returned.
 struct ReceivedTail {
-    bool Closed = false;  // the peer's orderly close was read
-    int Error = 0;        // a socket error number (WinsockErrors.h) the receive met, or 0
+    bool Closed = false; // the peer's orderly close was read
+    int Error = 0;       // a socket error number (WinsockErrors.h) the receive met, or 0
 };
 // Receives what has already arrived, without waiting, until size bytes are read,
 // nothing more is waiting, the peer has closed or an error comes: the byte count.

@@ -19,7 +19,8 @@ struct DepthGuard {
 };
 } // namespace
 
-MessageTarget::MessageTarget(QObject* parent) : QObject(parent) {}
+MessageTarget::MessageTarget(QObject* parent) : QObject(parent)
+{}
 
 // The messages still waiting go with waiting_, the wake-up event with the QObject.
 MessageTarget::~MessageTarget() = default;
@@ -75,8 +76,7 @@ void MessageTarget::WatchNestedLoops()
     // wait) with these signals, on this thread.
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MessageTarget::WakeNestedLoop,
             Qt::DirectConnection);
-    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &MessageTarget::WakeNestedLoop,
-            Qt::DirectConnection);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &MessageTarget::WakeNestedLoop, Qt::DirectConnection);
     watchingLoops_ = true;
 }
 
@@ -87,7 +87,7 @@ void MessageTarget::WakeNestedLoop()
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        serving_ = false;  // the delivery waits for its handler: later posts must wake the loop
+        serving_ = false; // the delivery waits for its handler: later posts must wake the loop
         wake = NeedsWakeLocked();
     }
     if (wake)
@@ -185,7 +185,7 @@ bool MessageTarget::event(QEvent* e)
         {
             std::lock_guard lock(mutex_);
             if (waiting_.empty()) {
-                serving_ = false;  // with the check, so that the next post wakes the target
+                serving_ = false; // with the check, so that the next post wakes the target
                 break;
             }
             m = std::move(waiting_.front());
@@ -194,7 +194,7 @@ bool MessageTarget::event(QEvent* e)
         if (messageHandler_) {
             DepthGuard guard(dispatchDepth_);
             if (!watchingLoops_)
-                WakeNestedLoop();  // no signals to tell of a nested loop: wake it beforehand
+                WakeNestedLoop(); // no signals to tell of a nested loop: wake it beforehand
             // A copy: the handler may replace or clear the target's handler while it runs.
             MessageHandler handler = messageHandler_;
             handler(m.message, m.param, std::move(m.data));

@@ -25,10 +25,10 @@ namespace platform {
 
 // Message numbers.
 constexpr unsigned WM_USER = 1024;
-constexpr unsigned WM_FTPEVENT = WM_USER + 11;         // 1035
-constexpr unsigned WM_UPDATEMASK = WM_USER + 200;      // 1224
-constexpr unsigned WM_OLEDROPPED = WM_USER + 256;      // 1280
-constexpr unsigned WM_TRANSFERSDONE = WM_USER + 1000;  // 2024
+constexpr unsigned WM_FTPEVENT = WM_USER + 11;        // 1035
+constexpr unsigned WM_UPDATEMASK = WM_USER + 200;     // 1224
+constexpr unsigned WM_OLEDROPPED = WM_USER + 256;     // 1280
+constexpr unsigned WM_TRANSFERSDONE = WM_USER + 1000; // 2024
 
 // Base of the data objects a message may carry.
 struct TMessageData {
@@ -89,9 +89,9 @@ private:
     std::atomic<bool> detached_{false};
 
     std::mutex mutex_;
-    std::deque<Waiting> waiting_;  // guarded by mutex_
-    bool wakeQueued_ = false;      // guarded by mutex_: a wake-up event is in Qt's queue
-    bool serving_ = false;         // guarded by mutex_: a delivery runs and takes what is posted
+    std::deque<Waiting> waiting_; // guarded by mutex_
+    bool wakeQueued_ = false;     // guarded by mutex_: a wake-up event is in Qt's queue
+    bool serving_ = false;        // guarded by mutex_: a delivery runs and takes what is posted
 };
 
 // Deletes a target now, or later when one of its handlers is running (a handler

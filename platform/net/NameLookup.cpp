@@ -21,7 +21,7 @@ namespace {
 struct LookupState {
     std::string host;
     int doneFd = -1;
-    std::atomic<int> error{0};  // socket error number
+    std::atomic<int> error{0}; // socket error number
     std::atomic<uint32_t> address{0};
     ~LookupState()
     {
@@ -71,7 +71,7 @@ bool LookupHostAddress(BlockingContext& ctx, const std::string& host, uint32_t& 
         return false;
     }
     if (!ctx.WaitNoClock(state->doneFd, POLLIN))
-        return false;  // cancelled; the helper finishes alone
+        return false; // cancelled; the helper finishes alone
     if (state->error != 0) {
         ctx.SetLastError(state->error);
         return false;

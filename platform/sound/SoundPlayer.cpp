@@ -60,7 +60,7 @@ void PlayWithCanberra(const std::string& FileName)
     const TCanberra& api = Canberra();
     if (api.Context)
         api.Play(api.Context, SoundId, CA_PROP_MEDIA_FILENAME, FileName.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL,
-                        "volatile", nullptr);
+                 "volatile", nullptr);
 }
 
 } // namespace

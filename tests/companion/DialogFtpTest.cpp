@@ -112,8 +112,8 @@ TEST_F(DialogFtp, ProgramUploadsTheFilesNamedOnItsCommandLine)
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dlg = dynamic_cast<CFtpDlg*>(w); dlg && dlg->isVisible() && !dlg->IsWorkerRunning() &&
-                                                       (m_seam.Completed() || clock.elapsed() > 60000))
+            if (auto* dlg = dynamic_cast<CFtpDlg*>(w);
+                dlg && dlg->isVisible() && !dlg->IsWorkerRunning() && (m_seam.Completed() || clock.elapsed() > 60000))
                 dlg->reject();
     });
     closer.start();
@@ -313,7 +313,8 @@ TEST_F(DialogFtp, DownloadOfFoldersAloneIsRefusedNotReportedComplete)
     const std::pair<QStringList, QString> cases[] = {
         {{"folder"}, folders},
         {{"folder", "other", ".."}, folders},
-        {{"at 12:30.log"}, "Could not transfer file to this location - the name holds \"/\", \"\\\" or \":\":\nat 12:30.log"},
+        {{"at 12:30.log"},
+         "Could not transfer file to this location - the name holds \"/\", \"\\\" or \":\":\nat 12:30.log"},
     };
     for (const auto& [selection, message] : cases) {
         m_seam.asked.clear();
@@ -357,7 +358,7 @@ TEST_F(DialogFtp, DownloadFailuresNameTheirCause)
     WriteText(Remote() / longName, "long");
     WriteText(Remote() / "gone.txt", "gone");
     WriteText(Remote() / "keep.txt", "remote");
-    fs::create_symlink("nowhere", Remote() / "broken-link");  // listed, but the server can't open it
+    fs::create_symlink("nowhere", Remote() / "broken-link"); // listed, but the server can't open it
     StoreSite1();
     fs::path deep = m_local;
     while (deep.string().size() < 3900)
@@ -365,7 +366,7 @@ TEST_F(DialogFtp, DownloadFailuresNameTheirCause)
     fs::create_directories(deep);
     WriteText(m_local / "keep.txt", "local");
     auto dlg = Open();
-    fs::remove(Remote() / "gone.txt");  // listed, then taken away on the server
+    fs::remove(Remote() / "gone.txt"); // listed, then taken away on the server
 
     struct Case {
         fs::path folder;
@@ -399,7 +400,7 @@ TEST_F(DialogFtp, SiteTabStaysWithTheSiteACommandWorksOn)
     StoreSites({{"127.0.0.1:" + std::to_string(silent.port()), "u", "p", ""},
                 {Address(), m_server->user(), m_server->password(), ""}});
     auto dlg = std::make_unique<CFtpDlg>();
-    dlg->m_session.SetTimeouts({2, 2, 2});  // the listing of site 1 ends after two seconds
+    dlg->m_session.SetTimeouts({2, 2, 2}); // the listing of site 1 ends after two seconds
     dlg->OnInitDialog();
     dlg->show();
     ASSERT_TRUE(dlg->IsWorkerRunning());
@@ -544,7 +545,7 @@ TEST_F(DialogFtp, CommandsWaitWhileAWorkerRuns)
     SilentServer silent;
     StoreSites({{"127.0.0.1:" + std::to_string(silent.port()), "u", "p", ""}});
     auto dlg = std::make_unique<CFtpDlg>();
-    dlg->m_session.SetTimeouts({600, 600, 600});  // only closing the window can end the listing
+    dlg->m_session.SetTimeouts({600, 600, 600}); // only closing the window can end the listing
     dlg->OnInitDialog();
     dlg->show();
     ASSERT_TRUE(dlg->IsWorkerRunning());
@@ -582,10 +583,10 @@ TEST_F(DialogFtp, ClosingDuringAnUploadStopsIt)
     dlg->OnInitDialog();
     dlg->show();
     ASSERT_TRUE(dlg->IsWorkerRunning());
-    dlg->close();  // the close box
+    dlg->close(); // the close box
     EXPECT_FALSE(dlg->IsWorkerRunning());
     EXPECT_TRUE(m_seam.asked.empty());
-    dlg.reset();  // no crash when the window goes
+    dlg.reset(); // no crash when the window goes
 }
 
 } // namespace

@@ -24,8 +24,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 struct Asked {
-    QString kind;     // "box", "dialog", "browse"
-    QString text;     // message text, or the dialog's title
+    QString kind; // "box", "dialog", "browse"
+    QString text; // message text, or the dialog's title
     QString caption;
     unsigned type = 0;
 };

@@ -99,7 +99,9 @@ TEST_F(Dialog, EscapeClosesWithoutAskingAndSaves)
     EXPECT_TRUE(m_seam.asked.empty());
 
     const std::string bytes = SettingsBytes();
-    EXPECT_EQ(bytes.substr(0, 16), std::string("\x0F" "ftp.example.org", 16));
+    EXPECT_EQ(bytes.substr(0, 16), std::string("\x0F"
+                                               "ftp.example.org",
+                                               16));
     EXPECT_EQ(bytes.size(), 16u + 1 + 3 + 1 + 4 * 4) << "site 1 then four empty sites";
     CRegKeyHelper key;
     std::string path;
@@ -144,7 +146,7 @@ TEST_F(Dialog, QuitAsksFirst)
     EXPECT_EQ(m_seam.asked[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
 
     m_seam.answers = {IDYES};
-    QTest::keyClick(dlg->m_editPath, Qt::Key_Return);  // Enter presses the default button
+    QTest::keyClick(dlg->m_editPath, Qt::Key_Return); // Enter presses the default button
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_TRUE(fs::exists(CompanionConfigDir() / kSettingsFileName));
@@ -155,7 +157,7 @@ TEST_F(Dialog, IncompleteSiteIsReportedFieldByField)
     struct Case {
         SiteFields site;
         const char* message;
-        int focusIndex;  // 0 address, 1 user, 2 password
+        int focusIndex; // 0 address, 1 user, 2 password
     };
     const Case cases[] = {
         {{"", "u", "p", ""}, "You must supply the FTP Internet address", 0},

@@ -187,7 +187,7 @@ TEST_P(FtpLayer, UnreadableLocalFileIsNotSent)
     auto put = std::async(std::launch::async, [&] { return conn->PutFile(fifo.string(), "pipe"); });
     if (put.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "PutFile waits for a writer of the pipe";
-        const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // lets the waiting open return
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC); // lets the waiting open return
         put.wait();
         ::close(writer);
     }
@@ -233,7 +233,7 @@ TEST(FtpLayerFailures, AbortEndsACallWaitingOnASilentServer)
 {
     SilentServer silent;
     CInternetSession session;
-    session.SetTimeouts({600, 600, 600});  // only the abort can end the call
+    session.SetTimeouts({600, 600, 600}); // only the abort can end the call
     auto result = std::async(std::launch::async, [&] {
         return ConnectError(session, "127.0.0.1:" + std::to_string(silent.port()), "u", "p");
     });

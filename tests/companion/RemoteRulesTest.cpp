@@ -95,8 +95,9 @@ TEST(FtpListParser, UnixAndDosLines)
             EXPECT_EQ(entry->isDirectory, c.isDirectory) << c.line;
         }
     }
-    EXPECT_EQ(ParseListing("total 2\r\n-rw-r--r-- 1 u g 1 Dec 14 14:00 x\r\ndrwxr-xr-x 2 u g 1 Dec 14 14:00 y\r\n").size(),
-              2u);
+    EXPECT_EQ(
+        ParseListing("total 2\r\n-rw-r--r-- 1 u g 1 Dec 14 14:00 x\r\ndrwxr-xr-x 2 u g 1 Dec 14 14:00 y\r\n").size(),
+        2u);
 }
 
 } // namespace

@@ -82,8 +82,8 @@ TEST(SettingsCodec, SiteRecordHoldsAddressUserScrambledPasswordFolder)
     std::string bytes;
     CArchive ar(bytes);
     site.Serialize(ar);
-    const std::string expected = Bytes({9}) + "ftp.x.org" + Bytes({3}) + "bob" +
-                                 Bytes({2, 'p' - kPasswordShift, 'w' - kPasswordShift}) + Bytes({4}) + "/pub";
+    const std::string expected = Bytes({9}) + "ftp.x.org" + Bytes({3}) + "bob"
+                                 + Bytes({2, 'p' - kPasswordShift, 'w' - kPasswordShift}) + Bytes({4}) + "/pub";
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(site.m_strPassword, "pw") << "storing leaves the password in memory plain";
 

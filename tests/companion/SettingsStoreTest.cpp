@@ -112,7 +112,7 @@ TEST(SettingsStore, WriteFailureLeavesTheOldFile)
 
 TEST(SettingsStore, ARelativeHomeFolderIsCreatedUnderTheCurrentFolder)
 {
-    TempConfigHome temp;  // a scratch folder; XDG_CONFIG_HOME is dropped below
+    TempConfigHome temp; // a scratch folder; XDG_CONFIG_HOME is dropped below
     const fs::path oldCwd = fs::current_path();
     const char* home = std::getenv("HOME");
     const std::optional<std::string> oldHome = home ? std::optional<std::string>(home) : std::nullopt;

@@ -26,7 +26,8 @@ int archiveFd = -1;
 std::string archivePath;
 std::string folder;
 
-void SetUpOnce() {
+void SetUpOnce()
+{
     // A member may declare gigabytes, and a code of one symbol gives output
     // without using packed bits: output beyond 1 MiB fails the write, which
     // keeps every run short.
@@ -37,23 +38,27 @@ void SetUpOnce() {
     archivePath = "/proc/self/fd/" + std::to_string(archiveFd);
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/korvande-fuzz-XXXXXX";
-    if (archiveFd < 0 || mkdtemp(pattern.data()) == nullptr) abort();
+    if (archiveFd < 0 || mkdtemp(pattern.data()) == nullptr)
+        abort();
     folder = pattern;
     atexit([] { korvande::DeleteFolderTree(folder.c_str()); });
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (archiveFd < 0) SetUpOnce();
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (archiveFd < 0)
+        SetUpOnce();
     // The installer's program is a hole of the right size in front.
-    if (ftruncate(archiveFd, 0) != 0 ||
-        pwrite(archiveFd, data, size, korvande::Extractor::kArchiveOffset) != static_cast<ssize_t>(size))
+    if (ftruncate(archiveFd, 0) != 0
+        || pwrite(archiveFd, data, size, korvande::Extractor::kArchiveOffset) != static_cast<ssize_t>(size))
         abort();
     QuietUi ui;
     extractor.extractArchive(ui, archivePath.c_str(), folder.c_str());
     // Empty the folder for the next input, keeping the folder itself.
     korvande::DeleteFolderTree(folder.c_str());
-    if (mkdir(folder.c_str(), 0700) != 0) abort();
+    if (mkdir(folder.c_str(), 0700) != 0)
+        abort();
     return 0;
 }

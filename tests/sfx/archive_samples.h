@@ -17,4 +17,4 @@ std::map<std::string, std::string> SampleFiles();
 // False when lha fails.
 bool PackSamples(const fs::path& folder);
 
-}  // namespace sfxtest
+} // namespace sfxtest

@@ -20,24 +20,30 @@ using namespace sfxtest;
 class ArchiveTest : public ::testing::Test {
 protected:
     // The samples and their archives are packed when the tests are built.
-    static void SetUpTestSuite() {
-        if (fs::exists(SFX_SAMPLES_STAMP)) sources_ = SFX_SAMPLES_DIR;
+    static void SetUpTestSuite()
+    {
+        if (fs::exists(SFX_SAMPLES_STAMP))
+            sources_ = SFX_SAMPLES_DIR;
     }
-    void SetUp() override {
-        if (sources_.empty()) GTEST_SKIP() << "lha (jlha-utils) was not installed when the tests were built";
+    void SetUp() override
+    {
+        if (sources_.empty())
+            GTEST_SKIP() << "lha (jlha-utils) was not installed when the tests were built";
     }
 
     static std::string Archive(const std::string& name) { return ReadFile(sources_ / name); }
     static std::string Source(const std::string& name) { return ReadFile(sources_ / name); }
 
     // Extracts an installer made of the archive into a fresh folder.
-    bool Extract(const std::string& archive, ScriptedUi& ui) {
+    bool Extract(const std::string& archive, ScriptedUi& ui)
+    {
         WriteInstaller(work_ / "installer", archive);
         fs::remove_all(work_ / "out");
         fs::create_directory(work_ / "out");
         return extractor_->extractArchive(ui, (work_ / "installer").c_str(), (work_ / "out").c_str());
     }
-    bool Extract(const std::string& archive) {
+    bool Extract(const std::string& archive)
+    {
         ScriptedUi ui;
         return Extract(archive, ui);
     }
@@ -51,23 +57,29 @@ protected:
 fs::path ArchiveTest::sources_;
 
 // Compares contents without printing them whole.
-::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return ::testing::AssertionSuccess();
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
     size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
     return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
                                          << ", first difference at " << at;
 }
 
-std::string MethodOf(const std::string& archive, const std::string& name) {
+std::string MethodOf(const std::string& archive, const std::string& name)
+{
     for (size_t at : MemberOffsets(archive)) {
         const size_t nameLength = static_cast<uint8_t>(archive[at + 21]);
-        if (archive.compare(at + 22, nameLength, name) == 0) return archive.substr(at + 2, 5);
+        if (archive.compare(at + 22, nameLength, name) == 0)
+            return archive.substr(at + 2, 5);
     }
     return "";
 }
 
-TEST_F(ArchiveTest, ExtractsEveryMethodByteForByte) {
+TEST_F(ArchiveTest, ExtractsEveryMethodByteForByte)
+{
     const std::map<std::string, std::string> expectedMethod = {
         {"c1z.lzh", "-lh0-"}, {"c1.lzh", "-lh5-"}, {"c1o6.lzh", "-lh6-"}};
     for (const auto& [archiveName, method] : expectedMethod) {
@@ -87,7 +99,8 @@ TEST_F(ArchiveTest, ExtractsEveryMethodByteForByte) {
         }
         EXPECT_EQ(ui.statuses.size(), SampleFiles().size());
         EXPECT_TRUE(ui.errors.empty());
-        for (size_t i = 1; i < ui.progress.size(); ++i) EXPECT_GE(ui.progress[i], ui.progress[i - 1]);
+        for (size_t i = 1; i < ui.progress.size(); ++i)
+            EXPECT_GE(ui.progress[i], ui.progress[i - 1]);
         ASSERT_FALSE(ui.progress.empty());
         EXPECT_LE(ui.progress.back(), 100);
     }
@@ -96,7 +109,8 @@ TEST_F(ArchiveTest, ExtractsEveryMethodByteForByte) {
     EXPECT_LT(Archive("far6.lzh").size(), 35000u);
 }
 
-TEST_F(ArchiveTest, Lh4IsDecodedLikeLh5) {
+TEST_F(ArchiveTest, Lh4IsDecodedLikeLh5)
+{
     std::string archive = Archive("small.lzh");
     const size_t at = MemberOffsets(archive).at(0);
     ASSERT_EQ(archive.substr(at + 2, 5), "-lh5-");
@@ -106,7 +120,8 @@ TEST_F(ArchiveTest, Lh4IsDecodedLikeLh5) {
     EXPECT_TRUE(SameBytes(Output("text.txt"), Source("text.txt")));
 }
 
-TEST_F(ArchiveTest, Lh6DataDeclaredLh5Fails) {
+TEST_F(ArchiveTest, Lh6DataDeclaredLh5Fails)
+{
     std::string archive = Archive("far6.lzh");
     const size_t at = MemberOffsets(archive).at(0);
     archive[at + 5] = '5';
@@ -116,22 +131,24 @@ TEST_F(ArchiveTest, Lh6DataDeclaredLh5Fails) {
 
 // The archive as another system's archiver writes it: each base header names
 // that system and starts its chain with one more extended header.
-std::string WithExtraExtendedHeader(const std::string& archive, char system,
-                                    const std::string& typeAndData) {
+std::string WithExtraExtendedHeader(const std::string& archive, char system, const std::string& typeAndData)
+{
     std::string out;
     size_t end = 0;
     for (size_t at : MemberOffsets(archive)) {
         const size_t size = static_cast<uint8_t>(archive[at]);
         const size_t nameLength = static_cast<uint8_t>(archive[at + 21]);
         std::string base = archive.substr(at, 2 + size);
-        const std::string extended = typeAndData + base.substr(size, 2);  // chained to the old first
+        const std::string extended = typeAndData + base.substr(size, 2); // chained to the old first
         const uint32_t added = static_cast<uint32_t>(extended.size());
         base[size] = static_cast<char>(added & 0xFF);
         base[size + 1] = static_cast<char>(added >> 8);
         base[24 + nameLength] = system;
         uint32_t packed = 0;
-        for (int i = 3; i >= 0; --i) packed = packed << 8 | static_cast<uint8_t>(base[7 + i]);
-        for (int i = 0; i < 4; ++i) base[7 + i] = static_cast<char>((packed + added) >> (8 * i));
+        for (int i = 3; i >= 0; --i)
+            packed = packed << 8 | static_cast<uint8_t>(base[7 + i]);
+        for (int i = 0; i < 4; ++i)
+            base[7 + i] = static_cast<char>((packed + added) >> (8 * i));
         FixChecksum(base, 0);
         out += base + extended + archive.substr(at + 2 + size, packed);
         end = at + 2 + size + packed;
@@ -139,11 +156,11 @@ std::string WithExtraExtendedHeader(const std::string& archive, char system,
     return out + archive.substr(end);
 }
 
-TEST_F(ArchiveTest, UnknownExtendedHeadersAreSkippedBySize) {
+TEST_F(ArchiveTest, UnknownExtendedHeadersAreSkippedBySize)
+{
     // An OS-9 archiver's level-1 headers carry its file descriptor in an
     // extended header of type 0xCC; further systems use other types.
-    const std::string os9(
-        "\xcc\x13\x00\x00\xc3\x16\x00\x0f\x00\xcc\x18\x07\x09\x03\x01\x16\x00\x13\x00\x00\x00", 21);
+    const std::string os9("\xcc\x13\x00\x00\xc3\x16\x00\x0f\x00\xcc\x18\x07\x09\x03\x01\x16\x00\x13\x00\x00\x00", 21);
     const struct {
         const char* what;
         char system;
@@ -159,12 +176,14 @@ TEST_F(ArchiveTest, UnknownExtendedHeadersAreSkippedBySize) {
             const std::string archive = WithExtraExtendedHeader(Archive(name), variant.system, variant.extended);
             ASSERT_EQ(MemberOffsets(archive).size(), SampleFiles().size());
             ASSERT_TRUE(Extract(archive));
-            for (const auto& [file, data] : SampleFiles()) EXPECT_TRUE(SameBytes(Output(file), data)) << file;
+            for (const auto& [file, data] : SampleFiles())
+                EXPECT_TRUE(SameBytes(Output(file), data)) << file;
         }
     }
 }
 
-TEST_F(ArchiveTest, RejectsHeadersAndMethodsItCannotRead) {
+TEST_F(ArchiveTest, RejectsHeadersAndMethodsItCannotRead)
+{
     ScratchDir dir;
     WriteFile(dir / "a.txt", Text(3000, 9));
     fs::create_directory(dir / "sub");
@@ -176,12 +195,12 @@ TEST_F(ArchiveTest, RejectsHeadersAndMethodsItCannotRead) {
         bool extracts;
     };
     const Case cases[] = {
-        {"c0", {"a.txt"}, false},                    // header level 0
-        {"c2", {"a.txt"}, false},                    // header level 2
-        {"c1o7", {"a.txt"}, false},                  // -lh7-
-        {"c1", {"sub"}, false},                      // a folder entry, -lhd-
-        {"c1", {"sub/b.txt"}, false},                // a member in a subfolder
-        {"c1", {"./SETUP.EXE", "a.txt"}, true},      // "." is no subfolder
+        {"c0", {"a.txt"}, false},               // header level 0
+        {"c2", {"a.txt"}, false},               // header level 2
+        {"c1o7", {"a.txt"}, false},             // -lh7-
+        {"c1", {"sub"}, false},                 // a folder entry, -lhd-
+        {"c1", {"sub/b.txt"}, false},           // a member in a subfolder
+        {"c1", {"./SETUP.EXE", "a.txt"}, true}, // "." is no subfolder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.names[0]);
@@ -192,7 +211,8 @@ TEST_F(ArchiveTest, RejectsHeadersAndMethodsItCannotRead) {
     EXPECT_EQ(Output("SETUP.EXE"), "#!/bin/sh\n");
 }
 
-TEST_F(ArchiveTest, DamagedArchivesFail) {
+TEST_F(ArchiveTest, DamagedArchivesFail)
+{
     const std::string good = Archive("small.lzh");
     const size_t first = MemberOffsets(good).at(0);
     struct Case {
@@ -205,15 +225,15 @@ TEST_F(ArchiveTest, DamagedArchivesFail) {
     cases.push_back({"checksum off by one", archive});
     archive = good;
     const size_t size = static_cast<uint8_t>(good[first]);
-    archive[first + size - 3] ^= 0x01;  // the CRC field, with a fixed checksum
+    archive[first + size - 3] ^= 0x01; // the CRC field, with a fixed checksum
     FixChecksum(archive, first);
     cases.push_back({"wrong CRC", archive});
     archive = good;
-    archive[first + 2 + 1] = 'x';  // "-lh5-" becomes "-xh5-"
+    archive[first + 2 + 1] = 'x'; // "-lh5-" becomes "-xh5-"
     FixChecksum(archive, first);
     cases.push_back({"unknown method", archive});
     archive = good;
-    archive[first + 21] = static_cast<char>(size - 24);  // name runs into the CRC field
+    archive[first + 21] = static_cast<char>(size - 24); // name runs into the CRC field
     FixChecksum(archive, first);
     cases.push_back({"name longer than its header", archive});
     for (const Case& c : cases) {
@@ -226,21 +246,22 @@ TEST_F(ArchiveTest, DamagedArchivesFail) {
     }
 }
 
-TEST_F(ArchiveTest, TruncatedAnywhereFailsUnlessAtAMemberBoundary) {
+TEST_F(ArchiveTest, TruncatedAnywhereFailsUnlessAtAMemberBoundary)
+{
     std::string good = Archive("small.lzh");
-    ASSERT_EQ(good.back(), '\0');  // the archive's end mark
+    ASSERT_EQ(good.back(), '\0'); // the archive's end mark
     good.pop_back();
     good += StoredMember("tail.bin", Noise(300, 3));
     std::vector<size_t> boundaries = MemberOffsets(good);
     for (size_t length = 1; length < good.size(); ++length) {
-        const bool atBoundary =
-            std::find(boundaries.begin(), boundaries.end(), length) != boundaries.end();
+        const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), length) != boundaries.end();
         SCOPED_TRACE(length);
         ASSERT_EQ(Extract(good.substr(0, length)), atBoundary);
     }
 }
 
-TEST_F(ArchiveTest, HandMadeMembers) {
+TEST_F(ArchiveTest, HandMadeMembers)
+{
     struct Case {
         const char* what;
         std::string archive;
@@ -267,7 +288,7 @@ TEST_F(ArchiveTest, HandMadeMembers) {
     shortExtended[headerSize + 1] = 0;
     FixChecksum(shortExtended, 0);
     std::string hugeExtended = BuildMember(withExtended);
-    hugeExtended[headerSize] = static_cast<char>(0xF0);  // more than the packed size
+    hugeExtended[headerSize] = static_cast<char>(0xF0); // more than the packed size
     hugeExtended[headerSize + 1] = 0x7F;
     FixChecksum(hugeExtended, 0);
 
@@ -299,17 +320,19 @@ TEST_F(ArchiveTest, HandMadeMembers) {
     EXPECT_EQ(fs::file_size(work_ / "out" / "empty.txt"), 0u);
 }
 
-TEST_F(ArchiveTest, DeclaredSizeBeyondThePackedDataFailsWithoutWritingIt) {
+TEST_F(ArchiveTest, DeclaredSizeBeyondThePackedDataFailsWithoutWritingIt)
+{
     // The size field is raised far past what the member's data can give; a
     // following member supplies bytes that a stored member must not take.
     const auto withSize = [](std::string archive, uint32_t size) {
         const size_t at = MemberOffsets(archive).at(0);
-        for (int i = 0; i < 4; ++i) archive[at + 11 + i] = static_cast<char>(size >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            archive[at + 11 + i] = static_cast<char>(size >> (8 * i));
         FixChecksum(archive, at);
         return archive;
     };
     std::string packed = Archive("small.lzh");
-    packed.pop_back();  // its end mark: another member follows
+    packed.pop_back(); // its end mark: another member follows
     const std::string next = StoredMember("next.bin", Noise(70000, 4));
     struct Case {
         const char* what;
@@ -329,10 +352,11 @@ TEST_F(ArchiveTest, DeclaredSizeBeyondThePackedDataFailsWithoutWritingIt) {
     }
 }
 
-TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
+TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique)
+{
     auto named = [](const std::string& name) { return StoredMember(name, "data"); };
     std::string twice = Archive("small.lzh");
-    twice.pop_back();  // its end mark
+    twice.pop_back(); // its end mark
     twice += Archive("small.lzh");
     struct Case {
         const char* what;
@@ -341,13 +365,26 @@ TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
     };
     // Enough names that the set of names grows several times over.
     std::string many;
-    for (int i = 0; i < 1000; ++i) many += named("member" + std::to_string(i) + ".txt");
+    for (int i = 0; i < 1000; ++i)
+        many += named("member" + std::to_string(i) + ".txt");
     const std::vector<Case> cases = {
         {"escape", named("\x1b[31mred"), false},
-        {"C1 escape introducer", named("\x9b" "31mred"), false},
-        {"C1 next-line byte", named("a\x85" "b"), false},
-        {"C1 escape introducer in UTF-8", named("\xc2\x9b" "31m"), false},
-        {"C1 in an overlong UTF-8 form", named("\xe0\x82\x9b" "31m"), false},
+        {"C1 escape introducer",
+         named("\x9b"
+               "31mred"),
+         false},
+        {"C1 next-line byte",
+         named("a\x85"
+               "b"),
+         false},
+        {"C1 escape introducer in UTF-8",
+         named("\xc2\x9b"
+               "31m"),
+         false},
+        {"C1 in an overlong UTF-8 form",
+         named("\xe0\x82\x9b"
+               "31m"),
+         false},
         {"only a comment after a NUL", named(std::string("\0comment", 8)), false},
         {"UTF-8 letters", named("caf\xc3\xa9-\xe2\x82\xac.txt"), true},
         {"Latin-1 letters", named("caf\xe9.txt"), true},
@@ -374,14 +411,16 @@ TEST_F(ArchiveTest, NamesAreSafeToShowAndUnique) {
     EXPECT_FALSE(fs::exists(work_ / "out" / "Setup.Exe"));
 }
 
-TEST_F(ArchiveTest, NothingAppendedIsAnEmptyArchive) {
+TEST_F(ArchiveTest, NothingAppendedIsAnEmptyArchive)
+{
     ScriptedUi ui;
     EXPECT_TRUE(Extract("", ui));
     EXPECT_TRUE(fs::is_empty(work_ / "out"));
     EXPECT_TRUE(ui.progress.empty());
 }
 
-TEST_F(ArchiveTest, WritesInChunksWithProgressAndCancelChecks) {
+TEST_F(ArchiveTest, WritesInChunksWithProgressAndCancelChecks)
+{
     const std::string data = Noise(70000, 11);
     ScriptedUi ui;
     ASSERT_TRUE(Extract(StoredMember("big.bin", data), ui));
@@ -400,7 +439,8 @@ TEST_F(ArchiveTest, WritesInChunksWithProgressAndCancelChecks) {
 
 // Damaged packed data must only ever fail: run under the sanitizers, any
 // read or write outside the decoder's tables shows up here.
-TEST_F(ArchiveTest, DamagedPackedDataNeverEscapesTheDecoder) {
+TEST_F(ArchiveTest, DamagedPackedDataNeverEscapesTheDecoder)
+{
     std::mt19937 random(20261214);
     for (const char* name : {"small.lzh", "far6.lzh"}) {
         const std::string good = Archive(name);
@@ -420,4 +460,4 @@ TEST_F(ArchiveTest, DamagedPackedDataNeverEscapesTheDecoder) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ struct Input {
     const uint8_t* data;
     size_t size;
     size_t at;
-    static uint8_t Read(void* self) {
+    static uint8_t Read(void* self)
+    {
         auto* input = static_cast<Input*>(self);
         return input->at < input->size ? input->data[input->at++] : 0;
     }
@@ -21,14 +22,17 @@ struct Input {
 korvande::LzhDecoder decoder;
 uint8_t window[korvande::LzhDecoder::kWindowSize];
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
     Input input{data + 1, size - 1, 0};
     const char method = "456"[data[0] % 3];
     decoder.start(method, static_cast<uint32_t>(input.size), {&Input::Read, &input});
     for (int chunk = 0; chunk < 3; ++chunk)
-        if (!decoder.decodeBlock(korvande::LzhDecoder::kWindowSize, window)) break;
+        if (!decoder.decodeBlock(korvande::LzhDecoder::kWindowSize, window))
+            break;
     return 0;
 }

@@ -18,21 +18,26 @@ namespace {
 using namespace sfxtest;
 
 // A setup program that records how it was started into a marker file.
-std::string RecordingSetup(const fs::path& marker, const std::string& who) {
+std::string RecordingSetup(const fs::path& marker, const std::string& who)
+{
     return "#!/bin/sh\n"
-           "{ echo '" + who + "'; echo \"$0\"; echo \"$#\"; pwd;\n"
-           "  stat -c %a \"$(dirname \"$0\")\"; ls \"$(dirname \"$0\")\"; } > '" +
-           marker.string() + "'\n";
+           "{ echo '"
+           + who
+           + "'; echo \"$0\"; echo \"$#\"; pwd;\n"
+             "  stat -c %a \"$(dirname \"$0\")\"; ls \"$(dirname \"$0\")\"; } > '"
+           + marker.string() + "'\n";
 }
 
 class FlowTest : public ::testing::Test {
 protected:
     // Runs an installer made of the archive with TMPDIR-like base temp_.
-    int Run(const std::string& archive, ScriptedUi& ui) {
+    int Run(const std::string& archive, ScriptedUi& ui)
+    {
         WriteInstaller(installer_, archive);
         return korvande::RunInstaller(ui, *extractor_, installer_.c_str(), temp_.path().c_str());
     }
-    std::vector<std::string> MarkerLines() {
+    std::vector<std::string> MarkerLines()
+    {
         std::vector<std::string> lines;
         std::string text = ReadFile(marker_), line;
         for (char c : text) {
@@ -46,20 +51,18 @@ protected:
         return lines;
     }
 
-    ScratchDir temp_;   // where the extraction folder goes
-    ScratchDir other_;  // the installer and the marker
+    ScratchDir temp_;  // where the extraction folder goes
+    ScratchDir other_; // the installer and the marker
     fs::path installer_ = other_ / "installer";
     fs::path marker_ = other_ / "marker";
     std::unique_ptr<korvande::Extractor> extractor_ = std::make_unique<korvande::Extractor>();
 };
 
-TEST_F(FlowTest, RunsSetupFromAPrivateFolderAndRemovesIt) {
+TEST_F(FlowTest, RunsSetupFromAPrivateFolderAndRemovesIt)
+{
     const std::string data = Noise(40000, 1);
     ScriptedUi ui;
-    EXPECT_EQ(Run(StoredMember("SETUP.EXE", RecordingSetup(marker_, "setup")) +
-                      StoredMember("data.bin", data),
-                  ui),
-              0);
+    EXPECT_EQ(Run(StoredMember("SETUP.EXE", RecordingSetup(marker_, "setup")) + StoredMember("data.bin", data), ui), 0);
     const std::vector<std::string> lines = MarkerLines();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "setup");
@@ -77,11 +80,12 @@ TEST_F(FlowTest, RunsSetupFromAPrivateFolderAndRemovesIt) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(FlowTest, ChoosesTheSetupProgram) {
+TEST_F(FlowTest, ChoosesTheSetupProgram)
+{
     struct Case {
         const char* what;
         std::vector<std::string> names;
-        const char* runs;  // nullptr: nothing runs
+        const char* runs; // nullptr: nothing runs
     };
     const Case cases[] = {
         {"both: SETUP32.EXE wins", {"SETUP.EXE", "SETUP32.EXE"}, "SETUP32.EXE"},
@@ -93,7 +97,8 @@ TEST_F(FlowTest, ChoosesTheSetupProgram) {
         SCOPED_TRACE(c.what);
         fs::remove(marker_);
         std::string archive;
-        for (const std::string& name : c.names) archive += StoredMember(name, RecordingSetup(marker_, name));
+        for (const std::string& name : c.names)
+            archive += StoredMember(name, RecordingSetup(marker_, name));
         ScriptedUi ui;
         const int status = Run(archive, ui);
         if (c.runs != nullptr) {
@@ -110,12 +115,13 @@ TEST_F(FlowTest, ChoosesTheSetupProgram) {
     }
 }
 
-TEST_F(FlowTest, PassesOnTheSetupProgramsStatus) {
+TEST_F(FlowTest, PassesOnTheSetupProgramsStatus)
+{
     struct Case {
         const char* what;
         std::string setup;
         int status;
-        const char* error;  // the start of the message, nullptr for none
+        const char* error; // the start of the message, nullptr for none
     };
     const Case cases[] = {
         {"success", "#!/bin/sh\nexit 0\n", 0, nullptr},
@@ -138,7 +144,8 @@ TEST_F(FlowTest, PassesOnTheSetupProgramsStatus) {
     }
 }
 
-TEST_F(FlowTest, NothingToRunIsReported) {
+TEST_F(FlowTest, NothingToRunIsReported)
+{
     // Nothing after the installer's program, or an archive without members.
     const struct {
         std::string archive;
@@ -158,20 +165,20 @@ TEST_F(FlowTest, NothingToRunIsReported) {
     }
 }
 
-TEST_F(FlowTest, FailuresAreReportedAndTheFolderRemoved) {
+TEST_F(FlowTest, FailuresAreReportedAndTheFolderRemoved)
+{
     const std::string setup = StoredMember("SETUP.EXE", RecordingSetup(marker_, "setup"));
     std::string badCrc = StoredMember("data.bin", "some data");
-    badCrc[static_cast<uint8_t>(badCrc[0]) - 3] ^= 0x40;  // the CRC field
+    badCrc[static_cast<uint8_t>(badCrc[0]) - 3] ^= 0x40; // the CRC field
     FixChecksum(badCrc, 0);
 
     ScriptedUi broken;
     EXPECT_EQ(Run(setup + badCrc, broken), korvande::kExitBroken);
     EXPECT_EQ(broken.errors, std::vector<std::string>{korvande::kBrokenMessage});
-    EXPECT_EQ(std::string(korvande::kBrokenMessage),
-              "Failed to extract setup files.\n\nSetup file may be broken.");
+    EXPECT_EQ(std::string(korvande::kBrokenMessage), "Failed to extract setup files.\n\nSetup file may be broken.");
 
     ScriptedUi cancelling;
-    cancelling.cancelAfter = 1;  // Cancel during the second member
+    cancelling.cancelAfter = 1; // Cancel during the second member
     EXPECT_EQ(Run(setup + StoredMember("data.bin", Noise(1000, 2)), cancelling), korvande::kExitCancelled);
     EXPECT_EQ(cancelling.errors, std::vector<std::string>{"Setup is aborted."});
 
@@ -179,7 +186,8 @@ TEST_F(FlowTest, FailuresAreReportedAndTheFolderRemoved) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(FlowTest, NoFolderNoExtraction) {
+TEST_F(FlowTest, NoFolderNoExtraction)
+{
     ScriptedUi ui;
     WriteInstaller(installer_, StoredMember("SETUP.EXE", RecordingSetup(marker_, "setup")));
     EXPECT_EQ(korvande::RunInstaller(ui, *extractor_, installer_.c_str(), (temp_ / "missing").c_str()),
@@ -188,7 +196,8 @@ TEST_F(FlowTest, NoFolderNoExtraction) {
     EXPECT_FALSE(fs::exists(marker_));
 }
 
-TEST_F(FlowTest, RemovingTheFolderNeverFollowsLinks) {
+TEST_F(FlowTest, RemovingTheFolderNeverFollowsLinks)
+{
     // The setup program leaves links to things outside the folder, and a
     // nested folder; all of the folder goes, nothing outside it.
     const fs::path outside = other_ / "outside";
@@ -196,17 +205,23 @@ TEST_F(FlowTest, RemovingTheFolderNeverFollowsLinks) {
     WriteFile(outside / "keep.txt", "keep");
     const std::string setup = "#!/bin/sh\n"
                               "d=$(dirname \"$0\")\n"
-                              "ln -s '" + outside.string() + "' \"$d/linked-folder\"\n"
-                              "ln -s '" + (outside / "keep.txt").string() + "' \"$d/linked-file\"\n"
-                              "mkdir -p \"$d/a/b/c\" && echo x > \"$d/a/b/c/f\"\n"
-                              "ln -s '" + outside.string() + "' \"$d/a/b/deep-link\"\n";
+                              "ln -s '"
+                              + outside.string()
+                              + "' \"$d/linked-folder\"\n"
+                                "ln -s '"
+                              + (outside / "keep.txt").string()
+                              + "' \"$d/linked-file\"\n"
+                                "mkdir -p \"$d/a/b/c\" && echo x > \"$d/a/b/c/f\"\n"
+                                "ln -s '"
+                              + outside.string() + "' \"$d/a/b/deep-link\"\n";
     ScriptedUi ui;
     Run(StoredMember("SETUP.EXE", setup), ui);
     EXPECT_TRUE(fs::is_empty(temp_.path()));
     EXPECT_EQ(ReadFile(outside / "keep.txt"), "keep");
 }
 
-TEST(TempFolder, IsFreshAndPrivate) {
+TEST(TempFolder, IsFreshAndPrivate)
+{
     ScratchDir base;
     char first[4096], second[4096];
     ASSERT_TRUE(korvande::MakeExtractionFolder(base.path().c_str(), first, sizeof first));
@@ -220,10 +235,11 @@ TEST(TempFolder, IsFreshAndPrivate) {
     char tiny[8];
     EXPECT_FALSE(korvande::MakeExtractionFolder(base.path().c_str(), tiny, sizeof tiny));
     EXPECT_TRUE(korvande::DeleteFolderTree(first));
-    EXPECT_FALSE(korvande::DeleteFolderTree(first));  // already gone
+    EXPECT_FALSE(korvande::DeleteFolderTree(first)); // already gone
 }
 
-TEST(TempFolder, RemovesFoldersOfManyEntriesInOnePass) {
+TEST(TempFolder, RemovesFoldersOfManyEntriesInOnePass)
+{
     // Far more entries than one read of the folder returns, at two depths.
     ScratchDir base;
     const fs::path folder = base / "tree";
@@ -237,4 +253,4 @@ TEST(TempFolder, RemovesFoldersOfManyEntriesInOnePass) {
     EXPECT_TRUE(fs::is_empty(base.path()));
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 
 #include "archive_samples.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s FOLDER STAMP\n", argv[0]);
         return 2;

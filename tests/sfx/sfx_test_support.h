@@ -50,7 +50,7 @@ struct HandMember {
     uint32_t originalSize = 0;
     uint16_t crc = 0;
     uint8_t level = 1;
-    std::vector<std::string> extended;  // each: type byte and data, without the next size
+    std::vector<std::string> extended; // each: type byte and data, without the next size
 };
 std::string BuildMember(const HandMember& member);
 // A stored member of the data with its right CRC.
@@ -70,14 +70,15 @@ class ScriptedUi final : public korvande::ProgressUi {
 public:
     void setStatus(const char* text) override { statuses.push_back(text); }
     void setProgress(int percent) override { progress.push_back(percent); }
-    bool cancelled() override {
+    bool cancelled() override
+    {
         ++cancelChecks;
         return cancelAfter >= 0 && cancelChecks > cancelAfter;
     }
     void showError(const char* text) override { errors.push_back(text); }
     void close() override { ++closes; }
 
-    int cancelAfter = -1;  // cancel from the check after this many; -1 never
+    int cancelAfter = -1; // cancel from the check after this many; -1 never
     int cancelChecks = 0;
     int closes = 0;
     std::vector<std::string> statuses;
@@ -85,4 +86,4 @@ public:
     std::vector<std::string> errors;
 };
 
-}  // namespace sfxtest
+} // namespace sfxtest

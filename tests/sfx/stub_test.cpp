@@ -23,19 +23,21 @@ using namespace sfxtest;
 
 struct RunResult {
     int exitCode = -1;
-    std::string errors;  // what the installer wrote on standard error
+    std::string errors; // what the installer wrote on standard error
 };
 
 // Starts the installer with TMPDIR set and no display; onStarted may act on
 // the running process, given its pid and the read end of its stderr pipe.
 template <typename OnStarted>
-RunResult RunInstaller(const fs::path& installer, const fs::path& tmpdir, OnStarted onStarted) {
+RunResult RunInstaller(const fs::path& installer, const fs::path& tmpdir, OnStarted onStarted)
+{
     int pipeFds[2];
     EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
     fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
     std::vector<std::string> env = {"TMPDIR=" + tmpdir.string(), "PATH=/usr/bin:/bin", "LC_ALL=C"};
     std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -51,7 +53,8 @@ RunResult RunInstaller(const fs::path& installer, const fs::path& tmpdir, OnStar
     RunResult result;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.errors.append(buffer, got);
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.errors.append(buffer, got);
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -59,37 +62,45 @@ RunResult RunInstaller(const fs::path& installer, const fs::path& tmpdir, OnStar
     return result;
 }
 
-RunResult RunInstaller(const fs::path& installer, const fs::path& tmpdir) {
+RunResult RunInstaller(const fs::path& installer, const fs::path& tmpdir)
+{
     return RunInstaller(installer, tmpdir, [](pid_t, int) {});
 }
 
-std::string Stub() { return ReadFile(KORVANDE_STUB); }
+std::string Stub()
+{
+    return ReadFile(KORVANDE_STUB);
+}
 
 // Makes an installer with the project's script.
-bool MakeInstaller(const fs::path& archive, const fs::path& output) {
-    const std::string command = std::string("sh '") + KORVANDE_MAKE_INSTALLER + "' '" + KORVANDE_STUB +
-                                "' '" + archive.string() + "' '" + output.string() + "' 2>/dev/null";
+bool MakeInstaller(const fs::path& archive, const fs::path& output)
+{
+    const std::string command = std::string("sh '") + KORVANDE_MAKE_INSTALLER + "' '" + KORVANDE_STUB + "' '"
+                                + archive.string() + "' '" + output.string() + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
 }
 
-TEST(Stub, IsExactly32KiBAndNeedsOnlyTheCLibrary) {
+TEST(Stub, IsExactly32KiBAndNeedsOnlyTheCLibrary)
+{
     EXPECT_EQ(Stub().size(), 32768u);
     const std::string command = std::string("readelf -d '") + KORVANDE_STUB + "' | grep NEEDED";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string needed;
     char line[512];
-    while (fgets(line, sizeof line, pipe) != nullptr) needed += line;
+    while (fgets(line, sizeof line, pipe) != nullptr)
+        needed += line;
     pclose(pipe);
     EXPECT_NE(needed.find("[libc.so.6]"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("\n"), needed.rfind("\n")) << "more than one library: " << needed;
 }
 
-TEST(Stub, BuildStepRefusesATooBigStubAndPadsOneThatFits) {
+TEST(Stub, BuildStepRefusesATooBigStubAndPadsOneThatFits)
+{
     ScratchDir dir;
     const auto pad = [&](const fs::path& stub) {
-        const std::string command = std::string("'") + KORVANDE_CMAKE + "' -DSTUB='" + stub.string() +
-                                    "' -DSIZE=32768 -P '" + KORVANDE_PAD_SCRIPT + "' >/dev/null 2>&1";
+        const std::string command = std::string("'") + KORVANDE_CMAKE + "' -DSTUB='" + stub.string()
+                                    + "' -DSIZE=32768 -P '" + KORVANDE_PAD_SCRIPT + "' >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     };
     WriteFile(dir / "small", std::string(1000, 'x'));
@@ -105,14 +116,17 @@ TEST(Stub, BuildStepRefusesATooBigStubAndPadsOneThatFits) {
 
 class StubTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!LhaAvailable()) GTEST_SKIP() << "lha (jlha-utils) is not installed";
+    void SetUp() override
+    {
+        if (!LhaAvailable())
+            GTEST_SKIP() << "lha (jlha-utils) is not installed";
     }
     ScratchDir files_;
     ScratchDir temp_;
 };
 
-TEST_F(StubTest, InstallersOfEveryMethodUnpackAndRunSetup) {
+TEST_F(StubTest, InstallersOfEveryMethodUnpackAndRunSetup)
+{
     // The setup program compares what it finds with the originals, byte for byte.
     const fs::path originals = files_ / "originals";
     fs::create_directory(originals);
@@ -136,8 +150,11 @@ TEST_F(StubTest, InstallersOfEveryMethodUnpackAndRunSetup) {
     WriteFile(pack / "SETUP.EXE", "#!/bin/sh\n"
                                   "cd \"$(dirname \"$0\")\" || exit 1\n"
                                   "for f in empty one text noise far zeros; do\n"
-                                  "  cmp -s \"$f\" '" + originals.string() + "/'\"$f\" && echo \"$f ok\"\n"
-                                  "done > '" + report.string() + "'\n");
+                                  "  cmp -s \"$f\" '"
+                                      + originals.string()
+                                      + "/'\"$f\" && echo \"$f ok\"\n"
+                                        "done > '"
+                                      + report.string() + "'\n");
     for (const char* command : {"c1z", "c1", "c1o6"}) {
         SCOPED_TRACE(command);
         fs::remove(pack / "a.lzh");
@@ -153,11 +170,12 @@ TEST_F(StubTest, InstallersOfEveryMethodUnpackAndRunSetup) {
     }
 }
 
-TEST_F(StubTest, BrokenArchiveIsReportedOnTheTerminal) {
+TEST_F(StubTest, BrokenArchiveIsReportedOnTheTerminal)
+{
     WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\ntouch '" + (files_ / "ran").string() + "'\n");
     ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
     std::string archive = ReadFile(files_ / "a.lzh");
-    archive[1] = static_cast<char>(archive[1] + 1);  // header checksum
+    archive[1] = static_cast<char>(archive[1] + 1); // header checksum
     WriteFile(files_ / "installer", Stub() + archive);
     chmod((files_ / "installer").c_str(), 0755);
     const RunResult result = RunInstaller(files_ / "installer", temp_.path());
@@ -169,7 +187,8 @@ TEST_F(StubTest, BrokenArchiveIsReportedOnTheTerminal) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(StubTest, NothingToRunIsReportedAndFails) {
+TEST_F(StubTest, NothingToRunIsReportedAndFails)
+{
     WriteFile(files_ / "readme", "no setup program here");
     ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"readme"}));
     const struct {
@@ -188,13 +207,13 @@ TEST_F(StubTest, NothingToRunIsReportedAndFails) {
         chmod((files_ / "installer").c_str(), 0755);
         const RunResult result = RunInstaller(files_ / "installer", temp_.path());
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_NE(result.errors.find(std::string("\nSetup: ") + c.message + "\n"), std::string::npos)
-            << result.errors;
+        EXPECT_NE(result.errors.find(std::string("\nSetup: ") + c.message + "\n"), std::string::npos) << result.errors;
         EXPECT_TRUE(fs::is_empty(temp_.path()));
     }
 }
 
-TEST_F(StubTest, PassesOnTheSetupProgramsExitStatus) {
+TEST_F(StubTest, PassesOnTheSetupProgramsExitStatus)
+{
     WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\nexit 42\n");
     ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
     ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
@@ -202,7 +221,8 @@ TEST_F(StubTest, PassesOnTheSetupProgramsExitStatus) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(StubTest, SignalsDuringTheExtraction) {
+TEST_F(StubTest, SignalsDuringTheExtraction)
+{
     // Many members with long names: the status lines fill the 4 KiB pipe, so
     // the installer is held in the middle of its archive until it is read.
     std::vector<std::string> names = {"SETUP.EXE"};
@@ -230,15 +250,15 @@ TEST_F(StubTest, SignalsDuringTheExtraction) {
             kill(pid, c.signal);
         });
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_EQ(result.errors.find("Setup: Setup is aborted.\n") != std::string::npos, c.aborted)
-            << result.errors;
+        EXPECT_EQ(result.errors.find("Setup: Setup is aborted.\n") != std::string::npos, c.aborted) << result.errors;
         EXPECT_EQ(result.errors.find("member-with-a-rather-long-name-1159"), std::string::npos);
         EXPECT_FALSE(fs::exists(files_ / "ran"));
         EXPECT_TRUE(fs::is_empty(temp_.path()));
     }
 }
 
-TEST_F(StubTest, TerminatedWhileSetupRunsStopsItAndRemovesTheFolder) {
+TEST_F(StubTest, TerminatedWhileSetupRunsStopsItAndRemovesTheFolder)
+{
     const fs::path pidFile = files_ / "setup.pid";
     WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
     ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
@@ -261,26 +281,33 @@ TEST_F(StubTest, TerminatedWhileSetupRunsStopsItAndRemovesTheFolder) {
     EXPECT_TRUE(state == "gone" || state == "Z") << state;
 }
 
-TEST_F(StubTest, EndSignalsWaitForASetupProgramThatHandlesThem) {
+TEST_F(StubTest, EndSignalsWaitForASetupProgramThatHandlesThem)
+{
     // The setup program traps the signal, then waits for the test's word
     // before it looks for its files: they must still be there.
     const fs::path go = files_ / "go";
     ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
     const std::string files = files_.path().string();
     WriteFile(files_ / "DATA", "data");
-    WriteFile(files_ / "SETUP.EXE",
-              "#!/bin/sh\n"
-              "dir=$(dirname \"$0\")\n"
-              "trap 'kill $!; touch \"" + files + "/trapped\"; read word < \"" + go.string() + "\"; "
-              "cat \"$dir/DATA\" > \"" + files + "/report\"; exit 5' TERM HUP\n"
-              "sleep 60 </dev/null >/dev/null 2>&1 &\n"
-              "touch \"" + files + "/started\"\n"
-              "wait $!\n");
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\n"
+                                    "dir=$(dirname \"$0\")\n"
+                                    "trap 'kill $!; touch \""
+                                        + files + "/trapped\"; read word < \"" + go.string()
+                                        + "\"; "
+                                          "cat \"$dir/DATA\" > \""
+                                        + files
+                                        + "/report\"; exit 5' TERM HUP\n"
+                                          "sleep 60 </dev/null >/dev/null 2>&1 &\n"
+                                          "touch \""
+                                        + files
+                                        + "/started\"\n"
+                                          "wait $!\n");
     ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE", "DATA"}));
     ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
-        for (const char* name : {"started", "trapped", "report"}) fs::remove(files_ / name);
+        for (const char* name : {"started", "trapped", "report"})
+            fs::remove(files_ / name);
         const RunResult result = RunInstaller(files_ / "installer", temp_.path(), [&](pid_t pid, int) {
             EXPECT_TRUE(WaitUntil([&] { return fs::exists(files_ / "started"); }));
             kill(pid, signal);
@@ -295,10 +322,11 @@ TEST_F(StubTest, EndSignalsWaitForASetupProgramThatHandlesThem) {
     }
 }
 
-TEST_F(StubTest, ASetupProgramThatIgnoresTheSignalIsKilledAfterAGraceTime) {
+TEST_F(StubTest, ASetupProgramThatIgnoresTheSignalIsKilledAfterAGraceTime)
+{
     const fs::path pidFile = files_ / "setup.pid";
-    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\ntrap '' HUP\necho $$ > '" + pidFile.string() +
-                                        "'\nexec sleep 600 </dev/null >/dev/null 2>&1\n");
+    WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\ntrap '' HUP\necho $$ > '" + pidFile.string()
+                                        + "'\nexec sleep 600 </dev/null >/dev/null 2>&1\n");
     ASSERT_TRUE(Lha(files_.path(), "c1", "a.lzh", {"SETUP.EXE"}));
     ASSERT_TRUE(MakeInstaller(files_ / "a.lzh", files_ / "installer"));
     std::string setupPid;
@@ -311,10 +339,12 @@ TEST_F(StubTest, ASetupProgramThatIgnoresTheSignalIsKilledAfterAGraceTime) {
     ASSERT_FALSE(setupPid.empty());
     const pid_t setup = std::stoi(setupPid);
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(setup)));
-    if (fs::exists("/proc/" + std::to_string(setup))) kill(setup, SIGKILL);
+    if (fs::exists("/proc/" + std::to_string(setup)))
+        kill(setup, SIGKILL);
 }
 
-TEST_F(StubTest, WaitsForSetupAsleep) {
+TEST_F(StubTest, WaitsForSetupAsleep)
+{
     // The setup program blocks on a pipe that the test holds; meanwhile the
     // installer must sleep in the kernel's wait, not poll.
     const fs::path fifo = files_ / "fifo";
@@ -344,19 +374,22 @@ TEST_F(StubTest, WaitsForSetupAsleep) {
 }
 
 // Runs the project's script; returns its exit status and what it printed.
-std::pair<int, std::string> RunMakeInstaller(const fs::path& archive, const fs::path& output) {
-    const std::string command = std::string("sh '") + KORVANDE_MAKE_INSTALLER + "' '" + KORVANDE_STUB + "' '" +
-                                archive.string() + "' '" + output.string() + "' 2>&1";
+std::pair<int, std::string> RunMakeInstaller(const fs::path& archive, const fs::path& output)
+{
+    const std::string command = std::string("sh '") + KORVANDE_MAKE_INSTALLER + "' '" + KORVANDE_STUB + "' '"
+                                + archive.string() + "' '" + output.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string printed;
     char buffer[512];
     size_t got;
-    while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0) printed.append(buffer, got);
+    while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        printed.append(buffer, got);
     const int status = pipe != nullptr ? pclose(pipe) : -1;
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, printed};
 }
 
-TEST_F(StubTest, MakeInstallerAcceptsWhatTheStubUnpacks) {
+TEST_F(StubTest, MakeInstallerAcceptsWhatTheStubUnpacks)
+{
     WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\n");
     WriteFile(files_ / "a.txt", Text(20000, 1));
     WriteFile(files_ / "b.bin", Noise(3000, 2));
@@ -371,7 +404,8 @@ TEST_F(StubTest, MakeInstallerAcceptsWhatTheStubUnpacks) {
     }
 }
 
-TEST_F(StubTest, MakeInstallerRefusesWhatTheStubCannotUnpackAndSaysWhy) {
+TEST_F(StubTest, MakeInstallerRefusesWhatTheStubCannotUnpackAndSaysWhy)
+{
     const fs::path pack = files_ / "pack";
     fs::create_directories(pack / "sub");
     WriteFile(pack / "SETUP.EXE", "#!/bin/sh\n");
@@ -382,7 +416,7 @@ TEST_F(StubTest, MakeInstallerRefusesWhatTheStubCannotUnpackAndSaysWhy) {
     ++badChecksum[1];
     const struct {
         const char* what;
-        std::string lhaCommand;  // empty: the archive below, made by hand
+        std::string lhaCommand; // empty: the archive below, made by hand
         std::vector<std::string> names;
         std::string archive;
         const char* reason;
@@ -413,4 +447,4 @@ TEST_F(StubTest, MakeInstallerRefusesWhatTheStubCannotUnpackAndSaysWhy) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -20,31 +20,39 @@ namespace {
 
 using namespace sfxtest;
 
-bool Available(const char* program) {
+bool Available(const char* program)
+{
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string Capture(const std::string& command) {
+std::string Capture(const std::string& command)
+{
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+            out += buffer;
         pclose(pipe);
     }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
     return out;
 }
 
-pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int stdoutFd = -1) {
+pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int stdoutFd = -1)
+{
     std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
     pid_t pid = -1;
     posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -53,25 +61,29 @@ pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int std
 
 class X11Test : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!Available("Xvfb") || !Available("xdotool") || !LhaAvailable())
             GTEST_SKIP() << "needs Xvfb, xdotool and lha";
         // Xvfb picks a free display and says its number once it is ready.
         server_ = testsupport::StartXvfb(display_);
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (server_ > 0) {
             kill(server_, SIGTERM);
             waitpid(server_, nullptr, 0);
         }
     }
 
-    std::string Xdotool(const std::string& args) {
+    std::string Xdotool(const std::string& args)
+    {
         return Capture("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
     }
     // Waits (bounded) until a window of that exact name exists.
-    std::string WaitForWindow(const std::string& name) {
+    std::string WaitForWindow(const std::string& name)
+    {
         std::string id;
         WaitUntil([&] {
             id = Xdotool("search --name '^" + name + "$'");
@@ -81,22 +93,25 @@ protected:
     }
 
     // Starts the installer on the display, stopped right after its first member.
-    pid_t StartStopped(const fs::path& installer) {
-        const pid_t pid = Spawn({installer.string()},
-                                {"DISPLAY=" + display_, "TMPDIR=" + temp_.path().string(),
-                                 "PATH=/usr/bin:/bin", std::string("LD_PRELOAD=") + KORVANDE_STOP_SHIM});
+    pid_t StartStopped(const fs::path& installer)
+    {
+        const pid_t pid =
+            Spawn({installer.string()}, {"DISPLAY=" + display_, "TMPDIR=" + temp_.path().string(), "PATH=/usr/bin:/bin",
+                                         std::string("LD_PRELOAD=") + KORVANDE_STOP_SHIM});
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, WUNTRACED), pid);
         EXPECT_TRUE(WIFSTOPPED(status));
         return pid;
     }
-    int Finish(pid_t pid) {
+    int Finish(pid_t pid)
+    {
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path MakeInstaller() {
+    fs::path MakeInstaller()
+    {
         WriteFile(files_ / "first.txt", Text(1000, 1));
         WriteFile(files_ / "second.txt", Text(100000, 2));
         WriteFile(files_ / "SETUP.EXE", "#!/bin/sh\ntouch '" + (files_ / "ran").string() + "'\n");
@@ -112,7 +127,8 @@ protected:
     ScratchDir temp_;
 };
 
-TEST_F(X11Test, DialogShowsWhileExtractingThenSetupRuns) {
+TEST_F(X11Test, DialogShowsWhileExtractingThenSetupRuns)
+{
     const pid_t pid = StartStopped(MakeInstaller());
     EXPECT_FALSE(WaitForWindow("Setup is Self-Extracting").empty());
     kill(pid, SIGCONT);
@@ -121,7 +137,8 @@ TEST_F(X11Test, DialogShowsWhileExtractingThenSetupRuns) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(X11Test, CancelButtonAbortsAndTheMessageBoxWaitsForOk) {
+TEST_F(X11Test, CancelButtonAbortsAndTheMessageBoxWaitsForOk)
+{
     const pid_t pid = StartStopped(MakeInstaller());
     const std::string dialog = WaitForWindow("Setup is Self-Extracting");
     ASSERT_FALSE(dialog.empty());
@@ -130,14 +147,15 @@ TEST_F(X11Test, CancelButtonAbortsAndTheMessageBoxWaitsForOk) {
     kill(pid, SIGCONT);
     const std::string box = WaitForWindow("Setup");
     ASSERT_FALSE(box.empty()) << "no message box";
-    EXPECT_TRUE(fs::exists(temp_.path()) && !fs::is_empty(temp_.path()));  // still shown
+    EXPECT_TRUE(fs::exists(temp_.path()) && !fs::is_empty(temp_.path())); // still shown
     Xdotool("key --window " + box + " Return");
     EXPECT_EQ(Finish(pid), 2);
     EXPECT_FALSE(fs::exists(files_ / "ran"));
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(X11Test, LosingTheDisplayStillRemovesTheFolder) {
+TEST_F(X11Test, LosingTheDisplayStillRemovesTheFolder)
+{
     const pid_t pid = StartStopped(MakeInstaller());
     EXPECT_FALSE(fs::is_empty(temp_.path()));
     kill(server_, SIGTERM);
@@ -149,7 +167,8 @@ TEST_F(X11Test, LosingTheDisplayStillRemovesTheFolder) {
     EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
-TEST_F(X11Test, TerminationEndsItAtOnceAndRemovesTheFolder) {
+TEST_F(X11Test, TerminationEndsItAtOnceAndRemovesTheFolder)
+{
     // While extracting, and while the message box waits for its OK.
     for (const bool inMessageBox : {false, true}) {
         SCOPED_TRACE(inMessageBox ? "message box" : "extracting");
@@ -163,11 +182,12 @@ TEST_F(X11Test, TerminationEndsItAtOnceAndRemovesTheFolder) {
         }
         EXPECT_FALSE(fs::is_empty(temp_.path()));
         kill(pid, SIGTERM);
-        if (!inMessageBox) kill(pid, SIGCONT);
+        if (!inMessageBox)
+            kill(pid, SIGCONT);
         EXPECT_EQ(Finish(pid), 128 + SIGTERM);
         EXPECT_FALSE(fs::exists(files_ / "ran"));
         EXPECT_TRUE(fs::is_empty(temp_.path()));
     }
 }
 
-}  // namespace
+} // namespace

@@ -174,8 +174,8 @@ std::string ensureVsftpdUser()
         password = randomPassword();
         // vsftpd enters the home folder before local_root, so the home must exist.
         if (!getpwnam(kVsftpdUser)
-            && runQuiet({"useradd", "--no-create-home", "--home-dir", "/", "--shell", "/usr/sbin/nologin",
-                         kVsftpdUser}) != 0) {
+            && runQuiet({"useradd", "--no-create-home", "--home-dir", "/", "--shell", "/usr/sbin/nologin", kVsftpdUser})
+                   != 0) {
             close(lock);
             throw std::runtime_error("useradd failed");
         }
@@ -238,9 +238,10 @@ void RealFtpServer::startPyftpdlib()
     user_ = "tester";
     password_ = randomPassword();
     fs::path portFile = workDir_ / "port";
-    pid_ = SpawnServer({kPythonPath, sourceDir() + "/tests/support/pyftpd_server.py", "--root", root_.string(), "--user",
-                  user_, "--password", password_, "--port-file", portFile.string(), "--log", logFile_.string()},
-                 logFile_);
+    pid_ =
+        SpawnServer({kPythonPath, sourceDir() + "/tests/support/pyftpd_server.py", "--root", root_.string(), "--user",
+                     user_, "--password", password_, "--port-file", portFile.string(), "--log", logFile_.string()},
+                    logFile_);
     const std::vector<int> ports = WaitForPorts(portFile, pid_, 1, kStartTimeout);
     if (!ports.empty()) {
         port_ = static_cast<uint16_t>(ports[0]);
@@ -299,7 +300,7 @@ void RealFtpServer::startVsftpd()
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        stop();  // most likely the port was taken between picking and binding: try another
+        stop(); // most likely the port was taken between picking and binding: try another
     }
     throw std::runtime_error("vsftpd did not start: " + log());
 }

@@ -44,11 +44,11 @@ private:
 
     ServerKind kind_;
     pid_t pid_ = -1;
-    int userHold_ = -1;  // vsftpd: keeps the shared test user from being removed while this server runs
+    int userHold_ = -1; // vsftpd: keeps the shared test user from being removed while this server runs
     uint16_t port_ = 0;
     std::string user_;
     std::string password_;
-    std::filesystem::path workDir_;  // holds root_, the config and the log
+    std::filesystem::path workDir_; // holds root_, the config and the log
     std::filesystem::path root_;
     std::filesystem::path logFile_;
 };

@@ -101,8 +101,8 @@ TEST_P(FixtureTest, StoresUploadsInItsRootFolder)
     std::string local = (server->root().parent_path() / "upload.txt").string();
     std::ofstream(local) << "hello\n";
     std::string url = "ftp://127.0.0.1:" + std::to_string(server->port()) + "/upload.txt";
-    std::string cmd = "curl -s -S --max-time 20 -u " + server->user() + ":" + server->password() + " -T " + local +
-                      " " + url;
+    std::string cmd =
+        "curl -s -S --max-time 20 -u " + server->user() + ":" + server->password() + " -T " + local + " " + url;
     ASSERT_EQ(std::system(cmd.c_str()), 0) << server->log();
     std::ifstream in(server->root() / "upload.txt");
     std::string text;
@@ -121,8 +121,8 @@ TEST(VsftpdTestUser, ACleanUpLeavesTheUserToLiveServersAndALaterServerMakesItAga
     const std::string cleanUp = std::string("bash ") + OSTRAND_SOURCE_DIR + "/scripts/remove-test-user.sh 2>/dev/null";
     auto logsIn = [](const RealFtpServer& server) {
         Control c(server.port());
-        return c.reply() == 220 && c.command("USER " + server.user()) == 331 &&
-               c.command("PASS " + server.password()) == 230;
+        return c.reply() == 220 && c.command("USER " + server.user()) == 331
+               && c.command("PASS " + server.password()) == 230;
     };
     {
         auto running = RealFtpServer::start(ServerKind::Vsftpd);

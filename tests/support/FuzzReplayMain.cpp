@@ -23,16 +23,19 @@ namespace {
 
 // Each input in a buffer of exactly its size, as the fuzzer hands it over, so
 // the sanitizers see a read past its end.
-void Replay(const std::string& bytes) {
+void Replay(const std::string& bytes)
+{
     const std::unique_ptr<uint8_t[]> input(new uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)]);
     std::copy(bytes.begin(), bytes.end(), input.get());
     LLVMFuzzerTestOneInput(input.get(), bytes.size());
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
+int main(int argc, char** argv)
+{
+    if (LLVMFuzzerInitialize != nullptr)
+        LLVMFuzzerInitialize(&argc, &argv);
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
         std::error_code error;
@@ -42,7 +45,8 @@ int main(int argc, char** argv) {
         }
         std::vector<fs::path> inFolder;
         for (const fs::directory_entry& entry : fs::directory_iterator(argv[i], error))
-            if (entry.is_regular_file()) inFolder.push_back(entry.path());
+            if (entry.is_regular_file())
+                inFolder.push_back(entry.path());
         std::sort(inFolder.begin(), inFolder.end());
         files.insert(files.end(), inFolder.begin(), inFolder.end());
     }

@@ -33,9 +33,9 @@ std::unique_ptr<ScriptedFtpServer> ScriptedFtpServer::start(const std::string& j
     if (pid < 0)
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
-        const char* args[] = {"/usr/bin/python3",    program.c_str(), "--script", scriptArg.c_str(),
-                              "--port-file",         portArg.c_str(), "--record", recordArg.c_str(),
-                              nullptr};
+        const char* args[] = {"/usr/bin/python3", program.c_str(),   "--script",
+                              scriptArg.c_str(),  "--port-file",     portArg.c_str(),
+                              "--record",         recordArg.c_str(), nullptr};
         execv(args[0], const_cast<char* const*>(args));
         _exit(127);
     }

@@ -18,7 +18,7 @@ pid_t SpawnServer(const std::vector<std::string>& Argv, const std::filesystem::p
     if (pid < 0)
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
-        setpgid(0, 0);  // its own group, so stopping it also stops its session children
+        setpgid(0, 0); // its own group, so stopping it also stops its session children
         int devnull = open("/dev/null", O_RDONLY);
         int log = open(LogFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         dup2(devnull, 0);
@@ -79,7 +79,7 @@ void StopServer(pid_t Pid)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    killpg(Pid, SIGKILL);  // session children left behind by the listener
+    killpg(Pid, SIGKILL); // session children left behind by the listener
 }
 
 } // namespace testsupport

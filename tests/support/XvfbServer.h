@@ -16,11 +16,14 @@ extern char** environ;
 namespace testsupport {
 
 // The server's process id, or -1; Display gets ":N" once it is ready.
-inline pid_t StartXvfb(std::string& display) {
+inline pid_t StartXvfb(std::string& display)
+{
     const char* xvfb = "/usr/bin/Xvfb";
-    if (access(xvfb, X_OK) != 0) return -1;
+    if (access(xvfb, X_OK) != 0)
+        return -1;
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0)
+        return -1;
     std::string fd = std::to_string(fds[1]);
     const char* argv[] = {xvfb, "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
     posix_spawn_file_actions_t actions;
@@ -33,7 +36,8 @@ inline pid_t StartXvfb(std::string& display) {
     char number[32] = {};
     ssize_t got = read(fds[0], number, sizeof number - 1);
     close(fds[0]);
-    if (got <= 0) return pid;
+    if (got <= 0)
+        return pid;
     display = ":" + std::string(number, number + got - (number[got - 1] == '\n' ? 1 : 0));
     return pid;
 }
@@ -42,9 +46,11 @@ inline pid_t StartXvfb(std::string& display) {
 // created after it; without one (or when Start is false) Qt runs offscreen.
 class XvfbSession {
 public:
-    explicit XvfbSession(bool start) {
+    explicit XvfbSession(bool start)
+    {
         std::string display;
-        if (start) pid_ = StartXvfb(display);
+        if (start)
+            pid_ = StartXvfb(display);
         if (!display.empty()) {
             setenv("DISPLAY", display.c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -52,7 +58,8 @@ public:
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         }
     }
-    ~XvfbSession() {
+    ~XvfbSession()
+    {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);

@@ -44,9 +44,9 @@ namespace ui {
 namespace {
 
 // Exit statuses (the README lists them).
-constexpr int ExitAnotherCopy = 1;  // another copy runs: it was asked to come forward instead
-constexpr int ExitFailed = 2;       // a "-x" run failed; or registration or the bus failed
-constexpr int ExitNoDisplay = 3;    // no display to open a window on
+constexpr int ExitAnotherCopy = 1; // another copy runs: it was asked to come forward instead
+constexpr int ExitFailed = 2;      // a "-x" run failed; or registration or the bus failed
+constexpr int ExitNoDisplay = 3;   // no display to open a window on
 
 bool HasDisplay()
 {
@@ -61,8 +61,10 @@ void PrintNoDisplay()
         std::fprintf(stderr, "ostrand: no display (DISPLAY is not set); on a machine without a desktop run it "
                              "under xvfb-run\n");
     else if (!display.isEmpty())
-        std::fprintf(stderr, "ostrand: cannot open the display \"%s\"; on a machine without a desktop run it "
-                             "under xvfb-run\n", display.constData());
+        std::fprintf(stderr,
+                     "ostrand: cannot open the display \"%s\"; on a machine without a desktop run it "
+                     "under xvfb-run\n",
+                     display.constData());
     else
         std::fprintf(stderr, "ostrand: cannot open a display; on a machine without a desktop run it under "
                              "xvfb-run\n");
@@ -173,7 +175,7 @@ int ShowUsage(int argc, char** argv, bool Window)
         return 0;
     std::optional<QApplication> made;
     {
-        const TPlatformStart guard(0, true);  // printed already: no display is no error here
+        const TPlatformStart guard(0, true); // printed already: no display is no error here
         made.emplace(argc, argv);
     }
     QApplication& app = *made;
@@ -369,9 +371,8 @@ int RunMainProgram(int argc, char** argv)
         window.CloseWithoutQuestion();
         app.quit();
     };
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager&) {
-        window.CloseWithoutQuestion();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.CloseWithoutQuestion(); });
 
     // For an automation client the window stays hidden until it asks to see it;
     // the process ends when its client goes.
@@ -382,13 +383,13 @@ int RunMainProgram(int argc, char** argv)
         app.setQuitOnLastWindowClosed(false);
         target = NewMainAutomationTarget(window);
         // The hidden process never waits on a box nobody sees.
-        platform::SetMessageAnswerer([target = QPointer<TMainAutomationTarget>(target)](
-                                         const platform::MessageRequest& Request) {
-            if (target)
-                return target->Answer(Request);
-            std::fprintf(stderr, "ostrand: %s\n", Request.text.c_str());
-            return platform::SafestAnswer(Request);
-        });
+        platform::SetMessageAnswerer(
+            [target = QPointer<TMainAutomationTarget>(target)](const platform::MessageRequest& Request) {
+                if (target)
+                    return target->Answer(Request);
+                std::fprintf(stderr, "ostrand: %s\n", Request.text.c_str());
+                return platform::SafestAnswer(Request);
+            });
         service = std::make_unique<TAutomationService>(*target, QDBusConnection::sessionBus());
         target->SetService(service.get());
         if (!service->Register()) {

@@ -81,8 +81,7 @@ std::shared_ptr<TBegunConnection> BeginCommandLineConnection(const std::vector<s
     // As a host pane's own connection: the settings' passive flag, the log-in record
     // the pane makes.
     begun->Connection = TFTPHostConnection::BeginHeld(THostView::ConnectRecord(begun->Login, Options),
-                                                      Options.UsePASVMode,
-                                                      THostView::FirstFolder(pass.HostFolder));
+                                                      Options.UsePASVMode, THostView::FirstFolder(pass.HostFolder));
     WriteDebugLog("Command-line connection begun before the window");
     return begun;
 }

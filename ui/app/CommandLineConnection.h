@@ -42,8 +42,8 @@ bool SameLogIn(const engine::TLoginRecord& A, const engine::TLoginRecord& B);
 struct TBegunConnection {
     TBegunConnection();
     ~TBegunConnection();
-    engine::TLoginRecord Login;                   // as SiteLogin gave it
-    std::unique_ptr<THostConnection> Connection;  // holds its results until a pane adopts it
+    engine::TLoginRecord Login;                  // as SiteLogin gave it
+    std::unique_ptr<THostConnection> Connection; // holds its results until a pane adopts it
 };
 
 // Begins the command line's connection when the window would connect at once with

@@ -17,15 +17,14 @@ struct THostPopupState {
     bool ListEnabled = false;      // the host list
     int NumSelected = 0;
     bool FirstSelectedIsFolder = false;
-    bool ConnectionBusy = false;   // the pane's connection runs a command
+    bool ConnectionBusy = false;                            // the pane's connection runs a command
     bool CanCut = false, CanCopy = false, CanPaste = false; // the list's clipboard
     bool FocusedIsLink = false;
     bool FocusedIsFolder = false;
 };
 
 struct THostPopupItems {
-    bool Open, View, Download, DownloadNow, Rename, Delete, SendTo, AnyHostFolder, Cut, Copy, Paste, New,
-        Properties;
+    bool Open, View, Download, DownloadNow, Rename, Delete, SendTo, AnyHostFolder, Cut, Copy, Paste, New, Properties;
     bool LinkVisible, LinkChecked; // "Link Points to a File": one selected link; checked when taken as a file
 };
 THostPopupItems EnableHostPopup(const THostPopupState& State);

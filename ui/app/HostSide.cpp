@@ -43,14 +43,24 @@ namespace ui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
-QAbstractItemView* LocalListOf(TCustomView* Pane) { return Pane ? Pane->ListView() : nullptr; }
+QAbstractItemView* LocalListOf(TCustomView* Pane)
+{
+    return Pane ? Pane->ListView() : nullptr;
+}
 
 } // namespace
 
 THostSide::THostSide(QWidget& Window, TOptions& Options, TCommandActions& Commands, TLinks Links)
-    : QObject(&Window), FWindow(Window), FOptions(Options), FCommands(Commands), FLinks(std::move(Links))
+    : QObject(&Window),
+      FWindow(Window),
+      FOptions(Options),
+      FCommands(Commands),
+      FLinks(std::move(Links))
 {
     BindCommands();
 }
@@ -96,7 +106,10 @@ void THostSide::RemoveAllTabs()
 
 // ---------------------------------------------------------------- view styles
 
-int THostSide::ViewStyle() const { return ListViewStyle(FCurrentList, FViewStyle); }
+int THostSide::ViewStyle() const
+{
+    return ListViewStyle(FCurrentList, FViewStyle);
+}
 
 void THostSide::StepViewStyle()
 {
@@ -132,8 +145,8 @@ QWidget* THostSide::Create()
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->setSpacing(1);
-    for (C item : {C::HostUp, C::HostNew, C::HostClose, C::HostRefresh, C::HostNewFolder, C::HostRename,
-                   C::HostDelete, C::HostEditNotePad, C::HostMask, C::HostChDir, C::HostViewStyle}) {
+    for (C item : {C::HostUp, C::HostNew, C::HostClose, C::HostRefresh, C::HostNewFolder, C::HostRename, C::HostDelete,
+                   C::HostEditNotePad, C::HostMask, C::HostChDir, C::HostViewStyle}) {
         QToolButton* button = FCommands.NewButton(item, bar);
         if (item == C::HostMask)
             btnHostMask = button;
@@ -437,8 +450,8 @@ void THostSide::CreatePopupMenu()
     QMenu* sendTo = popHost->addMenu(QStringLiteral("&Send To"));
     sendTo->setObjectName(QStringLiteral("popHostSendTo"));
     sendTo->menuAction()->setObjectName(QStringLiteral("popHostSendToItem"));
-    commands.AddToMenu(sendTo, {C::PopHostSendToAnyHostFolder, C::PopHostSendToAnyLocalFolder,
-                                C::PopHostSendToClipboardAsName});
+    commands.AddToMenu(
+        sendTo, {C::PopHostSendToAnyHostFolder, C::PopHostSendToAnyLocalFolder, C::PopHostSendToClipboardAsName});
     popHost->addSeparator();
     commands.AddToMenu(popHost, {C::PopHostCut, C::PopHostCopy, C::PopHostPaste});
     popHost->addSeparator();
@@ -520,20 +533,13 @@ void THostSide::PopupShowing()
     }
     const THostPopupItems items = EnableHostPopup(state);
     const std::pair<const char*, bool> enables[] = {
-        {"popHostOpen", items.Open},
-        {"popHostView", items.View},
-        {"popHostDownload", items.Download},
-        {"popHostDownloadNow", items.DownloadNow},
-        {"popHostRename", items.Rename},
-        {"popHostDelete", items.Delete},
-        {"popHostSendToItem", items.SendTo},
-        {"popHostSendToAnyHostFolder", items.AnyHostFolder},
-        {"popHostCut", items.Cut},
-        {"popHostCopy", items.Copy},
-        {"popHostPaste", items.Paste},
-        {"popHostNewItem", items.New},
-        {"popHostNewFolder", items.New},
-        {"popHostProperties", items.Properties},
+        {"popHostOpen", items.Open},         {"popHostView", items.View},
+        {"popHostDownload", items.Download}, {"popHostDownloadNow", items.DownloadNow},
+        {"popHostRename", items.Rename},     {"popHostDelete", items.Delete},
+        {"popHostSendToItem", items.SendTo}, {"popHostSendToAnyHostFolder", items.AnyHostFolder},
+        {"popHostCut", items.Cut},           {"popHostCopy", items.Copy},
+        {"popHostPaste", items.Paste},       {"popHostNewItem", items.New},
+        {"popHostNewFolder", items.New},     {"popHostProperties", items.Properties},
     };
     for (const auto& [name, on] : enables)
         PopupItem(name)->setEnabled(on);
@@ -655,7 +661,8 @@ void THostSide::NewFolder()
     if (!pane)
         return;
     QString name;
-    if (!platform::InputQuery(&FWindow, QStringLiteral("Create New Folder"), QStringLiteral("New folder to create"), name)
+    if (!platform::InputQuery(&FWindow, QStringLiteral("Create New Folder"), QStringLiteral("New folder to create"),
+                              name)
         || !pane || name.isEmpty())
         return;
     if (HoldsLineBreak(name.toStdString())) {
@@ -713,8 +720,8 @@ void THostSide::SendToAnyHostFolder()
             pane->AddLog("Skipped " + item.Folder + item.Name + ": it is no longer listed.", engine::TLogType::Error);
             continue;
         }
-        pane->Connection().Rename(pane->RemoteFilePath(item.Folder, item.Name),
-                                  pane->RemoteFilePath(target, item.Name), pane->RemoteFolderPath(item.Folder));
+        pane->Connection().Rename(pane->RemoteFilePath(item.Folder, item.Name), pane->RemoteFilePath(target, item.Name),
+                                  pane->RemoteFolderPath(item.Folder));
         moved = true;
     }
     if (moved)

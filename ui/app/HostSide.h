@@ -22,7 +22,7 @@ class QWidget;
 namespace controls {
 class TAnimate;
 class TTreeCombo;
-}
+} // namespace controls
 
 namespace ui {
 
@@ -35,15 +35,15 @@ class THostSide : public QObject {
 public:
     // What the side asks of the rest of the window.
     struct TLinks {
-        std::function<TCustomView*()> CurrentLocal;                     // the local side's current pane
-        std::function<void(THostView& Pane)> PaneMade;                   // the window's notifications go on it
-        std::function<void(THostView& Pane)> PaneShown;                  // a tab became current: its caption and log
+        std::function<TCustomView*()> CurrentLocal;     // the local side's current pane
+        std::function<void(THostView& Pane)> PaneMade;  // the window's notifications go on it
+        std::function<void(THostView& Pane)> PaneShown; // a tab became current: its caption and log
         std::function<void(THostView* Pane, int State, int NumSelected)> UpdateState; // a state to handle
-        std::function<void(THostView& Pane)> TabClosing;                 // its log goes to the log file, its queue ends
+        std::function<void(THostView& Pane)> TabClosing; // its log goes to the log file, its queue ends
         std::function<void(const std::string& SiteName)> SetCaption;
-        std::function<void()> SelectionChanged;                          // the current list's selection changed
-        std::function<QMenu*()> NewMaskMenu;                             // the menu under the File Mask button
-        std::function<bool()> ChooserAccept;                             // true: a chooser took the double click
+        std::function<void()> SelectionChanged; // the current list's selection changed
+        std::function<QMenu*()> NewMaskMenu;    // the menu under the File Mask button
+        std::function<bool()> ChooserAccept;    // true: a chooser took the double click
     };
     THostSide(QWidget& Window, TOptions& Options, TCommandActions& Commands, TLinks Links);
 

@@ -5,7 +5,8 @@
 
 namespace ui {
 
-THostTabBar::THostTabBar(QWidget* Parent) : QTabBar(Parent) {}
+THostTabBar::THostTabBar(QWidget* Parent) : QTabBar(Parent)
+{}
 
 std::optional<THostTabLabel> THostTabBar::LabelOf(int Index) const
 {

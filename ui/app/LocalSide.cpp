@@ -35,7 +35,10 @@ namespace ui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 std::string IncludeTrailing(const std::string& Path)
 {
@@ -49,7 +52,11 @@ std::function<TCustomView*(QWidget* Page)> TLocalSide::PaneFactory = [](QWidget*
 };
 
 TLocalSide::TLocalSide(QWidget& Window, TOptions& Options, TCommandActions& Commands, TLinks Links)
-    : QObject(&Window), FWindow(Window), FOptions(Options), FCommands(Commands), FLinks(std::move(Links))
+    : QObject(&Window),
+      FWindow(Window),
+      FOptions(Options),
+      FCommands(Commands),
+      FLinks(std::move(Links))
 {
     BindCommands();
 }
@@ -185,7 +192,7 @@ bool TLocalSide::NewView()
         PrepareNewTabList(pane);
         if (pane->StatusBar() && page->layout()->indexOf(pane->StatusBar()) < 0)
             page->layout()->addWidget(pane->StatusBar());
-        const std::string start = FCurrentView                ? FCurrentView->GetFolder()
+        const std::string start = FCurrentView                  ? FCurrentView->GetFolder()
                                   : FOptions.DefaultDir.empty() ? QDir::currentPath().toStdString()
                                                                 : FOptions.DefaultDir;
         pane->ChangeFolder(start);
@@ -286,7 +293,10 @@ void TLocalSide::UpdateState(TCustomView* Sender, int, int NumSelected)
     FCommands.ApplyRules([&state](TEnableRule Rule) { return LocalRuleEnables(Rule, state); });
 }
 
-void TLocalSide::RefreshCommands() { UpdateState(FCurrentView, usRefresh, SelectedCount(FCurrentList)); }
+void TLocalSide::RefreshCommands()
+{
+    UpdateState(FCurrentView, usRefresh, SelectedCount(FCurrentList));
+}
 
 void TLocalSide::FillTree()
 {
@@ -365,7 +375,10 @@ void TLocalSide::ChooseFolder()
 
 // ---------------------------------------------------------------- view styles
 
-int TLocalSide::ViewStyle() const { return ListViewStyle(FCurrentList, FViewStyle); }
+int TLocalSide::ViewStyle() const
+{
+    return ListViewStyle(FCurrentList, FViewStyle);
+}
 
 void TLocalSide::StepViewStyle()
 {

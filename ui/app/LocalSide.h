@@ -30,10 +30,10 @@ class TLocalSide : public QObject {
 public:
     // What the side asks of the rest of the window.
     struct TLinks {
-        std::function<THostView*()> CurrentHost;             // the host side's current pane
+        std::function<THostView*()> CurrentHost;               // the host side's current pane
         std::function<void(const std::string& Line)> LogError; // a line for the current host tab's log
-        std::function<void()> SelectionChanged;              // the current list's selection changed
-        std::function<QMenu*()> NewMaskMenu;                 // the menu under the File Mask button
+        std::function<void()> SelectionChanged;                // the current list's selection changed
+        std::function<QMenu*()> NewMaskMenu;                   // the menu under the File Mask button
     };
     TLocalSide(QWidget& Window, TOptions& Options, TCommandActions& Commands, TLinks Links);
 

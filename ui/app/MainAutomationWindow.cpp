@@ -10,7 +10,8 @@
 
 namespace ui {
 
-TMainAutomationWindow::TMainAutomationWindow(TfrmMain& Window) : QObject(&Window), FWindow(Window) {}
+TMainAutomationWindow::TMainAutomationWindow(TfrmMain& Window) : QObject(&Window), FWindow(Window)
+{}
 
 void TMainAutomationWindow::SetEvents(QObject* Receiver, TAutomationWindowEvents Events)
 {
@@ -31,15 +32,39 @@ void TMainAutomationWindow::SetEvents(QObject* Receiver, TAutomationWindowEvents
     FWindow.SetAutomationCallbacks(whileAlive(std::move(Events.Accept)), whileAlive(std::move(Events.Cancel)));
 }
 
-THostView* TMainAutomationWindow::CurrentHostView() const { return FWindow.CurrentHostView(); }
-TCustomView* TMainAutomationWindow::CurrentLocalView() const { return FWindow.CurrentLocalView(); }
-void TMainAutomationWindow::NewHostView() { FWindow.NewHostView(); }
-void TMainAutomationWindow::SetCaption(const std::string& SiteName) { FWindow.SetCaption(SiteName); }
-TCommandActions& TMainAutomationWindow::Commands() { return FWindow.Commands(); }
-void TMainAutomationWindow::SetCommandURL(const QString& URL) { FWindow.SetAutomationURL(URL); }
-TTransferWindowsHost& TMainAutomationWindow::TransferHost() { return FWindow.TransferHost(); }
+THostView* TMainAutomationWindow::CurrentHostView() const
+{
+    return FWindow.CurrentHostView();
+}
+TCustomView* TMainAutomationWindow::CurrentLocalView() const
+{
+    return FWindow.CurrentLocalView();
+}
+void TMainAutomationWindow::NewHostView()
+{
+    FWindow.NewHostView();
+}
+void TMainAutomationWindow::SetCaption(const std::string& SiteName)
+{
+    FWindow.SetCaption(SiteName);
+}
+TCommandActions& TMainAutomationWindow::Commands()
+{
+    return FWindow.Commands();
+}
+void TMainAutomationWindow::SetCommandURL(const QString& URL)
+{
+    FWindow.SetAutomationURL(URL);
+}
+TTransferWindowsHost& TMainAutomationWindow::TransferHost()
+{
+    return FWindow.TransferHost();
+}
 
-bool TMainAutomationWindow::HasChooser() const { return FWindow.ChooserFileName() && FWindow.ChooserOpenButton(); }
+bool TMainAutomationWindow::HasChooser() const
+{
+    return FWindow.ChooserFileName() && FWindow.ChooserOpenButton();
+}
 bool TMainAutomationWindow::ChooserShown() const
 {
     return FWindow.ChooserFileName() && FWindow.ChooserFileName()->isVisible();
@@ -69,14 +94,20 @@ void TMainAutomationWindow::ClearHostSelection()
         FWindow.CurrentHostList()->clearSelection();
 }
 
-bool TMainAutomationWindow::Shown() const { return FWindow.isVisible(); }
+bool TMainAutomationWindow::Shown() const
+{
+    return FWindow.isVisible();
+}
 void TMainAutomationWindow::Show()
 {
     FWindow.show();
     FWindow.raise();
     FWindow.activateWindow();
 }
-void TMainAutomationWindow::Hide() { FWindow.hide(); }
+void TMainAutomationWindow::Hide()
+{
+    FWindow.hide();
+}
 
 TMainAutomationTarget* NewMainAutomationTarget(TfrmMain& Window)
 {

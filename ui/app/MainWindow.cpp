@@ -112,7 +112,10 @@ protected:
 const char* const Title = "Wendrow";
 const char* const MainKey = "Windows\\Main";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 // The mask dialog's view of a pane. The pane may go while the dialog is open (its
 // tab closed when the server went away): then the mask is given to nobody.
@@ -166,8 +169,12 @@ std::function<QString(QWidget* Parent, const QString& Start)> TfrmMain::ChooseDe
     };
 
 TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
-    : QMainWindow(Parent), FSettingsFile(Start.SettingsFile), FSitesFile(Start.SitesFile),
-      AutomationMode(Start.AutomationMode), FArguments(Start.Arguments), FBegunConnection(Start.BegunConnection)
+    : QMainWindow(Parent),
+      FSettingsFile(Start.SettingsFile),
+      FSitesFile(Start.SitesFile),
+      AutomationMode(Start.AutomationMode),
+      FArguments(Start.Arguments),
+      FBegunConnection(Start.BegunConnection)
 {
     setObjectName(QStringLiteral("frmMain"));
     // Readers name the frame by its caption, which says where the current host tab is.
@@ -195,7 +202,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
     // Neither side gets narrower than its tool bar.
     for (QWidget* side : {FLocal->Panel(), FHost->Panel()})
         if (QWidget* tools = side->findChild<QWidget*>(side == FLocal->Panel() ? QStringLiteral("pnlLocalTools")
-                                                                                : QStringLiteral("pnlHostTools")))
+                                                                               : QStringLiteral("pnlHostTools")))
             side->setMinimumWidth(tools->sizeHint().width());
     pnlMain->setStretchFactor(0, 1);
     pnlMain->setStretchFactor(2, 1);
@@ -277,11 +284,20 @@ TfrmMain::~TfrmMain()
 
 // ---------------------------------------------------------------- building
 
-QAction* TfrmMain::Command(TCommandId Id) const { return FCommands->Action(Id); }
+QAction* TfrmMain::Command(TCommandId Id) const
+{
+    return FCommands->Action(Id);
+}
 
-THostView* TfrmMain::CurrentHostView() const { return FHost->CurrentView(); }
+THostView* TfrmMain::CurrentHostView() const
+{
+    return FHost->CurrentView();
+}
 
-QAbstractItemView* TfrmMain::CurrentHostList() const { return FHost->CurrentList(); }
+QAbstractItemView* TfrmMain::CurrentHostList() const
+{
+    return FHost->CurrentList();
+}
 
 void TfrmMain::CreateSides()
 {
@@ -340,9 +356,15 @@ void TfrmMain::SetAutomationCallbacks(std::function<void()> Accept, std::functio
     OnAutomationCancel = std::move(Cancel);
 }
 
-TCustomView* TfrmMain::CurrentLocalView() const { return FLocal->CurrentView(); }
+TCustomView* TfrmMain::CurrentLocalView() const
+{
+    return FLocal->CurrentView();
+}
 
-QAbstractItemView* TfrmMain::CurrentLocalList() const { return FLocal->CurrentList(); }
+QAbstractItemView* TfrmMain::CurrentLocalList() const
+{
+    return FLocal->CurrentList();
+}
 
 void TfrmMain::CreateActions()
 {
@@ -412,8 +434,8 @@ void TfrmMain::CreateMenus()
 
     QMenu* local = menuBar()->addMenu(QStringLiteral("&Local"));
     local->setObjectName(QStringLiteral("mnuLocal"));
-    addAll(local, {C::LocalEditNotePad, C::LocalRefresh, C::LocalNewFolder, C::LocalRename, C::LocalDelete,
-                   C::LocalMask});
+    addAll(local,
+           {C::LocalEditNotePad, C::LocalRefresh, C::LocalNewFolder, C::LocalRename, C::LocalDelete, C::LocalMask});
     local->addSeparator();
     addAll(local, {C::LocalCut, C::LocalCopy, C::LocalPaste});
     local->addSeparator();
@@ -493,8 +515,8 @@ void TfrmMain::CreateToolBar()
     pnlToolBar = addToolBar(QStringLiteral("Toolbar"));
     pnlToolBar->setObjectName(QStringLiteral("pnlToolBar"));
     pnlToolBar->setMovable(false);
-    for (C item : {C::Connect, C::Stop, C::Disconnect, C::ConnectURL, C::Count, C::MaximizeHost,
-                   C::ShowTransferManager, C::Options}) {
+    for (C item : {C::Connect, C::Stop, C::Disconnect, C::ConnectURL, C::Count, C::MaximizeHost, C::ShowTransferManager,
+                   C::Options}) {
         if (item == C::Count) {
             pnlToolBar->addSeparator();
             continue;
@@ -549,8 +571,8 @@ void TfrmMain::ApplyPlacement()
             move(screen->availableGeometry().center() - rect().center());
         return;
     }
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                          : QRect(0, 0, 1024, 768);
+    const QRect screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     platform::UserRegistry registry;
     const TWindowPlacement placement = ReadWindowPlacement(registry, screen.width(), screen.height());
     setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
@@ -562,7 +584,10 @@ void TfrmMain::ApplyPlacement()
 
 // ---------------------------------------------------------------- tabs
 
-bool TfrmMain::NewHostView() { return FHost->NewView(); }
+bool TfrmMain::NewHostView()
+{
+    return FHost->NewView();
+}
 
 void TfrmMain::InstallHostNotifications(THostView& Pane)
 {
@@ -724,9 +749,8 @@ void TfrmMain::LogInFailed(const std::string& Host, const std::string& Reason)
         return;
     // Told once the pane's notification is over (its tab may close meanwhile).
     const std::string text = LogInFailureMessage(Host, Reason);
-    QTimer::singleShot(0, this, [text] {
-        platform::MessageDlg(text, platform::TMsgDlgType::mtError, platform::mbOK, Title);
-    });
+    QTimer::singleShot(0, this,
+                       [text] { platform::MessageDlg(text, platform::TMsgDlgType::mtError, platform::mbOK, Title); });
 }
 
 void TfrmMain::ReportTransferState(int State, bool Failed)
@@ -737,7 +761,10 @@ void TfrmMain::ReportTransferState(int State, bool Failed)
 
 // ---------------------------------------------------------------- commands
 
-QString TfrmMain::AskPassword() { return AskSessionPassword(this); }
+QString TfrmMain::AskPassword()
+{
+    return AskSessionPassword(this);
+}
 
 void TfrmMain::SetCaption(const std::string& SiteName)
 {
@@ -774,8 +801,7 @@ void TfrmMain::ConnectToSite(const TSiteConnection& Site, bool AddToRecent, cons
 
 void TfrmMain::btnConnectClick()
 {
-    const TSiteChoice choice =
-        ChooseSiteToConnect(FOptions, FSitesFile, this, [this] { return AskPassword(); });
+    const TSiteChoice choice = ChooseSiteToConnect(FOptions, FSitesFile, this, [this] { return AskPassword(); });
     if (!choice.ManagerAccepted)
         return;
     if (!choice.Site) {
@@ -825,8 +851,8 @@ void TfrmMain::btnConnectURLClick()
     pane->SetSiteName(hostName);
     SetCaption(hostName);
     std::string whyNot;
-    const std::optional<std::string> password =
-        ConnectPassword(url.Password().toStdString(), FOptions, [this] { return AskPassword(); }, &whyNot);
+    const std::optional<std::string> password = ConnectPassword(
+        url.Password().toStdString(), FOptions, [this] { return AskPassword(); }, &whyNot);
     if (!password) {
         TellNotConnected(whyNot);
         return;
@@ -906,8 +932,8 @@ void TfrmMain::mnuLastConnect(int Slot)
     const std::string name = FRecentSites.Slot(Slot);
     const TSiteList sites(FSitesFile);
     std::string whyNot;
-    if (std::optional<TSiteConnection> site =
-            PrepareRecentConnection(sites, name, FOptions, [this] { return AskPassword(); }, &whyNot))
+    if (std::optional<TSiteConnection> site = PrepareRecentConnection(
+            sites, name, FOptions, [this] { return AskPassword(); }, &whyNot))
         ConnectToSite(*site, true);
     else if (!whyNot.empty())
         TellNotConnected(whyNot);
@@ -1145,8 +1171,7 @@ void TfrmMain::RunSecondPass()
             if (!existing.isFile())
                 return TItemPlan::Queued(batch.DestFolder, Id.Name);
             const TTransferDecision decision = decider.Decide(
-                {Id.Name, 0, 0, existing.size(), DateTimeFromUnix(existing.lastModified().toSecsSinceEpoch())},
-                false);
+                {Id.Name, 0, 0, existing.size(), DateTimeFromUnix(existing.lastModified().toSecsSinceEpoch())}, false);
             return decision.Skip ? TItemPlan::Skipped() : TItemPlan::Queued(batch.DestFolder, Id.Name);
         };
         BuildTransferItems(files, batch, plan, add);
@@ -1187,7 +1212,10 @@ void TfrmMain::RunSecondPass()
     FCommandLinePaneStarted = true;
 }
 
-int TfrmMain::ActiveConnectionCount() const { return CountActiveConnections(); }
+int TfrmMain::ActiveConnectionCount() const
+{
+    return CountActiveConnections();
+}
 
 bool TfrmMain::FormCloseQuery()
 {
@@ -1227,8 +1255,8 @@ void TfrmMain::FormClose()
     platform::UserRegistry registry;
     SaveLayout(registry);
     if (!registry.Flush() && !platform::WasNotedUnread(platform::UserRegistry::DefaultStoreFile())) {
-        const std::string text = "Unable to write to " + platform::UserRegistry::DefaultStoreFile().string() + ": "
-                                 + registry.LastError();
+        const std::string text =
+            "Unable to write to " + platform::UserRegistry::DefaultStoreFile().string() + ": " + registry.LastError();
         if (const auto report = EndingReporter())
             report(text);
         else
@@ -1325,9 +1353,15 @@ engine::TTransferOptions TfrmMain::Options() const
     return o;
 }
 
-engine::TFTPComponent* TfrmMain::NewConnection() { return NewTransferConnection(); }
+engine::TFTPComponent* TfrmMain::NewConnection()
+{
+    return NewTransferConnection();
+}
 
-void TfrmMain::ShowStatus(const std::string& Text) { barStatusPanel0->setText(Q(Text)); }
+void TfrmMain::ShowStatus(const std::string& Text)
+{
+    barStatusPanel0->setText(Q(Text));
+}
 
 void TfrmMain::ShowMessage(const std::string& Text)
 {

@@ -55,7 +55,7 @@ class QToolButton;
 namespace controls {
 class TAnimate;
 class TTreeCombo;
-}
+} // namespace controls
 namespace platform {
 class UserRegistry;
 }
@@ -87,10 +87,10 @@ struct TPreviewTarget {
 
 // What the window is started with.
 struct TMainWindowStart {
-    std::filesystem::path SettingsFile;  // "/i" or the default
-    std::filesystem::path SitesFile;     // "/n" or the default
-    std::vector<std::string> Arguments;  // the command line, without the program
-    bool AutomationMode = false;         // a chooser for an automation client: no layout read or written
+    std::filesystem::path SettingsFile; // "/i" or the default
+    std::filesystem::path SitesFile;    // "/n" or the default
+    std::vector<std::string> Arguments; // the command line, without the program
+    bool AutomationMode = false;        // a chooser for an automation client: no layout read or written
     // The settings, read already from SettingsFile (ReadOptions); none: the window reads them.
     std::shared_ptr<const TOptions> Options;
     // The command line's connection, begun before the window (BeginCommandLineConnection);
@@ -380,16 +380,16 @@ private:
     QPointer<THostView> FCommandLinePane;
     bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
     QTimer* FExitWatch = nullptr;
-    bool FExitCheckPosted = false;  // a look at the run waits for the event loop
+    bool FExitCheckPosted = false; // a look at the run waits for the event loop
     // The window's last paint, and the timer that brings a paint asked for sooner.
     QElapsedTimer FLastPaint;
     QTimer* FPaintPace = nullptr;
     std::vector<TRunFailure> FRunFailures;
     // "-x": what the queues freed before the run's end held.
     std::vector<TRunItemOutcome> FRunTally;
-    std::map<std::string, std::string> FRunLogInFailures;  // host: why its pane could not log in
+    std::map<std::string, std::string> FRunLogInFailures; // host: why its pane could not log in
     void TallyRunQueue(engine::TTransferItems& Queue);
-    std::string FRunLastError;  // the last error line the log list showed during the run
+    std::string FRunLastError;         // the last error line the log list showed during the run
     std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
     std::function<void()> OnAutomationAccept, OnAutomationCancel;
     QString FAutomationURL;

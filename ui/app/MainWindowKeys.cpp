@@ -37,7 +37,10 @@ void TfrmMain::InstallKeys()
     qApp->installEventFilter(this);
 }
 
-void TfrmMain::ClearMenuShortcuts() { FCommands->ClearMenuOpenKeys(); }
+void TfrmMain::ClearMenuShortcuts()
+{
+    FCommands->ClearMenuOpenKeys();
+}
 
 bool TfrmMain::FormKeyDown(QKeyEvent* Event)
 {
@@ -55,8 +58,11 @@ bool TfrmMain::FormKeyDown(QKeyEvent* Event)
     case TCtrlCommand::NewFolder:
         command = Command(local ? TCommandId::LocalNewFolder : TCommandId::HostNewFolder);
         break;
-    case TCtrlCommand::Mask: command = Command(local ? TCommandId::LocalMask : TCommandId::HostMask); break;
-    case TCtrlCommand::None: break;
+    case TCtrlCommand::Mask:
+        command = Command(local ? TCommandId::LocalMask : TCommandId::HostMask);
+        break;
+    case TCtrlCommand::None:
+        break;
     }
     if (!command)
         return false;
@@ -83,8 +89,8 @@ bool TfrmMain::btnMaskMouseDown(QWidget* Target, QMouseEvent* Event)
 {
     // A right-button press on a mask button pops its side's mask menu at the button's lower left.
     auto* button = qobject_cast<QToolButton*>(Target);
-    if (Event->button() != Qt::RightButton || !button || (button != FLocal->MaskButton() && button != FHost->MaskButton())
-        || !button->menu())
+    if (Event->button() != Qt::RightButton || !button
+        || (button != FLocal->MaskButton() && button != FHost->MaskButton()) || !button->menu())
         return false;
     button->menu()->popup(button->mapToGlobal(button->rect().bottomLeft()));
     return true;

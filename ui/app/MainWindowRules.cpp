@@ -34,23 +34,40 @@ std::optional<bool> HostRuleEnables(TEnableRule Rule, const THostRuleState& S)
     const THostCommands c = EnableHostCommands(S.Connected, S.Animating, S.Busy, S.NumSelected);
     switch (Rule) {
     // Stop and Disconnect end a log-in that is still trying to connect.
-    case TEnableRule::HostStop: return c.Stop || S.LoggingIn;
-    case TEnableRule::HostDisconnect: return c.Disconnect || S.LoggingIn;
-    case TEnableRule::HostDownload: return c.Download && S.LocalPane && !S.Fetching;
-    case TEnableRule::HostDelete: return c.Delete;
-    case TEnableRule::HostRename: return c.Rename;
-    case TEnableRule::HostEdit: return c.Edit;
-    case TEnableRule::HostNewFolder: return c.NewFolder;
-    case TEnableRule::HostRefresh: return c.Refresh;
-    case TEnableRule::HostProperties: return c.Properties;
-    case TEnableRule::HostCompareFolders: return c.CompareFolders && S.LocalPane;
-    case TEnableRule::HostMask: return c.Mask;
-    case TEnableRule::HostViewStyle: return c.ViewStyle;
-    case TEnableRule::HostChangeFolder: return c.ChangeFolder;
-    case TEnableRule::HostUp: return S.Connected && !S.Busy && S.FolderAboveRoot;
-    case TEnableRule::HostClose: return S.HostTabs >= 2;
-    case TEnableRule::Upload: return S.LocalPane && S.Connected && !S.Fetching && S.LocalSelected > 0;
-    default: return std::nullopt;
+    case TEnableRule::HostStop:
+        return c.Stop || S.LoggingIn;
+    case TEnableRule::HostDisconnect:
+        return c.Disconnect || S.LoggingIn;
+    case TEnableRule::HostDownload:
+        return c.Download && S.LocalPane && !S.Fetching;
+    case TEnableRule::HostDelete:
+        return c.Delete;
+    case TEnableRule::HostRename:
+        return c.Rename;
+    case TEnableRule::HostEdit:
+        return c.Edit;
+    case TEnableRule::HostNewFolder:
+        return c.NewFolder;
+    case TEnableRule::HostRefresh:
+        return c.Refresh;
+    case TEnableRule::HostProperties:
+        return c.Properties;
+    case TEnableRule::HostCompareFolders:
+        return c.CompareFolders && S.LocalPane;
+    case TEnableRule::HostMask:
+        return c.Mask;
+    case TEnableRule::HostViewStyle:
+        return c.ViewStyle;
+    case TEnableRule::HostChangeFolder:
+        return c.ChangeFolder;
+    case TEnableRule::HostUp:
+        return S.Connected && !S.Busy && S.FolderAboveRoot;
+    case TEnableRule::HostClose:
+        return S.HostTabs >= 2;
+    case TEnableRule::Upload:
+        return S.LocalPane && S.Connected && !S.Fetching && S.LocalSelected > 0;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -58,13 +75,20 @@ std::optional<bool> LocalRuleEnables(TEnableRule Rule, const TLocalRuleState& S)
 {
     const TLocalCommands c = EnableLocalCommands(S.Present ? S.NumSelected : 0, S.HostConnected);
     switch (Rule) {
-    case TEnableRule::LocalPresent: return S.Present;
-    case TEnableRule::LocalDelete: return S.Present && c.Delete;
-    case TEnableRule::LocalRename: return S.Present && c.Rename;
-    case TEnableRule::LocalEdit: return S.Present && c.Edit;
-    case TEnableRule::LocalProperties: return S.Present && S.NumSelected > 0;
-    case TEnableRule::Upload: return S.Present && c.Upload;
-    default: return std::nullopt;
+    case TEnableRule::LocalPresent:
+        return S.Present;
+    case TEnableRule::LocalDelete:
+        return S.Present && c.Delete;
+    case TEnableRule::LocalRename:
+        return S.Present && c.Rename;
+    case TEnableRule::LocalEdit:
+        return S.Present && c.Edit;
+    case TEnableRule::LocalProperties:
+        return S.Present && S.NumSelected > 0;
+    case TEnableRule::Upload:
+        return S.Present && c.Upload;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -96,14 +120,22 @@ std::vector<std::string> SplitLogText(const std::string& Text)
 const char* StateSoundKey(int State)
 {
     switch (State) {
-    case usError: return "Error";
-    case usLoggedIn: return "ConnectSuccess";
-    case usDisconnected: return "Disconnect";
-    case usCantLogin: return "ConnectFailure";
-    case usFileDone: return "EndOfFile";
-    case usAllTransfersDone: return "EndOfTotal";
-    case usAborted: return "Error";
-    default: return "";
+    case usError:
+        return "Error";
+    case usLoggedIn:
+        return "ConnectSuccess";
+    case usDisconnected:
+        return "Disconnect";
+    case usCantLogin:
+        return "ConnectFailure";
+    case usFileDone:
+        return "EndOfFile";
+    case usAllTransfersDone:
+        return "EndOfTotal";
+    case usAborted:
+        return "Error";
+    default:
+        return "";
     }
 }
 

@@ -31,8 +31,8 @@ TLocalCommands EnableLocalCommands(int NumSelected, bool HostConnected);
 // What the host side's rules look at: the current host pane and the local pane beside it.
 struct THostRuleState {
     bool Connected = false, Animating = false;
-    bool Busy = false;     // animating, transfers on the pane's connection, or a command runs
-    bool Fetching = false; // an action download (Open, View, Download Now, Edit) owns the connection
+    bool Busy = false;      // animating, transfers on the pane's connection, or a command runs
+    bool Fetching = false;  // an action download (Open, View, Download Now, Edit) owns the connection
     bool LoggingIn = false; // a log-in is under way, its refused attempts retried included
     int NumSelected = 0;
     bool FolderAboveRoot = false; // the pane's folder has a parent
@@ -67,9 +67,9 @@ std::string LogInFailureMessage(const std::string& Host, const std::string& Reas
 
 // A transfer that a closed host tab left unfinished.
 struct TUnfinishedTransfer {
-    std::string Name;        // the remote path of a download, the local path of an upload
+    std::string Name; // the remote path of a download, the local path of an upload
     bool Download = true;
-    std::string LocalPath;   // a download's local file
+    std::string LocalPath;    // a download's local file
     std::int64_t Arrived = 0; // bytes of that file on disk (0: none)
     std::int64_t Size = 0;    // the whole file's size, as listed
 };

@@ -39,7 +39,9 @@ void TfrmMain::CreateTransferWindows()
         if (aviActivity && aviActivity->Open())
             aviActivity->SetActive(Running);
     };
-    FTransferHost.EnableDisconnectTransfer = [this](bool On) { Command(TCommandId::DisconnectTransfer)->setEnabled(On); };
+    FTransferHost.EnableDisconnectTransfer = [this](bool On) {
+        Command(TCommandId::DisconnectTransfer)->setEnabled(On);
+    };
     FTransferHost.EnableShowTransferInfo = [this](bool On) { Command(TCommandId::ShowTransferInfo)->setEnabled(On); };
     FTransferHost.ShowTransferWindow = [this] { ShowTransferWindow(); };
     FTransferHost.ScreenArea = [this] { return screen()->availableGeometry(); };
@@ -71,9 +73,8 @@ void TfrmMain::CreateTransferWindows()
     if (placement.LogHeight > 0)
         resizeDocks({dockManager}, {placement.LogHeight}, Qt::Vertical);
     dockManager->setVisible(placement.Visible);
-    connect(dockManager, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea Area) {
-        FManager->SetDockedAtTop(Area == Qt::TopDockWidgetArea);
-    });
+    connect(dockManager, &QDockWidget::dockLocationChanged, this,
+            [this](Qt::DockWidgetArea Area) { FManager->SetDockedAtTop(Area == Qt::TopDockWidgetArea); });
 
     // The Show Manager button and menu item follow the dock's visibility.
     Command(TCommandId::ShowTransferManager)->setChecked(placement.Visible);
@@ -203,7 +204,10 @@ bool TfrmMain::SetPreviewSelection()
     return FManager->SetPreviewSelection(std::move(hostFile), std::move(localPath));
 }
 
-void TfrmMain::AppendManagerLog(const QString& Line, engine::TLogType Type) { FManager->AppendLogLine(Line, Type); }
+void TfrmMain::AppendManagerLog(const QString& Line, engine::TLogType Type)
+{
+    FManager->AppendLogLine(Line, Type);
+}
 
 void TfrmMain::HideProgressWindow()
 {
@@ -216,7 +220,8 @@ void TfrmMain::SaveManagerLayout(platform::UserRegistry& Registry)
     TManagerPlacement placement;
     placement.LogHeight = dockManager->height();
     placement.DockedAtTop = dockWidgetArea(dockManager) == Qt::TopDockWidgetArea;
-    placement.Visible = dockManager->isVisible() || (isMinimized() && Command(TCommandId::ShowTransferManager)->isChecked());
+    placement.Visible =
+        dockManager->isVisible() || (isMinimized() && Command(TCommandId::ShowTransferManager)->isChecked());
     WriteManagerPlacement(Registry, placement);
     FManager->SaveColumnWidths(Registry);
 }

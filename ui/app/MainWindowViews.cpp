@@ -43,9 +43,9 @@ namespace {
 class TPressWatcher : public QObject {
 public:
     TPressWatcher(QObject* Parent, std::function<void(QObject*)> OnPress)
-        : QObject(Parent), FOnPress(std::move(OnPress))
-    {
-    }
+        : QObject(Parent),
+          FOnPress(std::move(OnPress))
+    {}
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
@@ -107,7 +107,10 @@ void TfrmMain::CreateViewControls()
         gripBar->hide();
 }
 
-int TfrmMain::CurrentViewStyle(bool Local) const { return Local ? FLocal->ViewStyle() : FHost->ViewStyle(); }
+int TfrmMain::CurrentViewStyle(bool Local) const
+{
+    return Local ? FLocal->ViewStyle() : FHost->ViewStyle();
+}
 
 void TfrmMain::SetViewStyle(bool Local, int Style)
 {
@@ -117,7 +120,10 @@ void TfrmMain::SetViewStyle(bool Local, int Style)
         FHost->SetViewStyle(Style);
 }
 
-void TfrmMain::PopViewStylePopup() { CheckViewStyleItems(PopViewStyle, CurrentViewStyle(FViewMenuLocal)); }
+void TfrmMain::PopViewStylePopup()
+{
+    CheckViewStyleItems(PopViewStyle, CurrentViewStyle(FViewMenuLocal));
+}
 
 // ---------------------------------------------------------------- toolbar
 
@@ -127,8 +133,8 @@ void TfrmMain::ApplyToolbarLayout(bool Large)
     pnlToolBar->setToolButtonStyle(Large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     pnlToolBar->setIconSize(Large ? QSize(32, 32) : QSize(22, 22));
     pnlToolBar->setFixedHeight(Large ? metrics.LargeHeight : metrics.SmallHeight);
-    const QSize button = Large ? QSize(metrics.LargeButtonWidth, metrics.LargeHeight - 4)
-                               : QSize(metrics.SmallButtonWidth, 30);
+    const QSize button =
+        Large ? QSize(metrics.LargeButtonWidth, metrics.LargeHeight - 4) : QSize(metrics.SmallButtonWidth, 30);
     // The captions say what the hints would: no tooltips over the large buttons.
     if (!FToolbarTips)
         FToolbarTips = new TToolTipBlocker(this);

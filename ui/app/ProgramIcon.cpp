@@ -15,7 +15,8 @@ constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 QIcon ProgramIconIn(const QString& DataFolder)
 {
     const QDir data(DataFolder);
-    for (const QString& root : {data.filePath(QStringLiteral("icons")), data.filePath(QStringLiteral("../icons/hicolor"))}) {
+    for (const QString& root :
+         {data.filePath(QStringLiteral("icons")), data.filePath(QStringLiteral("../icons/hicolor"))}) {
         QIcon icon;
         for (int size : IconSizes) {
             const QString file = QStringLiteral("%1/%2x%2/apps/ostrand.png").arg(root).arg(size);

@@ -14,7 +14,10 @@ TToolbarGrip::TToolbarGrip(QWidget* Parent) : QWidget(Parent)
     setFixedHeight(sizeHint().height());
 }
 
-QSize TToolbarGrip::sizeHint() const { return {32, 6}; }
+QSize TToolbarGrip::sizeHint() const
+{
+    return {32, 6};
+}
 
 void TToolbarGrip::mouseMoveEvent(QMouseEvent* Event)
 {

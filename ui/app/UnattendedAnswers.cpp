@@ -15,16 +15,15 @@ namespace {
 const char* const KeptExisting =
     "a file of that name is there already and was kept: the settings ask before replacing one "
     "(ConfirmOverwrites=1)";
-const char* const KeptPartial =
-    "a part of it is there already and was kept: the settings ask before resuming one "
-    "(ConfirmRestarts); it was neither resumed nor sent again";
+const char* const KeptPartial = "a part of it is there already and was kept: the settings ask before resuming one "
+                                "(ConfirmRestarts); it was neither resumed nor sent again";
 
 } // namespace
 
 platform::MessageAnswerer UnattendedAnswerer(TRunFailureNote NoteFailure)
 {
     return [note = std::move(NoteFailure)](const platform::MessageRequest& Request) {
-        const int answer = platform::SafestAnswer(Request);  // Cancel, else No, else OK: the file is skipped
+        const int answer = platform::SafestAnswer(Request); // Cancel, else No, else OK: the file is skipped
         if (Request.kind == platform::MessageRequest::Kind::Dialog) {
             QDialog* dialog = Request.dialog;
             if (auto* overwrite = qobject_cast<TfrmOverwrite*>(dialog))

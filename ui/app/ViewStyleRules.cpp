@@ -4,7 +4,10 @@ namespace ui {
 
 const std::array<const char*, 4> ViewStyleCaptions = {"Large Icons", "Small Icons", "List", "Details"};
 
-int NextViewStyle(int Tag) { return Tag >= 0 && Tag < 3 ? Tag + 1 : 0; }
+int NextViewStyle(int Tag)
+{
+    return Tag >= 0 && Tag < 3 ? Tag + 1 : 0;
+}
 
 std::array<bool, 4> ViewStyleChecks(int Style)
 {

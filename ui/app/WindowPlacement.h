@@ -28,9 +28,9 @@ TWindowPlacement ReadWindowPlacement(const platform::UserRegistry& Registry, int
 void WriteWindowPlacement(platform::UserRegistry& Registry, const TWindowPlacement& Placement);
 
 struct TToolbarMetrics {
-    int LargeHeight;       // 68, scaled by the screen's dots per inch / 96
+    int LargeHeight; // 68, scaled by the screen's dots per inch / 96
     int SmallHeight = 34;
-    int LargeButtonWidth;  // 62, scaled the same way
+    int LargeButtonWidth; // 62, scaled the same way
     int SmallButtonWidth = 36;
 };
 TToolbarMetrics ToolbarMetrics(int DotsPerInch);

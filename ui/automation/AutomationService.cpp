@@ -64,30 +64,102 @@ const std::map<QString, TMember>& members()
     using A = const QVariantList&;
     using T = TAutomationTarget&;
     static const std::map<QString, TMember> table = {
-        {"ConnectTo", {"sissss", [](T t, A a) {
-             t.ConnectTo(str(a[0]), a[1].toInt(), str(a[2]), str(a[3]), str(a[4]), str(a[5]));
-             return QVariantList{};
-         }}},
-        {"Disconnect", {"", [](T t, A) { t.Disconnect(); return QVariantList{}; }}},
-        {"Abort", {"", [](T t, A) { t.Abort(); return QVariantList{}; }}},
-        {"RefreshFolder", {"", [](T t, A) { t.RefreshFolder(); return QVariantList{}; }}},
-        {"CreateFolder", {"s", [](T t, A a) { t.CreateFolder(str(a[0])); return QVariantList{}; }}},
-        {"SelectItem", {"ib", [](T t, A a) { t.SelectItem(a[0].toInt(), a[1].toBool()); return QVariantList{}; }}},
+        {"ConnectTo",
+         {"sissss",
+          [](T t, A a) {
+              t.ConnectTo(str(a[0]), a[1].toInt(), str(a[2]), str(a[3]), str(a[4]), str(a[5]));
+              return QVariantList{};
+          }}},
+        {"Disconnect",
+         {"",
+          [](T t, A) {
+              t.Disconnect();
+              return QVariantList{};
+          }}},
+        {"Abort",
+         {"",
+          [](T t, A) {
+              t.Abort();
+              return QVariantList{};
+          }}},
+        {"RefreshFolder",
+         {"",
+          [](T t, A) {
+              t.RefreshFolder();
+              return QVariantList{};
+          }}},
+        {"CreateFolder",
+         {"s",
+          [](T t, A a) {
+              t.CreateFolder(str(a[0]));
+              return QVariantList{};
+          }}},
+        {"SelectItem",
+         {"ib",
+          [](T t, A a) {
+              t.SelectItem(a[0].toInt(), a[1].toBool());
+              return QVariantList{};
+          }}},
         {"ItemIsSelected", {"i", [](T t, A a) { return QVariantList{t.ItemIsSelected(a[0].toInt())}; }}},
         {"ItemIsFolder", {"i", [](T t, A a) { return QVariantList{t.ItemIsFolder(a[0].toInt())}; }}},
         {"ItemName", {"i", [](T t, A a) { return QVariantList{qstr(t.ItemName(a[0].toInt()))}; }}},
         {"ItemSize", {"i", [](T t, A a) { return QVariantList{qlonglong(t.ItemSize(a[0].toInt()))}; }}},
         {"ItemDate", {"i", [](T t, A a) { return QVariantList{t.ItemDate(a[0].toInt())}; }}},
-        {"DeleteSelectedItems", {"b", [](T t, A a) { t.DeleteSelectedItems(a[0].toBool()); return QVariantList{}; }}},
-        {"RenameItem", {"is", [](T t, A a) { t.RenameItem(a[0].toInt(), str(a[1])); return QVariantList{}; }}},
-        {"Upload", {"ss", [](T t, A a) { t.Upload(str(a[0]), str(a[1])); return QVariantList{}; }}},
-        {"Download", {"s", [](T t, A a) { t.Download(str(a[0])); return QVariantList{}; }}},
+        {"DeleteSelectedItems",
+         {"b",
+          [](T t, A a) {
+              t.DeleteSelectedItems(a[0].toBool());
+              return QVariantList{};
+          }}},
+        {"RenameItem",
+         {"is",
+          [](T t, A a) {
+              t.RenameItem(a[0].toInt(), str(a[1]));
+              return QVariantList{};
+          }}},
+        {"Upload",
+         {"ss",
+          [](T t, A a) {
+              t.Upload(str(a[0]), str(a[1]));
+              return QVariantList{};
+          }}},
+        {"Download",
+         {"s",
+          [](T t, A a) {
+              t.Download(str(a[0]));
+              return QVariantList{};
+          }}},
         {"ItemCount", {"", [](T t, A) { return QVariantList{t.ItemCount()}; }}},
-        {"Show", {"", [](T t, A) { t.Show(); return QVariantList{}; }}},
-        {"Hide", {"", [](T t, A) { t.Hide(); return QVariantList{}; }}},
-        {"ClearSaveList", {"", [](T t, A) { t.ClearSaveList(); return QVariantList{}; }}},
-        {"AddToSaveList", {"s", [](T t, A a) { t.AddToSaveList(str(a[0])); return QVariantList{}; }}},
-        {"ConnectToURL", {"s", [](T t, A a) { t.ConnectToURL(str(a[0])); return QVariantList{}; }}},
+        {"Show",
+         {"",
+          [](T t, A) {
+              t.Show();
+              return QVariantList{};
+          }}},
+        {"Hide",
+         {"",
+          [](T t, A) {
+              t.Hide();
+              return QVariantList{};
+          }}},
+        {"ClearSaveList",
+         {"",
+          [](T t, A) {
+              t.ClearSaveList();
+              return QVariantList{};
+          }}},
+        {"AddToSaveList",
+         {"s",
+          [](T t, A a) {
+              t.AddToSaveList(str(a[0]));
+              return QVariantList{};
+          }}},
+        {"ConnectToURL",
+         {"s",
+          [](T t, A a) {
+              t.ConnectToURL(str(a[0]));
+              return QVariantList{};
+          }}},
     };
     return table;
 }
@@ -102,14 +174,18 @@ struct TProperty {
 const std::map<QString, TProperty>& properties()
 {
     static const std::map<QString, TProperty> table = {
-        {"Mask", {"s", [](TAutomationTarget& t) { return qstr(t.GetMask()); },
-                  [](TAutomationTarget& t, const QVariant& v) { t.SetMask(str(v)); }}},
-        {"CurrentFolder", {"s", [](TAutomationTarget& t) { return qstr(t.GetCurrentFolder()); },
-                           [](TAutomationTarget& t, const QVariant& v) { t.SetCurrentFolder(str(v)); }}},
-        {"DialogAction", {"i", [](TAutomationTarget& t) { return QVariant(t.GetDialogAction()); },
-                          [](TAutomationTarget& t, const QVariant& v) { t.SetDialogAction(v.toInt()); }}},
-        {"SaveAsFileName", {"s", [](TAutomationTarget& t) { return qstr(t.GetSaveAsFileName()); },
-                            [](TAutomationTarget& t, const QVariant& v) { t.SetSaveAsFileName(str(v)); }}},
+        {"Mask",
+         {"s", [](TAutomationTarget& t) { return qstr(t.GetMask()); },
+          [](TAutomationTarget& t, const QVariant& v) { t.SetMask(str(v)); }}},
+        {"CurrentFolder",
+         {"s", [](TAutomationTarget& t) { return qstr(t.GetCurrentFolder()); },
+          [](TAutomationTarget& t, const QVariant& v) { t.SetCurrentFolder(str(v)); }}},
+        {"DialogAction",
+         {"i", [](TAutomationTarget& t) { return QVariant(t.GetDialogAction()); },
+          [](TAutomationTarget& t, const QVariant& v) { t.SetDialogAction(v.toInt()); }}},
+        {"SaveAsFileName",
+         {"s", [](TAutomationTarget& t) { return qstr(t.GetSaveAsFileName()); },
+          [](TAutomationTarget& t, const QVariant& v) { t.SetSaveAsFileName(str(v)); }}},
     };
     return table;
 }
@@ -117,10 +193,14 @@ const std::map<QString, TProperty>& properties()
 QString variantSignature(const QVariant& v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::QString: return "s";
-    case QMetaType::Int: return "i";
-    case QMetaType::Bool: return "b";
-    default: return "?";
+    case QMetaType::QString:
+        return "s";
+    case QMetaType::Int:
+        return "i";
+    case QMetaType::Bool:
+        return "b";
+    default:
+        return "?";
     }
 }
 
@@ -150,7 +230,9 @@ private:
 };
 
 TAutomationService::TAutomationService(TAutomationTarget& Target, QDBusConnection Bus, QObject* Parent)
-    : QDBusVirtualObject(Parent), FTarget(Target), FBus(std::move(Bus))
+    : QDBusVirtualObject(Parent),
+      FTarget(Target),
+      FBus(std::move(Bus))
 {
     FIdle = new QTimer(this);
     FIdle->setSingleShot(true);
@@ -236,7 +318,7 @@ QDBusMessage TAutomationService::Dispatch(const QDBusMessage& message)
     const QString iface = message.interface();
     if (iface == QLatin1String("org.freedesktop.DBus.Introspectable")
         || iface == QLatin1String("org.freedesktop.DBus.Peer"))
-        return QDBusMessage();  // answered by the bus library
+        return QDBusMessage(); // answered by the bus library
     if (FGone)
         return message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("The client has gone"));
 
@@ -248,8 +330,7 @@ QDBusMessage TAutomationService::Dispatch(const QDBusMessage& message)
         return message.createErrorReply(QDBusError::AccessDenied,
                                         QStringLiteral("Call org.teluran.Ostrand.Lifetime.Create first"));
     if (message.service() != FClient)
-        return message.createErrorReply(QDBusError::AccessDenied,
-                                        QStringLiteral("This process serves another client"));
+        return message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("This process serves another client"));
 
     if (iface == QLatin1String("org.freedesktop.DBus.Properties"))
         return Properties(message);
@@ -342,9 +423,9 @@ QDBusMessage TAutomationService::Properties(const QDBusMessage& message)
         if (member == QLatin1String("Set") && a.size() == 3) {
             const QVariant value = a[2].value<QDBusVariant>().variant();
             if (variantSignature(value) != QLatin1String(it->second.Signature))
-                return message.createErrorReply(QDBusError::InvalidSignature,
-                                                QStringLiteral("%1 is of type %2").arg(it->first,
-                                                                                       it->second.Signature));
+                return message.createErrorReply(
+                    QDBusError::InvalidSignature,
+                    QStringLiteral("%1 is of type %2").arg(it->first, it->second.Signature));
             TCallScope scope(FTarget);
             it->second.Set(FTarget, value);
             if (const std::string failure = scope.End(); !failure.empty())
@@ -368,9 +449,9 @@ void TAutomationService::CheckBus()
     if (FBusAsked)
         return;
     FBusAsked = true;
-    const QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(ask, BusAnswerMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
@@ -406,25 +487,49 @@ void TAutomationService::Fire(const char* Name, const QVariantList& Arguments)
     FBus.send(signal);
 }
 
-void TAutomationService::FireOnConnected() { Fire("OnConnected"); }
-void TAutomationService::FireOnDisconnected() { Fire("OnDisconnected"); }
-void TAutomationService::FireOnLoggedIn() { Fire("OnLoggedIn"); }
-void TAutomationService::FireOnLog(const std::string& LogString) { Fire("OnLog", {qstr(LogString)}); }
-void TAutomationService::FireOnCantLogin() { Fire("OnCantLogin"); }
+void TAutomationService::FireOnConnected()
+{
+    Fire("OnConnected");
+}
+void TAutomationService::FireOnDisconnected()
+{
+    Fire("OnDisconnected");
+}
+void TAutomationService::FireOnLoggedIn()
+{
+    Fire("OnLoggedIn");
+}
+void TAutomationService::FireOnLog(const std::string& LogString)
+{
+    Fire("OnLog", {qstr(LogString)});
+}
+void TAutomationService::FireOnCantLogin()
+{
+    Fire("OnCantLogin");
+}
 void TAutomationService::FireOnItemCompleted(const std::string& LocalFileName, bool Successful)
 {
     Fire("OnItemCompleted", {qstr(LocalFileName), Successful});
 }
-void TAutomationService::FireOnAllItemsCompleted() { Fire("OnAllItemsCompleted"); }
+void TAutomationService::FireOnAllItemsCompleted()
+{
+    Fire("OnAllItemsCompleted");
+}
 void TAutomationService::FireOnProgress(const std::string& LocalFileName, uint64_t FileBytesDone,
                                         uint64_t FileBytesTotal, uint64_t AllFilesDone, uint64_t AllFilesTotal,
                                         uint64_t AllBytesDone, uint64_t AllBytesTotal)
 {
-    Fire("OnProgress", {qstr(LocalFileName), qulonglong(FileBytesDone), qulonglong(FileBytesTotal),
-                        qulonglong(AllFilesDone), qulonglong(AllFilesTotal), qulonglong(AllBytesDone),
-                        qulonglong(AllBytesTotal)});
+    Fire("OnProgress",
+         {qstr(LocalFileName), qulonglong(FileBytesDone), qulonglong(FileBytesTotal), qulonglong(AllFilesDone),
+          qulonglong(AllFilesTotal), qulonglong(AllBytesDone), qulonglong(AllBytesTotal)});
 }
-void TAutomationService::FireOnCancel() { Fire("OnCancel"); }
-void TAutomationService::FireOnAccept() { Fire("OnAccept"); }
+void TAutomationService::FireOnCancel()
+{
+    Fire("OnCancel");
+}
+void TAutomationService::FireOnAccept()
+{
+    Fire("OnAccept");
+}
 
 } // namespace ui

@@ -88,11 +88,11 @@ private:
 
     TAutomationTarget& FTarget;
     QDBusConnection FBus;
-    QString FClient;  // unique name of the bound client
-    QString FSink;    // unique name of the event receiver
+    QString FClient; // unique name of the bound client
+    QString FSink;   // unique name of the event receiver
     QDBusServiceWatcher* FWatcher = nullptr;
-    QTimer* FBusCheck = nullptr;  // the bus itself may go (the session ended)
-    QTimer* FIdle = nullptr;      // no client bound yet
+    QTimer* FBusCheck = nullptr; // the bus itself may go (the session ended)
+    QTimer* FIdle = nullptr;     // no client bound yet
     QString FLastError;
     bool FGone = false;
 };

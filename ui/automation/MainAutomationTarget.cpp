@@ -31,7 +31,8 @@
 namespace ui {
 
 TMainAutomationTarget::TMainAutomationTarget(TAutomationWindow& Window, QObject* Parent)
-    : QObject(Parent), FWindow(Window)
+    : QObject(Parent),
+      FWindow(Window)
 {
     TAutomationWindowEvents events;
     events.HostState = [this](QObject* Sender, int State, int NumSelected) {
@@ -245,8 +246,14 @@ void TMainAutomationTarget::ConnectTo(const std::string& Host, int32_t Port, con
     Pane().Connect(Host, Port, UserName, Password, Account, Folder, "");
 }
 
-void TMainAutomationTarget::Disconnect() { Pane().Disconnect(); }
-void TMainAutomationTarget::Abort() { Pane().Stop(); }
+void TMainAutomationTarget::Disconnect()
+{
+    Pane().Disconnect();
+}
+void TMainAutomationTarget::Abort()
+{
+    Pane().Stop();
+}
 void TMainAutomationTarget::RefreshFolder()
 {
     THostView& pane = Pane();
@@ -269,7 +276,10 @@ void TMainAutomationTarget::CreateFolder(const std::string& FolderName)
     RefuseLineBreak(FolderName);
     Pane().CreateFolder(FolderName, false);
 }
-void TMainAutomationTarget::SelectItem(int32_t Index, bool Selected) { Pane().SelectItem(CheckedIndex(Index), Selected); }
+void TMainAutomationTarget::SelectItem(int32_t Index, bool Selected)
+{
+    Pane().SelectItem(CheckedIndex(Index), Selected);
+}
 
 bool TMainAutomationTarget::ItemIsSelected(int32_t Index)
 {
@@ -277,11 +287,26 @@ bool TMainAutomationTarget::ItemIsSelected(int32_t Index)
     return std::find(selected.begin(), selected.end(), CheckedIndex(Index)) != selected.end();
 }
 
-bool TMainAutomationTarget::ItemIsFolder(int32_t Index) { return Pane().IsFolder(CheckedIndex(Index)); }
-std::string TMainAutomationTarget::ItemName(int32_t Index) { return Pane().GetItemName(CheckedIndex(Index)); }
-int64_t TMainAutomationTarget::ItemSize(int32_t Index) { return Pane().GetItemSize(CheckedIndex(Index)); }
-double TMainAutomationTarget::ItemDate(int32_t Index) { return Pane().GetItemDate(CheckedIndex(Index)); }
-void TMainAutomationTarget::DeleteSelectedItems(bool Confirm) { Pane().DeleteSelected(Confirm); }
+bool TMainAutomationTarget::ItemIsFolder(int32_t Index)
+{
+    return Pane().IsFolder(CheckedIndex(Index));
+}
+std::string TMainAutomationTarget::ItemName(int32_t Index)
+{
+    return Pane().GetItemName(CheckedIndex(Index));
+}
+int64_t TMainAutomationTarget::ItemSize(int32_t Index)
+{
+    return Pane().GetItemSize(CheckedIndex(Index));
+}
+double TMainAutomationTarget::ItemDate(int32_t Index)
+{
+    return Pane().GetItemDate(CheckedIndex(Index));
+}
+void TMainAutomationTarget::DeleteSelectedItems(bool Confirm)
+{
+    Pane().DeleteSelected(Confirm);
+}
 
 void TMainAutomationTarget::RenameItem(int32_t Index, const std::string& NewName)
 {
@@ -289,16 +314,28 @@ void TMainAutomationTarget::RenameItem(int32_t Index, const std::string& NewName
     Pane().RenameItem(Pane().GetItemName(CheckedIndex(Index)), NewName);
 }
 
-std::string TMainAutomationTarget::GetMask() { return Pane().GetMask(); }
-void TMainAutomationTarget::SetMask(const std::string& Value) { Pane().SetMask(Value); }
-std::string TMainAutomationTarget::GetCurrentFolder() { return Pane().GetFolder(); }
+std::string TMainAutomationTarget::GetMask()
+{
+    return Pane().GetMask();
+}
+void TMainAutomationTarget::SetMask(const std::string& Value)
+{
+    Pane().SetMask(Value);
+}
+std::string TMainAutomationTarget::GetCurrentFolder()
+{
+    return Pane().GetFolder();
+}
 void TMainAutomationTarget::SetCurrentFolder(const std::string& Value)
 {
     RefuseLineBreak(Value);
     // Stored only: RefreshFolder lists it, and says when the server refuses it.
     Pane().TCustomView::SetFolder(Value);
 }
-int32_t TMainAutomationTarget::ItemCount() { return Pane().RowCount(); }
+int32_t TMainAutomationTarget::ItemCount()
+{
+    return Pane().RowCount();
+}
 
 void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::string& DestFileName)
 {
@@ -315,19 +352,18 @@ void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::
         throw std::runtime_error("Cannot open " + LocalFileName + ": " + std::strerror(errno));
 
     const size_t slash = LocalFileName.find_last_of('/');
-    const TPaneItemId file = FileIdentity(
-        slash == std::string::npos ? std::string() : LocalFileName.substr(0, slash + 1),
-        slash == std::string::npos ? LocalFileName : LocalFileName.substr(slash + 1),
-        static_cast<std::int64_t>(info.st_size), DateTimeFromUnix(info.st_mtime));
+    const TPaneItemId file =
+        FileIdentity(slash == std::string::npos ? std::string() : LocalFileName.substr(0, slash + 1),
+                     slash == std::string::npos ? LocalFileName : LocalFileName.substr(slash + 1),
+                     static_cast<std::int64_t>(info.st_size), DateTimeFromUnix(info.st_mtime));
     TTransferBatch batch;
     batch.Login = pane.Connection().Record;
     batch.Direction = engine::tdUpload;
     batch.DestFolder = pane.GetFolder();
     batch.DestView = &pane;
     // The server's name of the file (made from the local name when none is given).
-    const std::string destName = !DestFileName.empty()
-                                     ? DestFileName
-                                     : UploadServerName(LocalFileName, ConversionOptionsFrom(pane.Options()));
+    const std::string destName =
+        !DestFileName.empty() ? DestFileName : UploadServerName(LocalFileName, ConversionOptionsFrom(pane.Options()));
     std::vector<std::unique_ptr<engine::TTransferItem>> items =
         BuildTransferItems({file}, batch, [&destName](const TPaneItemId&) {
             TItemPlan plan;
@@ -368,7 +404,13 @@ void TMainAutomationTarget::ConnectToURL(const std::string& URL)
     FWindow.Commands().Run(TCommandId::ConnectURL);
 }
 
-void TMainAutomationTarget::Show() { FWindow.Show(); }
-void TMainAutomationTarget::Hide() { FWindow.Hide(); }
+void TMainAutomationTarget::Show()
+{
+    FWindow.Show();
+}
+void TMainAutomationTarget::Hide()
+{
+    FWindow.Hide();
+}
 
 } // namespace ui

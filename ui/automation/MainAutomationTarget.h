@@ -88,7 +88,7 @@ private:
     std::string FSaveAsFileName;
     std::vector<std::string> FSaveList;
     bool FInCall = false;
-    std::string FCallFailure;  // the first box a call met
+    std::string FCallFailure; // the first box a call met
 };
 
 } // namespace ui

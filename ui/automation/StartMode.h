@@ -8,9 +8,9 @@ namespace ui {
 
 enum class TStartMode {
     StandAlone,
-    Automation,        // "-AUTOMATION" or "-EMBEDDING": started for an automation client
-    RegisterServer,    // "-REGSERVER": write the activation file, then end
-    UnregisterServer,  // "-UNREGSERVER": remove it, then end
+    Automation,       // "-AUTOMATION" or "-EMBEDDING": started for an automation client
+    RegisterServer,   // "-REGSERVER": write the activation file, then end
+    UnregisterServer, // "-UNREGSERVER": remove it, then end
 };
 
 // The words are matched ignoring case, with "/" or "-" in front.

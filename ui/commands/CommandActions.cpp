@@ -70,7 +70,10 @@ QToolButton* TCommandActions::NewButton(TCommandId Id, QWidget* Bar)
     return button;
 }
 
-void TCommandActions::SetEnabled(TCommandId Id, bool On) { Action(Id)->setEnabled(On); }
+void TCommandActions::SetEnabled(TCommandId Id, bool On)
+{
+    Action(Id)->setEnabled(On);
+}
 
 void TCommandActions::InstallKeys()
 {

@@ -10,7 +10,10 @@ using Id = TCommandId;
 using R = TEnableRule;
 constexpr TKeyScope NoKeys = TKeyScope::None, Always = TKeyScope::Always, MenuOpen = TKeyScope::MenuOpen;
 
-QList<QKeySequence> Keys(QKeyCombination Key) { return {QKeySequence(Key)}; }
+QList<QKeySequence> Keys(QKeyCombination Key)
+{
+    return {QKeySequence(Key)};
+}
 
 } // namespace
 

@@ -16,28 +16,82 @@ namespace ui {
 
 enum class TCommandId {
     // File
-    Connect, ConnectURL, Disconnect, Stop, DisconnectTransfer, Exit,
+    Connect,
+    ConnectURL,
+    Disconnect,
+    Stop,
+    DisconnectTransfer,
+    Exit,
     // Edit
-    CompareFolders, SelectAll, InvertSelect, StartDownload, StartUpload,
+    CompareFolders,
+    SelectAll,
+    InvertSelect,
+    StartDownload,
+    StartUpload,
     // Local
-    LocalEditNotePad, LocalRefresh, LocalNewFolder, LocalRename, LocalDelete, LocalMask, LocalCut, LocalCopy,
-    LocalPaste, LocalProperties,
+    LocalEditNotePad,
+    LocalRefresh,
+    LocalNewFolder,
+    LocalRename,
+    LocalDelete,
+    LocalMask,
+    LocalCut,
+    LocalCopy,
+    LocalPaste,
+    LocalProperties,
     // Host
-    HostEditNotePad, HostRefresh, HostNewFolder, HostRename, HostDelete, HostMask, HostCut, HostCopy, HostPaste,
+    HostEditNotePad,
+    HostRefresh,
+    HostNewFolder,
+    HostRename,
+    HostDelete,
+    HostMask,
+    HostCut,
+    HostCopy,
+    HostPaste,
     HostProperties,
     // Options
-    MaximizeHost, ShowTransferManager, ShowTransferInfo, LargeToolbar, Options,
+    MaximizeHost,
+    ShowTransferManager,
+    ShowTransferInfo,
+    LargeToolbar,
+    Options,
     // Help
-    HelpContents, HelpPointer, DebugMode, About,
+    HelpContents,
+    HelpPointer,
+    DebugMode,
+    About,
     // The panes' own buttons
-    LocalUp, LocalChDir, LocalNew, LocalClose, LocalViewStyle, HostUp, HostChDir, HostNew, HostClose,
+    LocalUp,
+    LocalChDir,
+    LocalNew,
+    LocalClose,
+    LocalViewStyle,
+    HostUp,
+    HostChDir,
+    HostNew,
+    HostClose,
     HostViewStyle,
     // The host list's pop-up menu
-    PopHostOpen, PopHostView, PopHostDownload, PopHostDownloadNow, PopHostRename, PopHostDelete,
-    PopHostSendToAnyHostFolder, PopHostSendToAnyLocalFolder, PopHostSendToClipboardAsName, PopHostCut,
-    PopHostCopy, PopHostPaste, PopHostNewFolder, PopHostLinkPointsToFile, PopHostProperties,
+    PopHostOpen,
+    PopHostView,
+    PopHostDownload,
+    PopHostDownloadNow,
+    PopHostRename,
+    PopHostDelete,
+    PopHostSendToAnyHostFolder,
+    PopHostSendToAnyLocalFolder,
+    PopHostSendToClipboardAsName,
+    PopHostCut,
+    PopHostCopy,
+    PopHostPaste,
+    PopHostNewFolder,
+    PopHostLinkPointsToFile,
+    PopHostProperties,
     // The local list's menu for its empty area
-    PopLocalPaste, PopLocalCreateFolder, PopLocalProperties,
+    PopLocalPaste,
+    PopLocalCreateFolder,
+    PopLocalProperties,
     Count
 };
 
@@ -55,16 +109,16 @@ enum TCommandFlag : unsigned {
 
 struct TCommandRow {
     TCommandId Id;
-    const char* Name;       // the action's object name
-    const char* Button;     // the object name of its button, or nullptr
-    const char* Caption;    // the menu caption
-    const char* Icon;       // a theme icon, or ""
-    const char* Hint;       // the button's hint and accessible name ("": the caption without & and ...)
-    const char* IconText;   // the caption under a large toolbar icon ("": the caption without & and ...)
+    const char* Name;     // the action's object name
+    const char* Button;   // the object name of its button, or nullptr
+    const char* Caption;  // the menu caption
+    const char* Icon;     // a theme icon, or ""
+    const char* Hint;     // the button's hint and accessible name ("": the caption without & and ...)
+    const char* IconText; // the caption under a large toolbar icon ("": the caption without & and ...)
     TKeyScope Scope;
     QList<QKeySequence> Keys;
     TEnableRule Rule;
-    unsigned Flags = 0;     // TCommandFlag values
+    unsigned Flags = 0; // TCommandFlag values
 
     bool Has(TCommandFlag Flag) const { return (Flags & Flag) != 0; }
 };

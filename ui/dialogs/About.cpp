@@ -69,11 +69,10 @@ void loadPicture(TGIFImage* image, const QString& fileName)
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent, const QString& ProgramFolder)
-    : QDialog(parent)
+TfrmAbout::TfrmAbout(QWidget* parent, const QString& ProgramFolder) : QDialog(parent)
 {
-    FFiles.ProgramFolder = ProgramFolder.isEmpty() ? QString::fromStdString(platform::DataDir().string())
-                                                   : ProgramFolder;
+    FFiles.ProgramFolder =
+        ProgramFolder.isEmpty() ? QString::fromStdString(platform::DataDir().string()) : ProgramFolder;
     CurrentSecond = [] { return QTime::currentTime().second(); };
     FormCreate();
 }
@@ -89,10 +88,10 @@ void TfrmAbout::FormCreate()
     QWidget* Panel1 = panel(this, "Panel1", rect(), {}, false);
     const int innerWidth = ClientWidth - 2 * Bevel;
     const int upperHeight = ClientHeight - 2 * Bevel - SponsorHeight;
-    QWidget* Panel3 = panel(Panel1, "Panel3", QRect(Bevel, Bevel, innerWidth, upperHeight),
-                            palette().color(QPalette::Window), false);
-    QWidget* Panel2 = panel(Panel1, "Panel2", QRect(Bevel, Bevel + upperHeight, innerWidth, SponsorHeight),
-                            Qt::black, true);
+    QWidget* Panel3 =
+        panel(Panel1, "Panel3", QRect(Bevel, Bevel, innerWidth, upperHeight), palette().color(QPalette::Window), false);
+    QWidget* Panel2 =
+        panel(Panel1, "Panel2", QRect(Bevel, Bevel + upperHeight, innerWidth, SponsorHeight), Qt::black, true);
 
     // The dark strip with the product's and the maker's logos.
     panel(Panel3, "Shape1", QRect(0, 0, StripWidth, upperHeight), QColor(0x1b, 0x22, 0x2c), false);
@@ -214,8 +213,11 @@ bool TfrmAbout::FormKeyDown(QKeyEvent* event)
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape: BtnOk->click(); break;
-        default: break;
+        case Qt::Key_Escape:
+            BtnOk->click();
+            break;
+        default:
+            break;
         }
     }
     return true;
@@ -225,14 +227,16 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: return FormKeyDown(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        return FormKeyDown(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonRelease:
         if (watched == LblTeluran && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             LblTeluranClick();
             return true;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -32,12 +32,18 @@ namespace ui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
-const char* const SoundEventNames[SoundEventCount] = {"Connection success",     "Connection failure",
-                                                      "Disconnection",          "End of single transfer",
-                                                      "End of all transfers",   "Transfer error"};
+const char* const SoundEventNames[SoundEventCount] = {"Connection success",   "Connection failure",
+                                                      "Disconnection",        "End of single transfer",
+                                                      "End of all transfers", "Transfer error"};
 
 // The sound is tried the way the program plays its event sounds; an empty name
 // stops the one that plays.
@@ -58,7 +64,10 @@ QString Chosen(QWidget* parent, const QString& title, const QString& start, cons
 
 TfrmOptions::TfrmOptions(TOptions& options, std::filesystem::path settingsFile, TOptionsDialogHost* host,
                          QWidget* parent)
-    : QDialog(parent), FOptions(options), FSettingsFile(std::move(settingsFile)), FHost(host)
+    : QDialog(parent),
+      FOptions(options),
+      FSettingsFile(std::move(settingsFile)),
+      FHost(host)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("General Preferences"));
@@ -79,7 +88,8 @@ TfrmOptions::TfrmOptions(TOptions& options, std::filesystem::path settingsFile, 
     pages->addTab(makeSoundsPage(), QStringLiteral("Sounds"));
     pages->addTab(makeFileTypesPage(), QStringLiteral("File Types"));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("BitBtnHelp"));
@@ -172,17 +182,19 @@ QWidget* TfrmOptions::makeGeneralPage()
     form->addRow(QStringLiteral("EMail Address:"), text(page, "editEMail", &TOptions::EMail, 256, 45));
     QLineEdit* logFile = text(page, "editLogFile", &TOptions::LogFile, 512, 47);
     form->addRow(QStringLiteral("Log Filename:"), browseRow(logFile, "btnBrowseLogFile", [this, logFile] {
-        const QString chosen = platform::ChooseSaveFile(this, QStringLiteral("Select Log File"), logFile->text(),
-                                                            QStringLiteral("Log Files (*.log);;All Files (*)"));
-        if (!chosen.isEmpty())
-            logFile->setText(chosen);
-    }));
+                     const QString chosen =
+                         platform::ChooseSaveFile(this, QStringLiteral("Select Log File"), logFile->text(),
+                                                  QStringLiteral("Log Files (*.log);;All Files (*)"));
+                     if (!chosen.isEmpty())
+                         logFile->setText(chosen);
+                 }));
     QLineEdit* folder = text(page, "editDefaultLocalFolder", &TOptions::DefaultDir, 512, 48);
     form->addRow(QStringLiteral("Default Folder:"), browseRow(folder, "btnBrowseFolder", [this, folder] {
-        const QString chosen = platform::ChooseExistingFolder(this, QStringLiteral("Select a folder"), folder->text());
-        if (!chosen.isEmpty())
-            folder->setText(chosen);
-    }));
+                     const QString chosen =
+                         platform::ChooseExistingFolder(this, QStringLiteral("Select a folder"), folder->text());
+                     if (!chosen.isEmpty())
+                         folder->setText(chosen);
+                 }));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(check(page, "cbLogToFile", "Save Log to File", &TOptions::LogToFile, 49));
@@ -192,7 +204,8 @@ QWidget* TfrmOptions::makeGeneralPage()
     layout->addWidget(check(page, "cbShowSizeInBytes", "Show File Size in Bytes", &TOptions::ShowSizeInBytes, 165));
     layout->addWidget(check(page, "cbShowStatusSizeInBytes", "Show Status Bar File Sizes in Bytes",
                             &TOptions::ShowStatusSizeInBytes, 166));
-    layout->addWidget(check(page, "cbNotifyTransfers", "Notify when transfers complete", &TOptions::NotifyTransfers, 158));
+    layout->addWidget(
+        check(page, "cbNotifyTransfers", "Notify when transfers complete", &TOptions::NotifyTransfers, 158));
     // Set by the "ShowPasswords" switch only; kept so the record round-trips.
     check(page, "cbHidePasswords", "Hide Passwords", &TOptions::HidePasswords, 167)->hide();
     layout->addStretch();
@@ -205,11 +218,11 @@ QWidget* TfrmOptions::makeViewerPage()
     editViewer = text(page, "editViewer", &TOptions::Viewer, 512, 46);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Text Viewer:"), browseRow(editViewer, "btnBrowseViewer", [this] {
-        const QString chosen = ChooseOpenFile(this, QStringLiteral("Select Text Viewer"), editViewer->text(),
-                                              QStringLiteral("All Files (*)"));
-        if (!chosen.isEmpty())
-            ChooseViewer(chosen);
-    }));
+                     const QString chosen = ChooseOpenFile(this, QStringLiteral("Select Text Viewer"),
+                                                           editViewer->text(), QStringLiteral("All Files (*)"));
+                     if (!chosen.isEmpty())
+                         ChooseViewer(chosen);
+                 }));
     QCheckBox* useDDE = check(page, "cbUseDDE", "Use DDE", &TOptions::UseDDE, 159);
     gbDDEParams = new QGroupBox(page);
     gbDDEParams->setObjectName(QStringLiteral("gbDDEParams"));
@@ -233,8 +246,10 @@ QWidget* TfrmOptions::makeAdvancedPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(check(page, "cbNoXferOlder", "Don't transfer older or same-aged files", &TOptions::NoXferOlder, 54));
-    layout->addWidget(check(page, "cbASCIIOnView", "Always transfer in ASCII mode when Viewing", &TOptions::ASCIIOnView, 53));
+    layout->addWidget(
+        check(page, "cbNoXferOlder", "Don't transfer older or same-aged files", &TOptions::NoXferOlder, 54));
+    layout->addWidget(
+        check(page, "cbASCIIOnView", "Always transfer in ASCII mode when Viewing", &TOptions::ASCIIOnView, 53));
     layout->addWidget(check(page, "cbPreserveTimeStamp", "Preserve date and time on downloaded files",
                             &TOptions::PreserveTimeStamp, 57));
     layout->addWidget(check(page, "cbListHidden", "List hidden files on host", &TOptions::ListHidden, 149));
@@ -256,7 +271,8 @@ QWidget* TfrmOptions::makeConnectionPage()
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(check(page, "cbPromptForPass", "Prompt for password if none is specified", &TOptions::PromptForPass, 66));
+    layout->addWidget(
+        check(page, "cbPromptForPass", "Prompt for password if none is specified", &TOptions::PromptForPass, 66));
     QCheckBox* ping = check(page, "cbPing", "Prevent idle connection timeouts (using pings)", &TOptions::Ping, 67);
     QCheckBox* hidePings = check(page, "cbHidePings", "Hide pinging (NOOP) commands", &TOptions::HidePings, 67);
     connect(ping, &QCheckBox::toggled, hidePings, &QWidget::setEnabled);
@@ -267,8 +283,10 @@ QWidget* TfrmOptions::makeConnectionPage()
     layout->addLayout(indented);
     layout->addWidget(check(page, "cbUsePASV", "Use passive (PASV) mode for transfers", &TOptions::UsePASVMode, 134));
     layout->addWidget(check(page, "cbQuickDisconnect", "Quick disconnects", &TOptions::QuickDisconnect, 135));
-    layout->addWidget(check(page, "cbSingleConnectionsOnly", "Single connections only", &TOptions::SingleConnectionsOnly, 150));
-    layout->addWidget(check(page, "cbPromptDisconnects", "Prompt before disconnecting", &TOptions::PromptDisconnects, 164));
+    layout->addWidget(
+        check(page, "cbSingleConnectionsOnly", "Single connections only", &TOptions::SingleConnectionsOnly, 150));
+    layout->addWidget(
+        check(page, "cbPromptDisconnects", "Prompt before disconnecting", &TOptions::PromptDisconnects, 164));
 
     auto* gbConnect = new QGroupBox(QStringLiteral("Try to reconnect"), page);
     gbConnect->setObjectName(QStringLiteral("gbConnect"));
@@ -479,7 +497,8 @@ QWidget* TfrmOptions::makeFileTypesPage()
             editExtension->setCursorPosition(pos);
         }
     });
-    connect(editExtension, &QLineEdit::textChanged, this, [this] { btnAdd->setEnabled(!editExtension->text().isEmpty()); });
+    connect(editExtension, &QLineEdit::textChanged, this,
+            [this] { btnAdd->setEnabled(!editExtension->text().isEmpty()); });
     connect(btnAdd, &QPushButton::clicked, this, [this] {
         QStringList list;
         for (int i = 0; i < lbASCIIExtensions->count(); ++i)
@@ -545,7 +564,8 @@ void TfrmOptions::OptionsToControls()
 
     // The dependent controls follow their boxes at once.
     gbDDEParams->setEnabled(findChild<QCheckBox*>(QStringLiteral("cbUseDDE"))->isChecked());
-    findChild<QCheckBox*>(QStringLiteral("cbHidePings"))->setEnabled(findChild<QCheckBox*>(QStringLiteral("cbPing"))->isChecked());
+    findChild<QCheckBox*>(QStringLiteral("cbHidePings"))
+        ->setEnabled(findChild<QCheckBox*>(QStringLiteral("cbPing"))->isChecked());
     pnlFirewall->setEnabled(findChild<QCheckBox*>(QStringLiteral("cbEnableFirewall"))->isChecked());
     UpdateConversionPreview();
 }
@@ -656,8 +676,8 @@ void TfrmOptions::rgSpacesClick()
 
 void TfrmOptions::UpdateConversionPreview()
 {
-    if (const std::optional<QString> preview = ConversionPreview(shownRules(), tbctlConversions->currentIndex() == 1,
-                                                                 cbUseShortName->isChecked()))
+    if (const std::optional<QString> preview =
+            ConversionPreview(shownRules(), tbctlConversions->currentIndex() == 1, cbUseShortName->isChecked()))
         editConvertedFileName->setText(*preview);
 }
 

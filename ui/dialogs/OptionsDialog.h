@@ -77,10 +77,23 @@ public:
     void ChooseViewer(const QString& path);
 
 private:
-    struct BoolBinding { QCheckBox* box; bool TOptions::*field; };
-    struct TextBinding { QLineEdit* edit; std::string TOptions::*field; };
-    struct ChoiceBinding { QButtonGroup* group; int TOptions::*field; };
-    struct NumberBinding { QSpinBox* spin; int TOptions::*field; TNumberRange range; };
+    struct BoolBinding {
+        QCheckBox* box;
+        bool TOptions::*field;
+    };
+    struct TextBinding {
+        QLineEdit* edit;
+        std::string TOptions::*field;
+    };
+    struct ChoiceBinding {
+        QButtonGroup* group;
+        int TOptions::*field;
+    };
+    struct NumberBinding {
+        QSpinBox* spin;
+        int TOptions::*field;
+        TNumberRange range;
+    };
 
     QCheckBox* check(QWidget* page, const char* name, const char* text, bool TOptions::*field, int help);
     QLineEdit* text(QWidget* page, const char* name, std::string TOptions::*field, int maxLength, int help);

@@ -104,7 +104,8 @@ void TfrmOverwrite::FormShow()
     imgIcon2->setPixmap(icon);
     QLocale locale;
     lblSize1->setText(QStringLiteral("%1 Bytes").arg(ExistingSize));
-    lblDate1->setText(QStringLiteral("modified on ") + locale.toString(DateFromDays(ExistingDate), QLocale::LongFormat));
+    lblDate1->setText(QStringLiteral("modified on ")
+                      + locale.toString(DateFromDays(ExistingDate), QLocale::LongFormat));
     lblSize2->setText(QStringLiteral("%1 Bytes").arg(NewSize));
     lblDate2->setText(QStringLiteral("modified on ") + locale.toString(DateFromDays(NewDate), QLocale::LongFormat));
 }

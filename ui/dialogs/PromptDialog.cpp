@@ -66,6 +66,9 @@ void TPromptDialog::keyPressEvent(QKeyEvent* Event)
     QDialog::keyPressEvent(Event);
 }
 
-void TPromptDialog::reject() { done(2); }
+void TPromptDialog::reject()
+{
+    done(2);
+}
 
 } // namespace ui

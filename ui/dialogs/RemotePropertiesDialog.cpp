@@ -19,8 +19,8 @@ namespace ui {
 
 namespace {
 
-const char* const BoxNames[9] = {"cbOwnerRead", "cbOwnerWrite", "cbOwnerExecute", "cbGroupRead", "cbGroupWrite",
-                                 "cbGroupExecute", "cbAllRead", "cbAllWrite", "cbAllExecute"};
+const char* const BoxNames[9] = {"cbOwnerRead",    "cbOwnerWrite", "cbOwnerExecute", "cbGroupRead", "cbGroupWrite",
+                                 "cbGroupExecute", "cbAllRead",    "cbAllWrite",     "cbAllExecute"};
 
 QLabel* Label(QWidget* parent, const char* name)
 {

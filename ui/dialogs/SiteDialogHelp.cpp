@@ -10,10 +10,16 @@
 namespace ui {
 
 namespace {
-QString BookFile(const char* name) { return QString::fromStdString((platform::DataDir() / name).string()); }
+QString BookFile(const char* name)
+{
+    return QString::fromStdString((platform::DataDir() / name).string());
+}
 } // namespace
 
-void UseWindowHelpBook() { controls::THelpSystem::SetHelpFile(BookFile("Viri95.hlp")); }
+void UseWindowHelpBook()
+{
+    controls::THelpSystem::SetHelpFile(BookFile("Viri95.hlp"));
+}
 
 bool ShowHelpPage(int topic)
 {
@@ -37,6 +43,9 @@ void InstallContextHelpKey(QWidget* window)
     });
 }
 
-void SetHelpContext(QWidget* control, int topic) { control->setProperty("HelpContext", topic); }
+void SetHelpContext(QWidget* control, int topic)
+{
+    control->setProperty("HelpContext", topic);
+}
 
 } // namespace ui

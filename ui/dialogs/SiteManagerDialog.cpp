@@ -27,8 +27,14 @@ namespace ui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength, int help)
 {
@@ -60,7 +66,9 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, int hel
 
 TfrmManager::TfrmManager(TOptions& options, const std::filesystem::path& siteListFile,
                          const std::filesystem::path& presetFolder, QWidget* parent)
-    : QDialog(parent), FOptions(options), FSites(std::make_unique<TSiteList>(siteListFile)),
+    : QDialog(parent),
+      FOptions(options),
+      FSites(std::make_unique<TSiteList>(siteListFile)),
       FPresetFolder(presetFolder)
 {
     setObjectName(QStringLiteral("frmManager"));
@@ -262,7 +270,10 @@ void TfrmManager::makePresetPage(const TPresetSite& preset)
     connect(EditPasswordPred, &QLineEdit::textChanged, editPassword, &QLineEdit::setText);
 }
 
-bool TfrmManager::presetActive() const { return tbshtPred && pgctrlMain->currentWidget() == tbshtPred; }
+bool TfrmManager::presetActive() const
+{
+    return tbshtPred && pgctrlMain->currentWidget() == tbshtPred;
+}
 
 void TfrmManager::applyPasswordEcho(QLineEdit* edit)
 {
@@ -320,7 +331,10 @@ void TfrmManager::LoadSite()
     memoComment->setPlainText(lines.join(u'\n'));
 }
 
-void TfrmManager::cmboSiteChange(const QString& text) { FCurrentSite = text; }
+void TfrmManager::cmboSiteChange(const QString& text)
+{
+    FCurrentSite = text;
+}
 
 bool TfrmManager::eventFilter(QObject* watched, QEvent* event)
 {
@@ -473,8 +487,9 @@ bool TfrmManager::mayOverwriteStoredSite()
     const std::string stored = FSites->StoredName(S(FCurrentSite));
     if (stored.empty() || platform::SameName(stored, S(FShownSite)))
         return true;
-    const std::string question = "A site named '" + stored + "' is stored already. Replace its settings with the "
-                                 "ones shown?";
+    const std::string question = "A site named '" + stored
+                                 + "' is stored already. Replace its settings with the "
+                                   "ones shown?";
     return platform::MessageDlg(question, platform::TMsgDlgType::mtConfirmation, platform::mbYesNo) == platform::mrYes;
 }
 

@@ -9,7 +9,8 @@
 namespace ui {
 
 TReconnectMenu::TReconnectMenu(QMenu* submenu, QAction* mnuLastConnect, QObject* parent)
-    : QObject(parent), FLastConnect(mnuLastConnect)
+    : QObject(parent),
+      FLastConnect(mnuLastConnect)
 {
     for (int slot = 0; slot < TRecentSites::SlotCount; ++slot) {
         QAction* item = submenu->addAction(QString());
@@ -39,8 +40,7 @@ void TReconnectMenu::Update(const TRecentSites& sites)
 
 std::optional<TSiteConnection> PrepareRecentConnection(const TSiteList& sites, const std::string& name,
                                                        const TOptions& options,
-                                                       const std::function<QString()>& askPassword,
-                                                       std::string* whyNot)
+                                                       const std::function<QString()>& askPassword, std::string* whyNot)
 {
     std::optional<TSiteConnection> connection = LoadRecentSite(sites, name, options.EMail);
     if (!connection)

@@ -47,7 +47,10 @@ QString SaveFileByDialog(QWidget* parent, const QString& folder, const QString& 
 
 TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, const QString& automationURL,
                  QWidget* parent)
-    : QDialog(parent), FOptions(options), FHost(host), FAutomation(automationMode)
+    : QDialog(parent),
+      FOptions(options),
+      FHost(host),
+      FAutomation(automationMode)
 {
     setObjectName(QStringLiteral("frmURL"));
     setWindowTitle(QStringLiteral("Connection to URL"));
@@ -110,7 +113,8 @@ TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, c
     form->addRow(QStringLiteral("File:"), editFileName);
     form->addRow(QString(), cbUseExplorer);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     btnOK = buttons->button(QDialogButtonBox::Ok);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
@@ -162,12 +166,18 @@ TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, c
 QLineEdit* TfrmURL::partEdit(TURLPart part) const
 {
     switch (part) {
-    case TURLPart::UserName: return editUserName;
-    case TURLPart::Password: return editPassword;
-    case TURLPart::Host: return editHost;
-    case TURLPart::Port: return editPort;
-    case TURLPart::Folder: return editFolder;
-    case TURLPart::FileName: return editFileName;
+    case TURLPart::UserName:
+        return editUserName;
+    case TURLPart::Password:
+        return editPassword;
+    case TURLPart::Host:
+        return editHost;
+    case TURLPart::Port:
+        return editPort;
+    case TURLPart::Folder:
+        return editFolder;
+    case TURLPart::FileName:
+        return editFileName;
     }
     return nullptr;
 }
@@ -204,7 +214,10 @@ void TfrmURL::showModel(QLineEdit* sender)
     btnOK->setEnabled(FModel.OKEnabled());
 }
 
-bool TfrmURL::ChkFTPAnChecked() const { return ChkFTPAn->isChecked(); }
+bool TfrmURL::ChkFTPAnChecked() const
+{
+    return ChkFTPAn->isChecked();
+}
 
 bool TfrmURL::waitForBrowser()
 {

@@ -49,8 +49,8 @@ inline constexpr const char* HttpsRefused =
 class TfrmURL : public QDialog {
     Q_OBJECT
 public:
-    TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode = false,
-            const QString& automationURL = {}, QWidget* parent = nullptr);
+    TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode = false, const QString& automationURL = {},
+            QWidget* parent = nullptr);
 
     void accept() override;
     void reject() override;

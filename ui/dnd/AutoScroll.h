@@ -14,8 +14,8 @@
 namespace ui {
 
 struct TScrollStep {
-    int Dx = 0;  // -1 one line left, +1 one line right
-    int Dy = 0;  // -1 one line up, +1 one line down
+    int Dx = 0; // -1 one line left, +1 one line right
+    int Dy = 0; // -1 one line up, +1 one line down
     // The pointer was in a margin when scrolling was due, whether or not the list
     // could scroll that way.
     bool Scrolling = false;

@@ -13,49 +13,68 @@ namespace ui {
 
 namespace {
 
-std::optional<uint32_t> PreferredEffectOf(TDragDropInfo& info) {
+std::optional<uint32_t> PreferredEffectOf(TDragDropInfo& info)
+{
     const QMimeData* data = info.DataObject();
-    if (!data) return std::nullopt;
+    if (!data)
+        return std::nullopt;
     if (data->hasFormat(MimePreferredDropEffect))
-        if (auto bits = ReadPreferredEffect(data->data(MimePreferredDropEffect))) return bits;
+        if (auto bits = ReadPreferredEffect(data->data(MimePreferredDropEffect)))
+            return bits;
     if (data->hasFormat(MimeGnomeCopiedFiles))
-        if (auto bits = ReadGnomeCutMarker(data->data(MimeGnomeCopiedFiles))) return bits;
+        if (auto bits = ReadGnomeCutMarker(data->data(MimeGnomeCopiedFiles)))
+            return bits;
     if (data->hasFormat(MimeKdeCutSelection))
-        if (auto bits = ReadKdeCutMarker(data->data(MimeKdeCutSelection))) return bits;
+        if (auto bits = ReadKdeCutMarker(data->data(MimeKdeCutSelection)))
+            return bits;
     return std::nullopt;
 }
 
 } // namespace
 
 TDragDropInfo::TDragDropInfo(const QMimeData* data, TAllowedEffects allowed, QPoint point)
-    : Point(point), data_(const_cast<QMimeData*>(data)) {
+    : Point(point),
+      data_(const_cast<QMimeData*>(data))
+{
     AllowedEffects = allowed.With(TDropEffect::None);
     DefaultEffect = DefaultEffectFromPreferred(PreferredEffectOf(*this), AllowedEffects);
     SetEffect(DefaultEffect);
 }
 
-TDataObject* TDragDropInfo::OwnDataObject() const { return TDataObject::Own(data_.data()); }
+TDataObject* TDragDropInfo::OwnDataObject() const
+{
+    return TDataObject::Own(data_.data());
+}
 
-const QStringList& TDragDropInfo::Formats() {
-    if (!formats_) formats_ = data_ ? data_->formats() : QStringList();
+const QStringList& TDragDropInfo::Formats()
+{
+    if (!formats_)
+        formats_ = data_ ? data_->formats() : QStringList();
     return *formats_;
 }
 
-bool TDragDropInfo::HasFormat(const QString& mimeType) { return Formats().contains(mimeType); }
+bool TDragDropInfo::HasFormat(const QString& mimeType)
+{
+    return Formats().contains(mimeType);
+}
 
-QByteArray TDragDropInfo::Read(const QString& mimeType) {
-    if (!data_ || !HasFormat(mimeType)) return {};
+QByteArray TDragDropInfo::Read(const QString& mimeType)
+{
+    if (!data_ || !HasFormat(mimeType))
+        return {};
     return data_->data(mimeType);
 }
 
-void TDragDropInfo::Skip(const QStringList& entries, const char* what) {
+void TDragDropInfo::Skip(const QStringList& entries, const char* what)
+{
     for (const QString& entry : entries) {
         qCWarning(lcDragDrop) << "Dropped" << what << "skipped, it cannot be read:" << entry.left(200);
         skipped_ << entry;
     }
 }
 
-const TUriListContent& TDragDropInfo::UriList() {
+const TUriListContent& TDragDropInfo::UriList()
+{
     if (!uriList_) {
         uriList_ = ReadUriList(Read(MimeUriList));
         Skip(uriList_->Skipped, "URI");
@@ -63,8 +82,10 @@ const TUriListContent& TDragDropInfo::UriList() {
     return *uriList_;
 }
 
-TSourceId TDragDropInfo::GetSourceId() {
-    if (sourceIdRead_) return SourceId;
+TSourceId TDragDropInfo::GetSourceId()
+{
+    if (sourceIdRead_)
+        return SourceId;
     sourceIdRead_ = true;
     if (TDataObject* own = OwnDataObject()) {
         SourceId = own->Info().SourceId;
@@ -77,8 +98,10 @@ TSourceId TDragDropInfo::GetSourceId() {
     return SourceId;
 }
 
-QStringList& TDragDropInfo::GetFiles() {
-    if (Files) return *Files;
+QStringList& TDragDropInfo::GetFiles()
+{
+    if (Files)
+        return *Files;
     Files.emplace();
     if (HasFormat(MimeUriList)) {
         *Files = UriList().Files;
@@ -90,8 +113,10 @@ QStringList& TDragDropInfo::GetFiles() {
     return *Files;
 }
 
-QStringList& TDragDropInfo::GetText() {
-    if (Text) return *Text;
+QStringList& TDragDropInfo::GetText()
+{
+    if (Text)
+        return *Text;
     Text.emplace();
     const QString type = HasFormat(MimeTextUtf8) ? MimeTextUtf8 : MimeText;
     QStringList skipped;
@@ -100,8 +125,10 @@ QStringList& TDragDropInfo::GetText() {
     return *Text;
 }
 
-QStringList& TDragDropInfo::GetURLs() {
-    if (URLs) return *URLs;
+QStringList& TDragDropInfo::GetURLs()
+{
+    if (URLs)
+        return *URLs;
     URLs.emplace();
     QStringList skipped;
     if (HasFormat(MimeUrls)) {
@@ -113,8 +140,10 @@ QStringList& TDragDropInfo::GetURLs() {
     return *URLs;
 }
 
-void TDragDropInfo::SetEffect(TDropEffect value) {
-    if (value == Effect) return;
+void TDragDropInfo::SetEffect(TDropEffect value)
+{
+    if (value == Effect)
+        return;
     Effect = AllowedEffects.Contains(value) ? value : DefaultEffect;
 }
 

@@ -48,9 +48,9 @@ public:
 private:
     QByteArray Read(const QString& mimeType);
     void Skip(const QStringList& entries, const char* what);
-    const TUriListContent& UriList();  // text/uri-list, read once for files and URLs
+    const TUriListContent& UriList(); // text/uri-list, read once for files and URLs
 
-    QPointer<QMimeData> data_;  // cleared if the data goes first
+    QPointer<QMimeData> data_; // cleared if the data goes first
     std::optional<QStringList> formats_;
     std::optional<TUriListContent> uriList_;
     bool sourceIdRead_ = false;

@@ -9,7 +9,8 @@
 namespace ui {
 
 Qt::DropAction DoOLEDragDrop(QObject* source, TDropSourceInfo& info, bool withDropWindow,
-                             std::function<void(const QString& folder, TDropEffect effect)> onDropped) {
+                             std::function<void(const QString& folder, TDropEffect effect)> onDropped)
+{
     // The previous drag's target has had its chance to answer.
     ClearDirectSaveName();
     info.DropState = std::make_shared<TDropSourceState>();

@@ -15,11 +15,18 @@ enum class TDropEffect : uint8_t { None = 0, Copy = 1, Move = 2, Link = 3 };
 class TAllowedEffects {
 public:
     constexpr TAllowedEffects() = default;
-    constexpr TAllowedEffects(std::initializer_list<TDropEffect> effects) {
-        for (TDropEffect e : effects) bits_ |= Bit(e);
+    constexpr TAllowedEffects(std::initializer_list<TDropEffect> effects)
+    {
+        for (TDropEffect e : effects)
+            bits_ |= Bit(e);
     }
     constexpr bool Contains(TDropEffect e) const { return (bits_ & Bit(e)) != 0; }
-    constexpr TAllowedEffects With(TDropEffect e) const { TAllowedEffects s = *this; s.bits_ |= Bit(e); return s; }
+    constexpr TAllowedEffects With(TDropEffect e) const
+    {
+        TAllowedEffects s = *this;
+        s.bits_ |= Bit(e);
+        return s;
+    }
     constexpr uint8_t Bits() const { return bits_; }
     constexpr bool operator==(const TAllowedEffects&) const = default;
 

@@ -26,8 +26,8 @@ public:
     bool Dropped = false;
     TDropEffect Effect = TDropEffect::None;
     TDropEffect DefaultEffect = TDropEffect::None;
-    std::optional<QStringList> Files;  // full local paths
-    std::optional<QStringList> Text;   // lines
+    std::optional<QStringList> Files; // full local paths
+    std::optional<QStringList> Text;  // lines
     std::optional<QStringList> URLs;
 
     virtual TSourceId GetSourceId() { return SourceId; }
@@ -37,8 +37,10 @@ public:
     virtual void SetEffect(TDropEffect value) { Effect = value; }
 
 protected:
-    static QStringList& Ensure(std::optional<QStringList>& list) {
-        if (!list) list.emplace();
+    static QStringList& Ensure(std::optional<QStringList>& list)
+    {
+        if (!list)
+            list.emplace();
         return *list;
     }
 };
@@ -57,7 +59,7 @@ struct TDraggedRemoteItem {
     engine::TDateTime Date = 0;
     bool IsFolder = false;
     bool IsLink = false;
-    QString URL;  // ftp://user@host:port/path, never with a password
+    QString URL; // ftp://user@host:port/path, never with a password
 };
 
 // Where remote items come from: the connection's user, host and port.
@@ -76,7 +78,7 @@ public:
     TDropSourceInfo(TMouseButton button, TAllowedEffects allowed);
 
     TMouseButton Button;
-    std::shared_ptr<TDropSourceState> DropState;  // the running drag's, or none
+    std::shared_ptr<TDropSourceState> DropState; // the running drag's, or none
     std::function<void(TDropSourceInfo&)> OnGetData;
     // The remote items behind URLs, for in-process targets that download them.
     std::vector<TDraggedRemoteItem> RemoteItems;

@@ -12,9 +12,9 @@
 namespace ui {
 
 struct TUriListContent {
-    QStringList Files;    // local paths of file: URIs (host empty, "localhost" or this host)
-    QStringList Urls;     // every other URI, as it was written
-    QStringList Skipped;  // entries refused, as they were written
+    QStringList Files;   // local paths of file: URIs (host empty, "localhost" or this host)
+    QStringList Urls;    // every other URI, as it was written
+    QStringList Skipped; // entries refused, as they were written
 };
 
 // text/uri-list: one URI a line (CR LF or LF), "#" lines are comments.

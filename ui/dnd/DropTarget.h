@@ -23,7 +23,7 @@ namespace ui {
 struct TDragOverResult {
     TDropEffect Effect = TDropEffect::None;
     bool Scrolling = false;
-    bool Ok = true;  // false when the handler raised
+    bool Ok = true; // false when the handler raised
 };
 
 class TDropTarget {

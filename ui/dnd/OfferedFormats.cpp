@@ -8,46 +8,59 @@
 
 namespace ui {
 
-QStringList PrepareOffer(TDropSourceInfo& info, bool withDropWindow) {
+QStringList PrepareOffer(TDropSourceInfo& info, bool withDropWindow)
+{
     QStringList offered;
-    if (!info.SourceId.IsNone()) offered << MimeDragDropData;
+    if (!info.SourceId.IsNone())
+        offered << MimeDragDropData;
     if (withDropWindow)
         offered << MimeDirectSave << MimeVirtualFile << MimePreferredDropEffect;
     else if (info.DefaultEffect != TDropEffect::None)
         offered << MimePreferredDropEffect;
     if (info.URLs) {
-        for (QString& url : *info.URLs) url = StripUrlPassword(url);
+        for (QString& url : *info.URLs)
+            url = StripUrlPassword(url);
         offered << MimeUrls;
     }
     if (info.Files && !info.Files->isEmpty()) {
         offered << MimeUriList;
-        if (!info.Text) info.Text = *info.Files;
+        if (!info.Text)
+            info.Text = *info.Files;
     }
-    if (!info.Text && info.URLs) info.Text = *info.URLs;
-    if (info.Text) offered << MimeText << MimeTextUtf8;
+    if (!info.Text && info.URLs)
+        info.Text = *info.URLs;
+    if (info.Text)
+        offered << MimeText << MimeTextUtf8;
     return offered;
 }
 
-QByteArray RenderLineBlock(const QStringList& lines) {
+QByteArray RenderLineBlock(const QStringList& lines)
+{
     QByteArray out;
-    for (const QString& line : lines) out += line.toUtf8() + "\r\n";
+    for (const QString& line : lines)
+        out += line.toUtf8() + "\r\n";
     out += '\0';
     return out;
 }
 
-QByteArray RenderPlainText(const QStringList& lines) {
+QByteArray RenderPlainText(const QStringList& lines)
+{
     QByteArray out;
-    for (const QString& line : lines) out += line.toUtf8() + '\n';
+    for (const QString& line : lines)
+        out += line.toUtf8() + '\n';
     return out;
 }
 
-QByteArray RenderUriList(const QStringList& paths) {
+QByteArray RenderUriList(const QStringList& paths)
+{
     QByteArray out;
-    for (const QString& path : paths) out += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    for (const QString& path : paths)
+        out += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
     return out;
 }
 
-QByteArray RenderPreferredEffect(TDropEffect effect) {
+QByteArray RenderPreferredEffect(TDropEffect effect)
+{
     QByteArray out(4, '\0');
     qToLittleEndian<quint32>(DropEffectToOle(effect), out.data());
     return out;

@@ -16,7 +16,7 @@ namespace ui {
 struct TDeleteEntry {
     QString Name;
     bool IsFolder = false;
-    bool IsLink = false;  // deleted as a file even when it is taken for a folder
+    bool IsLink = false; // deleted as a file even when it is taken for a folder
 };
 
 struct TRecursiveDeleteActions {

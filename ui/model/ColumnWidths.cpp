@@ -15,15 +15,15 @@ std::string ColumnNameFormat(bool Host)
     return Host ? "HostCol%d" : "LocalCol%d";
 }
 
-void LoadListColumnWidths(std::vector<int>& Widths, const platform::UserRegistry& Registry,
-                          const std::string& Section, const std::string& NameFormat)
+void LoadListColumnWidths(std::vector<int>& Widths, const platform::UserRegistry& Registry, const std::string& Section,
+                          const std::string& NameFormat)
 {
     for (size_t i = 0; i < Widths.size(); ++i)
         Widths[i] = Registry.ReadInteger(Section, ColumnValueName(NameFormat, static_cast<int>(i)), Widths[i]);
 }
 
-void SaveListColumnWidths(const std::vector<int>& Widths, platform::UserRegistry& Registry,
-                          const std::string& Section, const std::string& NameFormat)
+void SaveListColumnWidths(const std::vector<int>& Widths, platform::UserRegistry& Registry, const std::string& Section,
+                          const std::string& NameFormat)
 {
     for (size_t i = 0; i < Widths.size(); ++i)
         Registry.WriteInteger(Section, ColumnValueName(NameFormat, static_cast<int>(i)), Widths[i]);

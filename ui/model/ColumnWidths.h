@@ -9,10 +9,10 @@
 namespace ui {
 
 // A width that is missing (or not a number) leaves the current one.
-void LoadListColumnWidths(std::vector<int>& Widths, const platform::UserRegistry& Registry,
-                          const std::string& Section, const std::string& NameFormat);
-void SaveListColumnWidths(const std::vector<int>& Widths, platform::UserRegistry& Registry,
-                          const std::string& Section, const std::string& NameFormat);
+void LoadListColumnWidths(std::vector<int>& Widths, const platform::UserRegistry& Registry, const std::string& Section,
+                          const std::string& NameFormat);
+void SaveListColumnWidths(const std::vector<int>& Widths, platform::UserRegistry& Registry, const std::string& Section,
+                          const std::string& NameFormat);
 
 std::string ColumnValueName(const std::string& NameFormat, int Column);
 

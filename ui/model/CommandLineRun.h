@@ -9,11 +9,11 @@
 namespace ui {
 
 struct TCommandLineRun {
-    bool PaneStarted = false;       // the command line connected a host pane
-    bool PaneLoggedIn = false;      // that pane logged in
-    bool PaneFailed = false;        // it could not connect or log in (or went) before logging in
-    bool PaneWorking = false;       // it lists, selects the named files, walks folders or fetches
-    int ItemsWaitingOrRunning = 0;  // over every queue
+    bool PaneStarted = false;      // the command line connected a host pane
+    bool PaneLoggedIn = false;     // that pane logged in
+    bool PaneFailed = false;       // it could not connect or log in (or went) before logging in
+    bool PaneWorking = false;      // it lists, selects the named files, walks folders or fetches
+    int ItemsWaitingOrRunning = 0; // over every queue
 };
 
 enum class TRunOutcome { Running, Succeeded, Failed };
@@ -31,11 +31,11 @@ struct TRunFailure {
 
 // One transfer item as the run's end sees it.
 struct TRunItemOutcome {
-    std::string Name;          // the remote path of a download, the local path of an upload, or the address
+    std::string Name; // the remote path of a download, the local path of an upload, or the address
     bool Done = false;
-    std::string Reason;        // why it is not done: its last error, else what became of it
-    std::string Host;          // the server it was for
-    std::string LogInFailure;  // why its connection could not log in, when that ended it
+    std::string Reason;       // why it is not done: its last error, else what became of it
+    std::string Host;         // the server it was for
+    std::string LogInFailure; // why its connection could not log in, when that ended it
 };
 
 // The failures of the items, after those already noted: a host whose log-in

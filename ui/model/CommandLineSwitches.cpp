@@ -27,7 +27,17 @@ std::string trim(const std::string& s)
 bool takesValue(char letter)
 {
     switch (letter) {
-    case 'i': case 'n': case 'c': case 'C': case 'u': case 'p': case 'a': case 'l': case 'h': case 'r': case 's':
+    case 'i':
+    case 'n':
+    case 'c':
+    case 'C':
+    case 'u':
+    case 'p':
+    case 'a':
+    case 'l':
+    case 'h':
+    case 'r':
+    case 's':
         return true;
     default:
         return false;
@@ -118,14 +128,21 @@ TFirstPass ReadFirstPass(const std::vector<std::string>& Arguments)
         case '?':
             pass.ShowUsage = true;
             pass.UsageWindow = sw.Value.size() >= 2 && sw.Value[1] == '?';
-            return pass;  // the rest of the command line is not looked at
+            return pass; // the rest of the command line is not looked at
         case 'V':
             pass.ShowVersion = true;
             return pass;
-        case 'i': pass.SettingsFile = sw.Value; break;
-        case 'n': pass.SitesFile = sw.Value; break;
-        case 'd': ++pass.DebugToggles; break;
-        default: break;
+        case 'i':
+            pass.SettingsFile = sw.Value;
+            break;
+        case 'n':
+            pass.SitesFile = sw.Value;
+            break;
+        case 'd':
+            ++pass.DebugToggles;
+            break;
+        default:
+            break;
         }
     }
     return pass;
@@ -146,21 +163,41 @@ TSecondPass ReadSecondPass(const std::vector<std::string>& Arguments, const std:
                 const std::string port = sw.Value.substr(colon + 1);
                 int value = 0;
                 const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-                pass.Port = ec == std::errc() && end == port.data() + port.size() && value > 0 && value <= 65535
-                                ? value : 21;
+                pass.Port =
+                    ec == std::errc() && end == port.data() + port.size() && value > 0 && value <= 65535 ? value : 21;
             }
             break;
         }
-        case 'u': pass.UserName = sw.Value; break;
-        case 'p': pass.Password = sw.Value; pass.PasswordGiven = true; break;
-        case 'a': pass.Account = sw.Value; break;
-        case 'l': pass.LocalFolder = sw.Value; break;
-        case 'h': pass.HostFolder = sw.Value; break;
-        case 'r': pass.Receive = splitNames(sw.Value); break;
-        case 's': pass.Send = splitNames(sw.Value); break;
-        case 'x': pass.ExitWhenDone = true; break;
-        case 'd': pass.ShowPin = true; break;
-        default: break;  // "/C", "/i", "/n", "/?" and unknown letters
+        case 'u':
+            pass.UserName = sw.Value;
+            break;
+        case 'p':
+            pass.Password = sw.Value;
+            pass.PasswordGiven = true;
+            break;
+        case 'a':
+            pass.Account = sw.Value;
+            break;
+        case 'l':
+            pass.LocalFolder = sw.Value;
+            break;
+        case 'h':
+            pass.HostFolder = sw.Value;
+            break;
+        case 'r':
+            pass.Receive = splitNames(sw.Value);
+            break;
+        case 's':
+            pass.Send = splitNames(sw.Value);
+            break;
+        case 'x':
+            pass.ExitWhenDone = true;
+            break;
+        case 'd':
+            pass.ShowPin = true;
+            break;
+        default:
+            break; // "/C", "/i", "/n", "/?" and unknown letters
         }
     }
     if (!pass.PasswordGiven && EnvPassword) {

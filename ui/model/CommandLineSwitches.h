@@ -17,8 +17,8 @@
 namespace ui {
 
 struct TCommandSwitch {
-    char Letter = 0;        // lower-cased, except that an upper-case "C" stays 'C'; '?' usage, 'V' "--version"
-    std::string Value;      // trimmed; empty for switches without a value
+    char Letter = 0;   // lower-cased, except that an upper-case "C" stays 'C'; '?' usage, 'V' "--version"
+    std::string Value; // trimmed; empty for switches without a value
 };
 
 // "-?" or "/?", and "--help", the form Linux users type.
@@ -31,27 +31,27 @@ struct TFirstPass {
     bool ShowUsage = false;                  // stop here: give the usage only ("-?", "--help", a lone last "-h")
     bool UsageWindow = false;                // "-?": the usage window shows too when there is a display
     bool ShowVersion = false;                // stop here: print the version only ("--version")
-    std::optional<std::string> SettingsFile;  // "/i"
-    std::optional<std::string> SitesFile;     // "/n"
+    std::optional<std::string> SettingsFile; // "/i"
+    std::optional<std::string> SitesFile;    // "/n"
     int DebugToggles = 0;                    // each "/d" toggles the diagnostic log
 };
 TFirstPass ReadFirstPass(const std::vector<std::string>& Arguments);
 
 // What the second pass (once the window is first shown) acts on.
 struct TSecondPass {
-    std::string Host;  // empty: no host given
-    bool HostGiven = false;  // "/c" is on the command line (perhaps with an empty value)
+    std::string Host;       // empty: no host given
+    bool HostGiven = false; // "/c" is on the command line (perhaps with an empty value)
     int Port = 21;
     std::string UserName = "anonymous";
     std::string Password;
-    bool PasswordGiven = false;  // "/p", or the environment's OSTRAND_PASSWORD
+    bool PasswordGiven = false; // "/p", or the environment's OSTRAND_PASSWORD
     std::string Account;
-    std::optional<std::string> LocalFolder;  // none: the current local pane's folder
+    std::optional<std::string> LocalFolder; // none: the current local pane's folder
     std::string HostFolder;
-    std::vector<std::string> Receive;  // "/r" names, split at ";", empty names dropped
-    std::vector<std::string> Send;     // "/s" paths, likewise
-    bool ExitWhenDone = false;         // "/x"
-    bool ShowPin = false;              // "/d": the transfer window's pin button is shown
+    std::vector<std::string> Receive; // "/r" names, split at ";", empty names dropped
+    std::vector<std::string> Send;    // "/s" paths, likewise
+    bool ExitWhenDone = false;        // "/x"
+    bool ShowPin = false;             // "/d": the transfer window's pin button is shown
 };
 // EnvPassword: the value of OSTRAND_PASSWORD, used when "/p" is not given (the
 // process list shows "/p" to every local user; the environment it does not).
@@ -63,9 +63,9 @@ bool HasWildcards(const std::vector<std::string>& Names);
 
 // One download planned from "/r": remote folder and name, local folder.
 struct TPlannedDownload {
-    std::string SourceFolder;  // ends in "/" unless empty
+    std::string SourceFolder; // ends in "/" unless empty
     std::string SourceName;
-    std::string DestFolder;    // ends in "/"
+    std::string DestFolder; // ends in "/"
 };
 // A name beginning with "/" ignores the host folder; a name's own folder part is
 // kept. A name with an empty file part (ending in "/") is skipped.
@@ -73,11 +73,11 @@ std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::
 
 // One upload planned from "/s": the local file's folder and name, the host folder.
 struct TPlannedUpload {
-    std::string SourceFolder;  // ends in "/"
+    std::string SourceFolder; // ends in "/"
     std::string SourceName;
-    std::string DestFolder;    // ends in "/" unless empty
+    std::string DestFolder; // ends in "/" unless empty
     long long Size = 0;
-    double Date = 0;           // days since 1899-12-30, local time
+    double Date = 0; // days since 1899-12-30, local time
 };
 // A path without a folder part is taken from LocalFolder. Files that cannot be
 // opened for reading (or are no regular files) are left out; each is added to

@@ -9,10 +9,10 @@
 namespace ui {
 
 struct TCompareRow {
-    std::string Name;    // full name
+    std::string Name; // full name
     std::int64_t Size = 0;
     std::int64_t Date = 0; // seconds since the epoch
-    bool IsFolder = false;  // folders take part like files
+    bool IsFolder = false; // folders take part like files
     std::string Caption;   // as the list shows it (may lack the extension); empty: Name
     const std::string& Shown() const { return Caption.empty() ? Name : Caption; }
 };

@@ -54,9 +54,15 @@ void TFolderCache::SetCaseSensitive(bool Value)
     }
 }
 
-bool TFolderCache::Contains(const std::string& Folder) const { return FEntries.count(Key(Folder)) != 0; }
+bool TFolderCache::Contains(const std::string& Folder) const
+{
+    return FEntries.count(Key(Folder)) != 0;
+}
 
-bool TFolderCache::HasListing(const std::string& Folder) const { return Listing(Folder) != nullptr; }
+bool TFolderCache::HasListing(const std::string& Folder) const
+{
+    return Listing(Folder) != nullptr;
+}
 
 std::shared_ptr<TRemoteListing> TFolderCache::Listing(const std::string& Folder) const
 {
@@ -107,8 +113,8 @@ void TFolderCache::ReplacePrefix(const std::string& OldPrefix, const std::string
     std::map<std::string, Entry> old;
     old.swap(FEntries);
     for (auto& [key, entry] : old) {
-        if (entry.Folder.size() >= OldPrefix.size() &&
-            SameName(entry.Folder.substr(0, OldPrefix.size()), OldPrefix, FCaseSensitive))
+        if (entry.Folder.size() >= OldPrefix.size()
+            && SameName(entry.Folder.substr(0, OldPrefix.size()), OldPrefix, FCaseSensitive))
             entry.Folder = NewPrefix + entry.Folder.substr(OldPrefix.size());
         FEntries.insert_or_assign(Key(entry.Folder), std::move(entry));
     }

@@ -11,7 +11,7 @@ namespace ui {
 struct TFolderTreeNode {
     std::string Path; // pane form
     std::string Text;
-    int Parent = -1;  // index of the parent node, -1 for the root
+    int Parent = -1; // index of the parent node, -1 for the root
     bool Dimmed = false;
     std::vector<int> Children; // sorted by text
     bool operator==(const TFolderTreeNode&) const = default;
@@ -19,7 +19,7 @@ struct TFolderTreeNode {
 
 struct TFolderTree {
     std::vector<TFolderTreeNode> Nodes; // Nodes[0] is the root, when there is any
-    int Selected = -1;                   // the node of the pane's folder
+    int Selected = -1;                  // the node of the pane's folder
     // The nodes before this one are those of the known folders; the others are there
     // for Current alone.
     int KnownNodes = 0;

@@ -5,7 +5,10 @@
 namespace ui {
 
 TItemGrid::TItemGrid(bool ColumnsFirst, QSize Cell, QSize Viewport, int Count)
-    : FColumnsFirst(ColumnsFirst), FCell(Cell.expandedTo(QSize(1, 1))), FViewport(Viewport), FCount(std::max(0, Count))
+    : FColumnsFirst(ColumnsFirst),
+      FCell(Cell.expandedTo(QSize(1, 1))),
+      FViewport(Viewport),
+      FCount(std::max(0, Count))
 {
     if (FColumnsFirst) {
         FRows = std::max(1, FViewport.height() / FCell.height());

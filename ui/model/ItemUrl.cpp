@@ -48,7 +48,13 @@ std::string Build(const TItemUrlParts& p, bool withPassword)
 
 } // namespace
 
-std::string ItemURL(const TItemUrlParts& Parts) { return Build(Parts, true); }
-std::string ItemURLWithoutPassword(const TItemUrlParts& Parts) { return Build(Parts, false); }
+std::string ItemURL(const TItemUrlParts& Parts)
+{
+    return Build(Parts, true);
+}
+std::string ItemURLWithoutPassword(const TItemUrlParts& Parts)
+{
+    return Build(Parts, false);
+}
 
 } // namespace ui

@@ -42,7 +42,8 @@ TExtensionIconProvider& ExtensionIcons()
 } // namespace
 
 TLocalFilesModel::TLocalFilesModel(QObject* Parent)
-    : QFileSystemModel(Parent), FSortPace(SortBatchMs, [this] { QFileSystemModel::sort(FSortColumn, FSortOrder); })
+    : QFileSystemModel(Parent),
+      FSortPace(SortBatchMs, [this] { QFileSystemModel::sort(FSortColumn, FSortOrder); })
 {
     setIconProvider(&ExtensionIcons());
 }

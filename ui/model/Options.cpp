@@ -139,7 +139,7 @@ void writeList(platform::IniFile& ini, const char* section, const char* prefix, 
 const TOptionList& DefaultFileTypes()
 {
     // No ".doc": word-processor files are binary, and an ASCII transfer corrupts them.
-    static const TOptionList types = {".1st", ".asc", ".asi",  ".asp",  ".cfm",   ".cgi",  ".css", ".diz",
+    static const TOptionList types = {".1st", ".asc",  ".asi", ".asp",  ".cfm",   ".cgi",  ".css", ".diz",
                                       ".htm", ".html", ".pl",  ".shtm", ".shtml", ".text", ".txt"};
     return types;
 }
@@ -157,8 +157,8 @@ std::string DefaultLogFile()
 bool HasShowPasswordsSwitch(const std::vector<std::string>& arguments)
 {
     return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
-        return argument.size() > 1 && (argument[0] == '/' || argument[0] == '-') &&
-               platform::SameName(std::string_view(argument).substr(1), "ShowPasswords");
+        return argument.size() > 1 && (argument[0] == '/' || argument[0] == '-')
+               && platform::SameName(std::string_view(argument).substr(1), "ShowPasswords");
     });
 }
 
@@ -229,8 +229,7 @@ void ReadOptions(TOptions& Options, const fs::path& FileName, const TOptionsStar
     o.ConversionSpaces = readChoice(ini, Conversions, "ConversionSpaces", 2, defaults.ConversionSpaces);
     o.ConversionChar = readCharacter(ini, "ConversionChar", DefaultConversionChar);
     o.ConversionCaseDown = readChoice(ini, Conversions, "ConversionCaseDown", 3, defaults.ConversionCaseDown);
-    o.ConversionSpacesDown =
-        readChoice(ini, Conversions, "ConversionSpacesDown", 2, defaults.ConversionSpacesDown);
+    o.ConversionSpacesDown = readChoice(ini, Conversions, "ConversionSpacesDown", 2, defaults.ConversionSpacesDown);
     o.ConversionCharDown = readCharacter(ini, "ConversionCharDown", DefaultConversionCharDown);
     WriteDebugLog("Successfully Read Conversion Options");
 
@@ -256,16 +255,15 @@ void ReadOptions(TOptions& Options, const fs::path& FileName, const TOptionsStar
     // Only a file that held the retired key is rewritten; a failure there is
     // harmless (the key is simply read again next time).
     if (ini.Modified() && ini.Existed() && !ini.UpdateFile())
-        WriteDebugLog("Could not remove Advanced/ConfirmLowerCase from " + FileName.string() + ": " +
-                      ini.LastError());
+        WriteDebugLog("Could not remove Advanced/ConfirmLowerCase from " + FileName.string() + ": " + ini.LastError());
 
     Options = std::move(o);
     ApplyOptions(Options);
     WriteDebugLog("Successfully Read Options");
 }
 
-bool SaveOptions(TOptions& Options, const fs::path& FileName, const std::function<void(const std::string&)>& ReportFailure,
-                 bool Apply)
+bool SaveOptions(TOptions& Options, const fs::path& FileName,
+                 const std::function<void(const std::string&)>& ReportFailure, bool Apply)
 {
     // Work on a copy: the record changes only when the file was written.
     TOptions o = Options;
@@ -362,8 +360,8 @@ bool SaveOptions(TOptions& Options, const fs::path& FileName, const std::functio
 
 engine::TFirewallSettings FirewallSettings(const TOptions& Options)
 {
-    return {Options.FirewallEnabled, Options.FirewallType, Options.FirewallHost, Options.FirewallPort,
-            Options.FirewallUser, Options.FirewallPassword};
+    return {Options.FirewallEnabled, Options.FirewallType, Options.FirewallHost,
+            Options.FirewallPort,    Options.FirewallUser, Options.FirewallPassword};
 }
 
 void ApplyOptions(const TOptions& Options)

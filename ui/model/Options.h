@@ -127,8 +127,8 @@ struct TOptions {
 
 // What ReadOptions needs to know about this run.
 struct TOptionsStart {
-    bool AutomationMode = false;           // started as an automation server
-    std::vector<std::string> Arguments;    // the command-line arguments, without the program
+    bool AutomationMode = false;        // started as an automation server
+    std::vector<std::string> Arguments; // the command-line arguments, without the program
 };
 
 // True when one argument is "/ShowPasswords" or "-ShowPasswords", in any letter case.

@@ -4,7 +4,10 @@
 
 namespace ui {
 
-QString DownloadSample() { return ConversionSample.toUpper().replace(u' ', u'_'); }
+QString DownloadSample()
+{
+    return ConversionSample.toUpper().replace(u' ', u'_');
+}
 
 std::optional<QString> ConversionPreview(const TConversionRules& rules, bool downloadTab, bool useShortName)
 {

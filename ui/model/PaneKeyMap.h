@@ -22,7 +22,7 @@ enum class TPaneKeyAction {
 };
 
 struct TPaneKeyState {
-    bool Editing = false;     // a caption is being edited in place
+    bool Editing = false; // a caption is being edited in place
     bool HasSelection = false;
     bool HasFocusedRow = false;
 };

@@ -19,8 +19,8 @@ std::string EntriesPanelText(int64_t Rows, int64_t TotalBytes, bool SizesInBytes
 
 std::string SelectedPanelText(int64_t Selected, int64_t SelectedBytes, bool SizesInBytes)
 {
-    return std::to_string(Selected) + (Selected == 1 ? " Item" : " Items") + " Selected, " +
-           FormatByteSize(SelectedBytes, SizesInBytes);
+    return std::to_string(Selected) + (Selected == 1 ? " Item" : " Items") + " Selected, "
+           + FormatByteSize(SelectedBytes, SizesInBytes);
 }
 
 std::string TransferPanelText(int64_t Position)

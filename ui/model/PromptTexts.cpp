@@ -11,7 +11,10 @@ std::string OverwritePromptText(const std::string& FileName)
     return "This folder already contains a file called '" + FileName + ".'";
 }
 
-std::string RestartCaption(const std::string& FileName) { return "Confirm Recovery of " + FileName; }
+std::string RestartCaption(const std::string& FileName)
+{
+    return "Confirm Recovery of " + FileName;
+}
 
 const char* const RestartPromptText =
     "It appears as though a previous transfer was not successfully completed. Although not all servers support "

@@ -31,9 +31,9 @@ struct TPropertiesSummary {
     int Files = 0;
     int Folders = 0;
     int64_t TotalSize = 0;
-    uint16_t Mask = 0;     // permission bits every row has
-    bool OneType = false;  // all rows share one type text
-    std::string TypeText;  // that text, or "Multiple Types"
+    uint16_t Mask = 0;    // permission bits every row has
+    bool OneType = false; // all rows share one type text
+    std::string TypeText; // that text, or "Multiple Types"
 };
 TPropertiesSummary SummarizeRows(const std::vector<TPropertiesRow>& Rows);
 

@@ -102,18 +102,23 @@ std::string HostSizeText(int64_t Size, bool ShowSizeInBytes)
     return FormatThousands(std::to_string(Size / 1024 + (Size % 1024 != 0))) + "KB";
 }
 
-QDate DateFromDays(double Date) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(Date))); }
+QDate DateFromDays(double Date)
+{
+    return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(Date)));
+}
 
 QString HostDateText(double Date)
 {
     const double day = std::floor(Date);
     const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
-    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::lround((Date - day) * 86400000.0)) % 86400000);
+    const QTime t =
+        QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::lround((Date - day) * 86400000.0)) % 86400000);
     QLocale locale;
     return locale.toString(d, QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(t, QLocale::ShortFormat);
 }
 
-TRemoteListModel::TRemoteListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
+TRemoteListModel::TRemoteListModel(QObject* Parent) : QAbstractTableModel(Parent)
+{}
 
 void TRemoteListModel::SetRows(std::shared_ptr<TRemoteListing> Listing, std::vector<int> Rows)
 {
@@ -123,7 +128,10 @@ void TRemoteListModel::SetRows(std::shared_ptr<TRemoteListing> Listing, std::vec
     endResetModel();
 }
 
-void TRemoteListModel::Clear() { SetRows(nullptr, {}); }
+void TRemoteListModel::Clear()
+{
+    SetRows(nullptr, {});
+}
 
 void TRemoteListModel::AddRows(const std::vector<int>& Rows)
 {
@@ -140,9 +148,15 @@ void TRemoteListModel::RowsChanged()
         emit dataChanged(index(0, 0), index(Count() - 1, ColumnCount - 1));
 }
 
-TRemoteEntry* TRemoteListModel::Entry(int Row) const { return FListing->Objects(FRows.at(Row)); }
+TRemoteEntry* TRemoteListModel::Entry(int Row) const
+{
+    return FListing->Objects(FRows.at(Row));
+}
 
-const std::string& TRemoteListModel::ListingName(int Row) const { return FListing->Strings(FRows.at(Row)); }
+const std::string& TRemoteListModel::ListingName(int Row) const
+{
+    return FListing->Strings(FRows.at(Row));
+}
 
 std::string TRemoteListModel::Caption(int Row) const
 {
@@ -189,8 +203,9 @@ void TRemoteListModel::Sort(int Column)
             const int probe = std::min(n, 64);
             for (int r = 0; r < probe; ++r)
                 sample.Add(QString::fromStdString(Caption(r)));
-            const int mean = probe ? static_cast<int>(sample.Key(probe - 1).data() + sample.Key(probe - 1).size() -
-                                                      sample.Key(0).data()) / probe
+            const int mean = probe ? static_cast<int>(sample.Key(probe - 1).data() + sample.Key(probe - 1).size()
+                                                      - sample.Key(0).data())
+                                         / probe
                                    : 0;
             names.Reserve(n, mean + mean / 8 + 2);
         }
@@ -255,9 +270,15 @@ void TRemoteListModel::Sort(int Column)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-int TRemoteListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+int TRemoteListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
 
-int TRemoteListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int TRemoteListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant TRemoteListModel::data(const QModelIndex& index, int role) const
 {
@@ -283,7 +304,8 @@ QVariant TRemoteListModel::data(const QModelIndex& index, int role) const
         break;
     case Qt::DecorationRole:
         if (index.column() == ColName) {
-            const QString name = folder ? QStringLiteral("folder") : FileTypeByExtension(ListingName(index.row())).IconName;
+            const QString name =
+                folder ? QStringLiteral("folder") : FileTypeByExtension(ListingName(index.row())).IconName;
             return e && (e->Attr & engine::RemoteAttrLink) ? CachedLinkIcon(name) : FileTypeIcon(name);
         }
         break;

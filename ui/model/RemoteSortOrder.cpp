@@ -9,9 +9,15 @@ namespace ui {
 
 namespace {
 
-int Sign(int64_t v) { return (v > 0) - (v < 0); }
+int Sign(int64_t v)
+{
+    return (v > 0) - (v < 0);
+}
 
-int KeyCompare(std::string_view a, std::string_view b) { return Sign(CompareSortKeys(a, b)); }
+int KeyCompare(std::string_view a, std::string_view b)
+{
+    return Sign(CompareSortKeys(a, b));
+}
 
 // -1, 0 or +1 in ascending order of column c (c > 0).
 int Compare(const TSortRow& A, const TSortRow& B, int c)
@@ -42,6 +48,9 @@ bool RemoteRowLess(const TSortRow& A, const TSortRow& B, int Column)
     return Column < 0 ? Compare(B, A, c) < 0 : Compare(A, B, c) < 0;
 }
 
-int64_t DayKey(double Date) { return static_cast<int64_t>(std::floor(Date)); }
+int64_t DayKey(double Date)
+{
+    return static_cast<int64_t>(std::floor(Date));
+}
 
 } // namespace ui

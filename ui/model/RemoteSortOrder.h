@@ -12,7 +12,7 @@ namespace ui {
 struct TSortRow {
     bool Folder = false;
     int64_t Size = 0;
-    int64_t Day = 0; // whole days of the entry's date
+    int64_t Day = 0;       // whole days of the entry's date
     std::string_view Name; // collation keys (TSortKeys); empty when not needed
     std::string_view Type;
 };

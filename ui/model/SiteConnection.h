@@ -28,7 +28,8 @@ struct TSiteConnection {
 
 // The connection for a loaded site; an anonymous one logs in as "anonymous" with
 // the anonymous password. A port that is not a number gives 21.
-TSiteConnection SiteConnectionFor(const std::string& name, const TSiteEntry& site, const std::string& anonymousPassword);
+TSiteConnection SiteConnectionFor(const std::string& name, const TSiteEntry& site,
+                                  const std::string& anonymousPassword);
 
 // The Reconnect road: the recent site read from the site list; none when it has no
 // host (deleted since, or never stored).
@@ -41,7 +42,6 @@ struct TOptions;
 // empty password asks (when the option says so); none when it stays empty, and
 // then *WhyNot (when given) says so for the user.
 std::optional<std::string> ConnectPassword(const std::string& Stored, const TOptions& Options,
-                                           const std::function<QString()>& AskPassword,
-                                           std::string* WhyNot = nullptr);
+                                           const std::function<QString()>& AskPassword, std::string* WhyNot = nullptr);
 
 } // namespace ui

@@ -13,7 +13,10 @@ namespace ui {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // Orders names without regard to ASCII letter case, the way SameName compares them.
 bool LessIgnoringCase(const std::string& a, const std::string& b)
@@ -47,11 +50,17 @@ std::string FieldOfKey(const std::string& key)
     return key;
 }
 
-std::string SiteKey(std::size_t number) { return "Site" + std::to_string(number); }
+std::string SiteKey(std::size_t number)
+{
+    return "Site" + std::to_string(number);
+}
 
 } // namespace
 
-std::filesystem::path DefaultSiteListFile() { return platform::WritableFile("Sites.ini"); }
+std::filesystem::path DefaultSiteListFile()
+{
+    return platform::WritableFile("Sites.ini");
+}
 
 std::string SiteNameProblem(const std::string& name)
 {
@@ -103,7 +112,10 @@ std::string TSiteList::StoredName(const std::string& name) const
     return index < 0 ? std::string() : names_[static_cast<std::size_t>(index)];
 }
 
-std::string TSiteList::LastSite() const { return ini_.ReadString(SiteListSection, "LastSite", "!"); }
+std::string TSiteList::LastSite() const
+{
+    return ini_.ReadString(SiteListSection, "LastSite", "!");
+}
 
 TSiteEntry TSiteList::LoadSite(const std::string& name) const
 {
@@ -153,8 +165,7 @@ bool TSiteList::commit()
     return false;
 }
 
-TSiteList::SaveResult TSiteList::SaveSite(const std::string& typedName, const TSiteEntry& site,
-                                          std::string* storedName)
+TSiteList::SaveResult TSiteList::SaveSite(const std::string& typedName, const TSiteEntry& site, std::string* storedName)
 {
     if (!SiteNameProblem(typedName).empty())
         return SaveResult::NameRefused;
@@ -181,9 +192,9 @@ TSiteList::SaveResult TSiteList::SaveSite(const std::string& typedName, const TS
     // A value longer than a read returns would come back cut.
     for (const auto& [key, value] : values) {
         if (value.size() > platform::IniFile::MaxValueLength) {
-            lastError_ = "The " + FieldOfKey(key) + " cannot be stored: in the site list they take " +
-                         std::to_string(value.size()) + " bytes, and a site's field keeps at most " +
-                         std::to_string(platform::IniFile::MaxValueLength) + ".";
+            lastError_ = "The " + FieldOfKey(key) + " cannot be stored: in the site list they take "
+                         + std::to_string(value.size()) + " bytes, and a site's field keeps at most "
+                         + std::to_string(platform::IniFile::MaxValueLength) + ".";
             return SaveResult::ValueTooLong;
         }
     }

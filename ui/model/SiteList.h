@@ -26,9 +26,9 @@ struct TSiteEntry {
     bool Anonymous = false;
     std::string User = "anonymous"; // not read for an anonymous site
     bool SavePassword = true;
-    std::string Password;           // plain; not read for an anonymous site
+    std::string Password; // plain; not read for an anonymous site
     std::string HostFolder;
-    std::string Port = "21";        // the port field's text
+    std::string Port = "21"; // the port field's text
     bool Firewall = true;
     std::array<std::string, 3> LocalFolders;
     std::vector<std::string> Notes;
@@ -71,10 +71,10 @@ public:
 
     enum class SaveResult {
         Saved,
-        PortNotNumber,  // written up to HostFolder; the keys after Port keep their values
-        NameRefused,    // SiteNameProblem: nothing written
-        ValueTooLong,   // a field could not be read back: nothing written (LastError)
-        WriteFailed     // the file could not be replaced: nothing written (LastError)
+        PortNotNumber, // written up to HostFolder; the keys after Port keep their values
+        NameRefused,   // SiteNameProblem: nothing written
+        ValueTooLong,  // a field could not be read back: nothing written (LastError)
+        WriteFailed    // the file could not be replaced: nothing written (LastError)
     };
     // Lists the site (unless an entry of that name in any letter case is there: then
     // that entry is the one saved), makes it LastSite and writes its section.
@@ -101,11 +101,11 @@ private:
 // The optional preset site offered on a tab of its own: [Site] of "dev.ini" in the
 // folder "Dev" beside the program (else in its data folder), with "logo.gif" beside it.
 struct TPresetSite {
-    std::string Name;   // N: the tab's caption
-    std::string Host;   // H
+    std::string Name;       // N: the tab's caption
+    std::string Host;       // H
     bool Anonymous = false; // A
-    std::string User;   // I (only when not anonymous)
-    std::string Password; // P, plain here, scrambled in the file
+    std::string User;       // I (only when not anonymous)
+    std::string Password;   // P, plain here, scrambled in the file
 };
 std::filesystem::path DefaultPresetFolder();
 std::optional<TPresetSite> ReadPresetSite(const std::filesystem::path& folder);

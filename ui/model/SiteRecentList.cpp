@@ -5,7 +5,10 @@
 namespace ui {
 
 namespace {
-std::string SlotKey(int slot) { return "Last Connections" + std::to_string(slot + 1); }
+std::string SlotKey(int slot)
+{
+    return "Last Connections" + std::to_string(slot + 1);
+}
 } // namespace
 
 bool TRecentSites::Any() const

@@ -9,7 +9,10 @@ namespace ui {
 
 namespace {
 
-bool IsAnonymous(const QString& user) { return user.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0; }
+bool IsAnonymous(const QString& user)
+{
+    return user.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0;
+}
 
 // "%" must be encoded in paths too: the URL is decoded part by part when split.
 QString EncodePathPart(const QString& text)
@@ -178,8 +181,8 @@ void TURLModel::build(Sender sender)
     }
 
     QString text;
-    passwordMasked_ = type_ != TURLType::FTPAnonymous && !user.isEmpty()
-        && !(type_ == TURLType::HTTP && IsAnonymous(user));
+    passwordMasked_ =
+        type_ != TURLType::FTPAnonymous && !user.isEmpty() && !(type_ == TURLType::HTTP && IsAnonymous(user));
     if (passwordMasked_)
         text = EncodeURLCredential(user) + u':' + EncodeURLCredential(password) + u'@';
 
@@ -225,7 +228,10 @@ void TURLModel::build(Sender sender)
     updating_ = false;
 }
 
-void TURLModel::Start() { build(Sender::Edit); }
+void TURLModel::Start()
+{
+    build(Sender::Edit);
+}
 
 void TURLModel::PartEdited(TURLPart part, const QString& text)
 {

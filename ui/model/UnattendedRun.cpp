@@ -21,8 +21,7 @@ std::optional<std::string> RefusedCommandLineValue(const std::vector<std::string
 {
     for (const TCommandSwitch& sw : TokenizeSwitches(Arguments))
         if (HoldsLineBreak(sw.Value))
-            return "the value of " + SwitchName(sw.Letter)
-                   + " holds a line break or NUL character; nothing was done";
+            return "the value of " + SwitchName(sw.Letter) + " holds a line break or NUL character; nothing was done";
     if (EnvPassword && HoldsLineBreak(*EnvPassword))
         return "OSTRAND_PASSWORD holds a line break or NUL character; nothing was done";
     return std::nullopt;
@@ -38,7 +37,7 @@ std::optional<std::string> MissingCommandLineValue(const TSecondPass& Pass, cons
             return std::string("no host to transfer with: name it with -c; nothing was done");
         if (Settings.ShowManager)
             return std::string("no host named with -c, and nobody is there to choose one in the site manager "
-                                "(ShowManager=1); nothing was done");
+                               "(ShowManager=1); nothing was done");
         return std::nullopt;
     }
     if (Password.empty() && Settings.PromptForPass)

@@ -18,8 +18,8 @@ std::optional<std::string> RefusedCommandLineValue(const std::vector<std::string
 
 // What the settings answer for the questions an interactive start would ask.
 struct TUnattendedSettings {
-    bool ShowManager = true;    // no host: the site manager would open
-    bool PromptForPass = true;  // no password: it would be asked for
+    bool ShowManager = true;   // no host: the site manager would open
+    bool PromptForPass = true; // no password: it would be asked for
 };
 
 // The line (without "ostrand: ") for a value the run needs and nobody can give:

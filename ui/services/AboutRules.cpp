@@ -32,13 +32,22 @@ constexpr qint64 MaxLinkFileSize = 64 * 1024;
 
 } // namespace
 
-QString TAboutFiles::LogoFile() const { return inFolder(ProgramFolder, QStringLiteral("drovane.grf")); }
+QString TAboutFiles::LogoFile() const
+{
+    return inFolder(ProgramFolder, QStringLiteral("drovane.grf"));
+}
 QString TAboutFiles::BannerFile(int number) const
 {
     return inFolder(ProgramFolder, QStringLiteral("adv/adv%1.gif").arg(number));
 }
-QString TAboutFiles::LinkFile() const { return inFolder(ProgramFolder, QStringLiteral("adv/adv.txt")); }
-QString TAboutFiles::HelpFile() const { return inFolder(ProgramFolder, QStringLiteral("Viri95.hlp")); }
+QString TAboutFiles::LinkFile() const
+{
+    return inFolder(ProgramFolder, QStringLiteral("adv/adv.txt"));
+}
+QString TAboutFiles::HelpFile() const
+{
+    return inFolder(ProgramFolder, QStringLiteral("Viri95.hlp"));
+}
 
 int ChooseBanner(const std::function<bool(int number)>& bannerExists, int second)
 {
@@ -82,7 +91,8 @@ std::optional<QUrl> HomePageLink(const QStringList& links)
 
 QString VersionLine(const QDate& programFileDate)
 {
-    return QStringLiteral("Version %1 - ").arg(QLatin1String(platform::ProgramVersion)) + QLocale().toString(programFileDate, QLocale::ShortFormat);
+    return QStringLiteral("Version %1 - ").arg(QLatin1String(platform::ProgramVersion))
+           + QLocale().toString(programFileDate, QLocale::ShortFormat);
 }
 
 } // namespace ui

@@ -25,10 +25,10 @@ struct TAboutTexts {
 // The files of the about box in a program folder (ending in "/" or not).
 struct TAboutFiles {
     QString ProgramFolder;
-    QString LogoFile() const;            // "drovane.grf": the product logo, GIF data
+    QString LogoFile() const;             // "drovane.grf": the product logo, GIF data
     QString BannerFile(int number) const; // "adv/adv<number>.gif"
-    QString LinkFile() const;            // "adv/adv.txt": one link a line, line k for banner k
-    QString HelpFile() const;            // "Viri95.hlp"
+    QString LinkFile() const;             // "adv/adv.txt": one link a line, line k for banner k
+    QString HelpFile() const;             // "Viri95.hlp"
 };
 
 constexpr int MaxBanners = 5;

@@ -30,12 +30,11 @@ int appendAll(const std::string& fileName, const std::string& text)
 
 } // namespace
 
-std::string LogFileBlock(const std::string& SiteName, const std::vector<std::string>& Lines,
-                         const QDateTime& SavedAt)
+std::string LogFileBlock(const std::string& SiteName, const std::vector<std::string>& Lines, const QDateTime& SavedAt)
 {
     const QLocale locale;
     const std::string savedOn = locale.toString(SavedAt.date(), QLocale::LongFormat).toStdString() + ' '
-        + locale.toString(SavedAt.time(), QLocale::LongFormat).toStdString();
+                                + locale.toString(SavedAt.time(), QLocale::LongFormat).toStdString();
     std::string block(80, '-');
     block += LineEnd;
     block += "Log for " + SiteName + ". Saved on " + savedOn + LineEnd + LineEnd;

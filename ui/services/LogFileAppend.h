@@ -13,8 +13,7 @@ namespace ui {
 
 struct TOptions;
 
-std::string LogFileBlock(const std::string& SiteName, const std::vector<std::string>& Lines,
-                         const QDateTime& SavedAt);
+std::string LogFileBlock(const std::string& SiteName, const std::vector<std::string>& Lines, const QDateTime& SavedAt);
 
 // Appends the tab's block to Options.LogFile when Options.LogToFile is on (creating
 // the file when it is missing); nothing otherwise. A file that cannot be opened or

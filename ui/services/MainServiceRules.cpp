@@ -75,10 +75,17 @@ TCtrlRoute RouteCtrlKey(int Key, bool LocalListFocused, bool HostListFocused)
 {
     TCtrlRoute route;
     switch (Key) {
-    case Qt::Key_E: route.Command = TCtrlCommand::EditWith; break;
-    case Qt::Key_N: route.Command = TCtrlCommand::NewFolder; break;
-    case Qt::Key_K: route.Command = TCtrlCommand::Mask; break;
-    default: return route;
+    case Qt::Key_E:
+        route.Command = TCtrlCommand::EditWith;
+        break;
+    case Qt::Key_N:
+        route.Command = TCtrlCommand::NewFolder;
+        break;
+    case Qt::Key_K:
+        route.Command = TCtrlCommand::Mask;
+        break;
+    default:
+        return route;
     }
     if (LocalListFocused)
         route.Side = TPaneSide::Local;

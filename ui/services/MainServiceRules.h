@@ -57,7 +57,10 @@ TCtrlRoute RouteCtrlKey(int Key, bool LocalListFocused, bool HostListFocused);
 
 // "&Link Points to a File": the entry's folder bit flipped and the chosen-kind bit set.
 constexpr int LinkKindChosen = 2048;
-constexpr int ToggleLinkKind(int Attr) { return (Attr ^ 1) | LinkKindChosen; }
+constexpr int ToggleLinkKind(int Attr)
+{
+    return (Attr ^ 1) | LinkKindChosen;
+}
 
 // What a host tab shows. Tabs of a site that several tabs show are captioned
 // "n:site" with n as their Number (above 0): such a tab shows the site name and

@@ -82,9 +82,8 @@ bool OpenInViewer(const TOptions& Options, const QString& Path)
     if (Options.UseDDE)
         DebugLog("Viewer command for %s/%s: %s", Options.DDEApplication, Options.DDETopic,
                  ReplacePathPlaceholders(Options.DDEMessage, launch.Arguments.first().toStdString()));
-    const bool started = launch.DesktopDefault
-        ? OpenUrl(QUrl::fromLocalFile(launch.Arguments.first()))
-        : startProgram(launch.Program, launch.Arguments, launch.WorkingFolder);
+    const bool started = launch.DesktopDefault ? OpenUrl(QUrl::fromLocalFile(launch.Arguments.first()))
+                                               : startProgram(launch.Program, launch.Arguments, launch.WorkingFolder);
     if (!started)
         platform::MessageDlg("An error occurred while executing an external program.", platform::TMsgDlgType::mtError,
                              platform::mbOK, "Wendrow");

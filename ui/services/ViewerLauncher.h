@@ -49,8 +49,8 @@ bool RequireViewer(const TOptions& Options);
 void EditWithViewer(const TOptions& Options, const QStringList& Paths);
 
 // How programs are started: detached, with an argument list. Tests may replace it.
-using TProgramStarter = std::function<bool(const QString& Program, const QStringList& Arguments,
-                                           const QString& WorkingFolder)>;
+using TProgramStarter =
+    std::function<bool(const QString& Program, const QStringList& Arguments, const QString& WorkingFolder)>;
 TProgramStarter SetProgramStarter(TProgramStarter starter);
 
 } // namespace ui

@@ -7,9 +7,15 @@
 
 namespace ui {
 
-engine::TFTPComponent* NewTransferConnection() { return new engine::TFTPComponent(nullptr); }
+engine::TFTPComponent* NewTransferConnection()
+{
+    return new engine::TFTPComponent(nullptr);
+}
 
-bool IsLoggedIn(const engine::TFTPComponent* Connection) { return Connection && Connection->LoggedIn.load(); }
+bool IsLoggedIn(const engine::TFTPComponent* Connection)
+{
+    return Connection && Connection->LoggedIn.load();
+}
 
 int CountLiveConnections()
 {

@@ -52,17 +52,38 @@ void TFTPHostConnection::InstallForwarding()
         return;
     // Each forwarder reads this object's handler when the event comes, so the
     // pane may replace its handlers at any time.
-    c->OnAbort = [this](TFTPComponent*) { if (OnAbort) OnAbort(); };
-    c->OnCantLogIn = [this](TFTPComponent*) { if (OnCantLogIn) OnCantLogIn(); };
-    c->OnConnect = [this](TFTPComponent*) { if (OnConnect) OnConnect(); };
-    c->OnDisconnect = [this](TFTPComponent*) { if (OnDisconnect) OnDisconnect(); };
-    c->OnLoggedIn = [this](TFTPComponent*) { if (OnLoggedIn) OnLoggedIn(); };
-    c->OnError = [this](TFTPComponent*, int32_t code, const std::string& desc) { if (OnError) OnError(code, desc); };
+    c->OnAbort = [this](TFTPComponent*) {
+        if (OnAbort)
+            OnAbort();
+    };
+    c->OnCantLogIn = [this](TFTPComponent*) {
+        if (OnCantLogIn)
+            OnCantLogIn();
+    };
+    c->OnConnect = [this](TFTPComponent*) {
+        if (OnConnect)
+            OnConnect();
+    };
+    c->OnDisconnect = [this](TFTPComponent*) {
+        if (OnDisconnect)
+            OnDisconnect();
+    };
+    c->OnLoggedIn = [this](TFTPComponent*) {
+        if (OnLoggedIn)
+            OnLoggedIn();
+    };
+    c->OnError = [this](TFTPComponent*, int32_t code, const std::string& desc) {
+        if (OnError)
+            OnError(code, desc);
+    };
     c->OnFolderReply = [this](TFTPComponent*, const std::string& f, uint8_t t, bool r) {
         if (OnFolderReply)
             OnFolderReply(f, t, r);
     };
-    c->OnLog = [this](TFTPComponent*, const std::string& m, engine::TLogType t) { if (OnLog) OnLog(m, t); };
+    c->OnLog = [this](TFTPComponent*, const std::string& m, engine::TLogType t) {
+        if (OnLog)
+            OnLog(m, t);
+    };
     c->OnProcessList = [this](TFTPComponent*, const std::string& f, std::unique_ptr<engine::TRemoteListing> l) {
         if (OnProcessList)
             OnProcessList(f, std::move(l));
@@ -77,16 +98,31 @@ void TFTPHostConnection::InstallForwarding()
     };
 }
 
-int TFTPHostConnection::ServerType() const { return FComponent ? FComponent->ServerType.load() : 0; }
+int TFTPHostConnection::ServerType() const
+{
+    return FComponent ? FComponent->ServerType.load() : 0;
+}
 void TFTPHostConnection::SetServerType(int Value)
 {
     if (FComponent)
         FComponent->ServerType = static_cast<uint8_t>(Value);
 }
-bool TFTPHostConnection::CanResume() const { return FComponent && FComponent->CanResume; }
-bool TFTPHostConnection::LoggedIn() const { return FComponent && FComponent->LoggedIn; }
-bool TFTPHostConnection::Connected() const { return FComponent && FComponent->Connected(); }
-bool TFTPHostConnection::Busy() const { return FComponent && FComponent->Busy(); }
+bool TFTPHostConnection::CanResume() const
+{
+    return FComponent && FComponent->CanResume;
+}
+bool TFTPHostConnection::LoggedIn() const
+{
+    return FComponent && FComponent->LoggedIn;
+}
+bool TFTPHostConnection::Connected() const
+{
+    return FComponent && FComponent->Connected();
+}
+bool TFTPHostConnection::Busy() const
+{
+    return FComponent && FComponent->Busy();
+}
 
 void TFTPHostConnection::Login()
 {
@@ -105,11 +141,31 @@ void TFTPHostConnection::FirewallLogin(const TFirewallLogin& Firewall)
     FComponent->FirewallLogin();
 }
 
-void TFTPHostConnection::Logout() { if (FComponent) FComponent->Logout(); }
-void TFTPHostConnection::GetCurrentFolder() { if (FComponent) FComponent->GetCurrentFolder(); }
-void TFTPHostConnection::SetCurrentFolder(const std::string& Folder) { if (FComponent) FComponent->SetCurrentFolder(Folder); }
-void TFTPHostConnection::List(const std::string& Folder, const std::string& Mask) { if (FComponent) FComponent->List(Folder, Mask); }
-void TFTPHostConnection::Abort() { if (FComponent) FComponent->Abort(); }
+void TFTPHostConnection::Logout()
+{
+    if (FComponent)
+        FComponent->Logout();
+}
+void TFTPHostConnection::GetCurrentFolder()
+{
+    if (FComponent)
+        FComponent->GetCurrentFolder();
+}
+void TFTPHostConnection::SetCurrentFolder(const std::string& Folder)
+{
+    if (FComponent)
+        FComponent->SetCurrentFolder(Folder);
+}
+void TFTPHostConnection::List(const std::string& Folder, const std::string& Mask)
+{
+    if (FComponent)
+        FComponent->List(Folder, Mask);
+}
+void TFTPHostConnection::Abort()
+{
+    if (FComponent)
+        FComponent->Abort();
+}
 void TFTPHostConnection::Rename(const std::string& OldName, const std::string& NewName, const std::string& Folder)
 {
     if (FComponent)
@@ -145,7 +201,10 @@ void TFTPHostConnection::Download(const std::string& RemoteFolder, const std::st
     FComponent->Download(RemoteFolder, RemoteFile, LocalFile, TransferType, Size);
 }
 
-bool TFTPHostConnection::Passive() const { return !FComponent || FComponent->Passive.load(); }
+bool TFTPHostConnection::Passive() const
+{
+    return !FComponent || FComponent->Passive.load();
+}
 
 void TFTPHostConnection::SetPassive(bool Value)
 {
@@ -153,6 +212,9 @@ void TFTPHostConnection::SetPassive(bool Value)
         FComponent->Passive = Value;
 }
 
-engine::TFTPComponent* TFTPHostConnection::Component() { return FComponent; }
+engine::TFTPComponent* TFTPHostConnection::Component()
+{
+    return FComponent;
+}
 
 } // namespace ui

@@ -23,8 +23,7 @@ TPaneTransferQueue::TPaneTransferQueue(engine::TTransferPane& Pane, QObject& Pan
 
 bool TPaneTransferQueue::HasWork() const
 {
-    return FQueue
-           && (FQueue->GetStateCount(engine::isPending) > 0 || FQueue->GetStateCount(engine::isBusy) > 0);
+    return FQueue && (FQueue->GetStateCount(engine::isPending) > 0 || FQueue->GetStateCount(engine::isBusy) > 0);
 }
 
 void TPaneTransferQueue::CancelWaiting()
@@ -45,7 +44,7 @@ void TPaneTransferQueue::Release()
     if (!FQueue)
         return;
     FQueue->LeavePane();
-    FQueue->Release();  // frees itself now, or after its running item
+    FQueue->Release(); // frees itself now, or after its running item
 }
 
 engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue)

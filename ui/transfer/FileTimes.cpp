@@ -72,8 +72,8 @@ std::time_t UnixFromDateTime(TDateTime Date)
     const std::time_t offset = LocalOffsetAt(wall - LocalOffsetAt(wall));
     const std::time_t instant = wall - offset;
     constexpr std::time_t TwoDays = 2 * 86400;
-    if (LocalOffsetAt(instant) == offset && LocalOffsetAt(instant - TwoDays) == offset &&
-        LocalOffsetAt(instant + TwoDays) == offset)
+    if (LocalOffsetAt(instant) == offset && LocalOffsetAt(instant - TwoDays) == offset
+        && LocalOffsetAt(instant + TwoDays) == offset)
         return instant;
     // Near a change (a skipped or repeated hour) the C library decides, as always.
     std::tm fields{};

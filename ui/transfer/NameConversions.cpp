@@ -7,8 +7,14 @@ namespace ui {
 
 namespace {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char AsciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Spaces rule: 1 removes every Target, 2 replaces each by Replacement, else keeps them.
 std::string ConvertCharacter(const std::string& Name, char Target, int Rule, const std::string& Replacement)
@@ -103,8 +109,8 @@ std::optional<std::string> LocalDownloadName(const std::string& ServerName, cons
     if (IsSafeLocalName(converted))
         return converted;
     if (Reason)
-        *Reason = "Skipped \"" + *plain + "\": the name conversions leave no usable local file name (\"" + converted +
-                  "\")";
+        *Reason =
+            "Skipped \"" + *plain + "\": the name conversions leave no usable local file name (\"" + converted + "\")";
     return std::nullopt;
 }
 

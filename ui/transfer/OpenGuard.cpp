@@ -17,20 +17,35 @@ namespace {
 
 // Types the desktop's opener would run rather than show.
 const char* const RunnableTypes[] = {
-    "application/x-executable",      "application/x-pie-executable", "application/x-sharedlib",
-    "application/x-desktop",         "application/x-shellscript",    "application/x-perl",
-    "text/x-python",                 "text/x-python3",               "application/x-ruby",
-    "application/vnd.appimage",      "application/x-iso9660-appimage", "application/x-ms-dos-executable",
-    "application/x-msdownload",      "application/x-msi",            "application/x-java-archive",
-    "application/x-ms-shortcut",     "application/x-flatpak",        "application/x-flatpakref",
+    "application/x-executable",
+    "application/x-pie-executable",
+    "application/x-sharedlib",
+    "application/x-desktop",
+    "application/x-shellscript",
+    "application/x-perl",
+    "text/x-python",
+    "text/x-python3",
+    "application/x-ruby",
+    "application/vnd.appimage",
+    "application/x-iso9660-appimage",
+    "application/x-ms-dos-executable",
+    "application/x-msdownload",
+    "application/x-msi",
+    "application/x-java-archive",
+    "application/x-ms-shortcut",
+    "application/x-flatpak",
+    "application/x-flatpakref",
 };
 
-bool StartsWith(const QByteArray& data, const char* prefix) { return data.startsWith(prefix); }
+bool StartsWith(const QByteArray& data, const char* prefix)
+{
+    return data.startsWith(prefix);
+}
 
 std::string Refusal(const std::string& Path, const std::string& What)
 {
-    return "\"" + FileNamePart(Path) + "\" was not opened: it is " + What +
-           ", and files from a server are never run. Save it and check it first if you mean to use it.";
+    return "\"" + FileNamePart(Path) + "\" was not opened: it is " + What
+           + ", and files from a server are never run. Save it and check it first if you mean to use it.";
 }
 
 } // namespace
@@ -49,7 +64,8 @@ TOpenCheck CheckDownloadedFile(const std::string& Path)
         head = file.read(512);
     if (StartsWith(head, "#!"))
         return {false, Refusal(Path, "a script")};
-    if (StartsWith(head, "\x7f" "ELF"))
+    if (StartsWith(head, "\x7f"
+                         "ELF"))
         return {false, Refusal(Path, "a program")};
 
     const QMimeDatabase database;
@@ -91,9 +107,9 @@ TOpenCheck OpenDownloadedFile(const std::string& Path, const TFileOpener& Opener
 
 bool IsDesktopOpener(const std::string& Program)
 {
-    static const char* const Openers[] = {"xdg-open", "gio", "gvfs-open", "kde-open", "kde-open5", "kioclient",
-                                          "kioclient5", "exo-open", "gnome-open", "mimeopen", "see", "run-mailcap",
-                                          "handlr", "mimeo", "open"};
+    static const char* const Openers[] = {"xdg-open",  "gio",         "gvfs-open", "kde-open",   "kde-open5",
+                                          "kioclient", "kioclient5",  "exo-open",  "gnome-open", "mimeopen",
+                                          "see",       "run-mailcap", "handlr",    "mimeo",      "open"};
     const std::string name = FileNamePart(Program);
     for (const char* opener : Openers)
         if (name == opener)

@@ -34,11 +34,11 @@ TPreviewRoute RoutePreview(const TPreviewSelection& Selection, const std::string
 {
     if (WelcomePage.empty())
         return {};
-    if (Selection.HostAddress && !Selection.HostAddress->empty() &&
-        IsPreviewExtension(PreviewExtension(*Selection.HostAddress, false)))
+    if (Selection.HostAddress && !Selection.HostAddress->empty()
+        && IsPreviewExtension(PreviewExtension(*Selection.HostAddress, false)))
         return {TPreviewRoute::Kind::Host, *Selection.HostAddress};
-    if (Selection.LocalPath && !Selection.LocalPath->empty() &&
-        IsPreviewExtension(PreviewExtension(*Selection.LocalPath, true)))
+    if (Selection.LocalPath && !Selection.LocalPath->empty()
+        && IsPreviewExtension(PreviewExtension(*Selection.LocalPath, true)))
         return {TPreviewRoute::Kind::Local, *Selection.LocalPath};
     return {TPreviewRoute::Kind::Welcome, WelcomePage};
 }

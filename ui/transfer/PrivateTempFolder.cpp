@@ -23,9 +23,13 @@ std::string DefaultBase()
 
 } // namespace
 
-TPrivateTempFolder::TPrivateTempFolder(std::string Base) : Base_(std::move(Base)) {}
+TPrivateTempFolder::TPrivateTempFolder(std::string Base) : Base_(std::move(Base))
+{}
 
-TPrivateTempFolder::~TPrivateTempFolder() { Remove(); }
+TPrivateTempFolder::~TPrivateTempFolder()
+{
+    Remove();
+}
 
 std::string TPrivateTempFolder::Path(std::string* Error)
 {

@@ -17,10 +17,11 @@ std::int64_t MulDiv(std::int64_t Number, std::int64_t Numerator, std::int64_t De
         return -1;
     __int128 product = static_cast<__int128>(Number) * Numerator;
     const bool negative = (product < 0) != (Denominator < 0);
-    unsigned __int128 magnitude = product < 0 ? static_cast<unsigned __int128>(-product)
-                                              : static_cast<unsigned __int128>(product);
-    const unsigned __int128 divisor = Denominator < 0 ? static_cast<unsigned __int128>(-static_cast<__int128>(Denominator))
-                                                      : static_cast<unsigned __int128>(Denominator);
+    unsigned __int128 magnitude =
+        product < 0 ? static_cast<unsigned __int128>(-product) : static_cast<unsigned __int128>(product);
+    const unsigned __int128 divisor = Denominator < 0
+                                          ? static_cast<unsigned __int128>(-static_cast<__int128>(Denominator))
+                                          : static_cast<unsigned __int128>(Denominator);
     unsigned __int128 quotient = (magnitude + divisor / 2) / divisor;
     if (quotient > static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max()))
         return -1;
@@ -88,7 +89,8 @@ TProgressTexts ProgressTexts(const TProgressInput& In)
 {
     TProgressTexts t;
     const std::int64_t total = In.BytesDone + In.BytesLeft;
-    const std::int64_t rate = TransferRate(In.ItemElapsedMs, In.BytesCopied, In.StartPos, In.RunElapsedMs, In.BytesDone);
+    const std::int64_t rate =
+        TransferRate(In.ItemElapsedMs, In.BytesCopied, In.StartPos, In.RunElapsedMs, In.BytesDone);
     const std::int64_t totalRemaining = RemainingSeconds(In.BytesLeft, rate);
     t.FileName = In.SourceName;
     t.CurrentBytes = BytesCopiedText(In.BytesCopied, In.Size);

@@ -5,9 +5,9 @@
 namespace ui {
 
 TTransferDecider::TTransferDecider(TDecisionOptions Options, ITransferPrompts& Prompts)
-    : Options_(std::move(Options)), Prompts_(Prompts)
-{
-}
+    : Options_(std::move(Options)),
+      Prompts_(Prompts)
+{}
 
 void TTransferDecider::Reset()
 {
@@ -29,12 +29,13 @@ TTransferDecision TTransferDecider::Decide(const TFileFacts& File, bool CanResum
     // Dates pass through file systems and listings as days with a fraction: within
     // half a second they are the same time.
     constexpr TDateTime HalfSecond = 0.5 / 86400;
-    if (Options_.NoXferOlder && File.ExistingSize == File.SourceSize && File.SourceDate <= File.ExistingDate + HalfSecond)
+    if (Options_.NoXferOlder && File.ExistingSize == File.SourceSize
+        && File.SourceDate <= File.ExistingDate + HalfSecond)
         return skip;
 
     // Resuming is possible at all for this file (an empty target has nothing to resume).
-    const bool resumable = File.ExistingSize > 0 && File.ExistingSize < File.SourceSize && Options_.TryToResume > 0 && CanResume &&
-                           !(Options_.TryToResume == 1 && IsTextType(File.Name));
+    const bool resumable = File.ExistingSize > 0 && File.ExistingSize < File.SourceSize && Options_.TryToResume > 0
+                           && CanResume && !(Options_.TryToResume == 1 && IsTextType(File.Name));
 
     if (resumable) {
         if (RestartToAll_)

@@ -14,16 +14,16 @@ using TDateTime = double; // days since 30 December 1899, local time
 
 // The settings the decision reads (the [Advanced] and [FileTypes] values).
 struct TDecisionOptions {
-    bool NoXferOlder = false;       // skip files whose target is as new and as large
-    int TryToResume = 1;            // 0 never resume, 1 only files not sent as text, 2 all files
-    bool ConfirmRestarts = true;    // ask before resuming
-    bool ConfirmOverwrites = true;  // ask before overwriting
+    bool NoXferOlder = false;           // skip files whose target is as new and as large
+    int TryToResume = 1;                // 0 never resume, 1 only files not sent as text, 2 all files
+    bool ConfirmRestarts = true;        // ask before resuming
+    bool ConfirmOverwrites = true;      // ask before overwriting
     std::vector<std::string> FileTypes; // extensions sent as text, each with its "."
 };
 
 // What the decision knows of one file.
 struct TFileFacts {
-    std::string Name;        // the shown name: the name the target has (converted)
+    std::string Name; // the shown name: the name the target has (converted)
     std::int64_t SourceSize = 0;
     TDateTime SourceDate = 0;
     std::int64_t ExistingSize = 0;

@@ -30,9 +30,8 @@ void BuildTransferItems(const TPaneSelection& Selection, const TTransferBatch& B
     }
 }
 
-std::vector<std::unique_ptr<engine::TTransferItem>> BuildTransferItems(const TPaneSelection& Selection,
-                                                                       const TTransferBatch& Batch,
-                                                                       const TItemPlanner& Plan)
+std::vector<std::unique_ptr<engine::TTransferItem>>
+BuildTransferItems(const TPaneSelection& Selection, const TTransferBatch& Batch, const TItemPlanner& Plan)
 {
     std::vector<std::unique_ptr<engine::TTransferItem>> items;
     BuildTransferItems(Selection, Batch, Plan,

@@ -23,7 +23,7 @@ namespace ui {
 struct TTransferBatch {
     engine::TLoginRecord Login; // of the connection the items go over (a pane's, the command line's)
     uint8_t Direction = engine::tdDownload;
-    std::string DestFolder;     // ends in its separator; a plan may name another
+    std::string DestFolder; // ends in its separator; a plan may name another
     // The source folder as the transfer names it (a host pane writes its folder in
     // the server's own form); none: the identity's folder as it is.
     std::function<std::string(const std::string& Folder)> SourceFolderOf;
@@ -34,9 +34,9 @@ struct TTransferBatch {
 // What becomes of one identity.
 struct TItemPlan {
     enum TKind { Queue, Skip, Stop };
-    TKind Kind = Queue;       // Skip: no item for it; Stop: none for it or any after it
-    std::string DestFolder;   // empty: the batch's
-    std::string DestName;     // empty: the source's name
+    TKind Kind = Queue;     // Skip: no item for it; Stop: none for it or any after it
+    std::string DestFolder; // empty: the batch's
+    std::string DestName;   // empty: the source's name
     std::int64_t StartPos = 0;
 
     static TItemPlan Skipped() { return Of(Skip); }
@@ -69,9 +69,8 @@ using TItemSink = std::function<void(std::unique_ptr<engine::TTransferItem> Item
 // folder to make at the destination, named by the plan, with no source folder.
 void BuildTransferItems(const TPaneSelection& Selection, const TTransferBatch& Batch, const TItemPlanner& Plan,
                         const TItemSink& Sink);
-std::vector<std::unique_ptr<engine::TTransferItem>> BuildTransferItems(const TPaneSelection& Selection,
-                                                                       const TTransferBatch& Batch,
-                                                                       const TItemPlanner& Plan = {});
+std::vector<std::unique_ptr<engine::TTransferItem>>
+BuildTransferItems(const TPaneSelection& Selection, const TTransferBatch& Batch, const TItemPlanner& Plan = {});
 
 // The identity of a file named by path (a local path, or a path on a server),
 // with its size and date (0: not known, and no date is set on the copy).

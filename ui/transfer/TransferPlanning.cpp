@@ -41,8 +41,8 @@ TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDa
         return plan;
     plan.DestFolder = WithTrailingSlash(TargetFolder);
     plan.DestName = *name;
-    plan.Queue = DecideAgainstLocal(plan.DestFolder + *name, *name, Size, Date, Decider, CanResume,
-                                    TargetFolderAbsent, plan.StartPos, plan.LogLine);
+    plan.Queue = DecideAgainstLocal(plan.DestFolder + *name, *name, Size, Date, Decider, CanResume, TargetFolderAbsent,
+                                    plan.StartPos, plan.LogLine);
     return plan;
 }
 
@@ -90,8 +90,7 @@ std::string UploadServerName(const std::string& LocalPath, const TConversionOpti
 TActionPlan PlanActionDownload(TTransferReason Reason, const std::string& RemoteFolder, const std::string& Name,
                                std::int64_t Size, TDateTime Date, const std::string& LocalFolder,
                                TPrivateTempFolder& PrivateFolder, const TConversionOptions& Conversions,
-                               int TransferMode, const std::vector<std::string>& FileTypes,
-                               TTransferDecider& Decider)
+                               int TransferMode, const std::vector<std::string>& FileTypes, TTransferDecider& Decider)
 {
     TActionPlan plan;
     TActionRequest request;

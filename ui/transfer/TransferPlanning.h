@@ -15,9 +15,9 @@
 namespace ui {
 
 struct TFilePlan {
-    bool Queue = false;         // false: the file is left out (LogLine says why, when it is not the user's answer)
-    std::string DestFolder;     // with its trailing separator
-    std::string DestName;       // the name written at the destination
+    bool Queue = false;     // false: the file is left out (LogLine says why, when it is not the user's answer)
+    std::string DestFolder; // with its trailing separator
+    std::string DestName;   // the name written at the destination
     std::int64_t StartPos = 0;
     std::string LogLine;
 };
@@ -71,8 +71,8 @@ struct TActionRequest {
     std::string Name;         // the server's name
     std::string LocalPath;
     std::int64_t Size = 0;
-    int TransferType = 2;     // 1 ASCII, 2 image, 3 EBCDIC, 4 local
-    bool Temporary = false;   // in the private folder (removed at exit)
+    int TransferType = 2;   // 1 ASCII, 2 image, 3 EBCDIC, 4 local
+    bool Temporary = false; // in the private folder (removed at exit)
 };
 
 struct TActionPlan {
@@ -86,7 +86,6 @@ struct TActionPlan {
 TActionPlan PlanActionDownload(TTransferReason Reason, const std::string& RemoteFolder, const std::string& Name,
                                std::int64_t Size, TDateTime Date, const std::string& LocalFolder,
                                TPrivateTempFolder& PrivateFolder, const TConversionOptions& Conversions,
-                               int TransferMode, const std::vector<std::string>& FileTypes,
-                               TTransferDecider& Decider);
+                               int TransferMode, const std::vector<std::string>& FileTypes, TTransferDecider& Decider);
 
 } // namespace ui

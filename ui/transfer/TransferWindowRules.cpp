@@ -45,7 +45,10 @@ std::string ItemLocalPath(const TTransferRowInput& Item)
     return Item.DestFolder + (Item.DestName.empty() ? Item.SourceName : Item.DestName);
 }
 
-int DropInsertIndex(int DraggedRow, int TargetRow) { return DraggedRow < TargetRow ? TargetRow + 1 : TargetRow; }
+int DropInsertIndex(int DraggedRow, int TargetRow)
+{
+    return DraggedRow < TargetRow ? TargetRow + 1 : TargetRow;
+}
 
 int ClampTabIndex(int Index, int Count)
 {

@@ -15,9 +15,9 @@ struct TTransferRowInput {
     std::string DestName;     // "" means SourceName
     std::int64_t Size = 0;
     std::int64_t BytesCopied = 0;
-    int Direction = 0;        // 0 download, 1 upload
+    int Direction = 0; // 0 download, 1 upload
     bool IsFolder = false;
-    int State = 0;            // 0 pending, 1 busy, 2 done, 3 cancelled, 4 failed
+    int State = 0; // 0 pending, 1 busy, 2 done, 3 cancelled, 4 failed
 };
 
 // One row of the manager's lists: columns "File", "Size", "Local Folder", "Host

@@ -11,7 +11,9 @@
 namespace ui {
 
 TLogPopupMenu::TLogPopupMenu(QListWidget* List, std::function<QString()> LogFile)
-    : QMenu(List), FList(List), FLogFile(std::move(LogFile))
+    : QMenu(List),
+      FList(List),
+      FLogFile(std::move(LogFile))
 {
     setObjectName(QStringLiteral("popLog"));
     auto item = [this](QAction*& Action, const char* Name, const QString& Caption, auto Handler) {
@@ -85,9 +87,9 @@ bool TLogPopupMenu::SaveAsClick()
     platform::TSaveFileOptions options;
     options.DefaultSuffix = QStringLiteral("log");
     options.AskBeforeOverwrite = true;
-    const QString path = platform::ChooseSaveFile(FList->window(), QStringLiteral("Select Log File"),
-                                                  FLogFile ? FLogFile() : QString(),
-                                                  QStringLiteral("Log Files (*.log);;All Files (*)"), options);
+    const QString path =
+        platform::ChooseSaveFile(FList->window(), QStringLiteral("Select Log File"), FLogFile ? FLogFile() : QString(),
+                                 QStringLiteral("Log Files (*.log);;All Files (*)"), options);
     return !path.isEmpty() && SaveTo(path, false);
 }
 
@@ -101,6 +103,9 @@ void TLogPopupMenu::CopyAllClick()
     QGuiApplication::clipboard()->setText(LogClipboardText(Lines(false)));
 }
 
-void TLogPopupMenu::ClearClick() { FList->clear(); }
+void TLogPopupMenu::ClearClick()
+{
+    FList->clear();
+}
 
 } // namespace ui

@@ -37,7 +37,8 @@ TTransferRowInput RowInputOf(TTransferItem& Item)
     return in;
 }
 
-TTransferListModel::TTransferListModel(QObject* Parent) : QAbstractTableModel(Parent) {}
+TTransferListModel::TTransferListModel(QObject* Parent) : QAbstractTableModel(Parent)
+{}
 
 TTransferListModel::TEntry TTransferListModel::NewEntry(TTransferItem* Item)
 {
@@ -59,7 +60,10 @@ int TTransferListModel::rowCount(const QModelIndex& Parent) const
     return Parent.isValid() ? 0 : static_cast<int>(Rows_.size());
 }
 
-int TTransferListModel::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : ColumnCount; }
+int TTransferListModel::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant TTransferListModel::data(const QModelIndex& Index, int Role) const
 {
@@ -75,11 +79,16 @@ QVariant TTransferListModel::data(const QModelIndex& Index, int Role) const
         return platform::PlainToolTip(data(Index, Qt::DisplayRole).toString());
     case Qt::DisplayRole:
         switch (Index.column()) {
-        case 0: return QString::fromStdString(row.Caption);
-        case 1: return QString::fromStdString(row.SizeText);
-        case 2: return QString::fromStdString(row.LocalFolder);
-        case 3: return QString::fromStdString(row.HostFolder);
-        case 4: return QString::fromStdString(row.Status);
+        case 0:
+            return QString::fromStdString(row.Caption);
+        case 1:
+            return QString::fromStdString(row.SizeText);
+        case 2:
+            return QString::fromStdString(row.LocalFolder);
+        case 3:
+            return QString::fromStdString(row.HostFolder);
+        case 4:
+            return QString::fromStdString(row.Status);
         }
         return {};
     case Qt::DecorationRole:
@@ -92,8 +101,10 @@ QVariant TTransferListModel::data(const QModelIndex& Index, int Role) const
         if (Index.column() == 1)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
-    case StateImageRole: return row.StateImage;
-    case ImageRole: return row.Image;
+    case StateImageRole:
+        return row.StateImage;
+    case ImageRole:
+        return row.Image;
     }
     return {};
 }
@@ -155,7 +166,10 @@ void TTransferListModel::Reset(const std::vector<TTransferItem*>& Items)
     endResetModel();
 }
 
-void TTransferListModel::Append(TTransferItem* Item) { Insert(rowCount(), Item); }
+void TTransferListModel::Append(TTransferItem* Item)
+{
+    Insert(rowCount(), Item);
+}
 
 void TTransferListModel::Insert(int Row, TTransferItem* Item)
 {
@@ -218,8 +232,8 @@ TTransferLists::TTransferLists()
 void TTransferLists::Record(TChangeKind Kind, TTransferItem* Item)
 {
     // A row's progress changes many times over: only its newest figures wait.
-    if (Kind == TChangeKind::Changed && !Changes_.empty() && Changes_.back().Kind == TChangeKind::Changed &&
-        Changes_.back().Item == Item)
+    if (Kind == TChangeKind::Changed && !Changes_.empty() && Changes_.back().Kind == TChangeKind::Changed
+        && Changes_.back().Item == Item)
         CopyRowInput(*Item, Changes_.back().Input);
     else
         Changes_.push_back({Kind, Item, RowInputOf(*Item)});
@@ -288,8 +302,8 @@ void TTransferLists::Show(TTransferItems* Queue)
     Shown_ = Queue;
     std::vector<TTransferItem*> pending, transferred;
     if (Queue) {
-        pending.reserve(static_cast<size_t>(Queue->GetStateCount(engine::isPending) +
-                                            Queue->GetStateCount(engine::isBusy)));
+        pending.reserve(
+            static_cast<size_t>(Queue->GetStateCount(engine::isPending) + Queue->GetStateCount(engine::isBusy)));
         for (int i = 0; i < Queue->GetCount(); ++i) {
             TTransferItem* item = Queue->GetItem(i);
             const auto state = item->State();
@@ -375,7 +389,7 @@ void TTransferLists::Cancel(const std::vector<int>& PendingRows)
             items.push_back(item);
     for (TTransferItem* item : items) {
         if (!Holds(item))
-            continue;  // freed, or the queue changed meanwhile
+            continue; // freed, or the queue changed meanwhile
         if (item->State() == engine::isBusy)
             item->Abort();
         else if (item->State() == engine::isPending)

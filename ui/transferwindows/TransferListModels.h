@@ -125,7 +125,7 @@ private:
     struct TChange {
         TChangeKind Kind;
         engine::TTransferItem* Item;
-        TTransferRowInput Input;  // the item when it changed
+        TTransferRowInput Input; // the item when it changed
     };
     void Record(TChangeKind Kind, engine::TTransferItem* Item);
     void Apply(TChange& Change);

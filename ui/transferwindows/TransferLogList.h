@@ -23,7 +23,7 @@ namespace ui {
 class TTransferLogList : public QListWidget {
     Q_OBJECT
 public:
-    static constexpr int MaxLines = 10000;  // as many as a queue keeps (TTransferItems::MaxLogLines)
+    static constexpr int MaxLines = 10000; // as many as a queue keeps (TTransferItems::MaxLogLines)
     static constexpr int BatchIntervalMs = 250;
 
     explicit TTransferLogList(QWidget* Parent = nullptr);

@@ -69,7 +69,7 @@ QToolButton* NewFlatButton(QWidget* Parent, const char* Name, const QIcon& Icon,
     b->setAutoRaise(true);
     b->setCheckable(true);
     b->setToolTip(QString::fromLatin1(Hint));
-    b->setAccessibleName(QString::fromLatin1(Hint));  // an icon alone names nothing to a screen reader
+    b->setAccessibleName(QString::fromLatin1(Hint)); // an icon alone names nothing to a screen reader
     return b;
 }
 
@@ -98,12 +98,15 @@ TPendingListView::TPendingListView(TTransferLists& Lists, QWidget* Parent) : QTr
     setDropIndicatorShown(true);
 }
 
-std::vector<int> TPendingListView::SelectedRows() const { return SelectedRowsOf(this); }
+std::vector<int> TPendingListView::SelectedRows() const
+{
+    return SelectedRowsOf(this);
+}
 
 bool TPendingListView::DropOnRow(int Row)
 {
     if (Row < 0)
-        return false;  // a drop without a target row does nothing
+        return false; // a drop without a target row does nothing
     return Lists_.MoveRows(SelectedRows(), Row);
 }
 
@@ -224,9 +227,8 @@ void TfrmTransferMngr::BuildLayout()
     connect(btnPlayQueue, &QToolButton::clicked, this, &TfrmTransferMngr::btnPlayQueueClick);
 
     // The running item's row is never dragged: dragging is off while it is selected.
-    connect(lvTransferPending->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        lvTransferPending->setDragEnabled(Lists_.CanDrag(lvTransferPending->SelectedRows()));
-    });
+    connect(lvTransferPending->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { lvTransferPending->setDragEnabled(Lists_.CanDrag(lvTransferPending->SelectedRows())); });
 
     mnupopTransfer = new QMenu(this);
     mnupopTransfer->setObjectName(QStringLiteral("mnupopTransfer"));
@@ -267,7 +269,10 @@ void TfrmTransferMngr::BuildLayout()
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TfrmTransferMngr::MainPageControlChange);
 }
 
-bool TfrmTransferMngr::AutoTransfer() const { return btnPlayQueue->isChecked(); }
+bool TfrmTransferMngr::AutoTransfer() const
+{
+    return btnPlayQueue->isChecked();
+}
 
 TTransferItems* TfrmTransferMngr::QueueAt(int Tab) const
 {
@@ -341,9 +346,15 @@ void TfrmTransferMngr::tcHostsChange()
     Lists_.Show(QueueAt(tab));
 }
 
-void TfrmTransferMngr::AppendLog(const std::string& Text, engine::TLogType Type) { lbLog->Append(Text, Type); }
+void TfrmTransferMngr::AppendLog(const std::string& Text, engine::TLogType Type)
+{
+    lbLog->Append(Text, Type);
+}
 
-void TfrmTransferMngr::AppendLogLine(const QString& Text, engine::TLogType Type) { lbLog->AppendLine(Text, Type); }
+void TfrmTransferMngr::AppendLogLine(const QString& Text, engine::TLogType Type)
+{
+    lbLog->AppendLine(Text, Type);
+}
 
 void TfrmTransferMngr::SetDockedAtTop(bool Top)
 {
@@ -377,7 +388,10 @@ void TfrmTransferMngr::UpdatePopup(bool FromPending)
     ResubmitMnuItm->setEnabled(any && !FromPending);
 }
 
-void TfrmTransferMngr::CancelSelected() { Lists_.Cancel(lvTransferPending->SelectedRows()); }
+void TfrmTransferMngr::CancelSelected()
+{
+    Lists_.Cancel(lvTransferPending->SelectedRows());
+}
 
 void TfrmTransferMngr::ResubmitSelected()
 {
@@ -398,7 +412,7 @@ void TfrmTransferMngr::ResubmitSelected()
 void TfrmTransferMngr::btnPlayQueueClick()
 {
     if (btnPlayQueue->isChecked())
-        return;  // queues go on at their next step
+        return; // queues go on at their next step
     // Switched off: each queue stops after its running item and reports itself finished.
     std::vector<QPointer<TTransferItems>> queues;
     for (int i = 0; i < tcHosts->count(); ++i)
@@ -427,14 +441,17 @@ void TfrmTransferMngr::MainPageControlChange(int Page)
 bool TfrmTransferMngr::SetPreviewSelection(std::optional<TRemoteFile> HostFile, std::optional<std::string> LocalPath)
 {
     auto address = [](const std::optional<TRemoteFile>& File) { return File ? File->Address() : std::string(); };
-    const bool changed = address(HostFile) != address(HostFile_) || HostFile.has_value() != HostFile_.has_value() ||
-                         LocalPath != LocalPath_;
+    const bool changed = address(HostFile) != address(HostFile_) || HostFile.has_value() != HostFile_.has_value()
+                         || LocalPath != LocalPath_;
     HostFile_ = std::move(HostFile);
     LocalPath_ = std::move(LocalPath);
     return changed;
 }
 
-bool TfrmTransferMngr::ViewerShowing() const { return isVisible() && MainPageControl->currentWidget() == tshViewer; }
+bool TfrmTransferMngr::ViewerShowing() const
+{
+    return isVisible() && MainPageControl->currentWidget() == tshViewer;
+}
 
 void TfrmTransferMngr::PreviewSelection()
 {

@@ -85,8 +85,8 @@ QAccessibleInterface* ProgressWindowAccessible(const QString& ClassName, QObject
 } // namespace
 
 TfrmTransfer::TfrmTransfer(TTransferWindowsHost& Host)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint),
       Host_(Host)
 {
     // Before anything names the window, which makes readers' view of it.
@@ -136,7 +136,7 @@ void TfrmTransfer::BuildLayout()
         if (aviTransfer->FrameCount() > 26)
             aviTransfer->SetStopFrame(26);
     } catch (const std::exception&) {
-        aviTransfer->hide();  // no clip: the window works without it
+        aviTransfer->hide(); // no clip: the window works without it
     }
     outer->addWidget(aviTransfer, 0, Qt::AlignHCenter);
 
@@ -154,8 +154,8 @@ void TfrmTransfer::BuildLayout()
     // The window keeps its width however long a name or a figure: the figures' column
     // holds the longest byte counts, and a long name is shortened to fit its room.
     grid->setColumnMinimumWidth(0, 200);
-    grid->setColumnMinimumWidth(
-        1, std::max(200, fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999 of 999,999,999,999 bytes copied"))));
+    grid->setColumnMinimumWidth(1, std::max(200, fontMetrics().horizontalAdvance(QStringLiteral(
+                                                     "999,999,999,999 of 999,999,999,999 bytes copied"))));
     lblFileName = NewLabel(this, "lblFileName");
     lblFileName->setMinimumWidth(200);
     lblFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -214,16 +214,26 @@ void TfrmTransfer::BuildLayout()
     TransferLog->setFixedHeight(14 * 10 + 4);
     TransferLog->setVisible(false);
     outer->addWidget(TransferLog);
-    new TLogPopupMenu(TransferLog, [this] { return Host_.LogFile ? QString::fromStdString(Host_.LogFile()) : QString(); });
+    new TLogPopupMenu(TransferLog,
+                      [this] { return Host_.LogFile ? QString::fromStdString(Host_.LogFile()) : QString(); });
 
     connect(btnSkip, &QPushButton::clicked, this, &TfrmTransfer::btnSkipClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmTransfer::btnCancelClick);
     connect(btnToggleDetails, &QPushButton::clicked, this, &TfrmTransfer::btnToggleDetailsClick);
 }
 
-bool TfrmTransfer::Pinned() const { return btnPinned->isChecked(); }
-void TfrmTransfer::ShowPinButton() { btnPinned->setVisible(true); }
-bool TfrmTransfer::DetailsShown() const { return !TransferLog->isHidden(); }
+bool TfrmTransfer::Pinned() const
+{
+    return btnPinned->isChecked();
+}
+void TfrmTransfer::ShowPinButton()
+{
+    btnPinned->setVisible(true);
+}
+bool TfrmTransfer::DetailsShown() const
+{
+    return !TransferLog->isHidden();
+}
 
 int TfrmTransfer::TabOf(const TTransferItems* Queue) const
 {
@@ -238,7 +248,10 @@ TTransferItems* TfrmTransfer::QueueAt(int Tab) const
     return static_cast<TTransferItems*>(tcHosts->tabData(Tab).value<void*>());
 }
 
-bool TfrmTransfer::IsAttached(const TTransferItems* Queue) const { return Queue && TabOf(Queue) >= 0; }
+bool TfrmTransfer::IsAttached(const TTransferItems* Queue) const
+{
+    return Queue && TabOf(Queue) >= 0;
+}
 
 void TfrmTransfer::AttachList(TTransferItems* Queue)
 {
@@ -493,8 +506,8 @@ void TfrmTransfer::ClearDisplay()
     HasCaption_ = false;
     setWindowTitle(QString());
     setAccessibleDescription(QString());
-    for (QLabel* l : {lblFileName, lblCurrentBytes, lblCurrentElapsed, lblCurrentRemaining, lblFileCount,
-                      lblTotalBytes, lblTotalElapsed, lblTotalRemaining})
+    for (QLabel* l : {lblFileName, lblCurrentBytes, lblCurrentElapsed, lblCurrentRemaining, lblFileCount, lblTotalBytes,
+                      lblTotalElapsed, lblTotalRemaining})
         l->clear();
     FileName_.clear();
     lblFileName->setToolTip(QString());
@@ -529,9 +542,9 @@ void TfrmTransfer::ItemFinished(TTransferItems* Queue, TTransferItem* Item)
     DebugLog("...finishing: %s", Item->SourceName);
     const bool done = Item->State() == engine::isDone;
     // A download whose flush kept its date is not touched again.
-    if (!Item->DateKeptOnFlush() && Host_.PreserveTimeStamp &&
-        ShouldPreserveDate(Host_.PreserveTimeStamp(), Item->Direction == engine::tdDownload, Item->IsFolder, done,
-                           Item->Date)) {
+    if (!Item->DateKeptOnFlush() && Host_.PreserveTimeStamp
+        && ShouldPreserveDate(Host_.PreserveTimeStamp(), Item->Direction == engine::tdDownload, Item->IsFolder, done,
+                              Item->Date)) {
         // Dated through the path: the file the download wrote is never opened again.
         std::string error;
         if (!SetFileDate(Item->DestFolder + Item->GetDestName(), Item->Date, &error))
@@ -553,11 +566,12 @@ void TfrmTransfer::ItemFinished(TTransferItems* Queue, TTransferItem* Item)
 
 bool TfrmTransfer::AnyQueueHasWork() const
 {
-    if (engine::TransferQueues().CountInState(engine::isBusy) + engine::TransferQueues().CountInState(engine::isPending) >
-        0)
+    if (engine::TransferQueues().CountInState(engine::isBusy) + engine::TransferQueues().CountInState(engine::isPending)
+        > 0)
         return true;
     for (int i = 0; i < tcHosts->count(); ++i)
-        if (TTransferItems* q = QueueAt(i); q && q->GetStateCount(engine::isBusy) + q->GetStateCount(engine::isPending) > 0)
+        if (TTransferItems* q = QueueAt(i);
+            q && q->GetStateCount(engine::isBusy) + q->GetStateCount(engine::isPending) > 0)
             return true;
     return false;
 }
@@ -618,7 +632,7 @@ void TfrmTransfer::RecheckFinished()
     waiting.swap(Waiting_);
     for (const auto& q : waiting)
         if (q)
-            ListFinished(q.data());  // still running: back in the list
+            ListFinished(q.data()); // still running: back in the list
     if (Waiting_.empty())
         tmrRecheck->stop();
 }
@@ -699,7 +713,7 @@ void TfrmTransfer::setVisible(bool Visible)
         if (area.isEmpty() && QGuiApplication::primaryScreen())
             area = QGuiApplication::primaryScreen()->availableGeometry();
         adjustSize();
-        create();  // the platform's frame counts in the size that is centred
+        create(); // the platform's frame counts in the size that is centred
         if (!area.isEmpty())
             move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(), area).topLeft());
     }

@@ -106,14 +106,14 @@ private:
     TTransferWindowsHost& Host_;
     TTransferLists* Lists_ = nullptr;
     engine::TTransferItems* Shown_ = nullptr;
-    engine::TTransferItem* SkippedItem_ = nullptr;  // Skip stays off while it ends
-    std::vector<QPointer<engine::TTransferItems>> Waiting_;  // finished while an item still ran
-    std::vector<QPointer<engine::TTransferItems>> FailedRuns_;  // an item failed since the queue last finished
+    engine::TTransferItem* SkippedItem_ = nullptr;             // Skip stays off while it ends
+    std::vector<QPointer<engine::TTransferItems>> Waiting_;    // finished while an item still ran
+    std::vector<QPointer<engine::TTransferItems>> FailedRuns_; // an item failed since the queue last finished
     std::string ShownCaption_;
     std::string HiddenCaption_;
     bool HasCaption_ = false;
-    bool Placed_ = false;  // centred once, at the first show
-    QString FileName_;  // of the item shown, whole
+    bool Placed_ = false; // centred once, at the first show
+    QString FileName_;    // of the item shown, whole
 
     controls::TAnimate* aviTransfer = nullptr;
     QTabBar* tcHosts = nullptr;
@@ -136,7 +136,7 @@ private:
     QTimer* tmrRecheck = nullptr;
     QTimer* tmrShow = nullptr;
     QElapsedTimer LastShown_;
-    engine::TTransferItem* ShowItem_ = nullptr;  // figures waiting for tmrShow
+    engine::TTransferItem* ShowItem_ = nullptr; // figures waiting for tmrShow
 };
 
 } // namespace ui

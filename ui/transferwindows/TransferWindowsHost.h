@@ -53,8 +53,8 @@ struct TTransferWindowsHost {
     std::function<void(engine::TTransferItems* Queue)> TransfersDone;
 
     // Automation events.
-    std::function<void(const std::string& LocalPath, std::int64_t BytesCopied, std::int64_t Size,
-                       int CompletedCount, int ItemCount, std::int64_t BytesDone, std::int64_t BytesTotal)>
+    std::function<void(const std::string& LocalPath, std::int64_t BytesCopied, std::int64_t Size, int CompletedCount,
+                       int ItemCount, std::int64_t BytesDone, std::int64_t BytesTotal)>
         OnProgress;
     std::function<void(const std::string& LocalPath, bool Done)> OnItemCompleted;
     std::function<void()> OnAllItemsCompleted;

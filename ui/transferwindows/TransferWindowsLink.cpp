@@ -10,9 +10,9 @@
 namespace ui {
 
 TTransferWindowsLink::TTransferWindowsLink(TTransferWindowsHost& Host, TfrmTransferMngr* Manager)
-    : Host_(Host), Manager_(Manager)
-{
-}
+    : Host_(Host),
+      Manager_(Manager)
+{}
 
 TTransferWindowsLink::~TTransferWindowsLink() = default;
 
@@ -58,7 +58,10 @@ void TTransferWindowsLink::ListFinished(engine::TTransferItems* Queue)
         Progress_->ListFinished(Queue);
 }
 
-bool TTransferWindowsLink::AutoTransfer() const { return Manager_ ? Manager_->AutoTransfer() : true; }
+bool TTransferWindowsLink::AutoTransfer() const
+{
+    return Manager_ ? Manager_->AutoTransfer() : true;
+}
 
 void TTransferWindowsLink::QueueCreated(engine::TTransferItems* Queue)
 {
@@ -106,8 +109,9 @@ void TTransferWindowsLink::ShowMessage(const std::string& Text)
 
 std::function<bool()> TTransferWindowsLink::KeepDateWhenFlushed(engine::TTransferItem& Item)
 {
-    if (!Host_.PreserveTimeStamp || !ShouldPreserveDate(Host_.PreserveTimeStamp(), Item.Direction == engine::tdDownload,
-                                                        Item.IsFolder, true, Item.Date))
+    if (!Host_.PreserveTimeStamp
+        || !ShouldPreserveDate(Host_.PreserveTimeStamp(), Item.Direction == engine::tdDownload, Item.IsFolder, true,
+                               Item.Date))
         return {};
     return [path = Item.DestFolder + Item.GetDestName(), date = Item.Date] { return SetFileDate(path, date); };
 }

@@ -50,9 +50,8 @@ TViewerFetcher::TViewerFetcher(TViewerPage& Page, QObject* Parent) : QObject(Par
 {
     Limit_ = new QTimer(this);
     Limit_->setSingleShot(true);
-    connect(Limit_, &QTimer::timeout, this, [this] {
-        Fail("The file did not arrive within " + std::to_string(TimeLimitMs / 1000) + " seconds.");
-    });
+    connect(Limit_, &QTimer::timeout, this,
+            [this] { Fail("The file did not arrive within " + std::to_string(TimeLimitMs / 1000) + " seconds."); });
     Page_.OnFetchRequest = [this](int Ticket, const QString& Address) { Fetch(Ticket, Address); };
 }
 
@@ -62,7 +61,10 @@ TViewerFetcher::~TViewerFetcher()
     DropConnection();
 }
 
-void TViewerFetcher::Prepare(const TRemoteFile& File) { Prepared_ = File; }
+void TViewerFetcher::Prepare(const TRemoteFile& File)
+{
+    Prepared_ = File;
+}
 
 void TViewerFetcher::Fetch(int Ticket, const QString& Address)
 {
@@ -111,9 +113,7 @@ void TViewerFetcher::Fetch(int Ticket, const QString& Address)
         else
             Fail(LastError_.empty() ? "The file could not be fetched." : LastError_);
     };
-    callbacks.CantLogIn = [this] {
-        Fail("Could not log in to " + (Current_ ? Current_->Host : std::string()) + ".");
-    };
+    callbacks.CantLogIn = [this] { Fail("Could not log in to " + (Current_ ? Current_->Host : std::string()) + "."); };
     Limit_->start(TimeLimitMs);
 
     if (!Current_->HttpURL.empty()) {
@@ -133,7 +133,8 @@ void TViewerFetcher::Succeed()
 {
     // Progress is only reported now and then: a copy that grew past the cap meanwhile is refused too.
     std::error_code ec;
-    if (const auto size = std::filesystem::file_size(LocalPath_, ec); !ec && static_cast<std::int64_t>(size) > MaxBytes) {
+    if (const auto size = std::filesystem::file_size(LocalPath_, ec);
+        !ec && static_cast<std::int64_t>(size) > MaxBytes) {
         Fail(TooLarge());
         return;
     }

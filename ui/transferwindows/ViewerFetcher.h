@@ -28,7 +28,7 @@ struct TRemoteFile {
     std::string UserName;
     std::string Password;
     std::string Account;
-    std::string Folder;  // ends in "/"
+    std::string Folder; // ends in "/"
     std::string Name;
     std::int64_t Size = 0;
     bool Passive = true;

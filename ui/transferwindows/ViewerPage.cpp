@@ -46,7 +46,8 @@ QString DecodeHtml(const QByteArray& Data)
 
 QString Message(const QString& Title, const QString& Text)
 {
-    return QStringLiteral("<html><body><h3>%1</h3><p>%2</p></body></html>").arg(Title.toHtmlEscaped(), Text.toHtmlEscaped());
+    return QStringLiteral("<html><body><h3>%1</h3><p>%2</p></body></html>")
+        .arg(Title.toHtmlEscaped(), Text.toHtmlEscaped());
 }
 
 } // namespace
@@ -76,7 +77,10 @@ TViewerPage::TViewerPage(QWidget* Parent) : QTextBrowser(Parent)
     setOpenLinks(true);
 }
 
-void TViewerPage::SetWelcomePage(const QString& Path) { WelcomePage_ = Path; }
+void TViewerPage::SetWelcomePage(const QString& Path)
+{
+    WelcomePage_ = Path;
+}
 
 QString TViewerPage::ExistingWelcomePage() const
 {
@@ -132,7 +136,8 @@ TViewerPage::TShown TViewerPage::ShowLocalFile(const QString& Path)
         reader.setAutoTransform(true);
         const QImage image = reader.read();
         if (image.isNull()) {
-            ShowPage(TShown::CannotPreview, Message(tr("No preview"), tr("\"%1\" cannot be shown: %2").arg(name, reader.errorString())), Path);
+            ShowPage(TShown::CannotPreview,
+                     Message(tr("No preview"), tr("\"%1\" cannot be shown: %2").arg(name, reader.errorString())), Path);
             return Shown_;
         }
         document()->setBaseUrl(QUrl());
@@ -142,7 +147,8 @@ TViewerPage::TShown TViewerPage::ShowLocalFile(const QString& Path)
     }
     default:
         ShowPage(TShown::CannotPreview,
-                 Message(tr("No preview"), tr("\"%1\" cannot be previewed here. Open it with a program of your choice.").arg(name)),
+                 Message(tr("No preview"),
+                         tr("\"%1\" cannot be previewed here. Open it with a program of your choice.").arg(name)),
                  Path);
         return Shown_;
     }

@@ -96,9 +96,15 @@ void TCustomView::InvertSelection()
     FListView->selectionModel()->select(all, QItemSelectionModel::Toggle);
 }
 
-bool TCustomView::TransferTo(TCustomView* Dest) { return Dest && Dest->CopyFrom(this); }
+bool TCustomView::TransferTo(TCustomView* Dest)
+{
+    return Dest && Dest->CopyFrom(this);
+}
 
-int TCustomView::RowCount() const { return FListView && FListView->model() ? FListView->model()->rowCount() : 0; }
+int TCustomView::RowCount() const
+{
+    return FListView && FListView->model() ? FListView->model()->rowCount() : 0;
+}
 
 std::vector<TPaneItem> TCustomView::SelectedItems() const
 {
@@ -168,9 +174,9 @@ TPaneItem TCustomView::FocusedItem() const
 void TCustomView::SelectItem(TPaneItem Item, bool Selected)
 {
     auto* model = FListView->model();
-    FListView->selectionModel()->select(model->index(Item, 0), (Selected ? QItemSelectionModel::Select
-                                                                         : QItemSelectionModel::Deselect) |
-                                                                    QItemSelectionModel::Rows);
+    FListView->selectionModel()->select(model->index(Item, 0),
+                                        (Selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                            | QItemSelectionModel::Rows);
 }
 
 void TCustomView::SelectItems(const std::vector<TPaneItem>& Items)
@@ -212,8 +218,8 @@ void TCustomView::UpdateStatus()
     }
     const bool inBytes = Options().ShowStatusSizeInBytes;
     FStatusBar->SetPanelText(1, QString::fromStdString(EntriesPanelText(rows, FTotalBytes, inBytes)));
-    FStatusBar->SetPanelText(2, QString::fromStdString(
-                                    SelectedPanelText(static_cast<int64_t>(selected.size()), FSelectedBytes, inBytes)));
+    FStatusBar->SetPanelText(
+        2, QString::fromStdString(SelectedPanelText(static_cast<int64_t>(selected.size()), FSelectedBytes, inBytes)));
 }
 
 void TCustomView::AttachListView(QAbstractItemView* List)
@@ -249,7 +255,10 @@ void TCustomView::ListViewEnter()
         UpdateStatus();
 }
 
-void TCustomView::ListViewExit() { ListViewEnter(); }
+void TCustomView::ListViewExit()
+{
+    ListViewEnter();
+}
 
 void TCustomView::ListViewSelectItem(const QItemSelection& Selected, const QItemSelection& Deselected)
 {

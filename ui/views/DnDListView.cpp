@@ -83,7 +83,8 @@ void TDnDListView::UpdateDropTarget()
         FDropTarget->WindowSize = [this] { return viewport()->size(); };
         FDropTarget->ScrollLine = [this](int Dx, int Dy) {
             if (Dx)
-                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + Dx * horizontalScrollBar()->singleStep());
+                horizontalScrollBar()->setValue(horizontalScrollBar()->value()
+                                                + Dx * horizontalScrollBar()->singleStep());
             if (Dy)
                 verticalScrollBar()->setValue(verticalScrollBar()->value() + Dy * verticalScrollBar()->singleStep());
         };
@@ -92,7 +93,10 @@ void TDnDListView::UpdateDropTarget()
     viewport()->setAcceptDrops(FAllowDragDrop);
 }
 
-QPoint TDnDListView::ScreenOrigin() const { return viewport()->mapToGlobal(QPoint(0, 0)); }
+QPoint TDnDListView::ScreenOrigin() const
+{
+    return viewport()->mapToGlobal(QPoint(0, 0));
+}
 
 // ---- drags out of the list ---------------------------------------------------
 
@@ -126,7 +130,10 @@ void TDnDListView::ReportDropped(const QString& Folder, TDropEffect Effect)
         OnOLEDropped(Folder, Effect);
 }
 
-void TDnDListView::startDrag(Qt::DropActions) { StartOLEDrag(TMouseButton::mbLeft); }
+void TDnDListView::startDrag(Qt::DropActions)
+{
+    StartOLEDrag(TMouseButton::mbLeft);
+}
 
 bool TDnDListView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
 {
@@ -214,8 +221,8 @@ void TDnDListView::focusInEvent(QFocusEvent* Event)
 bool TDnDListView::viewportEvent(QEvent* Event)
 {
     // X11 asks for the menu on the press: the release decides (see mouseReleaseEvent).
-    if (Event->type() == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(Event)->reason() == QContextMenuEvent::Mouse) {
+    if (Event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(Event)->reason() == QContextMenuEvent::Mouse) {
         Event->accept();
         return true;
     }
@@ -246,7 +253,10 @@ void TDnDListView::SetDropTargetRow(int Row)
     viewport()->update();
 }
 
-void TDnDListView::ClearDropHighlight() { SetDropTargetRow(-1); }
+void TDnDListView::ClearDropHighlight()
+{
+    SetDropTargetRow(-1);
+}
 
 void TDnDListView::UpdateAutoScrollTimer()
 {
@@ -328,10 +338,22 @@ TDragOverHandler PasteHandler(TDnDListView* List)
 
 } // namespace
 
-bool DnDCanCopy(TDnDListView* List) { return List && ClipboardCanCopy(TDropEffect::Copy, SourceHandler(List)); }
-bool DnDCopyToClipboard(TDnDListView* List) { return CopyWithEffect(List, TDropEffect::Copy); }
-bool DnDCanCut(TDnDListView* List) { return List && ClipboardCanCopy(TDropEffect::Move, SourceHandler(List)); }
-bool DnDCutToClipboard(TDnDListView* List) { return CopyWithEffect(List, TDropEffect::Move); }
+bool DnDCanCopy(TDnDListView* List)
+{
+    return List && ClipboardCanCopy(TDropEffect::Copy, SourceHandler(List));
+}
+bool DnDCopyToClipboard(TDnDListView* List)
+{
+    return CopyWithEffect(List, TDropEffect::Copy);
+}
+bool DnDCanCut(TDnDListView* List)
+{
+    return List && ClipboardCanCopy(TDropEffect::Move, SourceHandler(List));
+}
+bool DnDCutToClipboard(TDnDListView* List)
+{
+    return CopyWithEffect(List, TDropEffect::Move);
+}
 
 bool DnDCanPaste(TDnDListView* List)
 {
@@ -344,6 +366,9 @@ bool DnDCanPaste(TDnDListView* List)
     return result;
 }
 
-bool DnDPasteFromClipboard(TDnDListView* List) { return List && ClipboardPaste(PasteHandler(List)); }
+bool DnDPasteFromClipboard(TDnDListView* List)
+{
+    return List && ClipboardPaste(PasteHandler(List));
+}
 
 } // namespace ui

@@ -137,7 +137,7 @@ private:
     bool FRightDragged = false;
     QPoint FRightPressPos;
     TViewStyle FViewStyle = vsReport;
-    mutable int FWidestCaption = -1;  // -1: to be worked out
+    mutable int FWidestCaption = -1; // -1: to be worked out
     // The headers' visibility in the report, put back when the report returns.
     bool FHorizontalHeaderShown = true;
     bool FVerticalHeaderShown = true;

@@ -70,8 +70,8 @@ int TDnDListView::WidestCaption() const
     const QFontMetrics metrics(font());
     const int rows = model()->rowCount(rootIndex());
     for (int row = 0; row < rows; ++row)
-        FWidestCaption = std::max(FWidestCaption,
-                                  metrics.horizontalAdvance(model()->index(row, 0, rootIndex()).data().toString()));
+        FWidestCaption =
+            std::max(FWidestCaption, metrics.horizontalAdvance(model()->index(row, 0, rootIndex()).data().toString()));
     return FWidestCaption;
 }
 

@@ -10,7 +10,8 @@
 
 namespace ui {
 
-TFolderRowsModel::TFolderRowsModel(QObject* Parent) : QAbstractProxyModel(Parent) {}
+TFolderRowsModel::TFolderRowsModel(QObject* Parent) : QAbstractProxyModel(Parent)
+{}
 
 void TFolderRowsModel::setSourceModel(QAbstractItemModel* Source)
 {
@@ -41,8 +42,7 @@ void TFolderRowsModel::setSourceModel(QAbstractItemModel* Source)
         // The file-system model does not move rows; a move is taken as a new layout.
         connect(Source, &QAbstractItemModel::rowsAboutToBeMoved, this, [this] { SourceLayoutAboutToBeChanged(); });
         connect(Source, &QAbstractItemModel::rowsMoved, this, [this] { SourceLayoutChanged(); });
-        connect(Source, &QAbstractItemModel::layoutAboutToBeChanged, this,
-                [this] { SourceLayoutAboutToBeChanged(); });
+        connect(Source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { SourceLayoutAboutToBeChanged(); });
         connect(Source, &QAbstractItemModel::layoutChanged, this, [this] { SourceLayoutChanged(); });
         connect(Source, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
@@ -91,9 +91,15 @@ QModelIndex TFolderRowsModel::index(int Row, int Column, const QModelIndex& Pare
     return createIndex(Row, Column);
 }
 
-QModelIndex TFolderRowsModel::parent(const QModelIndex&) const { return {}; }
+QModelIndex TFolderRowsModel::parent(const QModelIndex&) const
+{
+    return {};
+}
 
-QModelIndex TFolderRowsModel::sibling(int Row, int Column, const QModelIndex&) const { return index(Row, Column); }
+QModelIndex TFolderRowsModel::sibling(int Row, int Column, const QModelIndex&) const
+{
+    return index(Row, Column);
+}
 
 QVariant TFolderRowsModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
 {
@@ -115,7 +121,10 @@ int TFolderRowsModel::columnCount(const QModelIndex& Parent) const
     return sourceModel()->columnCount(FFolder);
 }
 
-bool TFolderRowsModel::hasChildren(const QModelIndex& Parent) const { return !Parent.isValid() && rowCount() > 0; }
+bool TFolderRowsModel::hasChildren(const QModelIndex& Parent) const
+{
+    return !Parent.isValid() && rowCount() > 0;
+}
 
 QModelIndex TFolderRowsModel::mapToSource(const QModelIndex& Proxy) const
 {
@@ -164,7 +173,10 @@ Qt::ItemFlags TFolderRowsModel::flags(const QModelIndex& Index) const
 
 // Local files, and remote items of this program's own lists (a virtual file the
 // host pane downloads into the folder it is dropped on).
-QStringList TFolderRowsModel::mimeTypes() const { return {MimeUriList, MimeVirtualFile}; }
+QStringList TFolderRowsModel::mimeTypes() const
+{
+    return {MimeUriList, MimeVirtualFile};
+}
 
 namespace {
 
@@ -182,7 +194,10 @@ Qt::DropActions TFolderRowsModel::supportedDropActions() const
     return DropFiles ? Qt::CopyAction | Qt::MoveAction : Qt::IgnoreAction;
 }
 
-Qt::DropActions TFolderRowsModel::supportedDragActions() const { return Qt::CopyAction | Qt::MoveAction; }
+Qt::DropActions TFolderRowsModel::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
 
 QString TFolderRowsModel::DropFolder(const QModelIndex& Parent) const
 {

@@ -53,17 +53,14 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
 
 private:
-    bool IsFolder(const QModelIndex& SourceParent) const
-    {
-        return FFolder.isValid() && SourceParent == FFolder;
-    }
+    bool IsFolder(const QModelIndex& SourceParent) const { return FFolder.isValid() && SourceParent == FFolder; }
     QString DropFolder(const QModelIndex& Parent) const;
     void SourceLayoutAboutToBeChanged();
     void SourceLayoutChanged();
 
     QPersistentModelIndex FFolder;
-    QModelIndexList FLayoutProxy;                // persistent rows before a sort
-    QList<QPersistentModelIndex> FLayoutSource;  // the same rows in the source
+    QModelIndexList FLayoutProxy;               // persistent rows before a sort
+    QList<QPersistentModelIndex> FLayoutSource; // the same rows in the source
 };
 
 } // namespace ui

@@ -48,7 +48,7 @@ constexpr std::chrono::milliseconds WalkPumpInterval{10};
 } // namespace
 
 TTransferBatch THostView::TransferBatch(uint8_t Direction, const std::string& DestFolder,
-                                       engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView)
+                                        engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView)
 {
     TTransferBatch batch;
     batch.Login = FConnection->Record;
@@ -158,7 +158,8 @@ bool THostView::SelectionMeetsServerFolder(TCustomView& Source)
         if (!id.IsFolder || id.Path.empty())
             continue;
         const std::string serverName = UploadServerName(id.Path, conversions);
-        const int row = FindExactName(RowCount(), [this](int r) { return GetItemName(r); }, serverName);
+        const int row = FindExactName(
+            RowCount(), [this](int r) { return GetItemName(r); }, serverName);
         if (row >= 0 && IsFolder(row))
             return true;
     }
@@ -206,13 +207,14 @@ void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target
             TPaneItemId folder = id;
             folder.Name = LastPathComponent(path);
             bool added = false;
-            BuildTransferItems({folder}, TransferBatch(engine::tdUpload, RemoteFolderPath(Target), &Source, this),
-                               [&serverName](const TPaneItemId&) {
-                                   TItemPlan plan;
-                                   plan.DestName = serverName;
-                                   return plan;
-                               },
-                               [&](std::unique_ptr<engine::TTransferItem> Item) { added = AddToQueue(std::move(Item)); });
+            BuildTransferItems(
+                {folder}, TransferBatch(engine::tdUpload, RemoteFolderPath(Target), &Source, this),
+                [&serverName](const TPaneItemId&) {
+                    TItemPlan plan;
+                    plan.DestName = serverName;
+                    return plan;
+                },
+                [&](std::unique_ptr<engine::TTransferItem> Item) { added = AddToQueue(std::move(Item)); });
             if (!added)
                 continue;
         }
@@ -255,7 +257,8 @@ void THostView::QueueUploadFiles(TCustomView& Source, const TPaneSelection& Sele
     TRemoteLookup existing;
     if (Target == FFolder)
         existing = [this](const std::string& Name) -> std::optional<TExistingRemoteFile> {
-            const int row = FindExactName(RowCount(), [this](int r) { return GetItemName(r); }, Name);
+            const int row = FindExactName(
+                RowCount(), [this](int r) { return GetItemName(r); }, Name);
             if (row < 0 || IsFolder(row))
                 return std::nullopt;
             return TExistingRemoteFile{GetItemSize(row), GetItemDate(row)};
@@ -369,8 +372,9 @@ void THostView::QueueDownloadItems(TCustomView* Dest, const std::string& Target,
         // A server can list folders without end (a folder that holds itself under
         // another name): no real tree is this deep.
         if (Walk.Depth >= MaxWalkDepth) {
-            LeaveOutOfDownload(id.Folder + name, "it is more than " + std::to_string(MaxWalkDepth)
-                                                     + " folders deep; the download goes no deeper",
+            LeaveOutOfDownload(id.Folder + name,
+                               "it is more than " + std::to_string(MaxWalkDepth)
+                                   + " folders deep; the download goes no deeper",
                                "Not entering the folder " + id.Folder + name + ": ");
             continue;
         }
@@ -473,10 +477,9 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
             AddLog("Skipped " + id.Folder + id.Name + ": it is no longer listed.", engine::TLogType::Error);
             continue;
         }
-        const TActionPlan plan =
-            PlanActionDownload(Reason, RemoteFolderPath(id.Folder), id.Name, id.Size, id.Date, localFolder,
-                               ActionDownloadFolder(), conversions, Options().TransferMode, Options().FileTypes,
-                               decider);
+        const TActionPlan plan = PlanActionDownload(Reason, RemoteFolderPath(id.Folder), id.Name, id.Size, id.Date,
+                                                    localFolder, ActionDownloadFolder(), conversions,
+                                                    Options().TransferMode, Options().FileTypes, decider);
         // A question may have been open: the pane may have gone, or started another batch.
         if (!self)
             return false;

@@ -63,7 +63,10 @@ namespace {
 struct TDetachedChange {
     controls::TTreeCombo* combo;
     controls::TNotifyEvent saved;
-    explicit TDetachedChange(controls::TTreeCombo* c) : combo(c), saved(std::move(c->OnChange)) { c->OnChange = nullptr; }
+    explicit TDetachedChange(controls::TTreeCombo* c) : combo(c), saved(std::move(c->OnChange))
+    {
+        c->OnChange = nullptr;
+    }
     ~TDetachedChange() { combo->OnChange = std::move(saved); }
 };
 
@@ -104,10 +107,9 @@ void THostView::UpdateTree()
     // shows this pane's tree of the same known folders and the pane's folder is one
     // of them, the tree is the same: only the dimming of folders listed since and the
     // chosen folder change.
-    const bool stillShown =
-        FTreeStamp != 0 && combo->property(TreeStampProperty).toULongLong() == FTreeStamp;
-    if (stillShown && FTreeKnownGeneration == FKnownFolders.Generation() && FTreeSeperator == FSeperator &&
-        !FTreeHasFolderOnlyNodes) {
+    const bool stillShown = FTreeStamp != 0 && combo->property(TreeStampProperty).toULongLong() == FTreeStamp;
+    if (stillShown && FTreeKnownGeneration == FKnownFolders.Generation() && FTreeSeperator == FSeperator
+        && !FTreeHasFolderOnlyNodes) {
         const int node = FindFolderTreeNode(FTreeShown, FFolder, FSeperator);
         if (node >= 0) {
             RefreshTreeDimming(combo);

@@ -77,7 +77,8 @@ struct TWaitCursor {
 } // namespace
 
 THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection)
-    : TCustomView(Owner), FIdleReport(IdleReportMs, [this] { ReportState(usIdle); }),
+    : TCustomView(Owner),
+      FIdleReport(IdleReportMs, [this] { ReportState(usIdle); }),
       FArrivalsPace(ArrivalsBatchMs, [this] { ShowArrivals(); })
 {
     WriteDebugLog("Creating Host View...");
@@ -155,9 +156,15 @@ void THostView::CreateListView(QWidget* Parent)
         Parent->layout()->addWidget(FStatusBar);
 }
 
-THostListView* THostView::HostList() const { return static_cast<THostListView*>(FListView.data()); }
+THostListView* THostView::HostList() const
+{
+    return static_cast<THostListView*>(FListView.data());
+}
 
-bool THostView::IsEditing() const { return FListView && HostList()->Editing(); }
+bool THostView::IsEditing() const
+{
+    return FListView && HostList()->Editing();
+}
 
 void THostView::BindConnection()
 {
@@ -192,7 +199,10 @@ void THostView::Pump()
         pump();
 }
 
-bool THostView::Connected() const { return FConnection->Connected(); }
+bool THostView::Connected() const
+{
+    return FConnection->Connected();
+}
 
 // ---- connecting ------------------------------------------------------------
 
@@ -460,8 +470,7 @@ void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, boo
             std::string folder = FRequestedFolder;
             if (folder.size() > 1 && folder.back() == FSeperator)
                 folder.pop_back();
-            LeaveOutOfDownload(folder, reply.empty() ? "the folder cannot be opened" : reply,
-                               "Nothing is selected: ");
+            LeaveOutOfDownload(folder, reply.empty() ? "the folder cannot be opened" : reply, "Nothing is selected: ");
             if (!self)
                 return;
         }
@@ -549,9 +558,9 @@ void THostView::AddLog(const std::string& Message, engine::TLogType Type)
 {
     if (FLogInPending && Type == engine::TLogType::Error && !Message.empty()) {
         // The server's own refusal says more than the connection's summary after it.
-        const bool reply = Message.size() >= 3 && (Message[0] == '4' || Message[0] == '5') &&
-                           std::isdigit(static_cast<unsigned char>(Message[1])) &&
-                           std::isdigit(static_cast<unsigned char>(Message[2]));
+        const bool reply = Message.size() >= 3 && (Message[0] == '4' || Message[0] == '5')
+                           && std::isdigit(static_cast<unsigned char>(Message[1]))
+                           && std::isdigit(static_cast<unsigned char>(Message[2]));
         (reply ? FLogInReply : FLogInError) = Message;
     }
     FLog.Add(Message, Type);
@@ -867,8 +876,8 @@ std::optional<bool> THostView::WaitOutcome(const std::string& Path, unsigned Fai
     if (!FBusy && FFailures != FailuresBefore)
         return false;
     // Settled on another folder that is shown: the change cannot lead to Path any more.
-    if (!FBusy && FWalkFolder.empty() && !BuildingList && FFolder != Path && FFolderCache.HasListing(FFolder) &&
-        !FFolderCache.Contains(Path))
+    if (!FBusy && FWalkFolder.empty() && !BuildingList && FFolder != Path && FFolderCache.HasListing(FFolder)
+        && !FFolderCache.Contains(Path))
         return false;
     return std::nullopt;
 }
@@ -1113,7 +1122,8 @@ void THostView::FileAdded(engine::TTransferItem* Sender, const std::string& Fold
     // the listing, and stay valid.
     const int at = FindListingName(*listing, Name, FFolderCache.CaseSensitive());
     std::shared_ptr<engine::TRemoteEntry> entry = at >= 0 ? listing->ObjectPtr(at) : nullptr;
-    const bool showed = entry && ((entry->Attr & engine::RemoteAttrFolder) || MatchesMaskList(listing->Strings(at), masks));
+    const bool showed =
+        entry && ((entry->Attr & engine::RemoteAttrFolder) || MatchesMaskList(listing->Strings(at), masks));
     if (!entry)
         entry = std::make_shared<engine::TRemoteEntry>();
     entry->Attr = static_cast<uint16_t>(Attr);
@@ -1254,8 +1264,8 @@ bool THostView::ShowProperties()
     for (TPaneItem r : selected) {
         const engine::TRemoteEntry* e = FModel->Entry(r);
         dialog.Items.push_back({FModel->Caption(r), FModel->TypeText(r).toStdString(),
-                                FModel->data(FModel->index(r, 0), Qt::DecorationRole).value<QIcon>(), e->Attr,
-                                e->Size, e->Date});
+                                FModel->data(FModel->index(r, 0), Qt::DecorationRole).value<QIcon>(), e->Attr, e->Size,
+                                e->Date});
     }
     dialog.Location = RemoteFolderPath(FFolder);
     dialog.CanChange =
@@ -1279,7 +1289,10 @@ TPaneQueue* THostView::GetTransferItems()
     return FQueue;
 }
 
-engine::TTransferItems* THostView::EngineQueue() const { return FQueue ? EngineQueueOf(FQueue) : nullptr; }
+engine::TTransferItems* THostView::EngineQueue() const
+{
+    return FQueue ? EngineQueueOf(FQueue) : nullptr;
+}
 
 void THostView::EndQueueForClose()
 {
@@ -1290,10 +1303,19 @@ void THostView::EndQueueForClose()
     FQueue->AbortRunning();
 }
 
-engine::TFTPComponent* THostView::PaneConnection() { return FConnection->Component(); }
+engine::TFTPComponent* THostView::PaneConnection()
+{
+    return FConnection->Component();
+}
 
-bool THostView::UseSingleConnection() const { return FSingleConnectionForced || Options().SingleConnectionsOnly; }
+bool THostView::UseSingleConnection() const
+{
+    return FSingleConnectionForced || Options().SingleConnectionsOnly;
+}
 
-void THostView::QueueLoggedIn(engine::TFTPComponent*) { FListView->setEnabled(true); }
+void THostView::QueueLoggedIn(engine::TFTPComponent*)
+{
+    FListView->setEnabled(true);
+}
 
 } // namespace ui

@@ -281,8 +281,8 @@ private:
     void QueueUploadFiles(TCustomView& Source, const TPaneSelection& Selection, const std::string& Target,
                           TTransferDecider& Decider);
     struct TFolderWalk {
-        int Depth = 0;                   // folders below the one the walk began in
-        std::set<std::string> Visited;   // pane-form folders walked so far
+        int Depth = 0;                 // folders below the one the walk began in
+        std::set<std::string> Visited; // pane-form folders walked so far
     };
     void QueueDownloadItems(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
                             const TPaneSelection& Selection, TFolderWalk& Walk);
@@ -295,7 +295,7 @@ private:
                                  engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView);
     bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
     void StartQueue();
-    bool QueueHasWork() const;  // items pending or running in the pane's queue
+    bool QueueHasWork() const; // items pending or running in the pane's queue
     void BeginBuilding();
     void StartNextActionDownload();
     void ActionDownloadEnded(bool Success);
@@ -398,7 +398,7 @@ private:
     unsigned FFillGeneration = 0; // a fill that finds it changed after a pause gives way
     std::optional<std::vector<std::string>> FMaskList;
     std::optional<std::vector<std::string>> FFilesToSelect;
-    bool FFirstFolderPending = false;  // the change to the folder asked for at log-in has not been answered
+    bool FFirstFolderPending = false; // the change to the folder asked for at log-in has not been answered
     QPointer<QTimer> FAutoTransferTimer;
     QPointer<controls::TTreeCombo> FTreeCombo;
     // The tree this pane put in the drop-down last, its nodes, and the stamp it left

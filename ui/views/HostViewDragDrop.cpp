@@ -50,9 +50,15 @@ TDraggedRemoteItem THostView::DescribeDraggedItem(TPaneItem Item) const
 
 // ---- clipboard ---------------------------------------------------------------
 
-void THostView::CutToClipboard() { DnDCutToClipboard(HostList()); }
+void THostView::CutToClipboard()
+{
+    DnDCutToClipboard(HostList());
+}
 
-void THostView::CopyToClipboard() { DnDCopyToClipboard(HostList()); }
+void THostView::CopyToClipboard()
+{
+    DnDCopyToClipboard(HostList());
+}
 
 void THostView::PasteFromClipboard()
 {

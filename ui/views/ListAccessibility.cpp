@@ -136,8 +136,8 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.focusable = View()->focusPolicy() != Qt::NoFocus;
         s.focused = View()->hasFocus();
-        s.multiSelectable = View()->selectionMode() == QAbstractItemView::ExtendedSelection ||
-                            View()->selectionMode() == QAbstractItemView::MultiSelection;
+        s.multiSelectable = View()->selectionMode() == QAbstractItemView::ExtendedSelection
+                            || View()->selectionMode() == QAbstractItemView::MultiSelection;
         return s;
     }
     int childCount() const override

@@ -35,7 +35,8 @@ QString CaptionText(const QString& Text, const QFont& Font, int Width, int MaxLi
     return lines.join(QChar::LineSeparator);
 }
 
-TListItemDelegate::TListItemDelegate(TDnDListView* View) : QStyledItemDelegate(View), FView(View) {}
+TListItemDelegate::TListItemDelegate(TDnDListView* View) : QStyledItemDelegate(View), FView(View)
+{}
 
 QStyleOptionViewItem TListItemDelegate::OptionFor(const QStyleOptionViewItem& Option, const QModelIndex& Index) const
 {
@@ -51,8 +52,8 @@ void TListItemDelegate::initStyleOption(QStyleOptionViewItem* Option, const QMod
         Option->state |= QStyle::State_Selected;
     // Under an icon the style would show a third line when half of it fits and cut it:
     // the caption is made to fit two lines of the text's width instead.
-    if ((Option->features & QStyleOptionViewItem::WrapText) && Option->decorationPosition == QStyleOptionViewItem::Top &&
-        Option->rect.isValid()) {
+    if ((Option->features & QStyleOptionViewItem::WrapText) && Option->decorationPosition == QStyleOptionViewItem::Top
+        && Option->rect.isValid()) {
         const QStyle* style = Option->widget ? Option->widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Option->widget) + 1;
         Option->text = CaptionText(Option->text, Option->font, Option->rect.width() - 2 * margin, CaptionLines);

@@ -251,8 +251,8 @@ private:
         const QFileInfo target(Target);
         if (target.exists() && (!target.isDir() || target.isSymLink()))
             return Fail(Source, QStringLiteral("a file of that name is in the way"));
-        if (FMove && !target.exists() &&
-            std::rename(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0)
+        if (FMove && !target.exists()
+            && std::rename(QFile::encodeName(Source).constData(), QFile::encodeName(Target).constData()) == 0)
             return true;
         if (!target.exists() && !QDir().mkdir(Target))
             return Fail(Source, QStringLiteral("the folder could not be made"));
@@ -284,8 +284,7 @@ bool IsSameOrInside(const QString& Path, const QString& Folder)
 
 } // namespace
 
-TPasteResult PasteFiles(const QStringList& Sources, const QString& DestFolder, bool Move,
-                        const TConflictQuestion& Ask)
+TPasteResult PasteFiles(const QStringList& Sources, const QString& DestFolder, bool Move, const TConflictQuestion& Ask)
 {
     TPaste paste(Move, Ask);
     for (const QString& source : Sources) {
@@ -295,8 +294,8 @@ TPasteResult PasteFiles(const QStringList& Sources, const QString& DestFolder, b
             continue;
         }
         QString name = src.fileName();
-        const bool sameFolder = QFileInfo(src.absolutePath()).canonicalFilePath() ==
-                                QFileInfo(DestFolder).canonicalFilePath();
+        const bool sameFolder =
+            QFileInfo(src.absolutePath()).canonicalFilePath() == QFileInfo(DestFolder).canonicalFilePath();
         if (sameFolder) {
             if (Move) // already there
                 continue;

@@ -30,16 +30,15 @@ enum class TConflictAnswer { Replace, Skip, ReplaceAll, SkipAll, Cancel };
 using TConflictQuestion = std::function<TConflictAnswer(const QFileInfo& Existing, const QFileInfo& Incoming)>;
 
 struct TPasteResult {
-    int Done = 0;        // selected files and folders copied or moved whole
+    int Done = 0; // selected files and folders copied or moved whole
     int Skipped = 0;
     bool Cancelled = false;
-    QStringList Errors;  // one line per item that failed
+    QStringList Errors; // one line per item that failed
 };
 
 // Copies (or, with Move, moves) each of Sources into DestFolder. A file pasted
 // onto itself is copied as "name (copy)"; a folder is never pasted into itself.
-TPasteResult PasteFiles(const QStringList& Sources, const QString& DestFolder, bool Move,
-                        const TConflictQuestion& Ask);
+TPasteResult PasteFiles(const QStringList& Sources, const QString& DestFolder, bool Move, const TConflictQuestion& Ask);
 
 // "name (copy)", "name (copy 2)", ... : the first name not in Folder.
 QString CopyNameIn(const QString& Folder, const QString& Name);

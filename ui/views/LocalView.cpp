@@ -155,7 +155,10 @@ void TLocalView::ApplyMask()
     FFiles->setNameFilters(LocalNameFilters(FFileFilter));
 }
 
-std::string TLocalView::GetMask() const { return FFileFilter.empty() ? "*.*" : FFileFilter; }
+std::string TLocalView::GetMask() const
+{
+    return FFileFilter.empty() ? "*.*" : FFileFilter;
+}
 
 void TLocalView::SetMask(const std::string& Value)
 {
@@ -168,7 +171,10 @@ void TLocalView::SetMask(const std::string& Value)
     UpdateStatus();
 }
 
-bool TLocalView::CopyFrom(TCustomView*) { return false; }
+bool TLocalView::CopyFrom(TCustomView*)
+{
+    return false;
+}
 
 bool TLocalView::OpenItem(TPaneItem Item)
 {
@@ -194,7 +200,10 @@ bool TLocalView::StillListed(const TPaneItemId& Id) const
     return std::filesystem::is_directory(Id.Path, error) == Id.IsFolder;
 }
 
-std::string TLocalView::GetItemName(TPaneItem Item) const { return LastPathComponent(GetItemPath(Item)); }
+std::string TLocalView::GetItemName(TPaneItem Item) const
+{
+    return LastPathComponent(GetItemPath(Item));
+}
 
 std::string TLocalView::GetItemPath(TPaneItem Item) const
 {
@@ -327,11 +336,11 @@ bool TLocalView::DeleteSelected(bool)
     }
     const QStringList paths = SelectedPaths();
     const std::string question =
-        paths.size() == 1 ? "Are you sure you want to move \"" + GetItemName(rows.front()) + "\" to the trash?"
-                          : "Are you sure you want to move these " + std::to_string(paths.size()) +
-                                " items to the trash?";
-    if (platform::MessageDlg(question, platform::TMsgDlgType::mtConfirmation, platform::mbYesNo,
-                             "Confirm Delete") != platform::mrYes)
+        paths.size() == 1
+            ? "Are you sure you want to move \"" + GetItemName(rows.front()) + "\" to the trash?"
+            : "Are you sure you want to move these " + std::to_string(paths.size()) + " items to the trash?";
+    if (platform::MessageDlg(question, platform::TMsgDlgType::mtConfirmation, platform::mbYesNo, "Confirm Delete")
+        != platform::mrYes)
         return false;
     QStringList failed;
     for (const QString& p : paths) {
@@ -341,8 +350,8 @@ bool TLocalView::DeleteSelected(bool)
     }
     if (!failed.isEmpty()) {
         // Nothing is deleted for good when the trash cannot take it.
-        platform::ShowErrorMessage("These items could not be moved to the trash and were left in place:\n" +
-                                   failed.join(QLatin1Char('\n')).toStdString());
+        platform::ShowErrorMessage("These items could not be moved to the trash and were left in place:\n"
+                                   + failed.join(QLatin1Char('\n')).toStdString());
         return false;
     }
     return true;
@@ -363,9 +372,15 @@ void TLocalView::ClipboardFiles(bool Cut)
         QGuiApplication::clipboard()->setMimeData(LocalFilesMimeData(paths, Cut));
 }
 
-void TLocalView::CutToClipboard() { ClipboardFiles(true); }
+void TLocalView::CutToClipboard()
+{
+    ClipboardFiles(true);
+}
 
-void TLocalView::CopyToClipboard() { ClipboardFiles(false); }
+void TLocalView::CopyToClipboard()
+{
+    ClipboardFiles(false);
+}
 
 void TLocalView::PasteFromClipboard()
 {
@@ -380,12 +395,13 @@ void TLocalView::PasteFromClipboard()
 bool TLocalView::PasteInto(const QStringList& Paths, const QString& Folder, bool Move)
 {
     QWidget* parent = FListView;
-    const TPasteResult result = PasteFiles(Paths, Folder, Move, [parent](const QFileInfo& Existing, const QFileInfo& Incoming) {
-        return AskOverwrite(Existing, Incoming, parent);
-    });
+    const TPasteResult result =
+        PasteFiles(Paths, Folder, Move, [parent](const QFileInfo& Existing, const QFileInfo& Incoming) {
+            return AskOverwrite(Existing, Incoming, parent);
+        });
     if (!result.Errors.isEmpty())
-        platform::ShowErrorMessage("Some items could not be pasted:\n" +
-                                   result.Errors.join(QLatin1Char('\n')).toStdString());
+        platform::ShowErrorMessage("Some items could not be pasted:\n"
+                                   + result.Errors.join(QLatin1Char('\n')).toStdString());
     return result.Errors.isEmpty() && !result.Cancelled && result.Skipped == 0;
 }
 
@@ -408,8 +424,8 @@ bool TLocalView::RenameItem(const std::string& OldName, const std::string& NewNa
     return QFile::rename(QString::fromStdString(OldName), QString::fromStdString(NewName));
 }
 
-void TLocalView::FileAdded(engine::TTransferItem* Sender, const std::string& Folder, const std::string& Name,
-                           int32_t, int64_t, double)
+void TLocalView::FileAdded(engine::TTransferItem* Sender, const std::string& Folder, const std::string& Name, int32_t,
+                           int64_t, double)
 {
     // The folder is watched, and other programs' changes show up on their own. Files
     // a transfer writes into the shown folder are added here instead, in batches: the
@@ -450,12 +466,11 @@ void TLocalView::ShowArrivals() const
 void TLocalView::FileChanged(engine::TTransferItem*, const std::string& Folder, const std::string& Name)
 {
     // The folder's watcher sees a file come, not grow: the file is read again.
-    if (FListed.empty() || Name.empty() || Name.find('/') != std::string::npos ||
-        QDir::cleanPath(QString::fromStdString(Folder)) != QDir::cleanPath(QString::fromStdString(FListed)))
+    if (FListed.empty() || Name.empty() || Name.find('/') != std::string::npos
+        || QDir::cleanPath(QString::fromStdString(Folder)) != QDir::cleanPath(QString::fromStdString(FListed)))
         return;
     ShowArrivals();
-    static_cast<TLocalFilesModel*>(FFiles)->AddEntries(QString::fromStdString(FListed),
-                                                         {QString::fromStdString(Name)});
+    static_cast<TLocalFilesModel*>(FFiles)->AddEntries(QString::fromStdString(FListed), {QString::fromStdString(Name)});
 }
 
 void TLocalView::RowsChanged()
@@ -483,7 +498,10 @@ void TLocalView::ArrivalsEnded()
     ChangeFolder(FListed);
 }
 
-std::string TLocalView::ListedFolder() const { return FListed; }
+std::string TLocalView::ListedFolder() const
+{
+    return FListed;
+}
 
 TPaneItem TLocalView::FindItem(const std::string& Name) const
 {
@@ -494,7 +512,10 @@ TPaneItem TLocalView::FindItem(const std::string& Name) const
     return -1;
 }
 
-QTableView* TLocalView::LocalList() const { return static_cast<QTableView*>(FListView.data()); }
+QTableView* TLocalView::LocalList() const
+{
+    return static_cast<QTableView*>(FListView.data());
+}
 
 bool TLocalView::ListViewEdited(TPaneItem Item, const QString& NewName)
 {
@@ -505,17 +526,17 @@ bool TLocalView::ListViewEdited(TPaneItem Item, const QString& NewName)
         OnFileChanging(this, oldPath);
     if (NewName == QString::fromStdString(GetItemName(Item)))
         return true;
-    if (NewName.isEmpty() || NewName.contains(QLatin1Char('/')) || NewName == QLatin1String(".") ||
-        NewName == QLatin1String("..") || NewName.contains(QChar(0))) {
+    if (NewName.isEmpty() || NewName.contains(QLatin1Char('/')) || NewName == QLatin1String(".")
+        || NewName == QLatin1String("..") || NewName.contains(QChar(0))) {
         platform::ShowErrorMessage("\"" + NewName.toStdString() + "\" is not a valid file name.");
         return false;
     }
     const std::string newPath = FListed + NewName.toStdString();
     if (!RenameItem(oldPath, newPath)) {
-        platform::ShowErrorMessage("Cannot rename \"" + GetItemName(Item) + "\" to \"" + NewName.toStdString() +
-                                   "\": " + (QFileInfo::exists(QString::fromStdString(newPath))
-                                                 ? std::string("an item of that name exists.")
-                                                 : std::string("the file system refused it.")));
+        platform::ShowErrorMessage("Cannot rename \"" + GetItemName(Item) + "\" to \"" + NewName.toStdString() + "\": "
+                                   + (QFileInfo::exists(QString::fromStdString(newPath))
+                                          ? std::string("an item of that name exists.")
+                                          : std::string("the file system refused it.")));
         return false;
     }
     return true;

@@ -26,7 +26,10 @@ QSize TStatusPanel::sizeHint() const
     return QSize(FPreferredWidth, fontMetrics().height() + m.top() + m.bottom());
 }
 
-QSize TStatusPanel::minimumSizeHint() const { return QSize(minimumWidth(), sizeHint().height()); }
+QSize TStatusPanel::minimumSizeHint() const
+{
+    return QSize(minimumWidth(), sizeHint().height());
+}
 
 void TStatusPanel::paintEvent(QPaintEvent*)
 {

@@ -46,8 +46,9 @@ bool FileManagerProperties(const QStringList& Paths)
     QStringList uris;
     for (const QString& p : Paths)
         uris.push_back(QUrl::fromLocalFile(p).toString());
-    QDBusMessage call = QDBusMessage::createMethodCall(FileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       FileManagerService, QStringLiteral("ShowItemProperties"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(FileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
+                                       FileManagerService, QStringLiteral("ShowItemProperties"));
     call << uris << QString();
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
@@ -94,8 +95,7 @@ void OwnPropertiesDialog(const QStringList& Paths, QWidget* Owner)
         add("lblType", QStringLiteral("Type:"), type);
         if (!info.isDir())
             add("lblSize", QStringLiteral("Size:"), QString::fromStdString(HostSizeText(bytes, true)) + " Bytes");
-        add("lblModified", QStringLiteral("Modified:"),
-            QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+        add("lblModified", QStringLiteral("Modified:"), QLocale().toString(info.lastModified(), QLocale::ShortFormat));
         add("lblPermissions", QStringLiteral("Permissions:"), PermissionText(info.filePath()));
     } else {
         add("lblName", QStringLiteral("Items:"), QString::number(Paths.size()));
@@ -113,7 +113,10 @@ void OwnPropertiesDialog(const QStringList& Paths, QWidget* Owner)
 
 } // namespace
 
-bool HasWildcards(const std::string& Name) { return Name.find_first_of("*?") != std::string::npos; }
+bool HasWildcards(const std::string& Name)
+{
+    return Name.find_first_of("*?") != std::string::npos;
+}
 
 TShellOpener SetShellOpener(TShellOpener Opener_)
 {

@@ -23,7 +23,7 @@
 namespace {
 
 const std::vector<QColor> Palette = {
-    QColor(0, 0, 0),       QColor(255, 255, 255), QColor(0x1b, 0x22, 0x2c), QColor(0x2f, 0x6f, 0xdf),
+    QColor(0, 0, 0),          QColor(255, 255, 255),    QColor(0x1b, 0x22, 0x2c), QColor(0x2f, 0x6f, 0xdf),
     QColor(0x6c, 0xb4, 0xff), QColor(0x3d, 0xb8, 0x6b), QColor(0xf2, 0xa3, 0x3a), QColor(0x8a, 0x94, 0xa3),
     QColor(0x33, 0x3b, 0x47), QColor(0xd9, 0xe6, 0xf7), QColor(0x24, 0x4a, 0x8f), QColor(0xe0, 0x4f, 0x4f),
     QColor(0x15, 0x15, 0x18), QColor(0x9f, 0xd8, 0xb0), QColor(0x55, 0x60, 0x70), QColor(0xff, 0xd9, 0x8a),
@@ -151,7 +151,8 @@ std::vector<Frame> resumeBanner()
              step < 4 ? QStringLiteral("Connection lost at %1%").arg(step * 12)
                       : QStringLiteral("Resumed: %1%").arg(std::min(100, step * 12 + 4)));
         if (step == 8)
-            text(p, QRect(206, 4, 190, 42), White, 14, true, QStringLiteral("Transfers that pick up\nwhere they left off"));
+            text(p, QRect(206, 4, 190, 42), White, 14, true,
+                 QStringLiteral("Transfers that pick up\nwhere they left off"));
         frames.push_back({image, step == 8 ? 0 : 30});
     }
     return frames;
@@ -181,7 +182,8 @@ std::vector<Frame> dragBanner()
         p.drawRect(x + 2, 22, 8, 1);
         p.drawRect(x + 2, 26, 8, 1);
         if (step == 6)
-            text(p, QRect(196, 4, 200, 42), White, 14, true, QStringLiteral("Drag files between your\ncomputer and the server"));
+            text(p, QRect(196, 4, 200, 42), White, 14, true,
+                 QStringLiteral("Drag files between your\ncomputer and the server"));
         frames.push_back({image, step == 6 ? 0 : 20});
     }
     return frames;

@@ -39,24 +39,29 @@ void copyClip(ClipCanvas& c, int frame, int frames, int sheets)
 std::vector<ClipRecipe> ProjectClips()
 {
     return {
-        {"150.avi", 96, 60, 24, 66667, [](ClipCanvas& c, int f, int n) {
+        {"150.avi", 96, 60, 24, 66667,
+         [](ClipCanvas& c, int f, int n) {
              findClip(c, f, n, [](ClipCanvas& cc, int x, int y) { DrawFolder(cc, x, y); });
          }},
-        {"151.avi", 96, 60, 24, 66667, [](ClipCanvas& c, int f, int n) {
+        {"151.avi", 96, 60, 24, 66667,
+         [](ClipCanvas& c, int f, int n) {
              findClip(c, f, n, [](ClipCanvas& cc, int x, int y) { DrawPaper(cc, x + 8, y - 2, 1.4); });
          }},
-        {"152.avi", 96, 60, 24, 66667, [](ClipCanvas& c, int f, int n) {
+        {"152.avi", 96, 60, 24, 66667,
+         [](ClipCanvas& c, int f, int n) {
              findClip(c, f, n, [](ClipCanvas& cc, int x, int y) { DrawMonitor(cc, x, y - 4); });
          }},
         {"160.avi", 272, 60, 30, 66667, [](ClipCanvas& c, int f, int n) { copyClip(c, f, n, 3); }},
         {"161.avi", 272, 60, 30, 66667, [](ClipCanvas& c, int f, int n) { copyClip(c, f, n, 1); }},
-        {"162.avi", 272, 60, 24, 66667, [](ClipCanvas& c, int f, int n) {
+        {"162.avi", 272, 60, 24, 66667,
+         [](ClipCanvas& c, int f, int n) {
              DrawFolder(c, 12, 22, true);
              DrawBin(c, 228, 20);
              auto [x, y] = arc(26, 234, 22, 22, double(f) / n);
              DrawPaper(c, int(std::lround(x)), int(std::lround(y)));
          }},
-        {"163.avi", 272, 60, 24, 66667, [](ClipCanvas& c, int f, int n) {
+        {"163.avi", 272, 60, 24, 66667,
+         [](ClipCanvas& c, int f, int n) {
              DrawBin(c, 12, 20);
              for (int s = 0; s < 2; ++s) {
                  double t = std::fmod(double(f) / n + 0.5 * s, 1.0);
@@ -64,13 +69,15 @@ std::vector<ClipRecipe> ProjectClips()
                  DrawPaper(c, int(std::lround(x)), int(std::lround(y)), 1.0 - 0.9 * t);
              }
          }},
-        {"164.avi", 272, 60, 24, 66667, [](ClipCanvas& c, int f, int n) {
+        {"164.avi", 272, 60, 24, 66667,
+         [](ClipCanvas& c, int f, int n) {
              DrawFolder(c, 12, 22, true);
              double t = double(f) / n;
              auto [x, y] = arc(26, 200, 22, 18, t);
              DrawPaper(c, int(std::lround(x)), int(std::lround(y)), 1.0 - 0.95 * t);
          }},
-        {"Activity.ftp", 48, 32, 24, 83333, [](ClipCanvas& c, int f, int n) {
+        {"Activity.ftp", 48, 32, 24, 83333,
+         [](ClipCanvas& c, int f, int n) {
              DrawComputer(c, 1, 8);
              DrawComputer(c, 33, 8);
              // Packets travel both ways between the two computers.

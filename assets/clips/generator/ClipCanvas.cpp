@@ -8,9 +8,8 @@ namespace clipgen {
 std::vector<controls::AviRgb> ClipPalette()
 {
     return {
-        {192, 192, 192}, {0, 0, 0},       {255, 255, 255}, {128, 128, 128},
-        {250, 210, 90},  {190, 140, 30},  {0, 60, 200},    {110, 170, 255},
-        {200, 30, 30},   {20, 150, 40},   {200, 235, 255}, {110, 70, 30},
+        {192, 192, 192}, {0, 0, 0},       {255, 255, 255}, {128, 128, 128}, {250, 210, 90},  {190, 140, 30},
+        {0, 60, 200},    {110, 170, 255}, {200, 30, 30},   {20, 150, 40},   {200, 235, 255}, {110, 70, 30},
         {96, 110, 124},  {0, 20, 100},    {250, 140, 20},  {224, 224, 224},
     };
 }
@@ -99,8 +98,8 @@ void ClipCanvas::FillPolygon(const std::vector<std::pair<double, double>>& pts, 
 
 void DrawFolder(ClipCanvas& c, int x, int y, bool open)
 {
-    c.FillRect(x + 1, y, x + 12, y + 4, FolderShade);       // tab
-    c.FillRect(x, y + 3, x + 31, y + 23, FolderShade);      // back
+    c.FillRect(x + 1, y, x + 12, y + 4, FolderShade);  // tab
+    c.FillRect(x, y + 3, x + 31, y + 23, FolderShade); // back
     if (open)
         c.FillPolygon({{x + 4.0, y + 9.0}, {x + 34.0, y + 9.0}, {x + 31.0, y + 24.0}, {x + 0.0, y + 24.0}}, FolderFace);
     else

@@ -11,8 +11,23 @@ namespace clipgen {
 
 // Palette indexes of the clips.
 enum Colour : uint8_t {
-    Back = 0, Black, White, Grey, FolderFace, FolderShade, Blue, LightBlue,
-    Red, Green, Lens, Handle, BinGrey, DarkBlue, Orange, Silver, ColourCount
+    Back = 0,
+    Black,
+    White,
+    Grey,
+    FolderFace,
+    FolderShade,
+    Blue,
+    LightBlue,
+    Red,
+    Green,
+    Lens,
+    Handle,
+    BinGrey,
+    DarkBlue,
+    Orange,
+    Silver,
+    ColourCount
 };
 
 std::vector<controls::AviRgb> ClipPalette();
@@ -43,11 +58,11 @@ private:
 
 // Pictures the clips are made of; (x, y) is the top-left corner, `scale` 1 is
 // the natural size.
-void DrawFolder(ClipCanvas& c, int x, int y, bool open = false);   // 32 × 24
-void DrawPaper(ClipCanvas& c, int x, int y, double scale = 1.0);   // 14 × 18
-void DrawMagnifier(ClipCanvas& c, double cx, double cy);           // lens centre
-void DrawMonitor(ClipCanvas& c, int x, int y);                      // 30 × 28
-void DrawBin(ClipCanvas& c, int x, int y);                          // 26 × 30
-void DrawComputer(ClipCanvas& c, int x, int y);                     // 14 × 16, small
+void DrawFolder(ClipCanvas& c, int x, int y, bool open = false); // 32 × 24
+void DrawPaper(ClipCanvas& c, int x, int y, double scale = 1.0); // 14 × 18
+void DrawMagnifier(ClipCanvas& c, double cx, double cy);         // lens centre
+void DrawMonitor(ClipCanvas& c, int x, int y);                   // 30 × 28
+void DrawBin(ClipCanvas& c, int x, int y);                       // 26 × 30
+void DrawComputer(ClipCanvas& c, int x, int y);                  // 14 × 16, small
 
 } // namespace clipgen

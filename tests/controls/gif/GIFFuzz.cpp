@@ -7,18 +7,21 @@
 #include "controls/gif/GIFComposer.h"
 #include "controls/gif/GIFDecoder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TGIFDecoder decoder;
-  // Keep the memory of one run small; the limits are the same rules at any size.
-  decoder.MaxCanvasPixels = 1 << 22;
-  decoder.MaxDecodedPixels = 1 << 24;
-  decoder.FirstImageOnly = size > 0 && (data[size - 1] & 1);
-  if (!decoder.Decode({data, size})) return 0;
-  TGIFComposer composer;
-  composer.Reset(decoder);
-  for (int n = 1; n <= decoder.FrameCount(); ++n) {
-    if (n > 1) composer.DisposeFrame(n - 1);
-    composer.DrawFrame(n);
-  }
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TGIFDecoder decoder;
+    // Keep the memory of one run small; the limits are the same rules at any size.
+    decoder.MaxCanvasPixels = 1 << 22;
+    decoder.MaxDecodedPixels = 1 << 24;
+    decoder.FirstImageOnly = size > 0 && (data[size - 1] & 1);
+    if (!decoder.Decode({data, size}))
+        return 0;
+    TGIFComposer composer;
+    composer.Reset(decoder);
+    for (int n = 1; n <= decoder.FrameCount(); ++n) {
+        if (n > 1)
+            composer.DisposeFrame(n - 1);
+        composer.DrawFrame(n);
+    }
+    return 0;
 }

@@ -12,18 +12,18 @@
 namespace giftest {
 
 struct RefFrame {
-  int left = 0, top = 0, width = 0, height = 0;
-  bool interlaced = false;
-  std::vector<uint8_t> indices;  // de-interlaced, rows top-down
-  std::vector<RGB> colours;      // the table in use (local or global), as giflib read it
-  int disposal = 0, delayCs = 0, transparent = -1;
-  std::string comment;           // comment extensions before this image
+    int left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false;
+    std::vector<uint8_t> indices; // de-interlaced, rows top-down
+    std::vector<RGB> colours;     // the table in use (local or global), as giflib read it
+    int disposal = 0, delayCs = 0, transparent = -1;
+    std::string comment; // comment extensions before this image
 };
 
 struct RefGif {
-  int width = 0, height = 0;
-  int loop = 1;                  // 1 without a NETSCAPE2.0 block
-  std::vector<RefFrame> frames;
+    int width = 0, height = 0;
+    int loop = 1; // 1 without a NETSCAPE2.0 block
+    std::vector<RefFrame> frames;
 };
 
 // Empty when giflib refuses the file.
@@ -33,4 +33,4 @@ std::optional<RefGif> DecodeWithGiflib(const Bytes& file);
 // with no transparent frame at all the background is opaque black.
 std::vector<std::vector<uint32_t>> ComposeReference(const RefGif& gif, int canvasW, int canvasH);
 
-}  // namespace giftest
+} // namespace giftest

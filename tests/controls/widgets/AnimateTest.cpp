@@ -28,7 +28,10 @@ struct Counts {
     }
 };
 
-void deliver() { QCoreApplication::processEvents(); }
+void deliver()
+{
+    QCoreApplication::processEvents();
+}
 
 // A clip of `frames` frames, each filled with its own index, in a temporary folder.
 QString writeClip(const QTemporaryDir& dir, const QString& name, int frames)
@@ -41,8 +44,8 @@ QString writeClip(const QTemporaryDir& dir, const QString& name, int frames)
         palette[i] = {uint8_t(i * 4), 0, 0};
     auto bytes = WriteAvi(8, 6, palette, f);
     QString path = dir.filePath(name);
-    std::ofstream(path.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                               std::streamsize(bytes.size()));
+    std::ofstream(path.toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -65,8 +68,8 @@ TEST(Animate, DefaultsAndCommonClip)
     EXPECT_GE(a.FrameCount(), 26);
     EXPECT_EQ(a.StopFrame(), a.FrameCount());
     EXPECT_EQ(a.size(), QSize(a.FrameWidth(), a.FrameHeight())); // auto size
-    for (TCommonAVI avi : {aviFindFolder, aviFindFile, aviFindComputer, aviCopyFiles, aviRecycleFile,
-                           aviEmptyRecycle, aviDeleteFile}) {
+    for (TCommonAVI avi :
+         {aviFindFolder, aviFindFile, aviFindComputer, aviCopyFiles, aviRecycleFile, aviEmptyRecycle, aviDeleteFile}) {
         a.SetCommonAVI(avi);
         EXPECT_TRUE(a.Open()) << CommonAviId(avi);
     }
@@ -221,8 +224,8 @@ TEST(Animate, TransparentCentredFrame)
     a->SetFileName(ClipDir + QStringLiteral("Activity.ftp"));
     ASSERT_EQ(a->FrameRect(), QRect(36, 24, 48, 32));
     QImage shot = parent.grab().toImage();
-    EXPECT_EQ(shot.pixelColor(36, 24), QColor(10, 200, 30));         // the key colour shows the parent
-    EXPECT_EQ(shot.pixelColor(36 + 1, 24 + 8), QColor(0, 0, 0));     // the computer's black outline
+    EXPECT_EQ(shot.pixelColor(36, 24), QColor(10, 200, 30));     // the key colour shows the parent
+    EXPECT_EQ(shot.pixelColor(36 + 1, 24 + 8), QColor(0, 0, 0)); // the computer's black outline
     a->SetTransparent(false);
     shot = parent.grab().toImage();
     EXPECT_EQ(shot.pixelColor(36, 24), QColor(192, 192, 192));

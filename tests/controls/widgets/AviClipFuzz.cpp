@@ -6,10 +6,13 @@
 
 #include "controls/widgets/AviClip.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     controls::AviClip clip;
-    if (!clip.Load(data, size)) return 0;
+    if (!clip.Load(data, size))
+        return 0;
     // Every frame as the player would draw it.
-    for (int32_t i = 0; i < clip.FrameCount(); ++i) clip.FrameRgb(i);
+    for (int32_t i = 0; i < clip.FrameCount(); ++i)
+        clip.FrameRgb(i);
     return 0;
 }

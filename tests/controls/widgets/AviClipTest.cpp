@@ -73,7 +73,10 @@ std::vector<uint8_t> ffmpegRgb(const std::string& path)
     return out;
 }
 
-bool haveFfmpeg() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0; }
+bool haveFfmpeg()
+{
+    return std::system("ffmpeg -version >/dev/null 2>&1") == 0;
+}
 
 std::string tempPath(const std::string& name)
 {
@@ -82,7 +85,8 @@ std::string tempPath(const std::string& name)
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void expectMatchesFfmpeg(const AviClip& clip, const std::string& path)
@@ -104,8 +108,14 @@ size_t findTag(const std::vector<uint8_t>& bytes, const char* tag)
     return std::string::npos;
 }
 
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
-void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    std::memcpy(&b[at], &v, 4);
+}
+void put16(std::vector<uint8_t>& b, size_t at, uint16_t v)
+{
+    std::memcpy(&b[at], &v, 2);
+}
 
 std::vector<uint8_t> smallClip(bool rle8 = true)
 {
@@ -118,7 +128,10 @@ std::vector<uint8_t> smallClip(bool rle8 = true)
 
 TEST(AviClip, RoundTripsThroughTheWriter)
 {
-    struct Case { int w, h; bool rle8; };
+    struct Case {
+        int w, h;
+        bool rle8;
+    };
     for (Case c : {Case{1, 1, true}, Case{3, 2, true}, Case{300, 9, true}, Case{17, 13, true}, Case{17, 13, false},
                    Case{300, 9, false}}) {
         auto frames = fixtureFrames(c.w, c.h, 9);
@@ -245,20 +258,49 @@ TEST(AviClip, DamagedFilesFailCleanly)
     };
     cases.push_back({"empty", {}});
     cases.push_back({"not RIFF", {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'A', 'V', 'I', ' '}});
-    with("wave, not AVI", [](auto& b) { std::memcpy(&b[8], "WAVE", 4); }, good);
-    with("no main header", [](auto& b) { std::memcpy(&b[24], "avix", 4); }, good);
-    with("audio stream", [&](auto& b) { std::memcpy(&b[strh], "auds", 4); }, good);
-    with("4-bit frames", [&](auto& b) { put16(b, strf + 14, 4); }, good);
-    with("unknown compression", [&](auto& b) { put32(b, strf + 16, 2); }, good);
-    with("zero width", [&](auto& b) { put32(b, strf + 4, 0); }, good);
-    with("huge width", [&](auto& b) { put32(b, strf + 4, 100000); }, good);
-    with("negative height with RLE", [&](auto& b) { put32(b, strf + 8, uint32_t(-7)); }, good);
-    with("bitmap header size past the chunk", [&](auto& b) { put32(b, strf, 5000); }, good);
-    with("frame chunk size past the file", [&](auto& b) { put32(b, frame + 4, 0xFFFFFFF0u); }, good);
-    with("no frames", [&](auto& b) { for (size_t at = findTag(b, "00dc"); at != std::string::npos; at = findTag(b, "00dc")) std::memcpy(&b[at], "01wb", 4); }, good);
-    with("palette change", [&](auto& b) { std::memcpy(&b[frame], "00pc", 4); }, good);
-    with("RLE run past the row", [&](auto& b) { b[frame + 8] = 200; b[frame + 9] = 1; }, good);
-    with("uncompressed frame too short", [&](auto& b) { size_t at = findTag(b, "00db"); put32(b, at + 4, 8); }, goodRaw);
+    with(
+        "wave, not AVI", [](auto& b) { std::memcpy(&b[8], "WAVE", 4); }, good);
+    with(
+        "no main header", [](auto& b) { std::memcpy(&b[24], "avix", 4); }, good);
+    with(
+        "audio stream", [&](auto& b) { std::memcpy(&b[strh], "auds", 4); }, good);
+    with(
+        "4-bit frames", [&](auto& b) { put16(b, strf + 14, 4); }, good);
+    with(
+        "unknown compression", [&](auto& b) { put32(b, strf + 16, 2); }, good);
+    with(
+        "zero width", [&](auto& b) { put32(b, strf + 4, 0); }, good);
+    with(
+        "huge width", [&](auto& b) { put32(b, strf + 4, 100000); }, good);
+    with(
+        "negative height with RLE", [&](auto& b) { put32(b, strf + 8, uint32_t(-7)); }, good);
+    with(
+        "bitmap header size past the chunk", [&](auto& b) { put32(b, strf, 5000); }, good);
+    with(
+        "frame chunk size past the file", [&](auto& b) { put32(b, frame + 4, 0xFFFFFFF0u); }, good);
+    with(
+        "no frames",
+        [&](auto& b) {
+            for (size_t at = findTag(b, "00dc"); at != std::string::npos; at = findTag(b, "00dc"))
+                std::memcpy(&b[at], "01wb", 4);
+        },
+        good);
+    with(
+        "palette change", [&](auto& b) { std::memcpy(&b[frame], "00pc", 4); }, good);
+    with(
+        "RLE run past the row",
+        [&](auto& b) {
+            b[frame + 8] = 200;
+            b[frame + 9] = 1;
+        },
+        good);
+    with(
+        "uncompressed frame too short",
+        [&](auto& b) {
+            size_t at = findTag(b, "00db");
+            put32(b, at + 4, 8);
+        },
+        goodRaw);
     // A second stream list.
     {
         std::vector<uint8_t> b = good;

@@ -281,7 +281,8 @@ TEST(ExplorerButton, PressThatClosesTheMenuDoesNotReopenIt)
         if (shown == 1) // the user clicks the button again while its menu is open
             QTimer::singleShot(0, [&] {
                 // Through the window system, as a real click comes, so the open menu sees it first.
-                QTest::mouseClick(t.bar.windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(&t.bar, QPoint(12, 12)));
+                QTest::mouseClick(t.bar.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  b->mapTo(&t.bar, QPoint(12, 12)));
             });
         else
             QTimer::singleShot(0, &menu, &QMenu::close);

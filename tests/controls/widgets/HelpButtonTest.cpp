@@ -133,7 +133,7 @@ TEST(HelpButton, ContextHelpMode)
     f.clickAt(f.connect);
     ASSERT_EQ(rec.popups.size(), 1u);
     EXPECT_TRUE(rec.popups[0].first.startsWith(QStringLiteral("The e-mail address")));
-    EXPECT_EQ(rec.popups[0].second, ProgramDir + QStringLiteral("Viri95.hlp")); // the button's own file
+    EXPECT_EQ(rec.popups[0].second, ProgramDir + QStringLiteral("Viri95.hlp"));     // the button's own file
     EXPECT_EQ(THelpSystem::HelpFile(), ProgramDir + QStringLiteral("Wendrow.hlp")); // put back
     f.connect->setEnabled(true);
     EXPECT_EQ(connectClicks, 0); // the click was for the help

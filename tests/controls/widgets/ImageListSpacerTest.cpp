@@ -93,8 +93,8 @@ TEST(Spacers, OrientationRule)
         TAlign expected;
     };
     const Case cases[] = {
-        {soHorizontal, alTop, soVertical, alLeft},   {soHorizontal, alBottom, soVertical, alRight},
-        {soHorizontal, alClient, soVertical, alLeft}, {soVertical, alLeft, soHorizontal, alTop},
+        {soHorizontal, alTop, soVertical, alLeft},     {soHorizontal, alBottom, soVertical, alRight},
+        {soHorizontal, alClient, soVertical, alLeft},  {soVertical, alLeft, soHorizontal, alTop},
         {soVertical, alRight, soHorizontal, alBottom},
     };
     for (const Case& c : cases) {

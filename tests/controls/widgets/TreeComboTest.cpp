@@ -173,7 +173,8 @@ TEST(TreeCombo, FacePressOpensAndClosesWithoutReopening)
     QTest::mouseClick(f.combo, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
     EXPECT_TRUE(f.combo->PopupVisible());
     // The second press comes through the window system: the open list sees it first and closes.
-    QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, f.combo->mapTo(&f.window, QPoint(20, 12)));
+    QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      f.combo->mapTo(&f.window, QPoint(20, 12)));
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.combo->PopupVisible());
     EXPECT_EQ(f.dropDowns, 1);

@@ -119,7 +119,7 @@ TEST_F(CommandListeners, APartyThatGoesWhileResultsAreDeliveredHearsNoMore)
     first->Listener->CommandCompleted = [this, &parties](TFTPComponent*, TFTPCommand command, bool, bool) {
         heard.push_back(std::string("0 ") + CommandName(command));
         parties[1].reset();
-        parties[0].reset();  // its own party: the delivery holds the listener until the call ends
+        parties[0].reset(); // its own party: the delivery holds the listener until the call ends
     };
     for (int round = 0; round < 4; ++round)
         for (int id = 0; id < 3; ++id)

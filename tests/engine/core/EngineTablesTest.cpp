@@ -31,10 +31,18 @@ TEST(ReplyLines, CodesAndFinalLines)
         int code;
         bool final;
     } cases[] = {
-        {"220 Ready", 220, true},   {"220-Welcome", 220, false}, {"226", 226, false},
-        {"abc x", 0, false},        {"099 low", 0, false},       {"600 high", 0, false},
-        {"550 No such file", 550, true}, {"150 Opening", 150, true}, {"", 0, false},
-        {"2a0 x", 0, false},        {" 220 x", 0, false},        {"599 x", 599, true},
+        {"220 Ready", 220, true},
+        {"220-Welcome", 220, false},
+        {"226", 226, false},
+        {"abc x", 0, false},
+        {"099 low", 0, false},
+        {"600 high", 0, false},
+        {"550 No such file", 550, true},
+        {"150 Opening", 150, true},
+        {"", 0, false},
+        {"2a0 x", 0, false},
+        {" 220 x", 0, false},
+        {"599 x", 599, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReplyCodeOf(c.line), c.code) << c.line;
@@ -49,13 +57,9 @@ TEST(ReplyLines, LineEndsAreTakenAsOneUnit)
         std::vector<std::string> lines;
         std::string rest;
     } cases[] = {
-        {"a\r\nb\r\n", {"a", "b"}, ""},
-        {"a\nb\n", {"a", "b"}, ""},
-        {"a\rb\r", {"a", "b"}, ""},
-        {"a\n\nb\n", {"a", "b"}, ""},  // LF LF is one end
-        {"a\r\r\nb\n", {"a", "", "b"}, ""},
-        {"a\r\npartial", {"a"}, "partial"},
-        {"", {}, ""},
+        {"a\r\nb\r\n", {"a", "b"}, ""},     {"a\nb\n", {"a", "b"}, ""},         {"a\rb\r", {"a", "b"}, ""},
+        {"a\n\nb\n", {"a", "b"}, ""}, // LF LF is one end
+        {"a\r\r\nb\n", {"a", "", "b"}, ""}, {"a\r\npartial", {"a"}, "partial"}, {"", {}, ""},
     };
     for (const auto& c : cases) {
         size_t pos = 0;
@@ -97,8 +101,8 @@ TEST(ReplyLines, EverySplitOfARepliesStreamGivesTheSameLines)
 {
     const std::string text = "220-Welcome\r\n to the\r\n220 server\r\n331 Password\r\r\n150-a\n150 b\r";
     const std::vector<std::string> whole = readInPieces(text, {});
-    const std::vector<std::string> expected = {"220-Welcome", " to the", "220 server <final>", "331 Password <final>",
-                                               "", "150-a", "150 b <final>"};
+    const std::vector<std::string> expected = {
+        "220-Welcome", " to the", "220 server <final>", "331 Password <final>", "", "150-a", "150 b <final>"};
     ASSERT_EQ(whole, expected);
     for (size_t a = 0; a <= text.size(); ++a)
         for (size_t b = a; b <= text.size(); ++b)
@@ -111,7 +115,7 @@ TEST(ReplyLines, OneReplyKeepsABoundedPartAndAlwaysItsFinalLine)
         const char* name;
         size_t lines;
         size_t lineLength;
-        size_t kept;  // lines kept before the final one
+        size_t kept; // lines kept before the final one
     } cases[] = {
         {"few lines", 10, 20, 10},
         {"many short lines", 5000, 10, TReplyReader::MaxKeptLines},
@@ -174,8 +178,8 @@ TEST(DataReplies, PasvAddressAndPort)
 {
     struct Case {
         const char* reply;
-        const char* host;     // the control server's address, "" when unknown
-        const char* address;  // nullptr: refused
+        const char* host;    // the control server's address, "" when unknown
+        const char* address; // nullptr: refused
         int port;
     } cases[] = {
         {"227 Entering Passive Mode (127,0,0,1,4,1).", "127.0.0.1", "127.0.0.1", 1025},
@@ -201,8 +205,8 @@ TEST(DataReplies, PasvAddressAndPort)
         if (!ok)
             continue;
         const unsigned char* b = reinterpret_cast<const unsigned char*>(&address);
-        EXPECT_EQ(std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
-                      std::to_string(b[3]),
+        EXPECT_EQ(std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "."
+                      + std::to_string(b[3]),
                   k.address);
         EXPECT_EQ(port, k.port);
     }
@@ -247,14 +251,14 @@ TEST(ExpectedReplies, EachReplyAnswersTheOldestRecordAndATransferOwesItsFinalOne
     owed.Push("NOOP", TReplyExpected::One);
     owed.Answered(2);
     EXPECT_EQ(owed.Oldest().Command, "RETR");
-    owed.Answered(1);  // preliminary replies leave the final one owed
+    owed.Answered(1); // preliminary replies leave the final one owed
     owed.Answered(1);
     EXPECT_EQ(owed.Size(), 2u);
     owed.Answered(4);
     EXPECT_EQ(owed.Oldest().Command, "NOOP");
-    owed.Answered(1);  // any reply answers a one-reply command
+    owed.Answered(1); // any reply answers a one-reply command
     EXPECT_TRUE(owed.Empty());
-    owed.Answered(2);  // a reply nobody waits for changes nothing
+    owed.Answered(2); // a reply nobody waits for changes nothing
     EXPECT_TRUE(owed.Empty());
 
     // What an ended command still owes is told apart from what the next one does.
@@ -279,14 +283,14 @@ TEST(ServerTypes, NamesAndDetectionRows)
         int banner, syst, help;
     } cases[] = {
         {"220 Serv-U FTP Server v6.0", 34, 0, 0},
-        {"220 serv-u ftp", 0, 0, 0},  // the welcome is matched with regard to case
+        {"220 serv-u ftp", 0, 0, 0}, // the welcome is matched with regard to case
         {"215 UNIX Type: L8", 0, 11, 0},
         {"215 Windows_NT version 5.0", 0, 17, 0},
         {"215 VMS MultiNet V4.4", 0, 12, 0},
         {"215 VMS OpenVMS", 0, 13, 0},
         {"215 MVS is the operating system", 0, 19, 0},
         {"215 MPE/iX", 0, 33, 0},
-        {"215 mpe/ix", 0, 0, 0},  // rows 0 to 8 keep their case
+        {"215 mpe/ix", 0, 0, 0}, // rows 0 to 8 keep their case
         {"215 TANDEM", 0, 31, 0},
         {"215 QVT/Net 4.1", 0, 40, 14},
         {"214-PC FTP server", 0, 0, 14},
@@ -403,7 +407,8 @@ namespace {
 
 std::string TempPath(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / (std::string("ostrand-ascii-") + std::to_string(::getpid()) + name))
+    return (std::filesystem::temp_directory_path()
+            / (std::string("ostrand-ascii-") + std::to_string(::getpid()) + name))
         .string();
 }
 
@@ -421,18 +426,15 @@ TEST(AsciiTransferStream, ReceivedLineEndsBecomeLocalAtEverySplit)
         std::string wire, file;
     };
     const Case cases[] = {
-        {"a\r\nb\r\n", "a\nb\n"},
-        {"a\rb\r\n\r\n", "a\rb\n\n"},  // a lone CR stays
-        {"x\r", "x\r"},                // a CR at the very end stays
-        {"\r\r\n", "\r\n"},
-        {"plain", "plain"},
-        {"", ""},
+        {"a\r\nb\r\n", "a\nb\n"}, {"a\rb\r\n\r\n", "a\rb\n\n"}, // a lone CR stays
+        {"x\r", "x\r"},                                         // a CR at the very end stays
+        {"\r\r\n", "\r\n"},       {"plain", "plain"},           {"", ""},
     };
     const std::string path = TempPath("down");
     for (const Case& c : cases) {
         // Cut the data at every point, as two blocks from the data connection.
         for (size_t cut = 0; cut <= c.wire.size(); ++cut) {
-            std::remove(path.c_str());  // the stream makes its file at the first write
+            std::remove(path.c_str()); // the stream makes its file at the first write
             TSafeFileStream file(path, fmCreate, true);
             engine::TAsciiFileTransferStream stream(file);
             stream.Write(c.wire.data(), static_cast<int64_t>(cut));
@@ -449,7 +451,7 @@ TEST(AsciiTransferStream, SentLinesEndInCrLfOnce)
     const std::string path = TempPath("up");
     const std::pair<std::string, std::string> cases[] = {
         {"a\nb\n", "a\r\nb\r\n"},
-        {"a\r\nb", "a\r\nb"},  // already CR LF: no second CR
+        {"a\r\nb", "a\r\nb"}, // already CR LF: no second CR
         {"\n\n", "\r\n\r\n"},
         {"", ""},
     };
@@ -458,7 +460,7 @@ TEST(AsciiTransferStream, SentLinesEndInCrLfOnce)
         TSafeFileStream file(path, fmOpenRead, true);
         engine::TAsciiFileTransferStream stream(file);
         std::string sent;
-        char block[3];  // small blocks: a CR and its LF fall into different reads
+        char block[3]; // small blocks: a CR and its LF fall into different reads
         for (int64_t n; (n = stream.Read(block, sizeof block)) > 0;)
             sent.append(block, static_cast<size_t>(n));
         EXPECT_EQ(sent, wire);

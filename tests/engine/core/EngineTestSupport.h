@@ -35,13 +35,16 @@ using testsupport::PumpUntil;
 class EngineSettingsRestorer {
 public:
     EngineSettingsRestorer()
-        : keepAlive_(engine::KeepAliveEnabled), quickLogout_(engine::QuickLogout),
-          timeOut_(engine::SocketTimeOut), retryDelay_(engine::ConnectRetryDelay),
-          retryCount_(engine::ConnectRetryCount), hidePings_(engine::HidePings),
-          listingEntries_(engine::ListingEntryLimit), listingBytes_(engine::ListingByteLimit),
+        : keepAlive_(engine::KeepAliveEnabled),
+          quickLogout_(engine::QuickLogout),
+          timeOut_(engine::SocketTimeOut),
+          retryDelay_(engine::ConnectRetryDelay),
+          retryCount_(engine::ConnectRetryCount),
+          hidePings_(engine::HidePings),
+          listingEntries_(engine::ListingEntryLimit),
+          listingBytes_(engine::ListingByteLimit),
           listingLine_(engine::ListingLineLimit)
-    {
-    }
+    {}
     ~EngineSettingsRestorer()
     {
         engine::KeepAliveEnabled = keepAlive_;
@@ -89,8 +92,8 @@ public:
         c.OnAbort = [this](TFTPComponent*) { Events.push_back("Abort"); };
         c.OnCantLogIn = [this](TFTPComponent*) { Events.push_back("CantLogIn"); };
         c.OnCommandCompleted = [this](TFTPComponent*, TFTPCommand cmd, bool ok, bool aborted) {
-            Events.push_back(std::string("Completed ") + CommandName(cmd) + (ok ? " ok" : " failed") +
-                             (aborted ? " aborted" : ""));
+            Events.push_back(std::string("Completed ") + CommandName(cmd) + (ok ? " ok" : " failed")
+                             + (aborted ? " aborted" : ""));
             Completions.push_back({cmd, ok, aborted});
         };
         c.OnConnect = [this](TFTPComponent*) { Events.push_back("Connect"); };
@@ -99,9 +102,7 @@ public:
             Events.push_back("Error " + std::to_string(code) + " " + desc);
             Errors.push_back(code);
         };
-        c.OnLog = [this](TFTPComponent*, const std::string& text, TLogType type) {
-            Log.push_back({text, type});
-        };
+        c.OnLog = [this](TFTPComponent*, const std::string& text, TLogType type) { Log.push_back({text, type}); };
         c.OnLoggedIn = [this](TFTPComponent*) { Events.push_back("LoggedIn"); };
         c.OnDeleteSuccessful = [this](TFTPComponent*, const std::string& name) { Events.push_back("Deleted " + name); };
         c.OnFolderReply = [this](TFTPComponent*, const std::string& folder, uint8_t type, bool result) {

@@ -173,12 +173,14 @@ TEST_F(HeldConnection, AFolderAskedForBehindTheLogInIsSentOnlyWhenTheLogInSuccee
         std::vector<std::string> events; // what the owner hears once it adopts the connection
     };
     const Case cases[] = {
-        {"a log-in that succeeds", "secret",
+        {"a log-in that succeeds",
+         "secret",
          {"Connect", "LoggedIn", "Completed Login ok", "Folder 1 /home/alice/docs/ ok", "Completed SetCurrentFolder ok",
           "Folder 0 /home/alice ok", "Completed GetCurrentFolder ok"}},
         // Nothing is sent for the folder and no reply to it is reported: the
         // owner hears a refused log-in as it would without the folder asked.
-        {"a refused password", "wrong",
+        {"a refused password",
+         "wrong",
          {"Connect", "Disconnect", "CantLogIn", "Completed Login failed", "Completed SetCurrentFolder failed",
           "Completed GetCurrentFolder failed"}},
     };

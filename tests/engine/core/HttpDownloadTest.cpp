@@ -39,13 +39,12 @@ public:
     explicit PythonHttpServer(const fs::path& root)
     {
         portFile = root.parent_path() / (root.filename().string() + ".port");
-        const std::string code =
-            "import functools,http.server,os,sys\n"
-            "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
-            "s=http.server.ThreadingHTTPServer(('127.0.0.1',0),h)\n"
-            "open(sys.argv[2]+'.tmp','w').write(str(s.server_address[1]))\n"
-            "os.rename(sys.argv[2]+'.tmp',sys.argv[2])\n"
-            "s.serve_forever()\n";
+        const std::string code = "import functools,http.server,os,sys\n"
+                                 "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
+                                 "s=http.server.ThreadingHTTPServer(('127.0.0.1',0),h)\n"
+                                 "open(sys.argv[2]+'.tmp','w').write(str(s.server_address[1]))\n"
+                                 "os.rename(sys.argv[2]+'.tmp',sys.argv[2])\n"
+                                 "s.serve_forever()\n";
         const std::string rootArg = root.string(), portArg = portFile.string();
         pid = fork();
         if (pid == 0) {
@@ -76,7 +75,7 @@ public:
 
 class HttpDownload : public ::testing::Test {
 protected:
-    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
+    enginetest::EngineSettingsRestorer settingsRestorer; // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -101,8 +100,8 @@ protected:
     // A scripted peer that answers the request (after its empty line) with raw bytes.
     std::unique_ptr<ScriptedFtpServer> peer(const std::string& response, const std::string& extra = "")
     {
-        return ScriptedFtpServer::start(R"J({"rules": [{"match": "^$", "raw": ")J" + response + R"J(", "action": "close")J" +
-                                        extra + "}], \"default\": []}");
+        return ScriptedFtpServer::start(R"J({"rules": [{"match": "^$", "raw": ")J" + response
+                                        + R"J(", "action": "close")J" + extra + "}], \"default\": []}");
     }
 
     static inline int n = 0;
@@ -147,17 +146,21 @@ TEST_F(HttpDownload, ScriptedResponses)
         std::string response;
         std::string extra;
         bool ok;
-        const char* content;  // nullptr: no file
+        const char* content; // nullptr: no file
     } cases[] = {
         {"body with the header", "HTTP/1.1 200 OK\\r\\nContent-Length: 5\\r\\n\\r\\nhello", "", true, "hello"},
         {"length without blank", "HTTP/1.1 200 OK\\r\\nContent-Length:5\\r\\n\\r\\nhelloEXTRA", "", true, "hello"},
         {"split header", "HTTP/1.1 200 OK\\r\\nContent-Length: 3\\r\\n\\r\\nabc", ", \"split\": true", true, "abc"},
-        {"chunked", "HTTP/1.1 200 OK\\r\\nTransfer-Encoding: chunked\\r\\n\\r\\n5\\r\\nhello\\r\\n6;x=y\\r\\n world\\r\\n0\\r\\n\\r\\n",
+        {"chunked",
+         "HTTP/1.1 200 OK\\r\\nTransfer-Encoding: chunked\\r\\n\\r\\n5\\r\\nhello\\r\\n6;x=y\\r\\n "
+         "world\\r\\n0\\r\\n\\r\\n",
          "", true, "hello world"},
-        {"chunked cut short", "HTTP/1.1 200 OK\\r\\nTransfer-Encoding: chunked\\r\\n\\r\\n5\\r\\nhel", "", false, nullptr},
+        {"chunked cut short", "HTTP/1.1 200 OK\\r\\nTransfer-Encoding: chunked\\r\\n\\r\\n5\\r\\nhel", "", false,
+         nullptr},
         {"short body", "HTTP/1.1 200 OK\\r\\nContent-Length: 100\\r\\n\\r\\nonly this", "", false, nullptr},
         {"no length, close ends", "HTTP/1.0 200 OK\\r\\n\\r\\nuntil close", "", true, "until close"},
-        {"no length, a reset is no end", "HTTP/1.0 200 OK\\r\\n\\r\\ncut off", ", \"action\": \"reset\", \"action_delay\": 0.3", false, nullptr},
+        {"no length, a reset is no end", "HTTP/1.0 200 OK\\r\\n\\r\\ncut off",
+         ", \"action\": \"reset\", \"action_delay\": 0.3", false, nullptr},
         {"empty body", "HTTP/1.1 200 OK\\r\\nContent-Length: 0\\r\\n\\r\\n", "", true, ""},
         {"redirect", "HTTP/1.1 302 Found\\r\\nLocation: http://elsewhere/\\r\\n\\r\\n", "", false, nullptr},
         {"LF only", "HTTP/1.0 200 OK\\nContent-Length: 2\\n\\nok", "", true, "ok"},
@@ -180,7 +183,8 @@ TEST_F(HttpDownload, ScriptedResponses)
         EXPECT_EQ(s->received().front(), "GET /f.bin HTTP/1.1");
         EXPECT_TRUE(r->Errors.empty()) << "no error event below 400";
         if (k.ok && k.content && !r->Progress.empty() && std::string(k.name) == "body with the header") {
-            EXPECT_EQ(r->Progress.front(), (std::pair<uint8_t, int64_t>{0, 5})) << "progress starts after the early body";
+            EXPECT_EQ(r->Progress.front(), (std::pair<uint8_t, int64_t>{0, 5}))
+                << "progress starts after the early body";
         }
     }
 }
@@ -232,7 +236,7 @@ TEST_F(HttpDownload, ALocalFileThatCannotBeCreatedFailsWithTheStreamMessage)
 {
     auto s = peer("HTTP/1.1 200 OK\\r\\nContent-Length: 5\\r\\n\\r\\nhello");
     std::ofstream(dir / "plain") << "x";
-    const fs::path out = dir / "plain" / "f.bin";  // a folder that is a file
+    const fs::path out = dir / "plain" / "f.bin"; // a folder that is a file
     EXPECT_FALSE(get("http://127.0.0.1:" + std::to_string(s->port()) + "/f.bin", out));
     EXPECT_TRUE(r->LogContains("Cannot create file")) << r->LogText();
     EXPECT_TRUE(r->HasEvent("Disconnect"));
@@ -248,9 +252,12 @@ TEST_F(HttpDownload, PresentZeroLengthEndsWithoutWaitingForTheClose)
         const char* rule;
         const char* content;
     } cases[] = {
-        {"zero length", R"J({"match": "^$", "raw": "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "action": "stall"})J", ""},
-        {"last chunk", R"J({"match": "^$", "raw": "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
-            "split": true, "action": "stall"})J", "abc"},
+        {"zero length",
+         R"J({"match": "^$", "raw": "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", "action": "stall"})J", ""},
+        {"last chunk",
+         R"J({"match": "^$", "raw": "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+            "split": true, "action": "stall"})J",
+         "abc"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

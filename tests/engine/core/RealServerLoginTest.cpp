@@ -23,7 +23,7 @@ namespace {
 
 class RealServerLogin : public ::testing::TestWithParam<ServerKind> {
 protected:
-    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
+    enginetest::EngineSettingsRestorer settingsRestorer; // every engine setting back after each test
     void SetUp() override
     {
         std::string why = RealFtpServer::UnavailableReason(GetParam());

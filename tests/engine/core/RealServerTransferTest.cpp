@@ -49,11 +49,11 @@ void writeFile(const fs::path& p, const std::string& data)
     std::ofstream(p, std::ios::binary) << data;
 }
 
-using Param = std::tuple<ServerKind, bool>;  // server, passive
+using Param = std::tuple<ServerKind, bool>; // server, passive
 
 class RealTransfer : public ::testing::TestWithParam<Param> {
 protected:
-    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
+    enginetest::EngineSettingsRestorer settingsRestorer; // every engine setting back after each test
     void SetUp() override
     {
         std::string why = RealFtpServer::UnavailableReason(std::get<0>(GetParam()));
@@ -62,10 +62,10 @@ protected:
         enginetest::EnsureApp();
         SocketTimeOut = 15000;
         server = RealFtpServer::start(std::get<0>(GetParam()));
-        local = fs::temp_directory_path() / ("ostrand-transfer-" + std::to_string(getpid()) + "-" +
-                                             std::to_string(counter++));
+        local = fs::temp_directory_path()
+                / ("ostrand-transfer-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(local);
-        c = std::make_unique<TFTPComponent>();  // ownerless: resumes without the probe
+        c = std::make_unique<TFTPComponent>(); // ownerless: resumes without the probe
         enginetest::PointAt(*c, *server, server->user(), server->password());
         c->Passive = std::get<1>(GetParam());
         r = std::make_unique<EventRecorder>(*c);
@@ -102,9 +102,7 @@ protected:
 TEST_P(RealTransfer, DownloadsAndUploadsEveryByte)
 {
     // Around the engine's block size (256 KiB), small buffers and odd sizes.
-    const size_t sizes[] = {0,           1,          4095,       4096,           4097,
-                            65536,       262143,     262144,     262145,         2 * 262144 + 1,
-                            3 * 1024 * 1024 + 7};
+    const size_t sizes[] = {0, 1, 4095, 4096, 4097, 65536, 262143, 262144, 262145, 2 * 262144 + 1, 3 * 1024 * 1024 + 7};
     unsigned seed = 1;
     for (size_t size : sizes) {
         const std::string data = randomBytes(size, seed++);
@@ -118,8 +116,8 @@ TEST_P(RealTransfer, DownloadsAndUploadsEveryByte)
 
         // UTF-8, and for vsftpd (which keeps names as bytes) a lone Latin-1 byte;
         // pyftpdlib decodes names as UTF-8 and would store another name.
-        const std::string upName = "up " + std::to_string(size) + " \xC3\xBC" +
-                                   (server->kind() == ServerKind::Vsftpd ? "\xE9" : "") + ".bin";
+        const std::string upName =
+            "up " + std::to_string(size) + " \xC3\xBC" + (server->kind() == ServerKind::Vsftpd ? "\xE9" : "") + ".bin";
         c->Upload(target.string(), "", upName, 2, 0);
         ASSERT_TRUE(run(2)) << size << r->LogText();
         EXPECT_EQ(readFile(server->root() / upName) == data, true) << "upload of " << size << " bytes";
@@ -225,7 +223,7 @@ TEST_P(RealTransfer, FolderCommandsListingRenameDeleteAndChmod)
 {
     c->GetCurrentFolder();
     ASSERT_TRUE(run(1));
-    EXPECT_TRUE(r->HasEvent("Folder 0 /" ) || r->LogContains("257")) << r->LogText();
+    EXPECT_TRUE(r->HasEvent("Folder 0 /") || r->LogContains("257")) << r->LogText();
 
     c->CreateFolder("new dir", "");
     ASSERT_TRUE(run(1)) << r->LogText();
@@ -254,7 +252,7 @@ TEST_P(RealTransfer, FolderCommandsListingRenameDeleteAndChmod)
     EXPECT_TRUE(fs::exists(server->root() / "b.txt"));
     EXPECT_TRUE(r->HasEvent("Renamed a.txt b.txt"));
 
-    c->ChangeAttributes("b.txt", 0x0004 | 0x0008 | 0x0020 | 0x0100);  // 644
+    c->ChangeAttributes("b.txt", 0x0004 | 0x0008 | 0x0020 | 0x0100); // 644
     run(1);
     EXPECT_TRUE(r->LogHas("SITE CHMOD 644 b.txt", TLogType::Command));
 
@@ -262,7 +260,7 @@ TEST_P(RealTransfer, FolderCommandsListingRenameDeleteAndChmod)
     c->Upload((local / "mode src.txt").string(), "", "mode.txt", 1, 0);
     ASSERT_TRUE(run(2)) << r->LogText();
     EXPECT_TRUE(r->LogHas("TYPE A", TLogType::Command));
-    c->ChangeAttributes("mode.txt", 0x0004 | 0x0008 | 0x0020);  // 640
+    c->ChangeAttributes("mode.txt", 0x0004 | 0x0008 | 0x0020); // 640
     ASSERT_TRUE(run(1)) << r->LogText();
     EXPECT_EQ(fs::status(server->root() / "mode.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -306,7 +304,8 @@ TEST_P(RealTransfer, AListingIsParsedAsItArrivesAndStoppedPastALimit)
         int64_t limit;
         std::string message;
     } cases[] = {
-        {"entries", ListingEntryLimit, 100, "The listing was stopped after 100 entries: no real folder holds that many"},
+        {"entries", ListingEntryLimit, 100,
+         "The listing was stopped after 100 entries: no real folder holds that many"},
         {"bytes", ListingByteLimit, 5000,
          "The listing was stopped after 5,000 bytes: no real folder's listing is that long"},
         {"line", ListingLineLimit, 30, "The listing was stopped: the server sent a line longer than any folder entry"},
@@ -324,7 +323,8 @@ TEST_P(RealTransfer, AListingIsParsedAsItArrivesAndStoppedPastALimit)
         EXPECT_FALSE(listing) << "a stopped listing is not delivered";
         EXPECT_EQ(r->Errors, std::vector<int>{ListingStoppedError});
         EXPECT_TRUE(std::find(r->Events.begin() + events, r->Events.end(),
-                              "Error " + std::to_string(ListingStoppedError) + " " + k.message) != r->Events.end())
+                              "Error " + std::to_string(ListingStoppedError) + " " + k.message)
+                    != r->Events.end())
             << r->LogText();
         // The connection goes on: the next listing comes whole.
         c->List("/many", "");
@@ -425,7 +425,7 @@ std::vector<pid_t> sessionProcesses(const RealFtpServer& server)
         return all;
     std::vector<pid_t> sessions;
     for (pid_t pid : all)
-        if (getpgid(pid) != pid)  // the listener leads its process group
+        if (getpgid(pid) != pid) // the listener leads its process group
             sessions.push_back(pid);
     return sessions;
 }
@@ -445,8 +445,8 @@ TEST_P(RealTransfer, AServerThatDropsTheConnectionsMidTransferFailsTheDownload)
     EXPECT_EQ(r->Completions[2].Command, TFTPCommand::Download);
     EXPECT_FALSE(r->Completions[2].Success);
     EXPECT_FALSE(r->Completions[2].Aborted);
-    EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error) ||
-                r->LogContains("The data connection closed after"))
+    EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error)
+                || r->LogContains("The data connection closed after"))
         << r->LogText();
     EXPECT_LT(sizeOf(local / "dropped.bin"), size);
     EXPECT_GT(sizeOf(local / "dropped.bin"), 1 << 20) << "what arrived is kept for a resume";
@@ -465,8 +465,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, RealTransfer,
                          ::testing::Combine(::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
                                             ::testing::Bool()),
                          [](const auto& info) {
-                             return std::string(testsupport::KindName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) ? "Passive" : "Active");
+                             return std::string(testsupport::KindName(std::get<0>(info.param)))
+                                    + (std::get<1>(info.param) ? "Passive" : "Active");
                          });
 
 } // namespace

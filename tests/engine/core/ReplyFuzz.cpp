@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             parseLine(line.Text);
         }
         if (reader.LineTooLong())
-            reader.Clear();  // the engine drops the connection here
+            reader.Clear(); // the engine drops the connection here
     }
     return 0;
 }

@@ -33,12 +33,13 @@ std::string scriptWithKeepAliveRule(const std::string& keepAliveRule)
         {"match": "USER ", "reply": ["331 Password"]},
         {"match": "PASS ", "reply": ["230 In"]},
         {"match": "SYST", "reply": ["215 UNIX Type: L8"], "once": true},
-        {"match": "(HELP|STAT|NOOP|SYST|PWD).*", )" + keepAliveRule + R"(}]})";
+        {"match": "(HELP|STAT|NOOP|SYST|PWD).*", )"
+           + keepAliveRule + R"(}]})";
 }
 
 class ScriptedControl : public ::testing::Test {
 protected:
-    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
+    enginetest::EngineSettingsRestorer settingsRestorer; // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -149,7 +150,8 @@ TEST_F(ScriptedControl, AbortDuringABlockedReadEndsItAtOnce)
 TEST_F(ScriptedControl, ResetControlConnectionIsConnectionResetByPeer)
 {
     for (const char* action : {"reset", "close"}) {
-        auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(std::string(R"("reply": [], "action": ")") + action + "\""));
+        auto s = ScriptedFtpServer::start(
+            scriptWithKeepAliveRule(std::string(R"("reply": [], "action": ")") + action + "\""));
         EventRecorder* r;
         auto c = loggedIn(*s, r);
         c->NoOp();
@@ -172,7 +174,7 @@ TEST_F(ScriptedControl, DestroyingAComponentWhileBlockedDoesNotHang)
     auto start = Clock::now();
     c.reset();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "long before the 10 s time-out";
-    enginetest::PumpFor(50);  // events posted before the end are dropped, not delivered
+    enginetest::PumpFor(50); // events posted before the end are dropped, not delivered
 }
 
 TEST_F(ScriptedControl, DestroyingAComponentInsideItsOwnHandlerIsSafe)
@@ -243,7 +245,7 @@ TEST_F(ScriptedControl, LogoutOnABusyConnectionAbortsAndClosesWithoutQuit)
     auto c = std::make_unique<TFTPComponent>(&owner);
     enginetest::PointAt(*c, *s);
     EventRecorder r(*c);
-    c->Login();  // detection takes the one "SYST" answer, so every keep-alive command stalls
+    c->Login(); // detection takes the one "SYST" answer, so every keep-alive command stalls
     ASSERT_TRUE(r.WaitForCompletions(1));
     c->NoOp();
     ASSERT_TRUE(enginetest::PumpUntil([&] { return c->Busy() && s->received().size() >= 6; }));
@@ -263,11 +265,11 @@ TEST_F(ScriptedControl, AbortBetweenQueuedCommandsClearsBoth)
     EventRecorder* r;
     auto c = loggedIn(*s, r);
     const size_t before = s->received().size();
-    c->NoOp();  // runs until the server lets its reply go
+    c->NoOp(); // runs until the server lets its reply go
     // Busy is set before the keep-alive command goes out: the abort comes while
     // the server holds that command.
     ASSERT_TRUE(enginetest::PumpUntil([&] { return s->received().size() > before; }));
-    c->Download("", "a", "/nonexistent/a", 2, 0);  // SetType and Download wait in the queue
+    c->Download("", "a", "/nonexistent/a", 2, 0); // SetType and Download wait in the queue
     c->Abort();
     ASSERT_TRUE(r->WaitForCompletions(2));
     s->release("noop");
@@ -282,18 +284,19 @@ TEST_F(ScriptedControl, RepliesStayInStepAfterAnAbortOrATimeOut)
 {
     const struct {
         const char* name;
-        const char* rule;  // how the server answers the command that goes astray
+        const char* rule; // how the server answers the command that goes astray
         std::function<void(TFTPComponent&, ScriptedFtpServer&, EventRecorder&)> strayCommand;
         const char* note;
     } cases[] = {
-        {"abort while TYPE waits for its reply", R"({"match": "TYPE ", "hold": "type", "reply": ["200 Type set to I."]})",
+        {"abort while TYPE waits for its reply",
+         R"({"match": "TYPE ", "hold": "type", "reply": ["200 Type set to I."]})",
          [](TFTPComponent& c, ScriptedFtpServer& s, EventRecorder& r) {
              c.Download("", "f.bin", "/nonexistent/f.bin", 2, 0);
              ASSERT_TRUE(enginetest::PumpUntil([&] { return s.received().back() == "TYPE I"; }));
              c.Abort();
              ASSERT_TRUE(r.WaitForCompletions(2, 30000));
              EXPECT_TRUE(r.Completions[1].Aborted);
-             s.release("type");  // the reply comes after its command ended
+             s.release("type"); // the reply comes after its command ended
          },
          "(The late reply to TYPE was passed over)"},
         {"time-out while DELE waits for its reply", R"({"match": "DELE ", "hold": "dele", "reply": ["250 Deleted."]})",
@@ -304,7 +307,7 @@ TEST_F(ScriptedControl, RepliesStayInStepAfterAnAbortOrATimeOut)
              EXPECT_FALSE(r.Completions[1].Success);
              EXPECT_FALSE(r.HasEvent("Deleted x"));
              SocketTimeOut = 10000;
-             s.release("dele");  // the reply comes after its command timed out
+             s.release("dele"); // the reply comes after its command timed out
          },
          "(The late reply to DELE was passed over)"},
     };
@@ -315,8 +318,8 @@ TEST_F(ScriptedControl, RepliesStayInStepAfterAnAbortOrATimeOut)
             {"match": "PASS ", "reply": ["230 In"]},
             {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
             {"match": "PWD", "reply": ["257 \"/home\" is the folder."]},
-            {"match": "MKD ", "reply": ["257 \"/home/n\" created."]},)") +
-                                          k.rule + "]}");
+            {"match": "MKD ", "reply": ["257 \"/home/n\" created."]},)")
+                                          + k.rule + "]}");
         EventRecorder* r;
         auto c = loggedIn(*s, r);
         k.strayCommand(*c, *s, *r);
@@ -348,8 +351,8 @@ TEST_F(ScriptedControl, AReplyThatNeverComesIsWaitedForOnceMore)
     ASSERT_TRUE(r->WaitForCompletions(4)) << r->LogText();
     EXPECT_FALSE(r->Completions[1].Success);
     EXPECT_FALSE(r->Completions[2].Success);
-    EXPECT_TRUE(r->LogHas("The server has not answered an earlier command; its reply is no longer waited for",
-                          TLogType::Error))
+    EXPECT_TRUE(
+        r->LogHas("The server has not answered an earlier command; its reply is no longer waited for", TLogType::Error))
         << r->LogText();
     EXPECT_TRUE(r->Completions[3].Success) << r->LogText();
     EXPECT_TRUE(r->HasEvent("Folder 2 n ok"));
@@ -389,7 +392,8 @@ TEST_F(DiagnosticLog, LinesHaveTheFormatAndNoPassword)
     EXPECT_NE(text.find("Sending command \"PASS xxxxx\""), std::string::npos);
     EXPECT_NE(text.find("Host 127.0.0.1: Executing command \"Login\""), std::string::npos);
     // Engine lines carry the thread id; the multi-line log text has its breaks as "~".
-    std::regex engineLine(R"(^\d\d:\d\d:\d\d - \d{6,}ms - [0-9A-F]{8} - Host 127\.0\.0\.1: Notify Log\. Message = "Attempting to connect to 127\.0\.0\.1, attempt 1~~"\r$)");
+    std::regex engineLine(
+        R"(^\d\d:\d\d:\d\d - \d{6,}ms - [0-9A-F]{8} - Host 127\.0\.0\.1: Notify Log\. Message = "Attempting to connect to 127\.0\.0\.1, attempt 1~~"\r$)");
     std::istringstream lines(text);
     std::string line;
     bool found = false;
@@ -403,7 +407,7 @@ TEST_F(DiagnosticLog, AnUnwritableLogNeverFailsACommand)
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("ostrand-plainfile-" + std::to_string(getpid()));
     std::ofstream(file) << "x";
-    SetDebugLogFile(file / "Debug.txt");  // a path under a regular file
+    SetDebugLogFile(file / "Debug.txt"); // a path under a regular file
     DebugMode = true;
     auto s = ScriptedFtpServer::start(scriptWithKeepAliveRule(R"("reply": ["200 OK"])"));
     TFTPComponent c;

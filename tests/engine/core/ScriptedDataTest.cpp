@@ -33,8 +33,8 @@ std::string script(const std::string& rules)
         {"match": "PASS ", "reply": ["230 In"]},
         {"match": "TYPE ", "reply": ["200 Type set"]},
         {"match": "SIZE ", "reply": ["550 No SIZE here"]},
-        {"match": "PORT ", "port": true, "reply": ["200 PORT ok"]},)J" +
-           rules + R"J(
+        {"match": "PORT ", "port": true, "reply": ["200 PORT ok"]},)J"
+           + rules + R"J(
         {"match": "(NOOP|HELP|STAT|SYST|PWD)", "reply": ["200 OK"]}]})J";
 }
 
@@ -48,7 +48,7 @@ std::string readFile(const fs::path& p)
 
 class ScriptedData : public ::testing::Test {
 protected:
-    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
+    enginetest::EngineSettingsRestorer settingsRestorer; // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -101,8 +101,8 @@ TEST_F(ScriptedData, RefusedPasvFallsBackToActiveForGood)
     c->Download("", "f.bin", (local / "f.bin").string(), 2, 0);
     ASSERT_TRUE(run(2));
     EXPECT_EQ(readFile(local / "f.bin"), "0123456789");
-    EXPECT_TRUE(r->LogHas("Server does not support passive (PASV) mode, using active (PORT) mode instead...",
-                          TLogType::Info));
+    EXPECT_TRUE(
+        r->LogHas("Server does not support passive (PASV) mode, using active (PORT) mode instead...", TLogType::Info));
     EXPECT_TRUE(r->HasEvent("Size 10")) << "the size the 150 reply announced";
     EXPECT_FALSE(c->Passive.load());
     EXPECT_TRUE(c->PassiveFallback.load());
@@ -126,7 +126,7 @@ TEST_F(ScriptedData, ShortDownloadsAreFailures)
         int type;              // 2 binary, 1 ASCII
         const char* sizeReply; // the SIZE reply
         bool success;
-        size_t sizeCommands;   // SIZE before (no size passed in) and after (the listing's size not met)
+        size_t sizeCommands; // SIZE before (no size passed in) and after (the listing's size not met)
     };
     const Case cases[] = {
         {"announced, another local name", "150 Opening BINARY mode data connection for report.bin (1000 bytes).", 500,
@@ -147,9 +147,11 @@ TEST_F(ScriptedData, ShortDownloadsAreFailures)
             {"match": "PASS ", "reply": ["230 In"]},
             {"match": "TYPE ", "reply": ["200 Type set"]},
             {"match": "PASV", "pasv": true},
-            {"match": "SIZE ", "reply": [")J") + k.sizeReply + R"J("]},
-            {"match": "RETR ", "reply": [")J" + k.announce + R"J("], "data": {"size": )J" +
-                                          std::to_string(k.sent) + R"J(}, "final": ["226 Transfer complete."]},
+            {"match": "SIZE ", "reply": [")J")
+                                          + k.sizeReply + R"J("]},
+            {"match": "RETR ", "reply": [")J"
+                                          + k.announce + R"J("], "data": {"size": )J" + std::to_string(k.sent)
+                                          + R"J(}, "final": ["226 Transfer complete."]},
             {"match": "(NOOP|HELP|STAT|SYST|PWD)", "reply": ["200 OK"]}]})J");
         login(*s, true);
         c->Download("/pub/", "/pub/report.bin", (local / "copy of report.bin").string(), uint8_t(k.type), k.listed);
@@ -175,7 +177,8 @@ TEST_F(ScriptedData, PasvNamingAnotherHostStillConnectsToTheServer)
 TEST_F(ScriptedData, IllegalPasvReplyFailsTheTransfer)
 {
     for (const char* reply : {"227 Entering Passive Mode", "227 (1,2,3,4,5)", "227 (127,0,0,1,300,1)"}) {
-        auto s = ScriptedFtpServer::start(script(std::string(R"J({"match": "PASV", "reply": [")J") + reply + R"J("]},)J"));
+        auto s =
+            ScriptedFtpServer::start(script(std::string(R"J({"match": "PASV", "reply": [")J") + reply + R"J("]},)J"));
         login(*s, true);
         c->Download("", "f.bin", (local / "f.bin").string(), 2, 5);
         EXPECT_FALSE(run(2)) << reply;
@@ -214,10 +217,12 @@ TEST_F(ScriptedData, AbortInTheMiddleOfADownload)
     c->Download("", "big.bin", (local / "big.bin").string(), 2, 20000000);
     // Bytes have arrived: the abort lands in the middle of the data. The server
     // paces its 20 MB, so a client that went on reading would take seconds more.
-    ASSERT_TRUE(enginetest::PumpUntil([&] {
-        std::error_code ec;
-        return fs::file_size(local / "big.bin", ec) > 0 && !ec;
-    }, 60000));
+    ASSERT_TRUE(enginetest::PumpUntil(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(local / "big.bin", ec) > 0 && !ec;
+        },
+        60000));
     c->Abort();
     ASSERT_TRUE(r->WaitForCompletions(3, 60000));
     EXPECT_TRUE(r->Completions[2].Aborted);
@@ -370,7 +375,9 @@ TEST_F(ScriptedData, ListingOnTypeOneGivesNoListAndAMaskGoesOnTheCommand)
     EXPECT_FALSE(listed);
     c->ServerType = 11;
     std::unique_ptr<TRemoteListing> list;
-    c->OnProcessList = [&](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing> l) { list = std::move(l); };
+    c->OnProcessList = [&](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing> l) {
+        list = std::move(l);
+    };
     c->List("/", "*.*");
     EXPECT_TRUE(run(1));
     ASSERT_TRUE(list);
@@ -379,7 +386,7 @@ TEST_F(ScriptedData, ListingOnTypeOneGivesNoListAndAMaskGoesOnTheCommand)
     EXPECT_EQ(count(s->received(), "LIST *.txt"), 1u);
     EXPECT_EQ(count(s->received(), "LIST"), 2u);
     for (auto& p : r->Progress)
-        (void)p;  // listings report progress with ShowProgress off (not recorded here)
+        (void)p; // listings report progress with ShowProgress off (not recorded here)
 }
 
 TEST_F(ScriptedData, ProgressIsReportedAtMostEvery700Milliseconds)
@@ -416,7 +423,7 @@ TEST_F(ScriptedData, MvsModeWorksRelativeToTheDataSetFolder)
     c->GetCurrentFolder();
     EXPECT_TRUE(run(1));
     EXPECT_TRUE(r->HasEvent("Folder 0 'USER.' ok"));
-    c->CreateFolder("'USER.DIR.'NEW'", "'USER.DIR.'");  // the folder, the name and its closing quote
+    c->CreateFolder("'USER.DIR.'NEW'", "'USER.DIR.'"); // the folder, the name and its closing quote
     EXPECT_TRUE(run(1)) << r->LogText();
     c->Rename("'USER.DIR.'A", "'USER.DIR.'B", "'USER.DIR.'");
     EXPECT_TRUE(run(1)) << r->LogText();
@@ -475,8 +482,7 @@ TEST_F(ScriptedData, ADataTimeOutIsReportedOncePerRun)
     c->Download("", "f.bin", (local / "f.bin").string(), 2, 100);
     EXPECT_FALSE(run(2));
     enginetest::PumpFor(100);
-    EXPECT_EQ(r->Errors, std::vector<int>(count(s->received(), "RETR"), 10060))
-        << ::testing::PrintToString(r->Events);
+    EXPECT_EQ(r->Errors, std::vector<int>(count(s->received(), "RETR"), 10060)) << ::testing::PrintToString(r->Events);
 }
 
 TEST_F(ScriptedData, TheLinesOfAnExchangeAreShownWhileTheServerHoldsItsAnswer)
@@ -494,8 +500,7 @@ TEST_F(ScriptedData, TheLinesOfAnExchangeAreShownWhileTheServerHoldsItsAnswer)
     // Everything told so far has been delivered: what comes next has no event
     // after it until the server answers "RETR".
     s->release("pasv");
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return r->LogHas("RETR f.bin", TLogType::Command); }))
-        << r->LogText();
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return r->LogHas("RETR f.bin", TLogType::Command); })) << r->LogText();
     EXPECT_TRUE(r->LogContains("227 ")) << r->LogText();
     EXPECT_TRUE(c->Busy()) << "the download still waits for its answer";
     s->release("retr");
@@ -517,7 +522,7 @@ TEST_F(ScriptedData, AbortWhileTheTransferCommandAwaitsItsAnswerKeepsTheRepliesI
     c->Download("", "f.bin", (local / "f.bin").string(), 2, 3);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return count(s->received(), "RETR f.bin") == 1; }));
     c->Abort();
-    s->release("retr");  // the answer comes once the abort is under way
+    s->release("retr"); // the answer comes once the abort is under way
     ASSERT_TRUE(r->WaitForCompletions(3, 30000));
     EXPECT_TRUE(r->Completions[2].Aborted);
     EXPECT_TRUE(r->LogHas("426 Transfer aborted.", TLogType::Error)) << r->LogText();
@@ -544,7 +549,9 @@ TEST_F(ScriptedData, EventsOfADownloadArriveInTheOrderOfTheExchange)
         const bool cut = text.rfind("227", 0) == 0 || text.rfind("Transferred", 0) == 0;
         seq.push_back("L" + std::to_string(static_cast<int>(type)) + " " + (cut ? text.substr(0, 15) : text));
     };
-    c->OnUpdateFileSize = [&](TFTPComponent*, const std::string&, int64_t size) { seq.push_back("S " + std::to_string(size)); };
+    c->OnUpdateFileSize = [&](TFTPComponent*, const std::string&, int64_t size) {
+        seq.push_back("S " + std::to_string(size));
+    };
     c->OnProgress = [&](TFTPComponent*, uint8_t state, bool show, int64_t position) {
         if (state != 1)
             seq.push_back("P" + std::to_string(state) + (show ? " shown " : " hidden ") + std::to_string(position));
@@ -556,14 +563,22 @@ TEST_F(ScriptedData, EventsOfADownloadArriveInTheOrderOfTheExchange)
     };
     c->Download("", "f.bin", (local / "f.bin").string(), 2, 0);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return done == 2; }));
-    const std::vector<std::string> expected = {
-        "L1 TYPE I", "L2 200 Type set to I.", "C SetType ok",
-        "L1 SIZE f.bin", "L2 213 10", "S 10",
-        "L1 PASV", "L2 227 Entering Pa",
-        "L1 RETR f.bin", "L2 150 Opening BINARY mode data connection for f.bin (10 bytes).", "S 10",
-        "P0 shown 0", "P2 shown 10",
-        "L2 226 Transfer complete.", "L3 Transferred 10 ",
-        "C Download ok"};
+    const std::vector<std::string> expected = {"L1 TYPE I",
+                                               "L2 200 Type set to I.",
+                                               "C SetType ok",
+                                               "L1 SIZE f.bin",
+                                               "L2 213 10",
+                                               "S 10",
+                                               "L1 PASV",
+                                               "L2 227 Entering Pa",
+                                               "L1 RETR f.bin",
+                                               "L2 150 Opening BINARY mode data connection for f.bin (10 bytes).",
+                                               "S 10",
+                                               "P0 shown 0",
+                                               "P2 shown 10",
+                                               "L2 226 Transfer complete.",
+                                               "L3 Transferred 10 ",
+                                               "C Download ok"};
     EXPECT_EQ(seq, expected);
     EXPECT_EQ(readFile(local / "f.bin"), "0123456789");
 }
@@ -617,7 +632,8 @@ TEST_F(ScriptedData, ARefusedTypeFailsTheTransferQueuedBehindItWithoutRunningIt)
     std::ofstream(local / "up.bin", std::ios::binary) << "upload";
     std::vector<std::string> completions;
     c->OnCommandCompleted = [&](TFTPComponent*, TFTPCommand command, bool ok, bool aborted) {
-        completions.push_back(std::string(CommandName(command)) + (ok ? " ok" : " failed") + (aborted ? " aborted" : ""));
+        completions.push_back(std::string(CommandName(command)) + (ok ? " ok" : " failed")
+                              + (aborted ? " aborted" : ""));
     };
     c->Download("", "refused.bin", (local / "refused.bin").string(), 3, 10);
     c->Upload((local / "up.bin").string(), "", "up.bin", 3, 0);
@@ -661,29 +677,40 @@ TEST_F(ScriptedData, EachHandlerAloneGetsItsOwnEvents)
         {"Abort", [](TFTPComponent& c, bool& f) { c.OnAbort = [&f](TFTPComponent*) { f = true; }; }},
         {"CantLogIn", [](TFTPComponent& c, bool& f) { c.OnCantLogIn = [&f](TFTPComponent*) { f = true; }; }},
         {"CommandCompleted",
-         [](TFTPComponent& c, bool& f) { c.OnCommandCompleted = [&f](TFTPComponent*, TFTPCommand, bool, bool) { f = true; }; }},
+         [](TFTPComponent& c, bool& f) {
+             c.OnCommandCompleted = [&f](TFTPComponent*, TFTPCommand, bool, bool) { f = true; };
+         }},
         {"Connect", [](TFTPComponent& c, bool& f) { c.OnConnect = [&f](TFTPComponent*) { f = true; }; }},
         {"DeleteSuccessful",
-         [](TFTPComponent& c, bool& f) { c.OnDeleteSuccessful = [&f](TFTPComponent*, const std::string&) { f = true; }; }},
+         [](TFTPComponent& c, bool& f) {
+             c.OnDeleteSuccessful = [&f](TFTPComponent*, const std::string&) { f = true; };
+         }},
         {"Disconnect", [](TFTPComponent& c, bool& f) { c.OnDisconnect = [&f](TFTPComponent*) { f = true; }; }},
-        {"Error", [](TFTPComponent& c, bool& f) { c.OnError = [&f](TFTPComponent*, int32_t, const std::string&) { f = true; }; }},
+        {"Error", [](TFTPComponent& c,
+                     bool& f) { c.OnError = [&f](TFTPComponent*, int32_t, const std::string&) { f = true; }; }},
         {"FolderReply",
          [](TFTPComponent& c, bool& f) {
              c.OnFolderReply = [&f](TFTPComponent*, const std::string&, uint8_t, bool) { f = true; };
          }},
-        {"Log", [](TFTPComponent& c, bool& f) { c.OnLog = [&f](TFTPComponent*, const std::string&, TLogType) { f = true; }; }},
+        {"Log",
+         [](TFTPComponent& c, bool& f) { c.OnLog = [&f](TFTPComponent*, const std::string&, TLogType) { f = true; }; }},
         {"LoggedIn", [](TFTPComponent& c, bool& f) { c.OnLoggedIn = [&f](TFTPComponent*) { f = true; }; }},
         {"ProcessList",
          [](TFTPComponent& c, bool& f) {
-             c.OnProcessList = [&f](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing> l) { f = l != nullptr; };
+             c.OnProcessList = [&f](TFTPComponent*, const std::string&, std::unique_ptr<TRemoteListing> l) {
+                 f = l != nullptr;
+             };
          }},
-        {"Progress", [](TFTPComponent& c, bool& f) { c.OnProgress = [&f](TFTPComponent*, uint8_t, bool, int64_t) { f = true; }; }},
+        {"Progress",
+         [](TFTPComponent& c, bool& f) { c.OnProgress = [&f](TFTPComponent*, uint8_t, bool, int64_t) { f = true; }; }},
         {"RenameSuccessful",
          [](TFTPComponent& c, bool& f) {
              c.OnRenameSuccessful = [&f](TFTPComponent*, const std::string&, const std::string&) { f = true; };
          }},
         {"UpdateFileSize",
-         [](TFTPComponent& c, bool& f) { c.OnUpdateFileSize = [&f](TFTPComponent*, const std::string&, int64_t) { f = true; }; }},
+         [](TFTPComponent& c, bool& f) {
+             c.OnUpdateFileSize = [&f](TFTPComponent*, const std::string&, int64_t) { f = true; };
+         }},
     };
     for (const auto& [name, assign] : kinds) {
         SCOPED_TRACE(name);
@@ -710,7 +737,8 @@ TEST_F(ScriptedData, EachHandlerAloneGetsItsOwnEvents)
         c.Rename("a", "b", "");
         c.Download("", "f.bin", (local / "f.bin").string(), 2, 0);
         c.NoOp();
-        ASSERT_TRUE(enginetest::PumpUntil([&] { return c.Busy() && c.Thread()->Queue.Count() == 0 && fs::exists(local / "f.bin"); }));
+        ASSERT_TRUE(enginetest::PumpUntil(
+            [&] { return c.Busy() && c.Thread()->Queue.Count() == 0 && fs::exists(local / "f.bin"); }));
         enginetest::PumpFor(50);
         c.Abort();
         settle();
@@ -727,9 +755,9 @@ TEST_F(ScriptedData, ResumeRules)
         const char* name;
         bool restAccepted;
         bool canResume;
-        const char* localBefore;  // nullptr: no local file
+        const char* localBefore; // nullptr: no local file
         int64_t resumePos;
-        const char* restSent;  // nullptr: no REST
+        const char* restSent; // nullptr: no REST
         std::string localAfter;
         bool unableLine;
     } cases[] = {
@@ -742,8 +770,10 @@ TEST_F(ScriptedData, ResumeRules)
         SCOPED_TRACE(k.name);
         auto s = ScriptedFtpServer::start(script(std::string(R"J(
             {"match": "PASV", "pasv": true},
-            {"match": "REST ", "reply": [")J") + (k.restAccepted ? "350 Restarting" : "502 No REST") + R"J("]},
-            {"match": "RETR ", "reply": ["150 Go"], "data": {"send": ")J" + whole + R"J("}, "final": ["226 Done."]},)J"));
+            {"match": "REST ", "reply": [")J") + (k.restAccepted ? "350 Restarting" : "502 No REST")
+                                                 + R"J("]},
+            {"match": "RETR ", "reply": ["150 Go"], "data": {"send": ")J"
+                                                 + whole + R"J("}, "final": ["226 Done."]},)J"));
         login(*s, true);
         c->CanResume = k.canResume;
         const fs::path file = local / "r.bin";
@@ -768,7 +798,8 @@ TEST_F(ScriptedData, ResumedUploadSendsTheRestOrTheWholeSourceWhenRestIsRefused)
         SCOPED_TRACE(accepted ? "REST accepted" : "REST refused");
         auto s = ScriptedFtpServer::start(script(std::string(R"J(
             {"match": "PASV", "pasv": true},
-            {"match": "REST ", "reply": [")J") + (accepted ? "350 Restarting" : "500 No") + R"J("]},
+            {"match": "REST ", "reply": [")J") + (accepted ? "350 Restarting" : "500 No")
+                                                 + R"J("]},
             {"match": "STOR ", "reply": ["150 Send"], "data": {"receive": true}, "final": ["226 Stored."]},)J"));
         login(*s, true);
         c->Upload((local / "src.bin").string(), "", "dst.bin", 2, 5000);
@@ -828,8 +859,8 @@ TEST_F(ScriptedData, AListingHandlerUnassignedBeforeDeliveryFreesTheList)
 TEST_F(ScriptedData, ChangeAttributesFallsBackToChmodOnlyAfterAPermanentRefusal)
 {
     struct Case {
-        const char* site;   // the reply to "SITE CHMOD"
-        const char* chmod;  // the reply to "CHMOD", nullptr when it must not be sent
+        const char* site;  // the reply to "SITE CHMOD"
+        const char* chmod; // the reply to "CHMOD", nullptr when it must not be sent
         bool ok;
     } cases[] = {
         {"200 SITE CHMOD command ok.", nullptr, true},
@@ -840,10 +871,12 @@ TEST_F(ScriptedData, ChangeAttributesFallsBackToChmodOnlyAfterAPermanentRefusal)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.site);
         auto s = ScriptedFtpServer::start(script(std::string(R"J(
-            {"match": "SITE CHMOD ", "reply": [")J") + k.site + R"J("]},
-            {"match": "CHMOD ", "reply": [")J" + (k.chmod ? k.chmod : "200 Unexpected") + R"J("]},)J"));
+            {"match": "SITE CHMOD ", "reply": [")J")
+                                                 + k.site + R"J("]},
+            {"match": "CHMOD ", "reply": [")J" + (k.chmod ? k.chmod : "200 Unexpected")
+                                                 + R"J("]},)J"));
         login(*s, true);
-        c->ChangeAttributes("a file", 0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0080 | 0x0100 | 0x0400);  // 755
+        c->ChangeAttributes("a file", 0x0004 | 0x0008 | 0x0010 | 0x0020 | 0x0080 | 0x0100 | 0x0400); // 755
         EXPECT_EQ(run(1), k.ok) << r->LogText();
         EXPECT_EQ(count(s->received(), "SITE CHMOD 755 a file"), 1u);
         EXPECT_EQ(count(s->received(), "CHMOD 755 a file"), k.chmod ? 1u : 0u);
@@ -855,7 +888,8 @@ TEST_F(ScriptedData, AReplyLineWithoutEndIsCutOffAndTheConnectionClosed)
     // 100 KB without a line break: the engine stops reading well before the
     // time-out and does not keep growing its buffer.
     const std::string endless(100000, 'x');
-    auto s = ScriptedFtpServer::start(script(R"J({"match": "DELE ", "raw": "250)J" + endless + R"J(", "action": "stall"},)J"));
+    auto s = ScriptedFtpServer::start(
+        script(R"J({"match": "DELE ", "raw": "250)J" + endless + R"J(", "action": "stall"},)J"));
     login(*s, true);
     SocketTimeOut = 30000;
     auto start = Clock::now();

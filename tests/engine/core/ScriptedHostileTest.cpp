@@ -29,8 +29,8 @@ std::string script(const std::string& rules, const std::string& welcome = R"("we
         {"match": "PASS ", "reply": ["230 In"]},
         {"match": "TYPE ", "reply": ["200 Type set"]},
         {"match": "PORT ", "port": true, "reply": ["200 PORT ok"]},
-        {"match": "PASV", "pasv": true},)J" +
-           rules + R"J(
+        {"match": "PASV", "pasv": true},)J"
+           + rules + R"J(
         {"match": "SIZE ", "reply": ["550 No SIZE here"]},
         {"match": "(NOOP|HELP|STAT|SYST|PWD)", "reply": ["200 OK"]}]})J";
 }
@@ -50,7 +50,7 @@ double secondsSince(Clock::time_point start)
 
 class ScriptedHostile : public ::testing::Test {
 protected:
-    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
+    enginetest::EngineSettingsRestorer settingsRestorer; // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -111,12 +111,12 @@ protected:
 TEST_F(ScriptedHostile, ADownloadEndingShortOrByAResetFailsWhateverTheFinalReply)
 {
     struct Case {
-        const char* name;    // file name, also the RETR rule
-        uint8_t type;        // transfer type of the download
-        bool ok;             // the download succeeds
-        int error;           // its error event, or 0
-        const char* log;     // a log line part that must show, or ""
-        size_t localBytes;   // what the local file holds afterwards
+        const char* name;  // file name, also the RETR rule
+        uint8_t type;      // transfer type of the download
+        bool ok;           // the download succeeds
+        int error;         // its error event, or 0
+        const char* log;   // a log line part that must show, or ""
+        size_t localBytes; // what the local file holds afterwards
     };
     const Case cases[] = {
         {"announced-short", 2, false, 10053, "The data connection closed after 60 of 100 bytes", 60},
@@ -186,10 +186,14 @@ TEST_F(ScriptedHostile, AReplyWithoutEndFailsAtTheTimeOutAndKeepsABoundedPart)
         bool loginFails;
     };
     const Case cases[] = {
-        {"welcome", script("", R"("welcome": ["220-Hello"], "welcome_flood": "220-and more", "welcome_flood_seconds": 120)"),
+        {"welcome",
+         script("", R"("welcome": ["220-Hello"], "welcome_flood": "220-and more", "welcome_flood_seconds": 120)"),
          true},
-        {"SYST", script(R"J({"match": "SYST", "reply": ["215-UNIX"], "flood": "215-more", "flood_seconds": 120},)J"), true},
-        {"150", script(R"J({"match": "RETR ", "reply": ["150-Here it comes"], "flood": " more text", "flood_seconds": 120},)J"),
+        {"SYST", script(R"J({"match": "SYST", "reply": ["215-UNIX"], "flood": "215-more", "flood_seconds": 120},)J"),
+         true},
+        {"150",
+         script(
+             R"J({"match": "RETR ", "reply": ["150-Here it comes"], "flood": " more text", "flood_seconds": 120},)J"),
          false},
     };
     for (const Case& k : cases) {
@@ -266,7 +270,7 @@ TEST_F(ScriptedHostile, ADataConnectionThatNeverComesCostsOneTimeOutAndOneFinalR
     const double wait = SocketTimeOut / 1000.0;
     struct Case {
         bool passive;
-        double finalAfter;  // seconds until the server gives its final reply
+        double finalAfter; // seconds until the server gives its final reply
     };
     // The final reply comes after both waits, or during the second one.
     const Case cases[] = {{true, 5 * wait}, {false, 5 * wait}, {true, 1.5 * wait}, {false, 1.5 * wait}};
@@ -274,7 +278,8 @@ TEST_F(ScriptedHostile, ADataConnectionThatNeverComesCostsOneTimeOutAndOneFinalR
         SCOPED_TRACE(std::string(k.passive ? "passive" : "active") + ", final after " + std::to_string(k.finalAfter));
         auto s = ScriptedFtpServer::start(script(R"J(
             {"match": "RETR ", "reply": ["150 Opening data connection."],
-             "data": {"none": true, "pause": )J" + std::to_string(k.finalAfter) + R"J(},
+             "data": {"none": true, "pause": )J" + std::to_string(k.finalAfter)
+                                                 + R"J(},
              "final": ["426 No data connection."]},)J"));
         login(*s, k.passive);
         const auto start = Clock::now();

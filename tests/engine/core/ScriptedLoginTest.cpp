@@ -39,7 +39,7 @@ std::string unixScript(const std::string& welcome = "220 Test server ready.", co
 
 class ScriptedLogin : public ::testing::Test {
 protected:
-    enginetest::EngineSettingsRestorer settingsRestorer;  // every engine setting back after each test
+    enginetest::EngineSettingsRestorer settingsRestorer; // every engine setting back after each test
     void SetUp() override
     {
         enginetest::EnsureApp();
@@ -142,7 +142,7 @@ TEST_F(ScriptedLogin, OwnedConnectionRetriesAFailedLogInOwnerlessDoesNot)
 
 TEST_F(ScriptedLogin, AbortDuringRetryPauseEndsAtOnce)
 {
-    ConnectRetryCount = 0;  // unlimited
+    ConnectRetryCount = 0; // unlimited
     ConnectRetryDelay = 30;
     auto s = ScriptedFtpServer::start(unixScript());
     auto c = owned(*s, "alice", "wrong");
@@ -164,7 +164,7 @@ struct DetectionCase {
     std::string welcome;
     std::string rules;
     int expectedType;
-    std::vector<std::string> expectedSent;  // after USER/PASS
+    std::vector<std::string> expectedSent; // after USER/PASS
 };
 
 class Detection : public ScriptedLogin, public ::testing::WithParamInterface<DetectionCase> {};
@@ -173,7 +173,7 @@ TEST_P(Detection, GivesTheServerType)
 {
     const DetectionCase& d = GetParam();
     auto s = ScriptedFtpServer::start(unixScript(d.welcome, d.rules));
-    TFTPComponent c;  // ownerless: no resume probe in the way
+    TFTPComponent c; // ownerless: no resume probe in the way
     enginetest::PointAt(c, *s, "alice", "secret");
     EventRecorder r(c);
     c.Login();
@@ -192,23 +192,29 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"ServU", "220 Serv-U FTP Server v2.5 for WinSock ready...", "", 34, {}},
         DetectionCase{"WarFtpd", "220 WAR-FTPD 1.65 Ready", "", 48, {}},
         DetectionCase{"Unix", "220 Hello", "", 11, {"SYST"}},
-        DetectionCase{"WindowsNT", "220 Hello", R"({"match": "SYST", "reply": ["215 Windows_NT version 4.0"]},)", 17,
-                      {"SYST"}},
-        DetectionCase{"VmsMultiNet", "220 Hello", R"({"match": "SYST", "reply": ["215 VMS MultiNet V4.1"]},)", 12,
-                      {"SYST"}},
-        DetectionCase{"VmsAlone", "220 Hello", R"({"match": "SYST", "reply": ["215 VMS OpenVMS V7.1"]},)", 13,
-                      {"SYST"}},
-        DetectionCase{"MultiLineSyst", "220 Hello",
+        DetectionCase{
+            "WindowsNT", "220 Hello", R"({"match": "SYST", "reply": ["215 Windows_NT version 4.0"]},)", 17, {"SYST"}},
+        DetectionCase{
+            "VmsMultiNet", "220 Hello", R"({"match": "SYST", "reply": ["215 VMS MultiNet V4.1"]},)", 12, {"SYST"}},
+        DetectionCase{
+            "VmsAlone", "220 Hello", R"({"match": "SYST", "reply": ["215 VMS OpenVMS V7.1"]},)", 13, {"SYST"}},
+        DetectionCase{"MultiLineSyst",
+                      "220 Hello",
                       R"({"match": "SYST", "reply": ["215-Welcome", "215-OS/400 is the remote system", "215 end"]},)",
-                      18, {"SYST"}},
-        DetectionCase{"HelpNcsa", "220 Hello",
+                      18,
+                      {"SYST"}},
+        DetectionCase{"HelpNcsa",
+                      "220 Hello",
                       R"({"match": "SYST", "reply": ["500 Unknown command"]},
                          {"match": "HELP", "reply": ["214-Commands:", "214-NCSA Telnet FTP server", "214 end"]},)",
-                      7, {"SYST", "HELP"}},
-        DetectionCase{"HelpWithoutPattern", "220 Hello",
+                      7,
+                      {"SYST", "HELP"}},
+        DetectionCase{"HelpWithoutPattern",
+                      "220 Hello",
                       R"({"match": "SYST", "reply": ["500 Unknown command"]},
                          {"match": "HELP", "reply": ["214 Nothing to see"]},)",
-                      11, {"SYST", "HELP"}}),
+                      11,
+                      {"SYST", "HELP"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedLogin, MvsDetectionSwitchesPassiveOn)
@@ -272,7 +278,8 @@ TEST_F(ScriptedLogin, OddRepliesAreReadAsOne)
 {
     // The welcome arrives one byte at a time, with a line without code and a
     // "220" alone inside; the final line's code counts.
-    auto s = ScriptedFtpServer::start(R"({"welcome_raw": "220-First\r\nno code here\r\n220\r\nabc still not\r\n230 Final\r\n",
+    auto s = ScriptedFtpServer::start(
+        R"({"welcome_raw": "220-First\r\nno code here\r\n220\r\nabc still not\r\n230 Final\r\n",
         "welcome_split": true, "rules": [
         {"match": "USER ", "raw": "331 Password\r\n"},
         {"match": "PASS ", "raw": "230-Two replies\r\n230 in one packet\r\n215 UNIX Type: L8\r\n"},
@@ -326,7 +333,7 @@ TEST_F(ScriptedLogin, ConnectionRefusedReportsTheSocketError)
     {
         auto s = ScriptedFtpServer::start(unixScript());
         port = s->port();
-    }  // the port is closed now
+    } // the port is closed now
     TFTPComponent c;
     c.Host = "127.0.0.1";
     c.Port = port;
@@ -350,15 +357,15 @@ TEST_F(ScriptedLogin, AHostNameThatDoesNotResolveEndsAtTheFirstAttempt)
     ConnectRetryCount = 3;
     ConnectRetryDelay = 1;
     QObject pane;
-    TFTPComponent c(&pane);  // owned: it would retry a refused connection
+    TFTPComponent c(&pane); // owned: it would retry a refused connection
     c.Host = name;
     c.Port = 21;
     c.UserName = "u";
     EventRecorder r(c);
     c.Login();
     ASSERT_TRUE(r.WaitForCompletions(1, 30000));
-    EXPECT_EQ(r.Events, (std::vector<std::string>{"Error 11001 Host not found [Authoritative]", "Disconnect", "CantLogIn",
-                                                  "Completed Login failed"}));
+    EXPECT_EQ(r.Events, (std::vector<std::string>{"Error 11001 Host not found [Authoritative]", "Disconnect",
+                                                  "CantLogIn", "Completed Login failed"}));
     EXPECT_FALSE(r.LogContains("seconds delay before retrying"));
     EXPECT_FALSE(r.LogContains("attempt 2"));
 }
@@ -378,7 +385,8 @@ TEST_F(ScriptedLogin, RefusedQuitStillClosesAndAnUnansweredOneLeavesTheConnectio
         EXPECT_FALSE(c->Connected());
     }
     {
-        auto s = ScriptedFtpServer::start(unixScript("220 Hi", R"({"match": "QUIT", "reply": [], "action": "stall"},)"));
+        auto s =
+            ScriptedFtpServer::start(unixScript("220 Hi", R"({"match": "QUIT", "reply": [], "action": "stall"},)"));
         auto c = owned(*s);
         EventRecorder r(*c);
         c->Login();
@@ -429,7 +437,7 @@ TEST_P(Firewall, SendsExactlyTheDialogue)
     ASSERT_TRUE(r.WaitForCompletions(1));
     EXPECT_TRUE(r.Completions[0].Success) << r.LogText();
     auto sent = s->received();
-    sent.pop_back();  // SYST
+    sent.pop_back(); // SYST
     EXPECT_EQ(sent, f.expected);
     EXPECT_FALSE(r.LogContains("secret"));
     EXPECT_TRUE(r.LogHas("Attempting to connect to 127.0.0.1, attempt 1\r\n", TLogType::Info));
@@ -438,15 +446,21 @@ TEST_P(Firewall, SendsExactlyTheDialogue)
 INSTANTIATE_TEST_SUITE_P(
     Dialogues, Firewall,
     ::testing::Values(
-        FirewallCase{"Site21", 0, 21,
-                     {"USER fwuser", "PASS fwsecret", "SITE ftp.example.org", "USER alice", "PASS hostsecret"}},
-        FirewallCase{"Site2121", 0, 2121,
+        FirewallCase{
+            "Site21", 0, 21, {"USER fwuser", "PASS fwsecret", "SITE ftp.example.org", "USER alice", "PASS hostsecret"}},
+        FirewallCase{"Site2121",
+                     0,
+                     2121,
                      {"USER fwuser", "PASS fwsecret", "SITE ftp.example.org:2121", "USER alice", "PASS hostsecret"}},
         FirewallCase{"Proxy21", 1, 21, {"OPEN ftp.example.org", "USER alice", "PASS hostsecret"}},
         FirewallCase{"Proxy2121", 1, 2121, {"OPEN ftp.example.org:2121", "USER alice", "PASS hostsecret"}},
-        FirewallCase{"UserWithLogin21", 2, 21,
+        FirewallCase{"UserWithLogin21",
+                     2,
+                     21,
                      {"USER fwuser", "PASS fwsecret", "USER alice@ftp.example.org", "PASS hostsecret"}},
-        FirewallCase{"UserWithLogin2121", 2, 2121,
+        FirewallCase{"UserWithLogin2121",
+                     2,
+                     2121,
                      {"USER fwuser", "PASS fwsecret", "USER alice@ftp.example.org:2121", "PASS hostsecret"}},
         FirewallCase{"UserWithoutLogin21", 3, 21, {"USER alice@ftp.example.org", "PASS hostsecret"}},
         FirewallCase{"UserWithoutLogin2121", 3, 2121, {"USER alice@ftp.example.org:2121", "PASS hostsecret"}},

@@ -26,9 +26,9 @@ struct RestoreFlush {
 
 fs::path TestFolder()
 {
-    fs::path dir = fs::temp_directory_path() /
-                   ("flusher-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path()
+                   / ("flusher-" + std::to_string(::getpid()) + "-"
+                      + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -216,7 +216,7 @@ TEST(FileFlusher, ContentIsWrittenBeforeItsRoundAndReportedOnlyAfterTheFlush)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "held content");
-    EXPECT_FALSE(ticket->Ended());  // its round is an hour away
+    EXPECT_FALSE(ticket->Ended()); // its round is an hour away
 
     FlushWaitingNow();
     WaitForFlushes();
@@ -233,7 +233,7 @@ TEST(FileFlusher, ContentGoesIntoItsFolderMadeWhenMissing)
     std::ofstream(dir / "plain") << "a file, not a folder";
     struct TCase {
         fs::path Name;
-        int Error;  // the ticket's outcome
+        int Error; // the ticket's outcome
     };
     const TCase cases[] = {
         {dir / "there", 0},

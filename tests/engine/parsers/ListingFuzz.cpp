@@ -6,9 +6,11 @@
 
 #include "engine/parsers/ListingParsers.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     using namespace engine;
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const int serverType = data[0] % ListingServerTypeCount;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     TListingContext context = TListingContext::ForDay(2026, 6, 15);
@@ -17,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         [](void*, std::string_view name, uint16_t attr, int64_t size, TDateTime) {
             // Touch every byte of the name so a name outside the text is caught.
             volatile unsigned sum = attr + static_cast<unsigned>(size);
-            for (char c : name) sum = sum + static_cast<unsigned char>(c);
+            for (char c : name)
+                sum = sum + static_cast<unsigned char>(c);
         },
         nullptr);
     return 0;

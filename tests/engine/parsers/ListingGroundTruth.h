@@ -11,7 +11,7 @@
 namespace listingtest {
 
 struct SampleTreeOptions {
-    bool invalidUtf8Name = true;  // a server that re-encodes names cannot list this one as it is
+    bool invalidUtf8Name = true; // a server that re-encodes names cannot list this one as it is
 };
 
 // Fills folder with the sample entries. Old entries are dated 15 March 2001 10:30

@@ -15,19 +15,23 @@ using namespace listingtest;
 
 
 // The whole text in one pass: the header of an MVS listing skipped, then every line.
-std::vector<Reported> WholeParse(int type, std::string_view text) {
+std::vector<Reported> WholeParse(int type, std::string_view text)
+{
     TListingContext context = TListingContext::ForDay(2026, 6, 15);
     TListingCursor cursor(text);
     if (type == ServerTypeIBMMVS) {
         cursor.Pos += PeekLine(cursor).size();
-        while (!cursor.AtEnd() && (*cursor.Pos == '\r' || *cursor.Pos == '\n')) ++cursor.Pos;
+        while (!cursor.AtEnd() && (*cursor.Pos == '\r' || *cursor.Pos == '\n'))
+            ++cursor.Pos;
     }
     std::vector<Reported> out;
-    while (!cursor.AtEnd()) ListingParsers[type](cursor, Collect, &out, context);
+    while (!cursor.AtEnd())
+        ListingParsers[type](cursor, Collect, &out, context);
     return out;
 }
 
-std::vector<Reported> PieceParse(int type, std::string_view text, const std::vector<size_t>& cuts) {
+std::vector<Reported> PieceParse(int type, std::string_view text, const std::vector<size_t>& cuts)
+{
     TListingContext context = TListingContext::ForDay(2026, 6, 15);
     std::vector<Reported> out;
     TListingReader reader(type, context, Collect, &out);
@@ -46,7 +50,8 @@ struct Sample {
     std::string Text;
 };
 
-std::vector<Sample> Samples() {
+std::vector<Sample> Samples()
+{
     std::string nul = "-rw-r--r-- 1 u g 1 Mar  3  2020 a";
     nul += '\0';
     nul += "\r\n-rw-r--r-- 1 u g 2 Mar  3  2020 b";
@@ -86,7 +91,8 @@ std::vector<Sample> Samples() {
     };
 }
 
-TEST(ListingReader, AnyCutGivesWhatTheWholeTextGives) {
+TEST(ListingReader, AnyCutGivesWhatTheWholeTextGives)
+{
     for (const Sample& s : Samples()) {
         const std::vector<Reported> whole = WholeParse(s.Type, s.Text);
         ASSERT_FALSE(whole.empty() && s.Type != 19) << Printable(s.Text);
@@ -97,12 +103,14 @@ TEST(ListingReader, AnyCutGivesWhatTheWholeTextGives) {
                 ASSERT_EQ(PieceParse(s.Type, s.Text, {a, b}), whole) << "cuts " << a << "," << b;
         }
         std::vector<size_t> bytes;
-        for (size_t i = 1; i < s.Text.size(); ++i) bytes.push_back(i);
+        for (size_t i = 1; i < s.Text.size(); ++i)
+            bytes.push_back(i);
         EXPECT_EQ(PieceParse(s.Type, s.Text, bytes), whole) << Printable(s.Text);
     }
 }
 
-TEST(ListingReader, AVmsNameWrappedAcrossPiecesIsJoined) {
+TEST(ListingReader, AVmsNameWrappedAcrossPiecesIsJoined)
+{
     const std::string text = "LONG_NAME.TXT;1\r\n    5/6  1-FEB-2000 08:00:00 [G,O] (RWED,,,)\r\n";
     const size_t cut = text.find('\n') + 1;
     EXPECT_EQ(PieceParse(13, text, {cut}), WholeParse(13, text));
@@ -110,7 +118,8 @@ TEST(ListingReader, AVmsNameWrappedAcrossPiecesIsJoined) {
     EXPECT_EQ(WholeParse(13, text)[0].Name, "LONG_NAME.TXT");
 }
 
-TEST(ListingReader, ALineLongerThanTheLimitIsRefusedNotKept) {
+TEST(ListingReader, ALineLongerThanTheLimitIsRefusedNotKept)
+{
     const std::string line = "-rw-r--r-- 1 u g 1 Mar  3  2020 a\r\n";
     TListingContext context = TListingContext::ForDay(2026, 6, 15);
     std::vector<Reported> out;
@@ -143,7 +152,8 @@ TEST(ListingReader, ALineLongerThanTheLimitIsRefusedNotKept) {
     EXPECT_EQ(out.size(), 1u);
 }
 
-TEST(ListingReader, ATypeWithoutGrammarParsesNothing) {
+TEST(ListingReader, ATypeWithoutGrammarParsesNothing)
+{
     TListingContext context = TListingContext::ForDay(2026, 6, 15);
     std::vector<Reported> out;
     TListingReader reader(ServerTypeNotRelevant, context, Collect, &out);

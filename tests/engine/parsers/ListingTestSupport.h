@@ -20,7 +20,8 @@ struct Reported {
     TDateTime Date = 0;
 };
 
-inline void Collect(void* target, std::string_view name, uint16_t attr, int64_t size, TDateTime date) {
+inline void Collect(void* target, std::string_view name, uint16_t attr, int64_t size, TDateTime date)
+{
     static_cast<std::vector<Reported>*>(target)->push_back({std::string(name), attr, size, date});
 }
 
@@ -30,7 +31,8 @@ struct LineResult {
 };
 
 // Runs parser once over text, as the listing loop calls it for one line.
-inline LineResult ParseOne(TListingParser parser, std::string_view text, TListingContext& context) {
+inline LineResult ParseOne(TListingParser parser, std::string_view text, TListingContext& context)
+{
     LineResult out;
     TListingCursor cursor(text);
     out.Result = parser(cursor, Collect, &out.Entries, context);
@@ -38,20 +40,24 @@ inline LineResult ParseOne(TListingParser parser, std::string_view text, TListin
 }
 
 // Runs parser over every line of text (the loop without the receiver's rules).
-inline std::vector<Reported> ParseAll(TListingParser parser, std::string_view text, TListingContext& context) {
+inline std::vector<Reported> ParseAll(TListingParser parser, std::string_view text, TListingContext& context)
+{
     std::vector<Reported> out;
     TListingCursor cursor(text);
-    while (!cursor.AtEnd()) parser(cursor, Collect, &out, context);
+    while (!cursor.AtEnd())
+        parser(cursor, Collect, &out, context);
     return out;
 }
 
-inline TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
+inline TDateTime At(int year, int month, int day, int hour = 0, int minute = 0)
+{
     TDateTime value = -1e9;
     TryEncodeDateTime(year, month, day, hour, minute, value);
     return value;
 }
 
-inline std::string DateText(TDateTime value) {
+inline std::string DateText(TDateTime value)
+{
     TDateTimeParts p = DecodeDateTime(value);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute);
@@ -59,7 +65,8 @@ inline std::string DateText(TDateTime value) {
 }
 
 // Bytes shown with escapes, for readable failure messages.
-inline std::string Printable(std::string_view bytes) {
+inline std::string Printable(std::string_view bytes)
+{
     std::string out;
     for (unsigned char c : bytes) {
         if (c >= 32 && c < 127) {
@@ -73,12 +80,14 @@ inline std::string Printable(std::string_view bytes) {
     return out;
 }
 
-inline std::ostream& operator<<(std::ostream& os, const Reported& r) {
-    return os << "{\"" << Printable(r.Name) << "\", attr " << r.Attr << ", size " << r.Size << ", "
-              << DateText(r.Date) << "}";
+inline std::ostream& operator<<(std::ostream& os, const Reported& r)
+{
+    return os << "{\"" << Printable(r.Name) << "\", attr " << r.Attr << ", size " << r.Size << ", " << DateText(r.Date)
+              << "}";
 }
 
-inline bool operator==(const Reported& a, const Reported& b) {
+inline bool operator==(const Reported& a, const Reported& b)
+{
     return a.Name == b.Name && a.Attr == b.Attr && a.Size == b.Size && DateText(a.Date) == DateText(b.Date);
 }
 

@@ -22,18 +22,21 @@ using namespace listingtest;
 
 class LsListing : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/ostrand-ls-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         names_ = MakeSampleTree(folder_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
 
-    std::string Ls(std::vector<std::string> options, const std::string& locale = "C") {
+    std::string Ls(std::vector<std::string> options, const std::string& locale = "C")
+    {
         std::vector<std::string> argv{"/bin/ls"};
         argv.insert(argv.end(), options.begin(), options.end());
         ProgramOutput run = RunProgram(argv, {"LC_ALL=" + locale, "TZ=UTC", "QUOTING_STYLE=literal"}, folder_);
@@ -45,7 +48,8 @@ protected:
     std::vector<std::string> names_;
 };
 
-TEST_F(LsListing, LongListingsReadBackAsTheFilesAre) {
+TEST_F(LsListing, LongListingsReadBackAsTheFilesAre)
+{
     const std::vector<std::vector<std::string>> layouts = {
         {"-l"}, {"-la"}, {"-ln"}, {"-lg"}, {"-lo"}, {"-lgo"}, {"-l", "--time-style=locale"},
     };
@@ -60,13 +64,15 @@ TEST_F(LsListing, LongListingsReadBackAsTheFilesAre) {
     }
 }
 
-TEST_F(LsListing, AUtf8LocaleListsTheSameBytes) {
+TEST_F(LsListing, AUtf8LocaleListsTheSameBytes)
+{
     const std::string text = Ls({"-l", "-N"}, "C.UTF-8");
     TListingContext context = UtcTodayContext();
     ExpectListingMatchesTree(ParseListingEntries(11, text, context), folder_, names_, context, "ls -l in C.UTF-8");
 }
 
-TEST_F(LsListing, ChineseMonthFormReadsItsDates) {
+TEST_F(LsListing, ChineseMonthFormReadsItsDates)
+{
     // Old entries as "2001<year> 3<month> 15<day>", recent ones as "3<month> 15 10:30",
     // with the GB2312 characters for year, month and day.
     const std::string style = "--time-style=+%Y\xC4\xEA %-m\xD4\xC2 %e\xC8\xD5\n%-m\xD4\xC2 %e %H:%M";

@@ -19,7 +19,8 @@ using namespace listingtest;
 
 // Parses text, held in an exactly sized heap buffer, with every server type, checking
 // that each reported name lies inside the text or is one a grammar builds itself.
-void ParseWithEveryType(const std::string& text) {
+void ParseWithEveryType(const std::string& text)
+{
     std::unique_ptr<char[]> buffer(new char[text.size() ? text.size() : 1]);
     std::memcpy(buffer.get(), text.data(), text.size());
     const std::string_view exact(buffer.get(), text.size());
@@ -35,9 +36,10 @@ void ParseWithEveryType(const std::string& text) {
             [](void* c, std::string_view name, uint16_t attr, int64_t, TDateTime date) {
                 auto* s = static_cast<Sink*>(c);
                 ++s->count;
-                const bool inside = name.empty() || (name.data() >= s->text.data() &&
-                                                     name.data() + name.size() <= s->text.data() + s->text.size());
-                const bool built = s->type == 5 || s->type == 12 || s->type == 13;  // VM joins, VMS may join
+                const bool inside =
+                    name.empty()
+                    || (name.data() >= s->text.data() && name.data() + name.size() <= s->text.data() + s->text.size());
+                const bool built = s->type == 5 || s->type == 12 || s->type == 13; // VM joins, VMS may join
                 EXPECT_TRUE(inside || built) << "type " << s->type;
                 EXPECT_EQ(attr & 0xF800, 0) << "type " << s->type;
                 EXPECT_FALSE(std::isnan(date));
@@ -47,7 +49,8 @@ void ParseWithEveryType(const std::string& text) {
     }
 }
 
-const std::vector<std::string>& SampleLines() {
+const std::vector<std::string>& SampleLines()
+{
     static const std::vector<std::string> lines = {
         "drwxr-xr-x   2 user  group   512 Mar  3 10:15 My Folder",
         "lrwxrwxrwx 1 u g 11 Jan 5 2001 lib -> /usr/lib",
@@ -66,12 +69,15 @@ const std::vector<std::string>& SampleLines() {
     return lines;
 }
 
-TEST(MalformedListing, EveryTruncationOfEveryKindOfLine) {
+TEST(MalformedListing, EveryTruncationOfEveryKindOfLine)
+{
     for (const std::string& line : SampleLines())
-        for (size_t length = 0; length <= line.size(); ++length) ParseWithEveryType(line.substr(0, length));
+        for (size_t length = 0; length <= line.size(); ++length)
+            ParseWithEveryType(line.substr(0, length));
 }
 
-TEST(MalformedListing, LinesThatEndInTheMiddleOfAFieldFollowedByMore) {
+TEST(MalformedListing, LinesThatEndInTheMiddleOfAFieldFollowedByMore)
+{
     // A truncated line followed by a complete one, so the next line starts where a
     // grammar might still be looking for the rest of the first.
     for (const std::string& line : SampleLines())
@@ -79,7 +85,8 @@ TEST(MalformedListing, LinesThatEndInTheMiddleOfAFieldFollowedByMore) {
             ParseWithEveryType(line.substr(0, length) + "\r\n" + line);
 }
 
-TEST(MalformedListing, HugeNumbersAndFieldsOfOnlySeparators) {
+TEST(MalformedListing, HugeNumbersAndFieldsOfOnlySeparators)
+{
     const std::string nines(400, '9');
     const std::vector<std::string> texts = {
         "-rw-r--r-- 1 u g " + nines + " Jan " + nines + " " + nines + " x",
@@ -115,25 +122,31 @@ TEST(MalformedListing, HugeNumbersAndFieldsOfOnlySeparators) {
         "\xD4\xC2 \xD4\xC2 \xD4\xC2 \xD4\xC2 \xD4\xC2 \xD4\xC2 \xD4\xC2 \xD4\xC2 \xD4\xC2",
         "[ [ [ [ [ [ [",
     };
-    for (const std::string& text : texts) ParseWithEveryType(text);
+    for (const std::string& text : texts)
+        ParseWithEveryType(text);
 }
 
-TEST(MalformedListing, LinesOfManyWordsAndVeryLongNames) {
+TEST(MalformedListing, LinesOfManyWordsAndVeryLongNames)
+{
     std::string many;
-    for (int i = 0; i < 5000; ++i) many += (i % 7 == 0 ? "Jan " : "12 ");
+    for (int i = 0; i < 5000; ++i)
+        many += (i % 7 == 0 ? "Jan " : "12 ");
     ParseWithEveryType(many);
     ParseWithEveryType("-rw-r--r-- 1 u g 7 Mar  3  2020 " + std::string(1 << 20, 'n'));
     ParseWithEveryType(std::string(1 << 16, 'J') + " " + std::string(1 << 16, 'A'));
     std::string wrapped;
-    for (int i = 0; i < 200; ++i) wrapped += "WRAPPED" + std::to_string(i) + ";1\n";  // keeps joining
+    for (int i = 0; i < 200; ++i)
+        wrapped += "WRAPPED" + std::to_string(i) + ";1\n"; // keeps joining
     ParseWithEveryType(wrapped);
 }
 
-TEST(MalformedListing, EndlessWrappedVmsNamesStayCheap) {
+TEST(MalformedListing, EndlessWrappedVmsNamesStayCheap)
+{
     // Each one-word line would be joined to all the ones before it; the pending text
     // is dropped once longer than any name, so this takes milliseconds, not hours.
     std::string text;
-    for (int i = 0; i < 100000; ++i) text += "N" + std::to_string(i) + ";1\r\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "N" + std::to_string(i) + ";1\r\n";
     text += "LAST.TXT;1\r\n  1/1  1-FEB-2000 08:00:00\r\n";
     TListingContext context = TListingContext::ForDay(2026, 6, 15);
     std::vector<Reported> got = ParseAll(ParseVMSLine, text, context);
@@ -142,32 +155,37 @@ TEST(MalformedListing, EndlessWrappedVmsNamesStayCheap) {
     EXPECT_LE(got.size(), 2u);
 }
 
-TEST(MalformedListing, LinesEndingInCrOnlyStayCheap) {
+TEST(MalformedListing, LinesEndingInCrOnlyStayCheap)
+{
     // Old Macintosh servers end lines with CR alone; finding each line's end must not
     // look through the rest of the listing.
     std::string text;
-    for (int i = 0; i < 100000; ++i) text += "-rw-r--r-- 1 u g 7 Mar  3  2020 f" + std::to_string(i) + "\r";
+    for (int i = 0; i < 100000; ++i)
+        text += "-rw-r--r-- 1 u g 7 Mar  3  2020 f" + std::to_string(i) + "\r";
     TListingContext context = TListingContext::ForDay(2026, 6, 15);
     EXPECT_EQ(ParseListingEntries(11, text, context).size(), 100000u);
 }
 
-TEST(MalformedListing, RandomBytesFromTheListingAlphabet) {
+TEST(MalformedListing, RandomBytesFromTheListingAlphabet)
+{
     // A fixed seed keeps the run the same every time; the alphabet is weighted to the
     // bytes the grammars look at so the random lines reach deep into them.
     std::mt19937 random(20261214);
-    const std::string alphabet = std::string("    0123456789-:;/.[]<DIR>drwxlJANFEBDECOct PMAMpm\r\n\t\xD4\xC2\xFF") +
-                                 std::string(1, '\0');
+    const std::string alphabet =
+        std::string("    0123456789-:;/.[]<DIR>drwxlJANFEBDECOct PMAMpm\r\n\t\xD4\xC2\xFF") + std::string(1, '\0');
     std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
     std::uniform_int_distribution<size_t> length(0, 120);
     for (int round = 0; round < 400; ++round) {
         std::string text;
         const size_t n = length(random);
-        for (size_t i = 0; i < n; ++i) text += alphabet[pick(random)];
+        for (size_t i = 0; i < n; ++i)
+            text += alphabet[pick(random)];
         ParseWithEveryType(text);
     }
 }
 
-TEST(MalformedListing, RandomCutsAndSplicesOfRealLines) {
+TEST(MalformedListing, RandomCutsAndSplicesOfRealLines)
+{
     std::mt19937 random(7);
     const auto& lines = SampleLines();
     std::uniform_int_distribution<size_t> which(0, lines.size() - 1);
@@ -176,7 +194,8 @@ TEST(MalformedListing, RandomCutsAndSplicesOfRealLines) {
         const std::string& b = lines[which(random)];
         std::uniform_int_distribution<size_t> cutA(0, a.size()), cutB(0, b.size());
         std::string text = a.substr(0, cutA(random)) + b.substr(cutB(random));
-        if (!text.empty()) text[std::uniform_int_distribution<size_t>(0, text.size() - 1)(random)] = ' ';
+        if (!text.empty())
+            text[std::uniform_int_distribution<size_t>(0, text.size() - 1)(random)] = ' ';
         ParseWithEveryType(text);
     }
 }

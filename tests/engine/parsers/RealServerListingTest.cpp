@@ -19,7 +19,8 @@ using testsupport::ServerKind;
 
 class RealServerListing : public testing::TestWithParam<ServerKind> {};
 
-std::string FetchListing(const RealFtpServer& server, const std::string& path) {
+std::string FetchListing(const RealFtpServer& server, const std::string& path)
+{
     ProgramOutput run = RunProgram({"/usr/bin/curl", "--silent", "--show-error", "--max-time", "30", "--user",
                                     server.user() + ":" + server.password(),
                                     "ftp://127.0.0.1:" + std::to_string(server.port()) + path});
@@ -27,9 +28,11 @@ std::string FetchListing(const RealFtpServer& server, const std::string& path) {
     return run.out;
 }
 
-TEST_P(RealServerListing, ListingReadsBackAsTheFilesAre) {
+TEST_P(RealServerListing, ListingReadsBackAsTheFilesAre)
+{
     const std::string why = RealFtpServer::UnavailableReason(GetParam());
-    if (!why.empty()) GTEST_SKIP() << why;
+    if (!why.empty())
+        GTEST_SKIP() << why;
     auto server = RealFtpServer::start(GetParam());
     // pyftpdlib re-encodes names as UTF-8, replacing bytes that are not: such a name
     // comes back changed before any parser sees it.
@@ -42,8 +45,8 @@ TEST_P(RealServerListing, ListingReadsBackAsTheFilesAre) {
     for (int serverType : {0, 11, 17}) {
         TListingContext context = UtcTodayContext();
         ExpectListingMatchesTree(ParseListingEntries(serverType, text, context), server->root(), names, context,
-                                 std::string(testsupport::KindName(GetParam())) + " as server type " +
-                                     std::to_string(serverType) + "; listing:\n" + Printable(text));
+                                 std::string(testsupport::KindName(GetParam())) + " as server type "
+                                     + std::to_string(serverType) + "; listing:\n" + Printable(text));
     }
 }
 

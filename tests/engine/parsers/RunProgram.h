@@ -7,7 +7,7 @@
 namespace listingtest {
 
 struct ProgramOutput {
-    int exitCode = -1;  // -1 when it could not be started or was killed
+    int exitCode = -1; // -1 when it could not be started or was killed
     std::string out;
 };
 

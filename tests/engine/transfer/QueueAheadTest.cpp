@@ -40,8 +40,8 @@ protected:
         // (After a refusal the names go without their folder.)
         ASSERT_TRUE(enginetest::PumpUntil(
             [&] {
-                return log.find("RETR /" + names[0]) != std::string::npos ||
-                       log.find("RETR " + names[0]) != std::string::npos;
+                return log.find("RETR /" + names[0]) != std::string::npos
+                       || log.find("RETR " + names[0]) != std::string::npos;
             },
             30000))
             << log;
@@ -168,10 +168,10 @@ protected:
     std::vector<std::string> data;
     std::vector<TTransferItem*> items;
     std::vector<TTransferItem*> started;
-    size_t first = 0;  // the first of the items the engine fetched ahead
+    size_t first = 0; // the first of the items the engine fetched ahead
     std::map<std::string, std::vector<TTransferState>> finished;
     size_t serverFrom = 0;
-    TTransferItem* stopped = nullptr;  // the item running when Cancel was pressed
+    TTransferItem* stopped = nullptr; // the item running when Cancel was pressed
     int unconfirmed = 0;
     std::map<std::string, int> told;
     std::map<std::string, int> fetched;
@@ -206,7 +206,8 @@ TEST_F(QueueAhead, AMoveOrAResubmitFetchesNoFileTwice)
 {
     for (const std::string action : {"move", "resubmit"}) {
         SCOPED_TRACE(action);
-        runAhead({2131, 70000, 2131, 300000, 1, 3, 2131, 40000, 2131, 2131, 2131, 2131, 9, 2131, 2131, 2131, 2131, 2131});
+        runAhead(
+            {2131, 70000, 2131, 300000, 1, 3, 2131, 40000, 2131, 2131, 2131, 2131, 9, 2131, 2131, 2131, 2131, 2131});
         if (HasFatalFailure())
             return;
         ASSERT_EQ(gone->State(), isFailed);
@@ -214,7 +215,7 @@ TEST_F(QueueAhead, AMoveOrAResubmitFetchesNoFileTwice)
             queue->Move(queue->IndexOf(items.back()), queue->IndexOf(items[first]));
         } else {
             writeFile(servers->root() / "gone.bin", "here now");
-            gone->SetState(isPending);  // the manager's Resubmit
+            gone->SetState(isPending); // the manager's Resubmit
         }
         ASSERT_TRUE(runAll()) << log;
         // The server logs each file as it ends it, perhaps after its reply.
@@ -374,8 +375,8 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
             EXPECT_LE(fetched[names[i]], 1) << names[i];
         }
         std::cout << "run " << run << ": cancel after " << before << " ended: " << done << " done, " << cancelled
-                  << " cancelled, " << failed << " failed, " << partial << " with a file ("
-                  << unconfirmed << " of them whole, stopped before the server's final reply)" << std::endl;
+                  << " cancelled, " << failed << " failed, " << partial << " with a file (" << unconfirmed
+                  << " of them whole, stopped before the server's final reply)" << std::endl;
         // A fresh queue for the next run; nothing of this one's flushes stays behind.
         delete queue.data();
         Pump();

@@ -50,19 +50,35 @@ class QueueServers {
 public:
     explicit QueueServers(int maxConnectionsPerAddress = 0)
     {
-        work = fs::temp_directory_path() / ("ostrand-queue-real-" + std::to_string(getpid()) + "-" +
-                                            std::to_string(counter++));
+        work = fs::temp_directory_path()
+               / ("ostrand-queue-real-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(work);
         fs::create_directories(work / "root");
         const fs::path portFile = work / "ports";
         // Two users on one root, FTP and HTTP, every control connection counted, and
         // failed log-ins answered at once.
         const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/support/pyftpd_server.py";
-        std::vector<std::string> argv = {Python, script, "--root", root().string(), "--user", "first", "--user",
-                                         "second", "--password", password, "--http", "--connections",
-                                         (work / "connections").string(), "--port-file", portFile.string(), "--log",
-                                         (work / "server.log").string(), "--max-cons-per-ip",
-                                         std::to_string(maxConnectionsPerAddress), "--auth-failed-delay", "0.01"};
+        std::vector<std::string> argv = {Python,
+                                         script,
+                                         "--root",
+                                         root().string(),
+                                         "--user",
+                                         "first",
+                                         "--user",
+                                         "second",
+                                         "--password",
+                                         password,
+                                         "--http",
+                                         "--connections",
+                                         (work / "connections").string(),
+                                         "--port-file",
+                                         portFile.string(),
+                                         "--log",
+                                         (work / "server.log").string(),
+                                         "--max-cons-per-ip",
+                                         std::to_string(maxConnectionsPerAddress),
+                                         "--auth-failed-delay",
+                                         "0.01"};
         pid = testsupport::SpawnServer(argv, work / "server.out");
         const std::vector<int> ports = testsupport::WaitForPorts(portFile, pid, 2);
         if (ports.size() == 2) {
@@ -145,7 +161,7 @@ protected:
         return ok;
     }
 
-    int maxConnections = 0;  // set before SetUp: the server's limit per address
+    int maxConnections = 0; // set before SetUp: the server's limit per address
     enginetest::EngineSettingsRestorer restorer;
     RecordingWindows windows;
     std::unique_ptr<QueueServers> servers;

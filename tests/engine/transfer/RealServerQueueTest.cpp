@@ -49,7 +49,7 @@ TEST_F(RealQueue, ItemsOfOneUserShareAConnectionAnotherUserGetsItsOwn)
     EXPECT_EQ(servers->connections(), 2);
     EXPECT_EQ(readFile(local / "c.bin") == c, true);
     EXPECT_EQ(windows.made.size(), 2u);
-    EXPECT_TRUE(windows.made[0].isNull());  // the first user's connection was let go
+    EXPECT_TRUE(windows.made[0].isNull()); // the first user's connection was let go
 }
 
 // A download's file is flushed to disk beside the next item; the item is done only
@@ -79,7 +79,9 @@ TEST_F(RealQueue, AFailedFlushFailsItsItemNotTheOthers)
     } restore;
     std::vector<TTransferItem*> items;
     std::vector<std::pair<std::string, TTransferState>> finished;
-    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) { finished.emplace_back(i->SourceName, i->State()); };
+    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) {
+        finished.emplace_back(i->SourceName, i->State());
+    };
     for (int i = 0; i < 6; ++i)
         items.push_back(add(item("f" + std::to_string(i) + ".bin")));
     ASSERT_TRUE(runAll()) << log;
@@ -236,7 +238,7 @@ TEST_F(RealQueue, PaneConnectionListsAfterTheQueueGivesItBack)
     EXPECT_EQ(pane.queueLoggedIns, 1);
     EXPECT_EQ(servers->connections(), 1);
     EXPECT_TRUE(windows.made.empty());
-    EXPECT_FALSE(pane.log.empty());  // the pane's log saw the exchanges
+    EXPECT_FALSE(pane.log.empty()); // the pane's log saw the exchanges
     ASSERT_EQ(queue->Connection(), nullptr);
 
     TFTPComponent* c = pane.connection;
@@ -281,7 +283,7 @@ TEST_F(RealQueueOneConnection, RefusedOwnConnectionFallsBackToThePane)
     EXPECT_TRUE(pane.forced);
     EXPECT_EQ(i->State(), isDone) << log;
     EXPECT_EQ(readFile(local / "only.bin") == data, true);
-    EXPECT_EQ(servers->connections(), 1);  // the refused one is turned away before it is counted
+    EXPECT_EQ(servers->connections(), 1); // the refused one is turned away before it is counted
     EXPECT_EQ(windows.made.size(), 1u);
     EXPECT_TRUE(windows.made[0].isNull());
 }
@@ -307,7 +309,7 @@ TEST_F(RealQueue, HttpItemsEachOnAFreshConnection)
     EXPECT_EQ(readFile(local / "first.bin") == data, true);
     EXPECT_EQ(readFile(local / "second.bin") == data, true);
     EXPECT_EQ(windows.made.size(), 2u);
-    EXPECT_EQ(servers->connections(), 0);  // no FTP connection for HTTP items
+    EXPECT_EQ(servers->connections(), 0); // no FTP connection for HTTP items
 }
 
 // Many small files: the connection goes from one file straight to the next while
@@ -324,7 +326,7 @@ TEST_F(RealQueue, ManyFilesGoInOrderByteForByteOneAfterAnother)
         std::snprintf(name, sizeof name, "f%03d.bin", i);
         names.push_back(name);
         data.push_back(randomBytes(static_cast<size_t>(i % 7 == 0 ? 0 : (i * 7919) % 40000), 100 + i));
-        if (i != 50)  // f050.bin is not on the server
+        if (i != 50) // f050.bin is not on the server
             writeFile(servers->root() / name, data.back());
     }
     // f060.bin changed on the server after it was listed: it comes as it is now.
@@ -339,9 +341,11 @@ TEST_F(RealQueue, ManyFilesGoInOrderByteForByteOneAfterAnother)
     queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { started.push_back(i->SourceName); };
     // The first file is being sent; from here on the window does nothing, and the
     // next files still come, several of them.
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return log.find("RETR /f001.bin") != std::string::npos ||
-                                                   log.find("RETR /f000.bin") != std::string::npos; },
-                                      30000))
+    ASSERT_TRUE(enginetest::PumpUntil(
+        [&] {
+            return log.find("RETR /f001.bin") != std::string::npos || log.find("RETR /f000.bin") != std::string::npos;
+        },
+        30000))
         << log;
     // The pump may have gone on a little past the first RETR (f000.bin is empty):
     // from the item the window started last, the eight behind it come anyway.
@@ -414,7 +418,9 @@ TEST_F(RealQueue, ManyUploadsGoInOrderByteForByte)
 TEST_F(RealQueue, AnItemSentAgainHearsItsOwnCommands)
 {
     std::vector<std::pair<std::string, TTransferState>> finished;
-    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) { finished.emplace_back(i->SourceName, i->State()); };
+    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) {
+        finished.emplace_back(i->SourceName, i->State());
+    };
     const std::string late = randomBytes(30000, 7), late2 = randomBytes(31000, 9), other = randomBytes(25000, 8);
     writeFile(servers->root() / "other.bin", other);
     // late.bin and late2.bin are not on the server yet: their items fail.
@@ -467,13 +473,14 @@ TEST_F(RealQueue, AnItemSentAgainHearsItsOwnCommands)
     }
     // Each item of this run was fetched in list order after g0.bin and reported once,
     // done. Reports come as flushes end, and parallel flushes may end in any order.
-    EXPECT_EQ(sentLines(log, "RETR "), (std::vector<std::string>{"RETR g0.bin", "RETR late2.bin", "RETR g1.bin",
-                                                                 "RETR g2.bin", "RETR g3.bin"}))
+    EXPECT_EQ(sentLines(log, "RETR "),
+              (std::vector<std::string>{"RETR g0.bin", "RETR late2.bin", "RETR g1.bin", "RETR g2.bin", "RETR g3.bin"}))
         << log;
     std::sort(finished.begin(), finished.end());
-    EXPECT_EQ(finished, (std::vector<std::pair<std::string, TTransferState>>{
-                            {"g0.bin", isDone}, {"g1.bin", isDone}, {"g2.bin", isDone}, {"g3.bin", isDone},
-                            {"late2.bin", isDone}}))
+    EXPECT_EQ(
+        finished,
+        (std::vector<std::pair<std::string, TTransferState>>{
+            {"g0.bin", isDone}, {"g1.bin", isDone}, {"g2.bin", isDone}, {"g3.bin", isDone}, {"late2.bin", isDone}}))
         << log;
     EXPECT_EQ(servers->connections(), 1);
 }
@@ -497,10 +504,11 @@ protected:
             {"match": "NOOP", "reply": ["200 NOOP ok"]},
             {"match": "CWD ", "reply": ["250 Here"], "cwd": true},
             {"match": "QUIT", "reply": ["221 Bye"], "action": "close"},
-            {"match": "RETR /a.bin", )J" + aRule + "},";
+            {"match": "RETR /a.bin", )J"
+                            + aRule + "},";
         for (const char* n : {"b", "c", "d"})
-            rules += std::string(R"J({"match": "RETR /)J") + n + R"J(.bin", "reply": ["150 Here"], "data": {"send": ")J" +
-                     content(n) + R"J("}, "final": ["226 Done"]},)J";
+            rules += std::string(R"J({"match": "RETR /)J") + n + R"J(.bin", "reply": ["150 Here"], "data": {"send": ")J"
+                     + content(n) + R"J("}, "final": ["226 Done"]},)J";
         rules += R"J({"match": "SIZE ", "reply": ["550 No"]}], "default": ["502 Not here"]})J";
         server = testsupport::ScriptedFtpServer::start(rules);
         local = fs::temp_directory_path() / ("ostrand-queue-held-" + std::to_string(getpid()));
@@ -697,7 +705,7 @@ TEST_F(HeldQueue, ALostConnectionFailsTheRunningItemAndTheNextLogsInAgain)
     TTransferItem* b = add("b.bin", 500);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
     Pump();
-    EXPECT_EQ(waiting(), 2u);  // b.bin's type and transfer
+    EXPECT_EQ(waiting(), 2u); // b.bin's type and transfer
     server->release("a");
     ASSERT_TRUE(idle()) << log;
     EXPECT_EQ(a->State(), isFailed) << log;

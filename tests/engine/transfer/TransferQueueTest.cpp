@@ -52,9 +52,15 @@ TEST(TransferMath, PercentRoundsToNearestAndClamps)
         int64_t part, whole;
         int32_t expected;
     } cases[] = {
-        {0, 0, 0},          {100, 0, 0},    {50, 100, 50},   {1, 200, 1},  // half rounds up
-        {1, 201, 0},        {199, 200, 100}, {150, 100, 100}, {-5, 100, 0},
-        {INT64_MAX / 2, INT64_MAX, 50},  // 64-bit sizes without overflow
+        {0, 0, 0},
+        {100, 0, 0},
+        {50, 100, 50},
+        {1, 200, 1}, // half rounds up
+        {1, 201, 0},
+        {199, 200, 100},
+        {150, 100, 100},
+        {-5, 100, 0},
+        {INT64_MAX / 2, INT64_MAX, 50}, // 64-bit sizes without overflow
         {int64_t(3) << 40, int64_t(4) << 40, 75},
     };
     for (const Case& c : cases)
@@ -70,9 +76,9 @@ TEST(TransferMath, TransferTypeTable)
         const char* name;
         uint8_t type;
     } cases[] = {
-        {0, "README.TXT", 1}, {0, "page.htm", 1}, {0, "README", 2},  {0, "archive.txt.gz", 2},
-        {0, "dir.txt/file", 2}, {1, "a.bin", 1},  {3, "a.txt", 3},   {4, "a.txt", 4},
-        {2, "a.txt", 2},      {7, "a.txt", 2},    {-1, "a.txt", 2},
+        {0, "README.TXT", 1},   {0, "page.htm", 1}, {0, "README", 2}, {0, "archive.txt.gz", 2},
+        {0, "dir.txt/file", 2}, {1, "a.bin", 1},    {3, "a.txt", 3},  {4, "a.txt", 4},
+        {2, "a.txt", 2},        {7, "a.txt", 2},    {-1, "a.txt", 2},
     };
     for (const Case& c : cases) {
         o.TransferMode = c.mode;
@@ -113,8 +119,8 @@ TEST(TransferItemFields, DestNameFillsSourceNameAndUrlSplits)
 
 TEST_F(QueueTest, UrlsWithLineBreaksOrNulAreRefusedBeforeAnyCommand)
 {
-    for (const char* url : {"ftp://host/a%0D%0ADELE%20x", "ftp://us%0Aer@host/f", "http://host/f%00.bin",
-                            "ftp://host/a\r\nDELE x"}) {
+    for (const char* url :
+         {"ftp://host/a%0D%0ADELE%20x", "ftp://us%0Aer@host/f", "http://host/f%00.bin", "ftp://host/a\r\nDELE x"}) {
         auto item = std::make_unique<TTransferItem>();
         item->IsHTTP = std::string(url).rfind("http", 0) == 0 && std::string(url)[4] == ':';
         EXPECT_FALSE(item->SetURL(url)) << url;
@@ -157,9 +163,8 @@ TEST_F(QueueTest, DuplicateMatrix)
         const char* sourceFolder;
         bool accepted;
     } cases[] = {
-        {isPending, "", "/pub/", false},     {isBusy, "", "/pub/", false},
-        {isDone, "", "/pub/", true},         {isCancelled, "", "/pub/", true},
-        {isFailed, "", "/pub/", true},       {isPending, "renamed.bin", "/pub/", false},
+        {isPending, "", "/pub/", false},  {isBusy, "", "/pub/", false},  {isDone, "", "/pub/", true},
+        {isCancelled, "", "/pub/", true}, {isFailed, "", "/pub/", true}, {isPending, "renamed.bin", "/pub/", false},
         {isPending, "", "/PUB/", true},
     };
     for (const Case& c : cases) {
@@ -193,7 +198,7 @@ TEST_F(QueueTest, RunTotalsThroughStateChanges)
     auto item = NewDownload("a.bin", 200);
     item->StartPos = 500;
     TTransferItem* a = add(std::move(item));
-    EXPECT_EQ(a->Size, 500);  // the resume offset is never beyond the size
+    EXPECT_EQ(a->Size, 500); // the resume offset is never beyond the size
     EXPECT_EQ(queue->BytesDone, 500);
     EXPECT_EQ(queue->BytesLeft, 0);
     EXPECT_EQ(queue->RunStartTick, 1000u);
@@ -203,7 +208,7 @@ TEST_F(QueueTest, RunTotalsThroughStateChanges)
     EXPECT_EQ(queue->BytesLeft, 300);
     EXPECT_EQ(queue->GetStateCount(isPending), 2);
 
-    b->SetState(isCancelled);  // pending to cancelled takes its bytes out
+    b->SetState(isCancelled); // pending to cancelled takes its bytes out
     EXPECT_EQ(queue->BytesLeft, 0);
     EXPECT_EQ(queue->GetStateCount(isCancelled), 1);
     a->SetState(isDone);
@@ -227,7 +232,7 @@ TEST_F(QueueTest, RunTotalsThroughStateChanges)
     EXPECT_EQ(queue->CompletedCount, 0);
     EXPECT_EQ(queue->BytesDone, 0);
     EXPECT_EQ(queue->BytesLeft, 40);
-    EXPECT_EQ(TransferQueues().CountInState(isFailed), 0);  // this queue is not in the list
+    EXPECT_EQ(TransferQueues().CountInState(isFailed), 0); // this queue is not in the list
     TransferTickSource = nullptr;
 }
 
@@ -248,8 +253,8 @@ TEST_F(QueueTest, ItemRunsThroughLogInTransferAndCompletion)
     TFTPComponent* c = windows.made[0];
     EXPECT_EQ(c->Host, "h.example");
     EXPECT_EQ(c->UserName, "u");
-    EXPECT_EQ(c->ServerType.load(), 1);  // the queue's own connection skips detection
-    EXPECT_EQ(QueuedCommands(c), 1u);    // Login
+    EXPECT_EQ(c->ServerType.load(), 1); // the queue's own connection skips detection
+    EXPECT_EQ(QueuedCommands(c), 1u);   // Login
     EXPECT_EQ(windows.status.back(), "Logging on to h.example...");
     EXPECT_EQ(a->State(), isBusy);
     EXPECT_EQ(b->State(), isPending);
@@ -262,7 +267,7 @@ TEST_F(QueueTest, ItemRunsThroughLogInTransferAndCompletion)
     EXPECT_EQ(b->State(), isPending);
     PostProgress(c, psStart, 0);
     PostProgress(c, psRunning, 600);
-    PostProgress(c, psRunning, 400);  // backwards: the total keeps its bytes
+    PostProgress(c, psRunning, 400); // backwards: the total keeps its bytes
     PostCompleted(c, TFTPCommand::SetType, true);
     Pump();
     EXPECT_EQ(a->BytesCopied, 400);
@@ -293,14 +298,20 @@ TEST_F(QueueTest, CompletionTable)
         bool success, aborted;
         TTransferState after;
     } cases[] = {
-        {TFTPCommand::SetType, true, false, isBusy},       {TFTPCommand::SetType, false, false, isFailed},
-        {TFTPCommand::SetType, true, true, isCancelled},   {TFTPCommand::ResumeDownload, false, false, isFailed},
+        {TFTPCommand::SetType, true, false, isBusy},
+        {TFTPCommand::SetType, false, false, isFailed},
+        {TFTPCommand::SetType, true, true, isCancelled},
+        {TFTPCommand::ResumeDownload, false, false, isFailed},
         // A transfer the server confirmed is done, even when a stop reached the engine
         // after that: its file is whole on disk.
-        {TFTPCommand::ResumeDownload, true, true, isDone},  {TFTPCommand::Download, true, false, isDone},
-        {TFTPCommand::List, false, false, isBusy},         {TFTPCommand::Delete, true, false, isBusy},
-        {TFTPCommand::Rename, false, false, isBusy},       {TFTPCommand::NoOp, false, false, isBusy},
-        {TFTPCommand::ChangeAttributes, false, false, isBusy}, {TFTPCommand::Login, false, false, isBusy},
+        {TFTPCommand::ResumeDownload, true, true, isDone},
+        {TFTPCommand::Download, true, false, isDone},
+        {TFTPCommand::List, false, false, isBusy},
+        {TFTPCommand::Delete, true, false, isBusy},
+        {TFTPCommand::Rename, false, false, isBusy},
+        {TFTPCommand::NoOp, false, false, isBusy},
+        {TFTPCommand::ChangeAttributes, false, false, isBusy},
+        {TFTPCommand::Login, false, false, isBusy},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -311,7 +322,7 @@ TEST_F(QueueTest, CompletionTable)
         Pump();
         EXPECT_EQ(item->State(), c.after) << CommandName(c.command) << " " << c.success << c.aborted;
         if (item->State() == isBusy)
-            item->SetState(isFailed);  // out of the way for the next case
+            item->SetState(isFailed); // out of the way for the next case
     }
     // A completion for an item that is not running changes nothing.
     windows.autoTransfer = false;
@@ -330,9 +341,9 @@ TEST_F(QueueTest, ResumedSizeAnnouncement)
     queue->OnItemSizeChanged = [&](TTransferItems*, TTransferItem*) { ++sizeEvents; };
     EXPECT_EQ(queue->BytesLeft, 600);
 
-    PostFileSize(c, "/tmp/dest/r.bin", 600);  // the remaining bytes: nothing changes
+    PostFileSize(c, "/tmp/dest/r.bin", 600); // the remaining bytes: nothing changes
     PostFileSize(c, "/tmp/dest/r.bin", 1000);
-    PostFileSize(c, "/tmp/dest/other.bin", 5000);  // another file
+    PostFileSize(c, "/tmp/dest/other.bin", 5000); // another file
     Pump();
     EXPECT_EQ(r->Size, 1000);
     EXPECT_EQ(sizeEvents, 0);
@@ -342,9 +353,9 @@ TEST_F(QueueTest, ResumedSizeAnnouncement)
     EXPECT_EQ(r->Size, 1300);
     EXPECT_EQ(queue->BytesLeft, 900);
     EXPECT_EQ(sizeEvents, 1);
-    EXPECT_EQ(r->PercentDone(), 31);  // 400 of 1300
+    EXPECT_EQ(r->PercentDone(), 31); // 400 of 1300
 
-    r->Direction = tdUpload;  // uploads ignore the statement
+    r->Direction = tdUpload; // uploads ignore the statement
     PostFileSize(c, "/tmp/dest/r.bin", 2000);
     Pump();
     EXPECT_EQ(r->Size, 1300);
@@ -361,7 +372,7 @@ TEST_F(QueueTest, PaneHandlersHearEveryItemAndKeepTheirOwnEvents)
     std::vector<TTransferItem*> items;
     for (int i = 0; i < 5; ++i)
         items.push_back(add(NewDownload("p" + std::to_string(i) + ".bin", 50)));
-    EXPECT_EQ(items[0]->State(), isPending);  // the pane is still building its batch
+    EXPECT_EQ(items[0]->State(), isPending); // the pane is still building its batch
     pane.building = false;
     ASSERT_TRUE(queue->ProcessNext());
     TFTPComponent* c = pane.connection;
@@ -413,9 +424,9 @@ TEST_F(QueueTest, PaneHandlersHearEveryItemAndKeepTheirOwnEvents)
     PostUnlistenedEvent(c, events::Error{});
     Pump();
     EXPECT_EQ(pane.log.back(), "after");
-    EXPECT_EQ(queue->LogLines.size(), lines);  // the pane's own handlers, not an item's
+    EXPECT_EQ(queue->LogLines.size(), lines); // the pane's own handlers, not an item's
     EXPECT_EQ(pane.ownLoggedIns, 1);
-    ASSERT_TRUE(pane.connection);  // never freed by the queue
+    ASSERT_TRUE(pane.connection); // never freed by the queue
 }
 
 // Giving the pane's connection back depends on whose connection it is, not on the
@@ -433,12 +444,12 @@ TEST_F(QueueTest, PaneConnectionGivenBackAfterOptionSwitchedOff)
     c->Password = "p";
     c->LoggedIn = true;
     ASSERT_EQ(queue->Connection(), c);
-    pane.single = false;  // switched off in the preferences while the queue runs
+    pane.single = false; // switched off in the preferences while the queue runs
     PostCompleted(c, TFTPCommand::ResumeDownload, true);
     Pump();
     EXPECT_EQ(a->State(), isDone);
     EXPECT_EQ(b->State(), isBusy);
-    EXPECT_EQ(queue->Connection(), c);  // same host and log-in: kept
+    EXPECT_EQ(queue->Connection(), c); // same host and log-in: kept
     PostCompleted(c, TFTPCommand::ResumeDownload, true);
     Pump();
     EXPECT_EQ(b->State(), isDone);
@@ -460,7 +471,7 @@ TEST_F(QueueTest, LogInOnPaneConnectionKeepsServerTypeAndTellsPane)
     TFTPComponent* c = pane.connection;
     c->ServerType = 7;
     TTransferItem* a = add(NewDownload("a.bin"));
-    EXPECT_EQ(QueuedCommands(c), 1u);  // Login
+    EXPECT_EQ(QueuedCommands(c), 1u); // Login
     EXPECT_EQ(c->ServerType.load(), 7);
     c->LoggedIn = true;
     PostEvent(c, events::LoggedIn{});
@@ -508,7 +519,7 @@ TEST_F(QueueTest, ConnectionChoices)
     PostCompleted(queue->Connection(), TFTPCommand::ResumeDownload, true);
     Pump();
     EXPECT_EQ(windows.made.size(), 3u);
-    EXPECT_EQ(QueuedCommands(queue->Connection()), 1u);  // GetHTTP
+    EXPECT_EQ(QueuedCommands(queue->Connection()), 1u); // GetHTTP
     PostCompleted(queue->Connection(), TFTPCommand::GetHTTP, true);
     Pump();
     EXPECT_EQ(windows.made.size(), 4u);
@@ -568,7 +579,7 @@ TEST_F(QueueTest, ReleaseWaitsForTheRunningItem)
     PostCompleted(c, TFTPCommand::ResumeDownload, true);
     Pump();
     EXPECT_EQ(a->State(), isDone);
-    ASSERT_FALSE(queue.isNull());  // the second item runs first
+    ASSERT_FALSE(queue.isNull()); // the second item runs first
     PostCompleted(queue->Connection(), TFTPCommand::ResumeDownload, false);
     Pump();
     EXPECT_TRUE(queue.isNull());
@@ -662,7 +673,7 @@ TEST_F(QueueTest, FolderDownloadsRunFromTheEventLoop)
     queue->Connection()->LoggedIn = true;
     PostEvent(queue->Connection(), events::LoggedIn{});
     enginetest::PumpUntil([&] { return queue->GetStateCount(isPending) == 0 && queue->GetStateCount(isBusy) == 0; });
-    EXPECT_EQ(items[0]->State(), isFailed);  // it was there already
+    EXPECT_EQ(items[0]->State(), isFailed); // it was there already
     EXPECT_EQ(queue->GetStateCount(isDone), count - 1);
     EXPECT_TRUE(fs::is_directory(root / ("d" + std::to_string(count - 1))));
     EXPECT_LT(highest - lowest, 16384u) << "items started by recursion";
@@ -712,7 +723,7 @@ TEST_F(QueueTest, ConnectionEventsErrorsAndFirewallLogIn)
     Pump();
     EXPECT_EQ(events, (std::vector<std::string>{"started", "stopped"}));
     ASSERT_FALSE(queue->LogLines.empty());
-    EXPECT_EQ(queue->LogLines.back().Text, "refused one");  // no error window: a log line of its own
+    EXPECT_EQ(queue->LogLines.back().Text, "refused one"); // no error window: a log line of its own
     EXPECT_EQ(queue->LogLines.back().Type, TLogType::Error);
 
     std::vector<int32_t> codes;
@@ -741,8 +752,8 @@ TEST_F(QueueTest, ItemFreedOnItsOwnLeavesTheCounts)
     EXPECT_EQ(queue->GetStateCount(isPending), 1);
     delete b;
     EXPECT_EQ(queue->GetStateCount(isPending), 0);
-    add(NewDownload("a.bin", 10));  // no longer a duplicate
-    EXPECT_EQ(queue->BytesLeft, 10);  // a new run
+    add(NewDownload("a.bin", 10));   // no longer a duplicate
+    EXPECT_EQ(queue->BytesLeft, 10); // a new run
 }
 
 // Closing the connection under a running item ends that item instead of leaving it
@@ -756,14 +767,14 @@ TEST_F(QueueTest, CloseConnectionEndsTheRunningItem)
     Pump();
     EXPECT_TRUE(own.isNull());
     EXPECT_EQ(a->State(), isCancelled);
-    EXPECT_EQ(b->State(), isPending);  // waits for the next start
+    EXPECT_EQ(b->State(), isPending); // waits for the next start
     EXPECT_EQ(queue->Connection(), nullptr);
 
     FakePane pane;
     queue->HostView = &pane;
     ASSERT_TRUE(queue->ProcessNext());
     EXPECT_EQ(queue->Connection(), pane.connection.data());
-    TransferQueues().CloseConnections();  // this queue is not listed: nothing happens to it
+    TransferQueues().CloseConnections(); // this queue is not listed: nothing happens to it
     EXPECT_EQ(queue->Connection(), pane.connection.data());
     queue->CloseConnection();
     Pump();
@@ -781,11 +792,11 @@ TEST_F(QueueTest, AbortStopsOnlyARunningItemAndTheDiagnosticLogFollows)
     TTransferItem* a = add(NewDownload("a.bin"));
     TTransferItem* b = add(NewDownload("b.bin"));
     TFTPComponent* c = queue->Connection();
-    b->Abort();  // pending: nothing to stop
+    b->Abort(); // pending: nothing to stop
     EXPECT_EQ(b->State(), isPending);
     EXPECT_EQ(QueuedCommands(c), 1u);
     a->Abort();
-    EXPECT_EQ(QueuedCommands(c), 0u);  // the engine's queue is emptied; the log-in dropped completes as aborted
+    EXPECT_EQ(QueuedCommands(c), 0u); // the engine's queue is emptied; the log-in dropped completes as aborted
     Pump();
     DebugMode = false;
     EXPECT_EQ(a->State(), isCancelled);

@@ -148,8 +148,7 @@ public:
 // A host pane with its own (owned) connection and its own handlers on it.
 class FakePane : public TTransferPane, public TTransferDestView {
 public:
-    explicit FakePane(bool quiet = true)
-        : connection(quiet ? NewQuietConnection(&owner) : new TFTPComponent(&owner))
+    explicit FakePane(bool quiet = true) : connection(quiet ? NewQuietConnection(&owner) : new TFTPComponent(&owner))
     {
         InstallOwnHandlers();
     }

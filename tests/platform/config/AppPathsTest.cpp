@@ -50,9 +50,8 @@ TEST(AppPaths, WrittenFilesGoToTheUserFolderUnlessTheCopyIsPortable)
         const char* file;
         bool beside;
     } cases[] = {
-        {"installed", "ostrand.ini", false}, {"installed", "Sites.ini", false},
-        {"installed", "Debug.txt", false},   {"portable", "ostrand.ini", true},
-        {"portable", "Sites.ini", true},     {"portable", "ostrand.log", true},
+        {"installed", "ostrand.ini", false}, {"installed", "Sites.ini", false}, {"installed", "Debug.txt", false},
+        {"portable", "ostrand.ini", true},   {"portable", "Sites.ini", true},   {"portable", "ostrand.log", true},
         {"olduser", "Sites.ini", true},      {"olduser", "ostrand.ini", false},
     };
     for (const auto& c : cases) {

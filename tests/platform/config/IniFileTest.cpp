@@ -49,11 +49,23 @@ TEST(IniFile, IntegersAndBooleansFollowTheProfileRules)
         int expected; // 99 is the default
     };
     const Case cases[] = {
-        {"12", 12},           {"-7", -7},          {" 42 ", 42},        {"$10", 16},
-        {"0x1F", 31},         {"0X1f", 31},        {"$FFFFFFFF", -1},   {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},                {"2147483648", 99},  {"12abc", 99},
-        {"", 99},             {"yes", 99},         {"0x", 99},          {"$", 99},
-        {"1.5", 99},          {"$100000000", 99},
+        {"12", 12},
+        {"-7", -7},
+        {" 42 ", 42},
+        {"$10", 16},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", 99},
+        {"12abc", 99},
+        {"", 99},
+        {"yes", 99},
+        {"0x", 99},
+        {"$", 99},
+        {"1.5", 99},
+        {"$100000000", 99},
     };
     for (const auto& c : cases) {
         const IniFile ini = Parse(std::string("[S]\nK=") + c.stored + "\n");
@@ -399,11 +411,11 @@ TEST(IniFile, ALongSectionKeepsItsRulesAfterEveryChange)
     IniFile ini = Parse(text);
     EXPECT_EQ(ini.ReadString("S", "KEY7", "-"), "7");
 
-    ini.WriteString("S", "New", "n");          // goes before the comment
-    ini.WriteString("S", "key30", "thirty");   // keeps its spelling and place
-    ini.DeleteKey("S", "Key7");                // both lines of the name
+    ini.WriteString("S", "New", "n");        // goes before the comment
+    ini.WriteString("S", "key30", "thirty"); // keeps its spelling and place
+    ini.DeleteKey("S", "Key7");              // both lines of the name
     ini.DeleteKey("S", "Key0");
-    ini.WriteString("S", "Key0", "again");     // now the last key
+    ini.WriteString("S", "Key0", "again"); // now the last key
     EXPECT_EQ(ini.ReadString("S", "New", "-"), "n");
     EXPECT_EQ(ini.ReadString("S", "Key30", "-"), "thirty");
     EXPECT_EQ(ini.ReadString("S", "Key7", "-"), "-");

@@ -85,7 +85,7 @@ TEST(SingleInstance, ACopyThatDiedNeverBlocksANewOne)
     QByteArray line;
     auto first = startProbe(folder, &line);
     ASSERT_EQ(line, "primary");
-    first->kill();  // SIGKILL: the lock file and the socket file stay behind
+    first->kill(); // SIGKILL: the lock file and the socket file stay behind
     first->waitForFinished(5000);
 
     auto next = startProbe(folder, &line);
@@ -106,7 +106,8 @@ TEST(SingleInstance, OnlyTheUserReachesTheSocketAndOtherTextActivatesNothing)
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0077, 0u);
     // Nothing else is left beside the lock and the socket.
-    EXPECT_EQ(QDir(QString::fromStdString(folder.path().string())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System | QDir::Hidden),
+    EXPECT_EQ(QDir(QString::fromStdString(folder.path().string()))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System | QDir::Hidden),
               QStringList({QStringLiteral("probe.lock"), QStringLiteral("probe.socket")}));
 
     // A line that is not the request, then one too long, get no answer and bring nothing forward.
@@ -119,7 +120,7 @@ TEST(SingleInstance, OnlyTheUserReachesTheSocketAndOtherTextActivatesNothing)
         ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::send(fd, text.constData(), static_cast<std::size_t>(text.size()), MSG_NOSIGNAL), text.size());
         char answer[16];
-        EXPECT_LE(::recv(fd, answer, sizeof answer, 0), 0);  // closed without a word
+        EXPECT_LE(::recv(fd, answer, sizeof answer, 0), 0); // closed without a word
         ::close(fd);
     }
     // The holder still answers a real request, which is the only activation it reports.

@@ -39,7 +39,10 @@ struct Listener {
     ~Listener() { ::close(fd); }
 };
 
-uint32_t loopback() { return htonl(INADDR_LOOPBACK); }
+uint32_t loopback()
+{
+    return htonl(INADDR_LOOPBACK);
+}
 
 // A connected pair: the client side through BlockingContext, the server side plain.
 struct Pair {
@@ -240,7 +243,7 @@ TEST(NameLookup, AnAbortedLookupReturnsAtOnce)
 TEST(BlockingSocket, AcceptGivesUpWhenTheWatchedSocketSpeaksFirst)
 {
     BlockingContext ctx([] { return int64_t(5000); });
-    Pair control(ctx);  // the watched connection
+    Pair control(ctx); // the watched connection
     int listenFd = CreateTcpSocket(ctx);
     uint16_t port = 0;
     ASSERT_TRUE(ListenOnAnyPort(ctx, listenFd, port));
@@ -316,8 +319,8 @@ TEST(BlockingSocket, AGracefulCloseEndsTheStreamWithoutAReset)
     // (which unread bytes left at the close would send).
     struct Case {
         const char* name;
-        const char* peerSends;  // bytes the peer sends that the client never reads
-        bool peerShutsDown;     // the peer has ended its side before the close
+        const char* peerSends; // bytes the peer sends that the client never reads
+        bool peerShutsDown;    // the peer has ended its side before the close
     };
     const Case cases[] = {
         {"the peer ended, nothing unread", "", true},

@@ -132,7 +132,7 @@ TEST(MessageTarget, KeepsEachPostersOrderWhilePostingRacesDelivery)
     MessageTarget target;
     constexpr int Threads = 4;
     constexpr int PerThread = 2000;
-    std::map<intptr_t, std::vector<int>> seen;  // poster -> values in delivery order
+    std::map<intptr_t, std::vector<int>> seen; // poster -> values in delivery order
     int delivered = 0;
     target.SetMessageHandler([&](unsigned, intptr_t param, std::unique_ptr<TMessageData> data) {
         seen[param].push_back(static_cast<Counted*>(data.get())->value);
@@ -172,7 +172,7 @@ TEST(MessageTarget, HandlerRunningANestedLoopStillGetsTheMessagesAfterIt)
     app();
     struct Case {
         const char* name;
-        bool spin;  // the nested loop polls without waiting rather than waits
+        bool spin; // the nested loop polls without waiting rather than waits
     };
     for (const Case c : {Case{"waiting loop", false}, Case{"polling loop", true}}) {
         SCOPED_TRACE(c.name);
@@ -202,7 +202,7 @@ TEST(MessageTarget, HandlerRunningANestedLoopStillGetsTheMessagesAfterIt)
                 // the fourth.
                 QEventLoop loop;
                 quitNested = [&] { loop.quit(); };
-                QTimer::singleShot(30000, &loop, &QEventLoop::quit);  // only so a fault fails, not hangs
+                QTimer::singleShot(30000, &loop, &QEventLoop::quit); // only so a fault fails, not hangs
                 loop.exec();
                 quitNested = nullptr;
             }
@@ -243,7 +243,7 @@ TEST(MessageTarget, DetachOrDisposeInsideAHandlerDropsTheWaitingMessages)
             else
                 target->Detach();
             EXPECT_EQ(alive.load(), 1) << "the waiting messages' data freed; only this one's lives";
-            target->Post(WM_FTPEVENT, 9, std::make_unique<Counted>(alive, 9));  // later: dropped
+            target->Post(WM_FTPEVENT, 9, std::make_unique<Counted>(alive, 9)); // later: dropped
             EXPECT_EQ(alive.load(), 1);
         });
         for (int i = 1; i <= 5; ++i)

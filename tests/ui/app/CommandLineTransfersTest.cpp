@@ -25,9 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Bytes;
 using testsupport::RealFtpServer;
 using testsupport::ServerKind;
-using testsupport::Bytes;
 
 const QString Program = QStringLiteral(OSTRAND_BINARY_DIR "/ui/ostrand");
 
@@ -89,10 +89,14 @@ protected:
             env.insert(QStringLiteral("OSTRAND_PASSWORD"), EnvPassword);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        QStringList common{QStringLiteral("-i"), Path("o.ini"), QStringLiteral("-n"), Path("Sites.ini"),
-                           QStringLiteral("-c"), Host.isEmpty() ? QStringLiteral("127.0.0.1:%1").arg(server->port()) : Host,
-                           QStringLiteral("-u"), QString::fromStdString(server->user()), QStringLiteral("-h"),
-                           QStringLiteral("/"), QStringLiteral("-l"), Path("local"), QStringLiteral("-x")};
+        QStringList common{
+            QStringLiteral("-i"), Path("o.ini"),
+            QStringLiteral("-n"), Path("Sites.ini"),
+            QStringLiteral("-c"), Host.isEmpty() ? QStringLiteral("127.0.0.1:%1").arg(server->port()) : Host,
+            QStringLiteral("-u"), QString::fromStdString(server->user()),
+            QStringLiteral("-h"), QStringLiteral("/"),
+            QStringLiteral("-l"), Path("local"),
+            QStringLiteral("-x")};
         if (Host == QLatin1String("none"))
             common.remove(4, 2);
         p.start(Program, common + Arguments);
@@ -107,10 +111,7 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     }
 
-    QStringList Password(const std::string& Text) const
-    {
-        return {QStringLiteral("-p"), QString::fromStdString(Text)};
-    }
+    QStringList Password(const std::string& Text) const { return {QStringLiteral("-p"), QString::fromStdString(Text)}; }
 
     // The lines of the last run's standard error that the program itself wrote.
     std::vector<std::string> ReportLines() const
@@ -124,8 +125,8 @@ protected:
     }
 
     const std::string big = Pattern(300 * 1024 + 17);
-    std::string display;  // empty: offscreen
-    std::string errors;   // the last run's standard error
+    std::string display; // empty: offscreen
+    std::string errors;  // the last run's standard error
     QTemporaryDir home;
     std::unique_ptr<RealFtpServer> server;
 };
@@ -133,8 +134,8 @@ protected:
 TEST_F(CommandLineTransfers, NamedDownloadsArriveIntactAndTheRunEndsWithZero)
 {
     // A 0-byte file among them: its progress never divides by its size.
-    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"),
-                                                             QStringLiteral("big.bin;sub/b.txt;empty.txt")}),
+    ASSERT_EQ(Run(Password(server->password())
+                  + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin;sub/b.txt;empty.txt")}),
               0)
         << server->log();
     EXPECT_EQ(Bytes(Local() / "big.bin"), big);
@@ -268,7 +269,8 @@ TEST_F(CommandLineTransfers, PasswordDecidesTheExitCode)
         bool Right;
         int ExitCode;
     };
-    for (const Case& c : {Case{"wrong password", true, false, 2}, Case{"password from the environment", false, true, 0}}) {
+    for (const Case& c :
+         {Case{"wrong password", true, false, 2}, Case{"password from the environment", false, true, 0}}) {
         SCOPED_TRACE(c.Name);
         fs::remove(Local() / "big.bin");
         const std::string password = c.Right ? server->password() : "not-" + server->password();
@@ -325,8 +327,8 @@ TEST_F(CommandLineTransfers, TheAccountGivenWithDashAIsSentWhenTheServerAsksForO
         {"match": "RETR f.txt", "reply": ["150 Sending."], "data": {"send": "hello"}, "final": ["226 Done."]},
         {"match": "NOOP", "reply": ["200 OK"]},
         {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"}]})J");
-    const QStringList login{QStringLiteral("-u"), QStringLiteral("alice"), QStringLiteral("-p"),
-                            QStringLiteral("hostsecret"), QStringLiteral("-a"), QStringLiteral("acct-7")};
+    const QStringList login{QStringLiteral("-u"),         QStringLiteral("alice"), QStringLiteral("-p"),
+                            QStringLiteral("hostsecret"), QStringLiteral("-a"),    QStringLiteral("acct-7")};
     EXPECT_EQ(Run(login + QStringList{QStringLiteral("-r"), QStringLiteral("*.txt")}, {},
                   QStringLiteral("127.0.0.1:%1").arg(account->port())),
               0);
@@ -383,8 +385,8 @@ TEST_F(CommandLineTransfers, UnderABareXServerDownloadsAndUploadsRunAndEnd)
         }
     } stop{xvfb};
 
-    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin;sub/b.txt")}),
-              0)
+    ASSERT_EQ(
+        Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin;sub/b.txt")}), 0)
         << server->log();
     EXPECT_EQ(Bytes(Local() / "big.bin"), big);
     EXPECT_EQ(Bytes(Local() / "b.txt"), "in a subfolder\n");

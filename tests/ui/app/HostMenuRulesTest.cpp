@@ -16,9 +16,9 @@ std::string Letters(const THostPopupItems& i)
 {
     std::string s;
     const std::pair<bool, char> flags[] = {
-        {i.Open, 'O'}, {i.View, 'V'}, {i.Download, 'D'}, {i.DownloadNow, 'N'}, {i.Rename, 'R'},
-        {i.Delete, 'X'}, {i.SendTo, 'S'}, {i.AnyHostFolder, 'H'}, {i.Cut, 'T'}, {i.Copy, 'C'},
-        {i.Paste, 'P'}, {i.New, 'W'}, {i.Properties, 'Y'}, {i.LinkVisible, 'L'}, {i.LinkChecked, 'K'}};
+        {i.Open, 'O'},   {i.View, 'V'},   {i.Download, 'D'},      {i.DownloadNow, 'N'}, {i.Rename, 'R'},
+        {i.Delete, 'X'}, {i.SendTo, 'S'}, {i.AnyHostFolder, 'H'}, {i.Cut, 'T'},         {i.Copy, 'C'},
+        {i.Paste, 'P'},  {i.New, 'W'},    {i.Properties, 'Y'},    {i.LinkVisible, 'L'}, {i.LinkChecked, 'K'}};
     for (const auto& [on, letter] : flags)
         if (on)
             s += letter;

@@ -77,7 +77,6 @@ protected:
         });
         previousChooser = TfrmMain::ChooseDestinationFolder;
         InstallRecordingViewer();
-
     }
     void TearDown() override
     {
@@ -103,7 +102,10 @@ protected:
             pane->SelectItem(Row(name));
         }
     }
-    QAction* Item(const char* Name) const { return window->HostSide().PopupMenu()->findChild<QAction*>(QLatin1String(Name)); }
+    QAction* Item(const char* Name) const
+    {
+        return window->HostSide().PopupMenu()->findChild<QAction*>(QLatin1String(Name));
+    }
     bool Asked(const std::string& Text) const
     {
         return std::any_of(asked.begin(), asked.end(), [&](const auto& r) { return r.text == Text; });
@@ -188,8 +190,8 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
     QObject::connect(window.get(), &TfrmMain::logLineAdded, window.get(),
                      [&](const QString& Line, int) { windowLog += Line.toStdString() + "\n"; });
     std::vector<QString> started;
-    const TProgramStarter previousStarter = SetProgramStarter(
-        [&](const QString&, const QStringList& Arguments, const QString&) {
+    const TProgramStarter previousStarter =
+        SetProgramStarter([&](const QString&, const QStringList& Arguments, const QString&) {
             started.push_back(Arguments.value(0));
             return true;
         });
@@ -203,10 +205,26 @@ TEST_F(HostMenuServer, FetchedScriptsAreNeverOpened)
         std::function<void(const char*)> run;
     };
     const Road roads[] = {
-        {"Open", [&](const char*) { window->HostSide().PopupShowing(); Item("popHostOpen")->trigger(); }},
-        {"View", [&](const char*) { window->HostSide().PopupShowing(); Item("popHostView")->trigger(); }},
-        {"double click Open", [&](const char* Name) { window->Settings().HostDblClk = 3; DoubleClick(Name); }},
-        {"double click View", [&](const char* Name) { window->Settings().HostDblClk = 1; DoubleClick(Name); }},
+        {"Open",
+         [&](const char*) {
+             window->HostSide().PopupShowing();
+             Item("popHostOpen")->trigger();
+         }},
+        {"View",
+         [&](const char*) {
+             window->HostSide().PopupShowing();
+             Item("popHostView")->trigger();
+         }},
+        {"double click Open",
+         [&](const char* Name) {
+             window->Settings().HostDblClk = 3;
+             DoubleClick(Name);
+         }},
+        {"double click View",
+         [&](const char* Name) {
+             window->Settings().HostDblClk = 1;
+             DoubleClick(Name);
+         }},
     };
     for (const char* name : {"run.sh", "go.desktop"})
         for (const Road& road : roads) {
@@ -319,8 +337,8 @@ TEST_F(HostMenuServer, SendToAnyHostFolderMovesOnTheServer)
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front().text, "Move to Another Folder");
     EXPECT_EQ(presets.back(), QStringLiteral("/"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(root / "sub" / "a.txt") && fs::exists(root / "sub" / "b.bin"); },
-                                20000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fs::exists(root / "sub" / "a.txt") && fs::exists(root / "sub" / "b.bin"); }, 20000))
         << server->log();
     EXPECT_FALSE(fs::exists(root / "a.txt"));
     EXPECT_EQ(ReadAll(root / "sub" / "b.bin"), binary);
@@ -342,8 +360,8 @@ TEST_F(HostMenuServer, SendToAnyLocalFolderQueuesDownloads)
     Select({"a.txt", "b.bin"});
     Item("popHostSendToAnyLocalFolder")->trigger();
     EXPECT_EQ(shownStart.toStdString(), window->CurrentLocalView()->GetFolder());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadAll(target / "b.bin") == binary && ReadAll(target / "a.txt") == "abc"; },
-                                20000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ReadAll(target / "b.bin") == binary && ReadAll(target / "a.txt") == "abc"; }, 20000))
         << server->log();
 
     // Cancelled: nothing is queued.
@@ -380,9 +398,9 @@ TEST_F(HostMenuServer, PopUpMenuFollowsTheSelection)
 
     Select({"a.txt"});
     window->HostSide().PopupShowing();
-    for (const char* name : {"popHostOpen", "popHostView", "popHostDownload", "popHostDownloadNow", "popHostRename",
-                             "popHostDelete", "popHostSendToAnyHostFolder", "popHostCopy", "popHostCut",
-                             "popHostProperties", "popHostNewFolder"})
+    for (const char* name :
+         {"popHostOpen", "popHostView", "popHostDownload", "popHostDownloadNow", "popHostRename", "popHostDelete",
+          "popHostSendToAnyHostFolder", "popHostCopy", "popHostCut", "popHostProperties", "popHostNewFolder"})
         EXPECT_TRUE(enabled(name)) << name;
     EXPECT_FALSE(Item("popHostLinkPointsToFile")->isVisible());
     EXPECT_EQ(menu->defaultAction(), Item("popHostDownload")); // the default double click downloads

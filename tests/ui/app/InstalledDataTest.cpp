@@ -42,7 +42,8 @@ protected:
     {
         ASSERT_TRUE(installError.isEmpty()) << installError.toStdString();
         dataFolder = QString::fromStdString(
-            platform::DataDirFor(std::filesystem::path(prefix->filePath(QStringLiteral("bin")).toStdString())).string());
+            platform::DataDirFor(std::filesystem::path(prefix->filePath(QStringLiteral("bin")).toStdString()))
+                .string());
         savedFolder = TfrmMain::ProgramFolder;
         TfrmMain::ProgramFolder = [this] { return dataFolder; };
         savedHelpOpen = controls::THelpSystem::OpenUrl;
@@ -120,7 +121,8 @@ TEST_F(InstalledData, TheWindowsIconIsTheProgramsOwnFromTheInstalledThemeFolder)
     const QIcon icon = QApplication::windowIcon();
     for (int size : {16, 32, 256}) {
         SCOPED_TRACE(size);
-        const QImage installed(prefix->filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/ostrand.png").arg(size)));
+        const QImage installed(
+            prefix->filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/ostrand.png").arg(size)));
         ASSERT_FALSE(installed.isNull());
         EXPECT_EQ(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
                   installed.convertToFormat(QImage::Format_ARGB32));
@@ -146,8 +148,8 @@ protected:
 
 TEST_F(UnreadLayoutFile, IsToldInTheLogList)
 {
-    const QString line = QString::fromStdString(platform::UnreadFileText(
-        home.filePath(QStringLiteral("registry.ini")).toStdString(), "not a regular file"));
+    const QString line = QString::fromStdString(
+        platform::UnreadFileText(home.filePath(QStringLiteral("registry.ini")).toStdString(), "not a regular file"));
     QStringList lines;
     const auto readLines = [&] {
         lines.clear();

@@ -99,15 +99,19 @@ protected:
             QDir(home.path()).mkdir(QStringLiteral("elsewhere"));
             p->setWorkingDirectory(home.filePath(QStringLiteral("elsewhere")));
         }
-        p->start(program, (WithSettings && !ownPlaces ? QStringList{QStringLiteral("-i"), SettingsFile()} : QStringList{})
-                              + Arguments);
+        p->start(program,
+                 (WithSettings && !ownPlaces ? QStringList{QStringLiteral("-i"), SettingsFile()} : QStringList{})
+                     + Arguments);
         EXPECT_TRUE(p->waitForStarted(30000));
         return p;
     }
 
     // The per-user folder the program keeps its files in when it picks the places itself.
     QString ConfigDir() const { return home.filePath(QStringLiteral("config")); }
-    QString OwnConfigFile(const QString& Name) const { return QDir(ConfigDir()).filePath(QStringLiteral("ostrand/") + Name); }
+    QString OwnConfigFile(const QString& Name) const
+    {
+        return QDir(ConfigDir()).filePath(QStringLiteral("ostrand/") + Name);
+    }
 
     // SIGTERM, then the end of the process: its exit code, or -1 when it did not end.
     int Terminate(QProcess* Process)
@@ -160,12 +164,13 @@ TEST_F(MainProgram, SecondStartActivatesTheFirstAndEndsWithOne)
     EXPECT_EQ(SecondStartExitCode(30000, &errors), 1);
     EXPECT_EQ(first->state(), QProcess::Running);
     // It says what it did.
-    EXPECT_TRUE(errors.contains("ostrand: another copy is running; it was brought to the front\n")) << errors.constData();
+    EXPECT_TRUE(errors.contains("ostrand: another copy is running; it was brought to the front\n"))
+        << errors.constData();
 
     QFile debug(home.filePath(QStringLiteral("Debug.txt")));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return debug.open(QIODevice::ReadOnly) && debug.readAll().contains("Activated by another start");
-    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debug.open(QIODevice::ReadOnly) && debug.readAll().contains("Activated by another start"); },
+        30000));
 }
 
 // "-d" before "-?" switches the diagnostic log on before the usage is given (in a
@@ -197,8 +202,8 @@ TEST_F(MainProgram, AutomationCopyServesTheBusAndDoesNotBlockAStandAloneStart)
         GTEST_SKIP() << "no dbus-daemon";
     QProcess* automation = Start({QStringLiteral("-AUTOMATION")});
     QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return names->isServiceRegistered(QStringLiteral("org.teluran.Ostrand")); },
-                                20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return names->isServiceRegistered(QStringLiteral("org.teluran.Ostrand")); }, 20000));
     EXPECT_EQ(automation->state(), QProcess::Running);
     QProcess* standAlone = Start();
     // The stand-alone copy runs and now holds the lock itself.
@@ -266,10 +271,11 @@ TEST_F(MainProgram, WithoutADisplayOneLineAndStatusThree)
     };
     const Case cases[] = {
         {"no display", noDisplay, {}, "ostrand: no display (DISPLAY is not set)"},
-        {"a -x run", noDisplay, {QStringLiteral("-c"), QStringLiteral("127.0.0.1:1"), QStringLiteral("-x")},
+        {"a -x run",
+         noDisplay,
+         {QStringLiteral("-c"), QStringLiteral("127.0.0.1:1"), QStringLiteral("-x")},
          "ostrand: no display (DISPLAY is not set)"},
-        {"a display without a server", deadDisplay, {},
-         "ostrand: cannot open the display \":"},
+        {"a display without a server", deadDisplay, {}, "ostrand: cannot open the display \":"},
     };
     for (const Case& c : cases) {
         QProcess* p = Start(c.arguments, c.edit, true);
@@ -363,10 +369,10 @@ TEST_F(MainProgram, AutomationCopyAnswersAtOnceAndOutlivesAHugeCallFromAnotherPe
         ASSERT_TRUE(client.isConnected()) << client.lastError().message().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return client.interface()->isServiceRegistered(name); }, 20000))
             << automation->readAllStandardError().constData();
-        const QDBusMessage created = client.call(
-            QDBusMessage::createMethodCall(name, path, QStringLiteral("org.teluran.Ostrand.Lifetime"),
-                                           QStringLiteral("Create")),
-            QDBus::Block, 10000);
+        const QDBusMessage created =
+            client.call(QDBusMessage::createMethodCall(name, path, QStringLiteral("org.teluran.Ostrand.Lifetime"),
+                                                       QStringLiteral("Create")),
+                        QDBus::Block, 10000);
         ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
         const QString server = created.service();
 
@@ -389,25 +395,29 @@ TEST_F(MainProgram, AutomationCopyAnswersAtOnceAndOutlivesAHugeCallFromAnotherPe
         };
         const Case cases[] = {
             {"Upload", main, QStringLiteral("Upload"), {local.fileName(), QStringLiteral("up\r\nDELE x")}},
-            {"CurrentFolder", props, QStringLiteral("Set"),
+            {"CurrentFolder",
+             props,
+             QStringLiteral("Set"),
              {main, QStringLiteral("CurrentFolder"), QVariant::fromValue(QDBusVariant(QStringLiteral("/a\nb")))}},
             {"CreateFolder", main, QStringLiteral("CreateFolder"), {QStringLiteral("new\nfolder")}},
             {"RenameItem", main, QStringLiteral("RenameItem"), {0, QStringLiteral("x\ry")}},
-            {"ConnectTo", main, QStringLiteral("ConnectTo"),
+            {"ConnectTo",
+             main,
+             QStringLiteral("ConnectTo"),
              {QStringLiteral("127.0.0.1"), 21, QStringLiteral("u\nSITE x"), QStringLiteral("p"), QString(), QString()}},
         };
         for (const Case& c : cases) {
             const QDBusMessage reply = call(client, c.iface, c.member, c.args);
             EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << c.what;
             EXPECT_EQ(reply.errorName(), QStringLiteral("org.teluran.Ostrand.Error.Unexpected")) << c.what;
-            EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("line break"))) << c.what << ": "
-                                                                                     << reply.errorMessage().toStdString();
+            EXPECT_TRUE(reply.errorMessage().contains(QStringLiteral("line break")))
+                << c.what << ": " << reply.errorMessage().toStdString();
         }
 
         // Another peer: introspection and Peer answer it, members do not.
-        EXPECT_EQ(call(other, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"), {})
-                      .type(),
-                  QDBusMessage::ReplyMessage);
+        EXPECT_EQ(
+            call(other, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"), {}).type(),
+            QDBusMessage::ReplyMessage);
         EXPECT_EQ(call(other, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"), {}).type(),
                   QDBusMessage::ReplyMessage);
         EXPECT_EQ(call(other, main, QStringLiteral("ItemCount"), {}).errorName(),
@@ -558,9 +568,9 @@ TEST_F(MainProgram, AnInstalledCopyReadsItsDataAndWritesNothingBesideItself)
     const QString installError = testsupport::InstallBuildInto(prefix);
     ASSERT_TRUE(installError.isEmpty()) << installError.toStdString();
     const QDir data(prefix + QStringLiteral("/share/ostrand"));
-    for (const char* name : {"help/Wendrow/index.html", "help/Wendrow/topics.txt", "help/Viri95/index.html",
-                             "help/Viri95/topics.txt", "Activity.ftp", "welcome.html", "drovane.grf", "adv/adv.txt",
-                             "adv/adv1.gif"})
+    for (const char* name :
+         {"help/Wendrow/index.html", "help/Wendrow/topics.txt", "help/Viri95/index.html", "help/Viri95/topics.txt",
+          "Activity.ftp", "welcome.html", "drovane.grf", "adv/adv.txt", "adv/adv1.gif"})
         EXPECT_TRUE(QFileInfo(data.filePath(QLatin1String(name))).isFile()) << name;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString icon = prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/ostrand.png").arg(size);

@@ -53,8 +53,7 @@ protected:
     {
         MainWindowTest::TearDown();
         // Whatever the test left running ends before the server goes.
-        EXPECT_TRUE(
-            QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 30000));
         server.reset();
     }
 
@@ -63,8 +62,11 @@ protected:
     THostView* StartSlowDownload()
     {
         THostView* pane = StartDownloadOf(1);
-        const bool arriving = pane && QTest::qWaitFor(
-            [&] { return engine::TransferQueues().CountInState(engine::isBusy) == 1 && ArrivedBytes() > 0; }, 20000);
+        const bool arriving =
+            pane
+            && QTest::qWaitFor(
+                [&] { return engine::TransferQueues().CountInState(engine::isBusy) == 1 && ArrivedBytes() > 0; },
+                20000);
         return arriving ? pane : nullptr;
     }
     // The same for the files named (every one when none is) of the Rows files the
@@ -148,7 +150,8 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheHostTabCutsItsDownloadAndSaysSo)
     const uintmax_t part = Arrived("big.bin");
     EXPECT_GT(part, 0u);
     EXPECT_LT(part, BigSize);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->Asked().size() == 2; }, 10000)) << "the site manager, then the box";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->Asked().size() == 2; }, 10000))
+        << "the site manager, then the box";
     const std::string told = messages->Asked().back().text;
     EXPECT_NE(told.find("1 transfer was not finished:\n\"/big.bin\": " + std::to_string(part) + " of "
                         + std::to_string(BigSize) + " bytes are in \"" + (server->local() / "big.bin").string() + "\""),
@@ -218,7 +221,8 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheTabWhileTheEngineIsAheadEndsEvery
     for (const char* name : {"c.bin", "d.bin", "slow.bin"})
         EXPECT_FALSE(fs::exists(server->local() / name)) << name << " was transferred after the tab closed";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->Asked().size() == 2; }, 10000)) << "the site manager, then the box";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->Asked().size() == 2; }, 10000))
+        << "the site manager, then the box";
     const std::string told = messages->Asked().back().text;
     EXPECT_EQ(told.find("a.bin"), std::string::npos) << told;
     for (const char* name : {"\"/b.bin\": ", "\"/c.bin\"", "\"/d.bin\"", "\"/slow.bin\""})

@@ -40,7 +40,8 @@ protected:
         password = RightPassword ? server->password() : "not-" + server->password();
         arguments = {"-x"};
         if (WithHost)
-            arguments = {"-c", "127.0.0.1:" + std::to_string(server->port()), "-u", server->user(), "-p", password, "-x"};
+            arguments = {"-c", "127.0.0.1:" + std::to_string(server->port()), "-u", server->user(), "-p", password,
+                         "-x"};
         if (WithHost && !hostFolder.empty())
             arguments.insert(arguments.end(), {"-h", hostFolder});
         showManager = ShowManager;
@@ -67,7 +68,10 @@ protected:
         if (server)
             platform::SetMessageAnswerer(previous);
     }
-    bool Closes() { return QTest::qWaitFor([&] { return !window->isVisible(); }, 20000); }
+    bool Closes()
+    {
+        return QTest::qWaitFor([&] { return !window->isVisible(); }, 20000);
+    }
 
     // The lines of the window's log list that begin with Start.
     std::vector<std::string> LogLines(const std::string& Start) const
@@ -169,8 +173,10 @@ TEST_F(MainWindowExitWhenDone, TheCommandLinesLogInEndsBeforeTheWindowIsMadeAndT
         lines.push_back(window->LogList()->item(i)->text().toStdString());
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().rfind("Attempting to connect", 0), 0u) << lines.front();
-    const auto user = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("USER ", 0) == 0; });
-    const auto ok = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("230", 0) == 0; });
+    const auto user =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("USER ", 0) == 0; });
+    const auto ok =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("230", 0) == 0; });
     EXPECT_NE(user, lines.end());
     EXPECT_NE(ok, lines.end());
     EXPECT_LT(user, ok);
@@ -247,8 +253,8 @@ TEST_F(MainWindowExitWhenDone, AConnectionChosenInTheSiteManagerIsTheRuns)
 {
     Start(false, true);
     // The site manager was answered: the pane connects and lists, then the window closes.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView() && window->CurrentHostView()->Connected(); },
-                                20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->CurrentHostView() && window->CurrentHostView()->Connected(); }, 20000))
         << server->log();
     ASSERT_TRUE(Closes()) << server->log();
     EXPECT_TRUE(window->AllTransfersSucceeded());

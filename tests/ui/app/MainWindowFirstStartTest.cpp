@@ -168,11 +168,14 @@ TEST_F(MainWindowFirstStart, ReadersFindNamesTextsAndFocusableLists)
 struct FailedLogInCase {
     const char* name;
     enum { WrongPassword, Refused, UnknownHost } kind;
-    bool secondTab; // the failing pane is a second host tab, which closes
+    bool secondTab;          // the failing pane is a second host tab, which closes
     const char* reasonHolds; // lower case; "" when only some reason must be given
 };
 
-void PrintTo(const FailedLogInCase& Case, std::ostream* Out) { *Out << Case.name; }
+void PrintTo(const FailedLogInCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
 
 class MainWindowFailedLogIn : public MainWindowTest, public ::testing::WithParamInterface<FailedLogInCase> {};
 

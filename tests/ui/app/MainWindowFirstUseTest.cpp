@@ -169,11 +169,11 @@ TEST_P(MainWindowFirstUse, ADownloadOpensTheProgressWindowAndTheManagerFollowsIt
 
     // The download ends; the host commands come back without a click on the list.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ArrivedBytes() == FileSize; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 20000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const char* name : {"btnHostRefresh", "btnHostNewFolder", "btnHostDelete", "btnHostRename", "btnHostView"})
+            for (const char* name :
+                 {"btnHostRefresh", "btnHostNewFolder", "btnHostDelete", "btnHostRename", "btnHostView"})
                 if (!Find(name)->isEnabled())
                     return false;
             return true;

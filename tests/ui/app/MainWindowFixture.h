@@ -38,8 +38,7 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\nLogToFile=1\nLogFile=" + home.filePath(QStringLiteral("tabs.log")).toUtf8()
                   + "\nNotifyTransfers=0\n[Connection]\nShowManager=" + QByteArray(showManager ? "1" : "0")
-                  + "\nPromptForPass=0\nUsePASVMode=1\n" + connectionSettings
-                  + "[Advanced]\nConfirmOverwrites=0\n");
+                  + "\nPromptForPass=0\nUsePASVMode=1\n" + connectionSettings + "[Advanced]\nConfirmOverwrites=0\n");
         ini.close();
         if (!ownAnswerer)
             messages = std::make_unique<platform::ScriptedMessages>();
@@ -114,12 +113,12 @@ protected:
     // Set before SetUp: the command line and whether the site manager opens at the first activation.
     std::vector<std::string> arguments;
     bool showManager = false;
-    QByteArray connectionSettings; // more lines of the settings file's [Connection] section
-    bool ownAnswerer = false; // the test installs its answerer itself; no script is made
-    bool automationMode = false; // the window is an automation client's chooser
-    std::function<void()> beforeShow; // run once the window is made, before it is shown
-    bool beginEarly = false; // the command line's connection begins before the window, as in the program
-    std::function<void()> beforeWindow; // with beginEarly: run once it has begun, before the window is made
+    QByteArray connectionSettings;         // more lines of the settings file's [Connection] section
+    bool ownAnswerer = false;              // the test installs its answerer itself; no script is made
+    bool automationMode = false;           // the window is an automation client's chooser
+    std::function<void()> beforeShow;      // run once the window is made, before it is shown
+    bool beginEarly = false;               // the command line's connection begins before the window, as in the program
+    std::function<void()> beforeWindow;    // with beginEarly: run once it has begun, before the window is made
     ui::TBegunConnection* begun = nullptr; // what beginEarly began (null: the run does not begin one)
     std::unique_ptr<platform::ScriptedMessages> messages;
     std::unique_ptr<ui::TfrmMain> window;

@@ -100,8 +100,9 @@ TEST_F(MainWindowHelpTest, ActivityClicksOpenTheFirstWebAddressOfTheLinkFile)
     EXPECT_TRUE(opened.isEmpty());
 
     // Only http and https lines count; the first one is the home page.
-    WriteFile(QStringLiteral("adv/adv.txt"), "file:///etc/passwd\nftp://ftp.example.org/\nhttps://home.example/wendrow\n"
-                                              "https://other.example/\n");
+    WriteFile(QStringLiteral("adv/adv.txt"),
+              "file:///etc/passwd\nftp://ftp.example.org/\nhttps://home.example/wendrow\n"
+              "https://other.example/\n");
     QTest::mouseClick(activity, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://home.example/wendrow")));

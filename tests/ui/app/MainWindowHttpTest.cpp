@@ -60,7 +60,7 @@ protected:
     QTemporaryDir served;
     QProcess web;
     QString url;
-    QString saveAs;  // what the file chooser is given
+    QString saveAs; // what the file chooser is given
     platform::MessageAnswerer previous;
 };
 
@@ -79,7 +79,7 @@ TEST_F(MainWindowHttp, AnHttpAddressIsQueuedAsADownload)
         20000));
     std::ifstream in(file, std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == std::string(90000, 'h'));
-    EXPECT_FALSE(window->CurrentHostView()->Connected());  // no pane connects for a web address
+    EXPECT_FALSE(window->CurrentHostView()->Connected()); // no pane connects for a web address
 }
 
 } // namespace

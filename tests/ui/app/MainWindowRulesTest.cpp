@@ -60,7 +60,7 @@ TEST(MainWindowRules, LogTextSplitting)
     EXPECT_EQ(ui::SplitLogText("abc\r\n"), (V{"abc", ""}));
     EXPECT_EQ(ui::SplitLogText("a\rb\nc\r\nd"), (V{"a", "b", "c", "d"}));
     EXPECT_EQ(ui::SplitLogText("\r\n"), (V{"", ""}));
-    EXPECT_EQ(ui::SplitLogText("\n"), V{""});  // one character: no extra line
+    EXPECT_EQ(ui::SplitLogText("\n"), V{""}); // one character: no extra line
     EXPECT_EQ(ui::SplitLogText("a\r"), V{"a"});
     EXPECT_EQ(ui::SplitLogText(""), V{});
 }

@@ -29,7 +29,10 @@ protected:
         return queues.CountInState(engine::isBusy) == 0 && queues.CountInState(engine::isPending) == 0;
     }
     // Queued transfers end before the window and its panes go.
-    void WaitForIdleQueues() { EXPECT_TRUE(QTest::qWaitFor([] { return TransferQueuesIdle(); }, 20000)); }
+    void WaitForIdleQueues()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([] { return TransferQueuesIdle(); }, 20000));
+    }
 
     // Connected to the server's root, with Rows rows listed.
     bool ConnectAndList(int Rows)
@@ -51,7 +54,7 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 return pane->Connection().LoggedIn() && !pane->Busy() && !pane->BuildingList && !pane->Animating
-                    && pane->RowCount() == Rows;
+                       && pane->RowCount() == Rows;
             },
             20000);
     }
@@ -63,7 +66,7 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 return pane->Connection().LoggedIn() && !pane->Busy() && !pane->BuildingList && !pane->Animating
-                    && !pane->ActionDownloading();
+                       && !pane->ActionDownloading();
             },
             20000);
     }

@@ -160,7 +160,7 @@ protected:
     platform::MessageAnswerer previous;
     std::vector<platform::MessageRequest> asked;
     std::vector<int> answers;
-    QString url; // what the URL dialog is given
+    QString url;      // what the URL dialog is given
     QString shownURL; // the client's URL the dialog was made with
     bool cancelURL = false;
     bool noManagerPassword = false; // the site manager is confirmed without a password
@@ -376,8 +376,7 @@ TEST_F(MainWindowServer, ConnectAndReconnectStopAlikeWithoutAPassword)
     auto told = [&] {
         int boxes = 0;
         for (const auto& r : asked)
-            boxes += r.kind == platform::MessageRequest::Kind::Box &&
-                     r.text.find("Not connected") != std::string::npos;
+            boxes += r.kind == platform::MessageRequest::Kind::Box && r.text.find("Not connected") != std::string::npos;
         return boxes;
     };
     auto* status = Find<QLabel>("barStatusPanel0");
@@ -448,8 +447,9 @@ TEST_F(MainWindowServer, PreferencesRefreshListingsAndKeepThePin)
     EXPECT_TRUE(window->Settings().PinTransferWindow);
     bool question = false;
     for (const auto& r : asked)
-        question |= r.text == "Some listing options have changed. Do you wish to refresh all current listings? "
-                              "(Recommended)";
+        question |= r.text
+                    == "Some listing options have changed. Do you wish to refresh all current listings? "
+                       "(Recommended)";
     EXPECT_TRUE(question);
     // Listed again from the server, now with the new file.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->Busy() && !pane->BuildingList && pane->RowCount() == 3; }, 20000))
@@ -642,8 +642,7 @@ TEST_F(MainWindowServer, ADownloadedTreeShowsItsProgressWhileItsWalkGoesOn)
         bool WhileWalking = false;
         bool eventFilter(QObject* Watched, QEvent* Event) override
         {
-            if (Event->type() == QEvent::Show && Watched->objectName() == QStringLiteral("frmTransfer")
-                && Shown++ == 0)
+            if (Event->type() == QEvent::Show && Watched->objectName() == QStringLiteral("frmTransfer") && Shown++ == 0)
                 WhileWalking = Pane->Building();
             return false;
         }

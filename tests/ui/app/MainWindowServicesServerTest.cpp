@@ -93,8 +93,7 @@ TEST_F(ServicesServer, CtrlKeysRunTheHostCommandsWhileTheHostListHasTheFocus)
 {
     ASSERT_TRUE(ConnectAndList()) << server->log();
     QAbstractItemView* list = pane->ListView();
-    list->selectionModel()->setCurrentIndex(list->model()->index(Row("Readme.TXT"), 0),
-                                            QItemSelectionModel::NoUpdate);
+    list->selectionModel()->setCurrentIndex(list->model()->index(Row("Readme.TXT"), 0), QItemSelectionModel::NoUpdate);
     pane->SelectItem(Row("Readme.TXT"));
     Focus(list);
 
@@ -131,8 +130,7 @@ TEST_F(ServicesServer, ChangeFolderOpensTheTypedFolder)
     inputAnswer = QStringLiteral("/sub");
     button->click();
     EXPECT_EQ(presets, (std::vector<QString>{QStringLiteral("/")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->GetFolder() == "/sub/" && !pane->Busy(); }, 20000))
-        << server->log();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->GetFolder() == "/sub/" && !pane->Busy(); }, 20000)) << server->log();
     // The folder tree drops down as wide as the host tabs.
     auto* tree = Find<controls::TTreeCombo>("cmboHostTree");
     ASSERT_TRUE(tree->isEnabled());

@@ -78,11 +78,11 @@ TEST_F(MainWindowServices, CtrlKeysRunTheLocalCommandsOnlyWhileTheLocalListHasTh
     ASSERT_TRUE(pane);
     const QString folder = QDir(home.path()).filePath(QStringLiteral("keys"));
     std::vector<QStringList> started;
-    const TProgramStarter previous = SetProgramStarter([&](const QString& Program, const QStringList& Arguments,
-                                                           const QString&) {
-        started.push_back(QStringList{Program} + Arguments);
-        return true;
-    });
+    const TProgramStarter previous =
+        SetProgramStarter([&](const QString& Program, const QStringList& Arguments, const QString&) {
+            started.push_back(QStringList{Program} + Arguments);
+            return true;
+        });
     window->Settings().Viewer = "/bin/true";
     std::vector<QString> maskPrompts;
     const platform::MessageAnswerer answerer = platform::SetMessageAnswerer([&](const platform::MessageRequest& r) {
@@ -112,8 +112,8 @@ TEST_F(MainWindowServices, CtrlKeysRunTheLocalCommandsOnlyWhileTheLocalListHasTh
 
     Focus(list);
     QTest::keyClick(list, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 1; }, 30000));
 
     platform::SetMessageAnswerer(answerer);
     SetProgramStarter(previous);
@@ -316,8 +316,8 @@ TEST_F(MainWindowServices, WheelFirstFocusesTheControlUnderThePointer)
     const int shown = folders->currentIndex();
     Focus(pane->ListView());
     auto turn = [&] {
-        QWheelEvent wheel(QPointF(5, 5), folders->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), folders->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(folders, &wheel);
     };
     turn(); // takes the focus, leaves the folder

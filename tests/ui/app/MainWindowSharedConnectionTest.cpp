@@ -44,7 +44,8 @@ protected:
     {
         if (!ThrottledServer::Available())
             GTEST_SKIP() << "pyftpdlib is not installed";
-        server = std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(), std::vector<std::string>{"ro"});
+        server =
+            std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(), std::vector<std::string>{"ro"});
         ASSERT_GT(server->port, 0);
         std::ofstream(server->root() / "ro" / "slow.bin", std::ios::binary) << std::string(SlowSize, 's');
         std::ofstream(server->local() / "up.txt") << "to be refused";
@@ -103,8 +104,9 @@ TEST_P(MainWindowSharedConnection, AnUploadRefusedDuringAFetchFailsAndTheFetchEn
     TCustomView* local = window->CurrentLocalView();
     ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Row(*local, "up.txt") >= 0; }, 10000));
-    const fs::path fetched = reason == TTransferReason::DownloadNow ? server->local() / "slow.bin"
-                                                                     : fs::path(ActionDownloadFolder().Path()) / "slow.bin";
+    const fs::path fetched = reason == TTransferReason::DownloadNow
+                                 ? server->local() / "slow.bin"
+                                 : fs::path(ActionDownloadFolder().Path()) / "slow.bin";
     fs::remove(fetched);
 
     local->SelectItem(Row(*local, "up.txt"));
@@ -143,7 +145,8 @@ TEST_P(MainWindowSharedConnection, AnUploadRefusedDuringAFetchFailsAndTheFetchEn
     // The fetch ended with its whole file, handed to the viewer when it was for it.
     EXPECT_EQ(ReadAll(fetched), std::string(SlowSize, 's'));
     if (reason == TTransferReason::View) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ViewerCalls() == std::vector<std::string>{fetched.string()}; }, 10000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return ViewerCalls() == std::vector<std::string>{fetched.string()}; }, 10000));
     }
     // The commands are back once the fetch has ended.
     EXPECT_TRUE(uploadButton->isEnabled());
@@ -165,9 +168,8 @@ TEST_F(MainWindowSharedConnection, ARunThatEndsDuringAWalkThatQueuesNothingIsRep
     TCustomView* local = window->CurrentLocalView();
     ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
     int reports = 0;
-    QObject::connect(window.get(), &TfrmMain::hostStateReported, window.get(), [&](QObject*, int State, int) {
-        reports += State == usAllTransfersDone;
-    });
+    QObject::connect(window.get(), &TfrmMain::hostStateReported, window.get(),
+                     [&](QObject*, int State, int) { reports += State == usAllTransfersDone; });
     auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
 
     pane->SelectItem(Row(*pane, "slow.bin"));
@@ -307,8 +309,7 @@ TEST_F(MainWindowBrowsingWhileQueued, WithAConnectionOfTheQueuesOwnAFolderOpensA
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, MainWindowSharedConnection,
-                         ::testing::Values(TTransferReason::View, TTransferReason::DownloadNow),
-                         [](const auto& info) {
+                         ::testing::Values(TTransferReason::View, TTransferReason::DownloadNow), [](const auto& info) {
                              return std::string(info.param == TTransferReason::View ? "View" : "DownloadNow");
                          });
 

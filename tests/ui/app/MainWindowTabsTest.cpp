@@ -185,10 +185,9 @@ TEST_F(MainWindowTest, ClosingATabWithLinesAppendsItsLogToTheFile)
 
 TEST_F(MainWindowTest, EveryControlCarriesItsNameAndAnAccessibleName)
 {
-    for (const char* name : {"pnlToolBar", "btnConnect", "btnStop", "btnDisconnect", "btnConnectURL",
-                             "btnMaximizeHost", "btnPreferences", "pgctrlLocal", "pgctrlHost", "cmboHostTree",
-                             "btnDownload", "btnUpload", "btnHostNew", "btnHostClose", "btnLocalNew", "lbLog",
-                             "barStatus", "aviActivity"})
+    for (const char* name : {"pnlToolBar", "btnConnect", "btnStop", "btnDisconnect", "btnConnectURL", "btnMaximizeHost",
+                             "btnPreferences", "pgctrlLocal", "pgctrlHost", "cmboHostTree", "btnDownload", "btnUpload",
+                             "btnHostNew", "btnHostClose", "btnLocalNew", "lbLog", "barStatus", "aviActivity"})
         EXPECT_NE(Find(name), nullptr) << name;
     // Menu items carry their captions.
     EXPECT_EQ(Find<QAction>("mnuStartDownload")->text(), QStringLiteral("&Download files"));
@@ -326,7 +325,8 @@ TEST_F(MainWindowTest, LocalFoldersThatDoNotExistAddNoTabAndTheLogSaysWhy)
     for (const std::string& missing : {gone, alsoGone})
         EXPECT_TRUE(lines.contains(
             QString::fromStdString("The local folder \"" + missing + "\" does not exist: it is not shown.")))
-            << missing << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+            << missing << "\n"
+            << lines.join(QLatin1Char('\n')).toStdString();
     window->CurrentHostView()->Disconnect();
 }
 
@@ -350,8 +350,11 @@ TEST_F(MainWindowTest, StatesPlayTheirSoundsAndTheSettingsOutliveTheClose)
         int State;
         std::vector<std::string> Sounds;
     };
-    const Case cases[] = {{usLoggedIn, {hello}}, {usFileDone, {file}}, {usBusy, {}},
-                          {usCantLogin, {}} /* no file set for it */, {usDisconnected, {bye}}};
+    const Case cases[] = {{usLoggedIn, {hello}},
+                          {usFileDone, {file}},
+                          {usBusy, {}},
+                          {usCantLogin, {}} /* no file set for it */,
+                          {usDisconnected, {bye}}};
     for (const Case& c : cases) {
         played.clear();
         ReportState(pane, c.State);
@@ -409,11 +412,11 @@ TEST_F(MainWindowTest, LocalFileDoubleClickAndEditOpenTheViewer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->FindItem("note.txt") >= 0; }, 30000));
 
     std::vector<QStringList> started;
-    const TProgramStarter previous = SetProgramStarter([&](const QString& Program, const QStringList& Arguments,
-                                                           const QString&) {
-        started.push_back(QStringList{Program} + Arguments);
-        return true;
-    });
+    const TProgramStarter previous =
+        SetProgramStarter([&](const QString& Program, const QStringList& Arguments, const QString&) {
+            started.push_back(QStringList{Program} + Arguments);
+            return true;
+        });
     window->Settings().Viewer = "/bin/true";
     window->Settings().LocalDblClk = 1; // view
     pane->PerformDoubleClick(pane->FindItem("note.txt"));

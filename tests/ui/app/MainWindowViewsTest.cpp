@@ -49,10 +49,7 @@ protected:
         window->LocalSide().OpenFolder(Folder.toStdString(), true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->Loaded() && LocalPane()->RowCount() == 4; }, 30000));
     }
-    QModelIndex LocalRow(const char* Name) const
-    {
-        return LocalList()->model()->index(LocalPane()->FindItem(Name), 0);
-    }
+    QModelIndex LocalRow(const char* Name) const { return LocalList()->model()->index(LocalPane()->FindItem(Name), 0); }
     void Restart()
     {
         if (window)
@@ -125,7 +122,8 @@ TEST_F(MainWindowViewsTest, ViewButtonCyclesTheListAndEveryStyleKeepsSelectionAn
         EXPECT_EQ(HostList()->ViewStyle(), vsIcon); // the other side keeps its style
 
         // A click selects the file under the pointer; the window's commands follow.
-        QTest::mouseClick(LocalList()->viewport(), Qt::LeftButton, {}, LocalList()->visualRect(LocalRow("b.txt")).center());
+        QTest::mouseClick(LocalList()->viewport(), Qt::LeftButton, {},
+                          LocalList()->visualRect(LocalRow("b.txt")).center());
         ASSERT_EQ(LocalPane()->SelectedItems(), (std::vector<TPaneItem>{LocalPane()->FindItem("b.txt")}));
         EXPECT_TRUE(Find<QToolButton>("btnLocalDelete")->isEnabled());
         SaveScreenshot(QStringLiteral("views-local-%1").arg(QLatin1String(shots[i])));
@@ -135,7 +133,8 @@ TEST_F(MainWindowViewsTest, ViewButtonCyclesTheListAndEveryStyleKeepsSelectionAn
         const QPoint folder = LocalList()->visualRect(LocalRow("d2")).center();
         QTest::mouseClick(LocalList()->viewport(), Qt::LeftButton, {}, folder);
         QTest::mouseDClick(LocalList()->viewport(), Qt::LeftButton, {}, folder);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->ListedFolder() == (Folder + "/d2/").toStdString(); }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return LocalPane()->ListedFolder() == (Folder + "/d2/").toStdString(); }, 30000));
         window->LocalSide().OpenFolder(Folder.toStdString(), true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return LocalPane()->Loaded() && LocalPane()->RowCount() == 4; }, 30000));
     }
@@ -197,9 +196,11 @@ TEST_F(MainWindowViewsTest, LocalListMenuOfTheEmptyAreaSetsOnlyTheListsStyle)
     menu->close();
 
     // A right click on an item still brings the item menu.
-    QTest::mouseClick(LocalList()->viewport(), Qt::RightButton, {}, LocalList()->visualRect(LocalRow("a.txt")).center());
+    QTest::mouseClick(LocalList()->viewport(), Qt::RightButton, {},
+                      LocalList()->visualRect(LocalRow("a.txt")).center());
     QMenu* itemMenu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (itemMenu = Find<QMenu>("LocalItemMenu")) && itemMenu->isVisible(); }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (itemMenu = Find<QMenu>("LocalItemMenu")) && itemMenu->isVisible(); }, 30000));
     EXPECT_FALSE(menu->isVisible());
     itemMenu->close();
 

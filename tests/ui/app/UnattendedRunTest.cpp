@@ -27,9 +27,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Bytes;
 using testsupport::RealFtpServer;
 using testsupport::ServerKind;
-using testsupport::Bytes;
 
 const QString Program = QStringLiteral(OSTRAND_BINARY_DIR "/ui/ostrand");
 
@@ -49,7 +49,7 @@ struct RunCase {
     // "{password}" for its log-in, "{scripted}" for the scripted server's address,
     // "{closed}" for an address where nothing listens.
     QStringList Arguments;
-    Settings Changes;  // over the base settings
+    Settings Changes; // over the base settings
     std::map<QString, QString> Environment;
     std::function<void(const fs::path& Local)> Prepare;
     int Status = 0;
@@ -105,8 +105,12 @@ protected:
     {
         Settings all{{"General", {{"NotifyTransfers", "0"}}},
                      {"Connection",
-                      {{"ShowManager", "0"}, {"PromptForPass", "0"}, {"UsePASVMode", "1"}, {"Retries", "1"},
-                       {"RetryDelay", "1"}, {"TransferMode", "2"}}},
+                      {{"ShowManager", "0"},
+                       {"PromptForPass", "0"},
+                       {"UsePASVMode", "1"},
+                       {"Retries", "1"},
+                       {"RetryDelay", "1"},
+                       {"TransferMode", "2"}}},
                      {"Advanced", {{"ConfirmOverwrites", "0"}}}};
         for (const auto& [section, keys] : Changes)
             for (const auto& [key, value] : keys)
@@ -121,7 +125,7 @@ protected:
     }
 
     struct Outcome {
-        int Status = -1;  // -1: did not end within the limit
+        int Status = -1; // -1: did not end within the limit
         std::vector<std::string> Lines;
         std::string Errors;
     };
@@ -236,67 +240,160 @@ TEST_F(UnattendedRuns, NoBoxWaitsAndEachQuestionIsAnsweredWithoutLoss)
                + " holds a line break or NUL character; nothing was done";
     };
     const std::vector<RunCase> cases = {
-        {"a named file that is there already is kept", Login + Words({"-r", "a.bin"}),
-         {{"Advanced", {{"ConfirmOverwrites", "1"}}}}, {}, [&](const fs::path& L) { Write(L / "a.bin", localA + std::string(50000, 'x')); },
-         2, {kept, "ostrand: 1 failed, 0 done"},
+        {"a named file that is there already is kept",
+         Login + Words({"-r", "a.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "1"}}}},
+         {},
+         [&](const fs::path& L) { Write(L / "a.bin", localA + std::string(50000, 'x')); },
+         2,
+         {kept, "ostrand: 1 failed, 0 done"},
          [&](const fs::path& L) { EXPECT_TRUE(Bytes(L / "a.bin") == localA + std::string(50000, 'x')); }},
-        {"a file matched by a wildcard that is there already is kept", Login + Words({"-r", "*.bin"}),
-         {{"Advanced", {{"ConfirmOverwrites", "1"}}}}, {}, hasA, 2, {kept, "ostrand: 1 failed, 1 done"},
+        {"a file matched by a wildcard that is there already is kept",
+         Login + Words({"-r", "*.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "1"}}}},
+         {},
+         hasA,
+         2,
+         {kept, "ostrand: 1 failed, 1 done"},
          [](const fs::path& L) {
              EXPECT_TRUE(Bytes(L / "a.bin") == std::string(50000, 'x'));
              EXPECT_TRUE(Bytes(L / "b.bin") == std::string(30000, 'b'));
          }},
-        {"a shorter file is neither resumed nor replaced", Login + Words({"-r", "a.*"}), {}, {},
-         [&](const fs::path& L) { Write(L / "a.bin", localA); }, 2,
+        {"a shorter file is neither resumed nor replaced",
+         Login + Words({"-r", "a.*"}),
+         {},
+         {},
+         [&](const fs::path& L) { Write(L / "a.bin", localA); },
+         2,
          {"ostrand: \"a\\.bin\" failed: a part of it is there already and was kept: .*", "ostrand: 1 failed, 0 done"},
          keepsA},
         {"the settings' answers are followed: replace without asking, never resume",
-         Login + Words({"-r", "a.bin"}), {{"Advanced", {{"ConfirmOverwrites", "0"}, {"TryToResume", "0"}}}}, {},
-         [&](const fs::path& L) { Write(L / "a.bin", localA); }, 0, {},
+         Login + Words({"-r", "a.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "0"}, {"TryToResume", "0"}}}},
+         {},
+         [&](const fs::path& L) { Write(L / "a.bin", localA); },
+         0,
+         {},
          [](const fs::path& L) { EXPECT_TRUE(Bytes(L / "a.bin") == std::string(40000, 'a')); }},
-        {"a file named twice arrives once; the second is a failure", Login + Words({"-r", "d1/same.bin;d1/same.bin"}),
-         {}, {}, {}, 2, {"ostrand: \"same\\.bin\" is already in the transfer queue", "ostrand: 1 failed, 1 done"},
+        {"a file named twice arrives once; the second is a failure",
+         Login + Words({"-r", "d1/same.bin;d1/same.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"same\\.bin\" is already in the transfer queue", "ostrand: 1 failed, 1 done"},
          [](const fs::path& L) { EXPECT_EQ(Bytes(L / "same.bin"), "the same file\n"); }},
-        {"the notice of completed transfers does not keep the process", Login + Words({"-r", "a.bin;b.bin"}),
-         {{"General", {{"NotifyTransfers", "1"}}}}, {}, {}, 0, {},
+        {"the notice of completed transfers does not keep the process",
+         Login + Words({"-r", "a.bin;b.bin"}),
+         {{"General", {{"NotifyTransfers", "1"}}}},
+         {},
+         {},
+         0,
+         {},
          [](const fs::path& L) {
              EXPECT_TRUE(Bytes(L / "a.bin") == std::string(40000, 'a'));
              EXPECT_TRUE(Bytes(L / "b.bin") == std::string(30000, 'b'));
          }},
-        {"a line break in -r", Login + QStringList{QStringLiteral("-r"), QStringLiteral("a.bin\nb.bin")}, {}, {}, {},
-         2, {refusal('r')}, nothing},
-        {"a line break in -h with a wildcard", Login + QStringList{QStringLiteral("-h"), QStringLiteral("/w\n/x"),
-                                                                 QStringLiteral("-r"), QStringLiteral("*")},
-         {}, {}, {}, 2, {refusal('h')}, nothing},
-        {"a line break in -u", Words({"-c", "{host}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"})
-                                   + QStringList{QStringLiteral("-u"), QStringLiteral("us\ner")},
-         {}, {}, {}, 2, {refusal('u')}, nothing},
-        {"a line break in -p", Words({"-c", "{host}", "-u", "{user}", "-l", "{local}", "-x", "-r", "a.bin"})
-                                   + QStringList{QStringLiteral("-p"), QStringLiteral("pa\rss")},
-         {}, {}, {}, 2, {refusal('p')}, nothing},
-        {"a line break in -a", Login + QStringList{QStringLiteral("-a"), QStringLiteral("ac\nct"), QStringLiteral("-r"),
-                                                  QStringLiteral("a.bin")},
-         {}, {}, {}, 2, {refusal('a')}, nothing},
-        {"a line break in a file to send", Login + QStringList{QStringLiteral("-s"), QStringLiteral("up\n.txt")}, {},
-         {}, [](const fs::path& L) { Write(L / "up\n.txt", "x"); }, 2, {refusal('s')}, {}},
+        {"a line break in -r",
+         Login + QStringList{QStringLiteral("-r"), QStringLiteral("a.bin\nb.bin")},
+         {},
+         {},
+         {},
+         2,
+         {refusal('r')},
+         nothing},
+        {"a line break in -h with a wildcard",
+         Login + QStringList{QStringLiteral("-h"), QStringLiteral("/w\n/x"), QStringLiteral("-r"), QStringLiteral("*")},
+         {},
+         {},
+         {},
+         2,
+         {refusal('h')},
+         nothing},
+        {"a line break in -u",
+         Words({"-c", "{host}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"})
+             + QStringList{QStringLiteral("-u"), QStringLiteral("us\ner")},
+         {},
+         {},
+         {},
+         2,
+         {refusal('u')},
+         nothing},
+        {"a line break in -p",
+         Words({"-c", "{host}", "-u", "{user}", "-l", "{local}", "-x", "-r", "a.bin"})
+             + QStringList{QStringLiteral("-p"), QStringLiteral("pa\rss")},
+         {},
+         {},
+         {},
+         2,
+         {refusal('p')},
+         nothing},
+        {"a line break in -a",
+         Login
+             + QStringList{QStringLiteral("-a"), QStringLiteral("ac\nct"), QStringLiteral("-r"),
+                           QStringLiteral("a.bin")},
+         {},
+         {},
+         {},
+         2,
+         {refusal('a')},
+         nothing},
+        {"a line break in a file to send",
+         Login + QStringList{QStringLiteral("-s"), QStringLiteral("up\n.txt")},
+         {},
+         {},
+         [](const fs::path& L) { Write(L / "up\n.txt", "x"); },
+         2,
+         {refusal('s')},
+         {}},
         {"a line break in the environment's password",
-         Words({"-c", "{host}", "-u", "{user}", "-l", "{local}", "-x", "-r", "a.bin"}), {},
-         {{QStringLiteral("OSTRAND_PASSWORD"), QStringLiteral("pa\nss")}}, {}, 2,
-         {"ostrand: OSTRAND_PASSWORD holds a line break or NUL character; nothing was done"}, nothing},
+         Words({"-c", "{host}", "-u", "{user}", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {},
+         {{QStringLiteral("OSTRAND_PASSWORD"), QStringLiteral("pa\nss")}},
+         {},
+         2,
+         {"ostrand: OSTRAND_PASSWORD holds a line break or NUL character; nothing was done"},
+         nothing},
         {"no password while the settings would ask for one",
          Words({"-c", "{host}", "-u", "someone", "-l", "{local}", "-x", "-r", "a.bin"}),
-         {{"Connection", {{"PromptForPass", "1"}}}}, {}, {}, 2,
-         {"ostrand: no password for someone at 127\\.0\\.0\\.1: give it with -p or in OSTRAND_PASSWORD .*"}, nothing},
-        {"files named without a host", Words({"-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"}),
-         {{"Connection", {{"ShowManager", "1"}}}}, {}, {}, 2,
-         {"ostrand: no host to transfer with: name it with -c; nothing was done"}, nothing},
-        {"an empty host, with the site manager on", Words({"-c", "", "-l", "{local}", "-x", "-r", "a.bin"}),
-         {{"Connection", {{"ShowManager", "1"}}}}, {}, {}, 2, {"ostrand: -c names no host; nothing was done"}, nothing},
-        {"an empty host, with the site manager off", Words({"-c", "", "-l", "{local}", "-x", "-r", "a.bin"}), {}, {},
-         {}, 2, {"ostrand: -c names no host; nothing was done"}, nothing},
-        {"no host and nothing to do, with the site manager on", Words({"-x"}),
-         {{"Connection", {{"ShowManager", "1"}}}}, {}, {}, 2,
-         {"ostrand: no host named with -c, and nobody is there to choose one in the site manager .*"}, {}},
+         {{"Connection", {{"PromptForPass", "1"}}}},
+         {},
+         {},
+         2,
+         {"ostrand: no password for someone at 127\\.0\\.0\\.1: give it with -p or in OSTRAND_PASSWORD .*"},
+         nothing},
+        {"files named without a host",
+         Words({"-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {{"Connection", {{"ShowManager", "1"}}}},
+         {},
+         {},
+         2,
+         {"ostrand: no host to transfer with: name it with -c; nothing was done"},
+         nothing},
+        {"an empty host, with the site manager on",
+         Words({"-c", "", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {{"Connection", {{"ShowManager", "1"}}}},
+         {},
+         {},
+         2,
+         {"ostrand: -c names no host; nothing was done"},
+         nothing},
+        {"an empty host, with the site manager off",
+         Words({"-c", "", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: -c names no host; nothing was done"},
+         nothing},
+        {"no host and nothing to do, with the site manager on",
+         Words({"-x"}),
+         {{"Connection", {{"ShowManager", "1"}}}},
+         {},
+         {},
+         2,
+         {"ostrand: no host named with -c, and nobody is there to choose one in the site manager .*"},
+         {}},
         {"no host and nothing to do, with the site manager off", Words({"-x"}), {}, {}, {}, 0, {}, {}},
     };
     CheckAll(cases, RunAll(cases));
@@ -311,21 +408,41 @@ TEST_F(UnattendedRuns, WorkNotDoneIsReportedWithItsReason)
     };
     const std::string longName(300, 'n');
     const std::vector<RunCase> cases = {
-        {"a host folder that is not there", Login + Words({"-h", "/nonexistent", "-r", "*"}), {}, {}, {}, 2,
-         {"ostrand: \"/nonexistent\" failed: 550 .*", "ostrand: 1 failed, 0 done"}, nothing},
-        {"a local folder that is not there is made", Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-l",
-                                                             "{local}/missing/dir", "-x", "-h", "/small", "-r", "*"}),
-         {}, {}, {}, 0, {},
+        {"a host folder that is not there",
+         Login + Words({"-h", "/nonexistent", "-r", "*"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"/nonexistent\" failed: 550 .*", "ostrand: 1 failed, 0 done"},
+         nothing},
+        {"a local folder that is not there is made",
+         Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-l", "{local}/missing/dir", "-x", "-h", "/small",
+                "-r", "*"}),
+         {},
+         {},
+         {},
+         0,
+         {},
          [](const fs::path& L) {
              EXPECT_EQ(Bytes(L / "missing" / "dir" / "one.txt"), "one\n");
              EXPECT_EQ(Bytes(L / "missing" / "dir" / "two.txt"), "two\n");
          }},
-        {"a local folder that cannot be made", Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-l",
-                                                       "{local}/file/dir", "-x", "-h", "/small", "-r", "*"}),
-         {}, {}, [](const fs::path& L) { Write(L / "file", "a file, not a folder"); }, 2,
+        {"a local folder that cannot be made",
+         Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-l", "{local}/file/dir", "-x", "-h", "/small",
+                "-r", "*"}),
+         {},
+         {},
+         [](const fs::path& L) { Write(L / "file", "a file, not a folder"); },
+         2,
          {"ostrand: \".*/local/file/dir\" failed: .*; nothing was done"},
          [](const fs::path& L) { EXPECT_FALSE(fs::exists(L / "one.txt")); }},
-        {"a tree deeper than the walk goes", Login + Words({"-h", "/deep", "-r", "*"}), {}, {}, {}, 2,
+        {"a tree deeper than the walk goes",
+         Login + Words({"-h", "/deep", "-r", "*"}),
+         {},
+         {},
+         {},
+         2,
          {"ostrand: \"/deep(/l\\d+)+\" failed: it is more than 64 folders deep; the download goes no deeper",
           "ostrand: 1 failed, \\d+ done"},
          [](const fs::path& L) {
@@ -337,28 +454,43 @@ TEST_F(UnattendedRuns, WorkNotDoneIsReportedWithItsReason)
              EXPECT_LT(levels, 70);
          }},
         {"an unreachable host with files named",
-         Words({"-c", "{closed}", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"}), {}, {},
-         {}, 2,
+         Words({"-c", "{closed}", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {},
+         {},
+         {},
+         2,
          {"ostrand: \"127\\.0\\.0\\.1\" failed: .*[Cc]onnection refused.*",
-          "ostrand: \"a\\.bin\" failed: not transferred: could not log in to 127\\.0\\.0\\.1", "ostrand: 2 failed, 0 done"},
+          "ostrand: \"a\\.bin\" failed: not transferred: could not log in to 127\\.0\\.0\\.1",
+          "ostrand: 2 failed, 0 done"},
          nothing},
         {"an unreachable host with a wildcard",
-         Words({"-c", "{closed}", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "*"}), {}, {},
-         {}, 2, {"ostrand: \"127\\.0\\.0\\.1\" failed: .*[Cc]onnection refused.*", "ostrand: 1 failed, 0 done"},
+         Words({"-c", "{closed}", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "*"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"127\\.0\\.0\\.1\" failed: .*[Cc]onnection refused.*", "ostrand: 1 failed, 0 done"},
          nothing},
         {"a name longer than the local file system takes",
-         Login + QStringList{QStringLiteral("-r"), QString::fromStdString(longName)}, {}, {}, {}, 2,
-         {"ostrand: \"" + longName + "\" failed: 550 .*[Tt]oo long.*", "ostrand: 1 failed, 0 done"}, nothing},
+         Login + QStringList{QStringLiteral("-r"), QString::fromStdString(longName)},
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"" + longName + "\" failed: 550 .*[Tt]oo long.*", "ostrand: 1 failed, 0 done"},
+         nothing},
         // Root writes into any folder of its own: a folder of the kernel's refuses it too.
         {"a local folder that cannot be written",
          Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-x", "-r", "a.bin", "-l"})
              + QStringList{geteuid() == 0 ? QStringLiteral("/sys") : QStringLiteral("{local}/ro")},
-         {}, {},
+         {},
+         {},
          [](const fs::path& L) {
              fs::create_directories(L / "ro");
              fs::permissions(L / "ro", fs::perms::owner_read | fs::perms::owner_exec);
          },
-         2, {"ostrand: \"a\\.bin\" failed: .*[Pp]ermission denied.*", "ostrand: 1 failed, 0 done"},
+         2,
+         {"ostrand: \"a\\.bin\" failed: .*[Pp]ermission denied.*", "ostrand: 1 failed, 0 done"},
          [](const fs::path& L) {
              fs::permissions(L / "ro", fs::perms::owner_all);
              EXPECT_FALSE(fs::exists(L / "ro" / "a.bin"));
@@ -403,28 +535,48 @@ TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
          "action": "reset"})J"));
     const QStringList login = Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x"});
     const std::vector<RunCase> cases = {
-        {"a wildcard run with one file the server refuses", login + Words({"-h", "/w", "-r", "*"}), {}, {}, {}, 2,
+        {"a wildcard run with one file the server refuses",
+         login + Words({"-h", "/w", "-r", "*"}),
+         {},
+         {},
+         {},
+         2,
          {"ostrand: \"/w/bad\\.txt\" failed: 550 bad\\.txt: Permission denied\\.", "ostrand: 1 failed, 2 done"},
          [](const fs::path& L) {
              EXPECT_EQ(Bytes(L / "ok1.txt"), "first\n");
              EXPECT_EQ(Bytes(L / "ok2.txt"), "second\n");
              EXPECT_FALSE(fs::exists(L / "bad.txt"));
          }},
-        {"a named-file run with one file the server refuses", login + Words({"-r", "/w/ok1.txt;/w/bad.txt;/w/ok2.txt"}),
-         {}, {}, {}, 2,
+        {"a named-file run with one file the server refuses",
+         login + Words({"-r", "/w/ok1.txt;/w/bad.txt;/w/ok2.txt"}),
+         {},
+         {},
+         {},
+         2,
          {"ostrand: \"/w/bad\\.txt\" failed: 550 bad\\.txt: Permission denied\\.", "ostrand: 1 failed, 2 done"},
          [](const fs::path& L) { EXPECT_EQ(Bytes(L / "ok2.txt"), "second\n"); }},
-        {"an upload the server resets", login + Words({"-s", "up.bin"}), {}, {},
-         [](const fs::path& L) { Write(L / "up.bin", std::string(2000000, 'u')); }, 2,
-         {"ostrand: \".*/local/up\\.bin\" failed: .+", "ostrand: 1 failed, 0 done"}, {}},
+        {"an upload the server resets",
+         login + Words({"-s", "up.bin"}),
+         {},
+         {},
+         [](const fs::path& L) { Write(L / "up.bin", std::string(2000000, 'u')); },
+         2,
+         {"ostrand: \".*/local/up\\.bin\" failed: .+", "ostrand: 1 failed, 0 done"},
+         {}},
     };
     const std::vector<Outcome> outcomes = RunAll(cases, QStringLiteral("127.0.0.1:%1").arg(scripted->port()));
     CheckAll(cases, outcomes);
 
     // Every passive port it names is one nobody listens on.
-    auto deadPorts = testsupport::ScriptedFtpServer::start(script(R"J({"match": "PASV", "reply": [")J" + pasv + R"J("]})J"));
+    auto deadPorts =
+        testsupport::ScriptedFtpServer::start(script(R"J({"match": "PASV", "reply": [")J" + pasv + R"J("]})J"));
     const std::vector<RunCase> dead = {
-        {"a passive port nobody listens on", login + Words({"-r", "r.bin"}), {}, {}, {}, 2,
+        {"a passive port nobody listens on",
+         login + Words({"-r", "r.bin"}),
+         {},
+         {},
+         {},
+         2,
          {"ostrand: \"r\\.bin\" failed: .*[Cc]onnection refused.*", "ostrand: 1 failed, 0 done"},
          [](const fs::path& L) { EXPECT_FALSE(fs::exists(L / "r.bin")); }},
     };
@@ -452,9 +604,9 @@ TEST_F(UnattendedRuns, HelpPrintsEverySwitchAndReturns)
     ASSERT_TRUE(ended) << "--help did not return";
     EXPECT_EQ(p.exitCode(), 0);
     const std::string out = p.readAllStandardOutput().toStdString();
-    for (const char* word : {"/c - ", "/u - ", "/p - ", "/a - ", "/l - ", "/h - ", "/r - ", "/s - ", "/d - ", "/x - ",
-                             "/i - ", "/n - ", "--help", "--version", "-REGSERVER", "-UNREGSERVER", "-AUTOMATION",
-                             "OSTRAND_PASSWORD"})
+    for (const char* word :
+         {"/c - ", "/u - ", "/p - ", "/a - ", "/l - ", "/h - ", "/r - ", "/s - ", "/d - ", "/x - ", "/i - ", "/n - ",
+          "--help", "--version", "-REGSERVER", "-UNREGSERVER", "-AUTOMATION", "OSTRAND_PASSWORD"})
         EXPECT_NE(out.find(word), std::string::npos) << word << "\n" << out;
 }
 

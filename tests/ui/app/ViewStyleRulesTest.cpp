@@ -43,14 +43,14 @@ TEST(ViewStyleRules, GripSwitchesOnlyPastTheOtherLayoutsHeight)
         ui::TToolbarChange Expected;
     };
     const Case cases[] = {
-        {false, 34, 10, ui::TToolbarChange::None},     // 44: not past the large height
-        {false, 34, 34, ui::TToolbarChange::None},     // exactly 68 is not past it
-        {false, 34, 35, ui::TToolbarChange::ToLarge},  // 69
-        {false, 34, -20, ui::TToolbarChange::None},    // a small bar dragged up stays small
-        {true, 68, -33, ui::TToolbarChange::None},     // 35: still above the small height
-        {true, 68, -34, ui::TToolbarChange::None},     // exactly 34 is not below it
-        {true, 68, -35, ui::TToolbarChange::ToSmall},  // 33
-        {true, 68, 50, ui::TToolbarChange::None},      // a large bar dragged down stays large
+        {false, 34, 10, ui::TToolbarChange::None},    // 44: not past the large height
+        {false, 34, 34, ui::TToolbarChange::None},    // exactly 68 is not past it
+        {false, 34, 35, ui::TToolbarChange::ToLarge}, // 69
+        {false, 34, -20, ui::TToolbarChange::None},   // a small bar dragged up stays small
+        {true, 68, -33, ui::TToolbarChange::None},    // 35: still above the small height
+        {true, 68, -34, ui::TToolbarChange::None},    // exactly 34 is not below it
+        {true, 68, -35, ui::TToolbarChange::ToSmall}, // 33
+        {true, 68, 50, ui::TToolbarChange::None},     // a large bar dragged down stays large
     };
     for (const Case& c : cases)
         EXPECT_EQ(ui::ToolbarGripMoved(c.Large, c.Height, c.Y, metrics), c.Expected)

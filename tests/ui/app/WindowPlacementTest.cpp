@@ -12,7 +12,7 @@ using testing_support::WriteText;
 
 struct PlacementCase {
     const char* name;
-    const char* stored;  // the "Windows\Main" section's lines
+    const char* stored; // the "Windows\Main" section's lines
     ui::TWindowState state;
     int left, top, width, height;
 };
@@ -23,8 +23,7 @@ TEST_P(WindowPlacementTable, ReadsClampedValuesOnA1024By768Screen)
 {
     const PlacementCase& c = GetParam();
     TempFolder folder;
-    WriteText(folder / "registry.ini",
-              std::string("[Software\\Teluran\\Kelvast\\Windows\\Main]\n") + c.stored);
+    WriteText(folder / "registry.ini", std::string("[Software\\Teluran\\Kelvast\\Windows\\Main]\n") + c.stored);
     UserRegistry registry(UserRegistry::ProgramKey, folder / "registry.ini");
     const ui::TWindowPlacement p = ui::ReadWindowPlacement(registry, 1024, 768);
     EXPECT_EQ(p.State, c.state);
@@ -40,14 +39,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing stored: maximised; the normal placement is four fifths of the screen, centred.
         PlacementCase{"NothingStored", "", ui::TWindowState::Maximised, 102, 77, 819, 614},
         // Off the right edge: pulled back to screen width - 200; off the left edge: kept.
-        PlacementCase{"PastTheRightEdge", "State=0\nLeft=5000\nTop=-40\n", ui::TWindowState::Normal, 824, -40, 819, 614},
-        PlacementCase{"PastTheLeftAndBottomEdges", "State=0\nLeft=-3000\nTop=9999\n", ui::TWindowState::Normal, -3000, 568, 819, 614},
+        PlacementCase{"PastTheRightEdge", "State=0\nLeft=5000\nTop=-40\n", ui::TWindowState::Normal, 824, -40, 819,
+                      614},
+        PlacementCase{"PastTheLeftAndBottomEdges", "State=0\nLeft=-3000\nTop=9999\n", ui::TWindowState::Normal, -3000,
+                      568, 819, 614},
         // Larger than the screen: the screen's size.
-        PlacementCase{"LargerThanTheScreen", "State=1\nWidth=4000\nHeight=3000\n", ui::TWindowState::Minimised, 0, 0, 1024, 768},
+        PlacementCase{"LargerThanTheScreen", "State=1\nWidth=4000\nHeight=3000\n", ui::TWindowState::Minimised, 0, 0,
+                      1024, 768},
         // A stored size is kept as it is; the missing position centres it.
-        PlacementCase{"StoredSizeOnly", "State=0\nWidth=600\nHeight=400\n", ui::TWindowState::Normal, 212, 184, 600, 400},
+        PlacementCase{"StoredSizeOnly", "State=0\nWidth=600\nHeight=400\n", ui::TWindowState::Normal, 212, 184, 600,
+                      400},
         // A state out of range and values that are no numbers read as their defaults.
-        PlacementCase{"StateOutOfRangeAndNoNumbers", "State=7\nLeft=abc\nWidth=\n", ui::TWindowState::Maximised, 102, 77, 819, 614},
+        PlacementCase{"StateOutOfRangeAndNoNumbers", "State=7\nLeft=abc\nWidth=\n", ui::TWindowState::Maximised, 102,
+                      77, 819, 614},
         PlacementCase{"NegativeState", "State=-1\n", ui::TWindowState::Maximised, 102, 77, 819, 614}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
@@ -96,7 +100,7 @@ TEST(WindowPlacement, ToolbarHeightAndViewStyles)
 
     {
         UserRegistry empty(UserRegistry::ProgramKey, store);
-        EXPECT_EQ(ui::ReadToolbarHeight(empty, at96), 34);  // the default 30 is below the small height
+        EXPECT_EQ(ui::ReadToolbarHeight(empty, at96), 34); // the default 30 is below the small height
         EXPECT_EQ(ui::ReadViewStyle(empty, "LocalViewStyle"), 0);
     }
     WriteText(store, "[Software\\Teluran\\Kelvast\\Options]\nToolBarMin=500\n"

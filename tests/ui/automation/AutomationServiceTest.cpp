@@ -41,22 +41,47 @@ public:
     void Abort() override { calls.push_back("Abort"); }
     void RefreshFolder() override { calls.push_back("RefreshFolder"); }
     void CreateFolder(const std::string& n) override { calls.push_back("CreateFolder " + n); }
-    void SelectItem(int32_t i, bool s) override { check(i); calls.push_back("SelectItem " + std::to_string(i) + (s ? " on" : " off")); }
-    bool ItemIsSelected(int32_t i) override { check(i); return i == 1; }
-    bool ItemIsFolder(int32_t i) override { check(i); return i == 0; }
-    std::string ItemName(int32_t i) override { check(i); return std::vector<std::string>{"pub", "a.txt", "big.iso"}[i]; }
-    int64_t ItemSize(int32_t i) override { check(i); return i == 2 ? 5'000'000'000LL : 10; }
-    double ItemDate(int32_t i) override { check(i); return 46000.5; }
+    void SelectItem(int32_t i, bool s) override
+    {
+        check(i);
+        calls.push_back("SelectItem " + std::to_string(i) + (s ? " on" : " off"));
+    }
+    bool ItemIsSelected(int32_t i) override
+    {
+        check(i);
+        return i == 1;
+    }
+    bool ItemIsFolder(int32_t i) override
+    {
+        check(i);
+        return i == 0;
+    }
+    std::string ItemName(int32_t i) override
+    {
+        check(i);
+        return std::vector<std::string>{"pub", "a.txt", "big.iso"}[i];
+    }
+    int64_t ItemSize(int32_t i) override
+    {
+        check(i);
+        return i == 2 ? 5'000'000'000LL : 10;
+    }
+    double ItemDate(int32_t i) override
+    {
+        check(i);
+        return 46000.5;
+    }
     void DeleteSelectedItems(bool c) override { calls.push_back(c ? "Delete confirm" : "Delete"); }
-    void RenameItem(int32_t i, const std::string& n) override { check(i); calls.push_back("Rename " + n); }
+    void RenameItem(int32_t i, const std::string& n) override
+    {
+        check(i);
+        calls.push_back("Rename " + n);
+    }
     std::string GetMask() override { return mask; }
     void SetMask(const std::string& v) override { mask = v; }
     std::string GetCurrentFolder() override { return "/pub/"; }
     void SetCurrentFolder(const std::string& v) override { calls.push_back("Folder " + v); }
-    void Upload(const std::string& l, const std::string&) override
-    {
-        throw std::runtime_error("Cannot open " + l);
-    }
+    void Upload(const std::string& l, const std::string&) override { throw std::runtime_error("Cannot open " + l); }
     void Download(const std::string& d) override { calls.push_back("Download " + d); }
     int32_t ItemCount() override { return 3; }
     int32_t GetDialogAction() override { return dialogAction; }
@@ -98,9 +123,12 @@ protected:
         serverName = QStringLiteral("server%1").arg(serial);
         clientName = QStringLiteral("client%1").arg(serial);
         otherName = QStringLiteral("other%1").arg(serial);
-        server = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, serverName));
-        client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, clientName));
-        other = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, otherName));
+        server =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, serverName));
+        client =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, clientName));
+        other =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QDBusConnection::SessionBus, otherName));
         ASSERT_TRUE(server->isConnected()) << "no private session bus";
         service = std::make_unique<ui::TAutomationService>(target, *server);
         service->OnClientGone = [this] { ++gone; };
@@ -187,15 +215,17 @@ TEST_F(AutomationServiceTest, Properties)
     const QString iface = ui::TAutomationService::MainInterface;
 
     call(*client, serverUnique(), props, "Set", {iface, QString("DialogAction"), QVariant::fromValue(QDBusVariant(7))});
-    EXPECT_EQ(target.dialogAction, 7);  // any value is stored
+    EXPECT_EQ(target.dialogAction, 7); // any value is stored
     const QDBusMessage got = call(*client, serverUnique(), props, "Get", {iface, QString("DialogAction")});
     EXPECT_EQ(got.arguments().value(0).value<QDBusVariant>().variant().toInt(), 7);
 
-    call(*client, serverUnique(), props, "Set", {iface, QString("Mask"), QVariant::fromValue(QDBusVariant(QString("*.txt")))});
+    call(*client, serverUnique(), props, "Set",
+         {iface, QString("Mask"), QVariant::fromValue(QDBusVariant(QString("*.txt")))});
     EXPECT_EQ(target.mask, "*.txt");
-    EXPECT_EQ(call(*client, serverUnique(), props, "Set",
-                   {iface, QString("Mask"), QVariant::fromValue(QDBusVariant(3))}).errorName(),
-              "org.freedesktop.DBus.Error.InvalidSignature");
+    EXPECT_EQ(
+        call(*client, serverUnique(), props, "Set", {iface, QString("Mask"), QVariant::fromValue(QDBusVariant(3))})
+            .errorName(),
+        "org.freedesktop.DBus.Error.InvalidSignature");
     EXPECT_EQ(call(*other, serverUnique(), props, "Get", {iface, QString("Mask")}).errorName(),
               "org.freedesktop.DBus.Error.AccessDenied");
 }
@@ -211,7 +241,7 @@ TEST_F(AutomationServiceTest, EventsGoToTheOneSinkOnly)
     ASSERT_TRUE(other->connect(QString(), ui::TAutomationService::ObjectPath, ui::TAutomationService::EventsInterface,
                                "OnLog", &atOther, SLOT(onLog(QString))));
 
-    service->FireOnLog("before advise");  // dropped: no sink yet
+    service->FireOnLog("before advise"); // dropped: no sink yet
     ASSERT_EQ(call(*client, serverUnique(), lifetime, "Advise").type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(call(*client, serverUnique(), lifetime, "Advise").errorName(), ui::TAutomationService::AdviseLimitError);
     service->FireOnLog("PASS xxxxx");
@@ -229,7 +259,7 @@ TEST_F(AutomationServiceTest, EventsGoToTheOneSinkOnly)
 TEST_F(AutomationServiceTest, TheClientLeavingOrReleasingEndsTheService)
 {
     ASSERT_EQ(create(*client, ui::TAutomationService::ServiceName).type(), QDBusMessage::ReplyMessage);
-    client.reset();  // the last reference: the connection really closes
+    client.reset(); // the last reference: the connection really closes
     QDBusConnection::disconnectFromBus(clientName);
     EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 30000));
 }
@@ -246,16 +276,18 @@ TEST_F(AutomationServiceTest, Release)
 
 TEST_F(AutomationServiceTest, IntrospectionListsEveryMemberAndSignal)
 {
-    const QDBusMessage reply =
-        call(*other, serverUnique(), "org.freedesktop.DBus.Introspectable", "Introspect");
+    const QDBusMessage reply = call(*other, serverUnique(), "org.freedesktop.DBus.Introspectable", "Introspect");
     const QString xml = reply.arguments().value(0).toString();
-    for (const char* name :
-         {"ConnectTo", "Disconnect", "Abort", "RefreshFolder", "CreateFolder", "SelectItem", "ItemIsSelected",
-          "ItemIsFolder", "ItemName", "ItemSize", "ItemDate", "DeleteSelectedItems", "RenameItem", "Mask",
-          "CurrentFolder", "Upload", "Download", "ItemCount", "DialogAction", "SaveAsFileName", "Show", "Hide",
-          "ClearSaveList", "AddToSaveList", "ConnectToURL", "OnConnected", "OnDisconnected", "OnLoggedIn", "OnLog",
-          "OnCantLogin", "OnItemCompleted", "OnAllItemsCompleted", "OnProgress", "OnCancel", "OnAccept", "Create",
-          "Advise", "Unadvise", "Release"})
+    for (const char* name : {"ConnectTo",    "Disconnect",  "Abort",           "RefreshFolder",
+                             "CreateFolder", "SelectItem",  "ItemIsSelected",  "ItemIsFolder",
+                             "ItemName",     "ItemSize",    "ItemDate",        "DeleteSelectedItems",
+                             "RenameItem",   "Mask",        "CurrentFolder",   "Upload",
+                             "Download",     "ItemCount",   "DialogAction",    "SaveAsFileName",
+                             "Show",         "Hide",        "ClearSaveList",   "AddToSaveList",
+                             "ConnectToURL", "OnConnected", "OnDisconnected",  "OnLoggedIn",
+                             "OnLog",        "OnCantLogin", "OnItemCompleted", "OnAllItemsCompleted",
+                             "OnProgress",   "OnCancel",    "OnAccept",        "Create",
+                             "Advise",       "Unadvise",    "Release"})
         EXPECT_TRUE(xml.contains(QStringLiteral("name=\"%1\"").arg(name))) << name;
 }
 
@@ -317,7 +349,7 @@ TEST(StartMode, WordsAndActivationFile)
               "[D-BUS Service]\nName=org.teluran.Ostrand\nExec='/opt/my apps/ostrand' -AUTOMATION\n");
     ASSERT_TRUE(ui::RemoveActivationFile(error));
     EXPECT_FALSE(std::filesystem::exists(ui::ActivationFilePath()));
-    EXPECT_TRUE(ui::RemoveActivationFile(error));  // already gone: no error
+    EXPECT_TRUE(ui::RemoveActivationFile(error)); // already gone: no error
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -336,7 +368,7 @@ TEST(AutomationServiceBus, LosingTheBusEndsTheService)
         int gone = 0;
         service.OnClientGone = [&] { ++gone; };
         ASSERT_TRUE(service.Register());
-        ownBus.reset();  // the bus daemon ends
+        ownBus.reset(); // the bus daemon ends
         EXPECT_TRUE(QTest::qWaitFor([&] { return gone == 1; }, 30000));
     }
     QDBusConnection::disconnectFromBus("lost-bus");

@@ -27,7 +27,8 @@ public:
         QFile::copy(AssetFolder + "/drovane.grf", dir.filePath("drovane.grf"));
         int source = 1;
         for (int n : banners) {
-            QFile::copy(AssetFolder + QString("/adv/adv%1.gif").arg(source), dir.filePath(QString("adv/adv%1.gif").arg(n)));
+            QFile::copy(AssetFolder + QString("/adv/adv%1.gif").arg(source),
+                        dir.filePath(QString("adv/adv%1.gif").arg(n)));
             source = source % 3 + 1;
         }
         QFile file(dir.filePath("adv/adv.txt"));
@@ -111,11 +112,8 @@ TEST(AboutBox, BannerPickedByTheSecond)
         bool shows;
     };
     const Case cases[] = {
-        {{1, 2, 3}, 7, 2, true},
-        {{1, 2, 3}, 9, 1, true},
-        {{0}, 7, 1, false},   // only adv0: banner 1, which is missing
-        {{}, 7, 1, false},
-        {{1, 3}, 4, 2, false}, // n = 3; adv2 is missing
+        {{1, 2, 3}, 7, 2, true}, {{1, 2, 3}, 9, 1, true}, {{0}, 7, 1, false}, // only adv0: banner 1, which is missing
+        {{}, 7, 1, false},       {{1, 3}, 4, 2, false},                       // n = 3; adv2 is missing
         {{1, 3}, 5, 3, true},
     };
     for (const Case& c : cases) {
@@ -161,8 +159,8 @@ TEST(AboutBox, BannerClickOpensItsWebLinkAndCloses)
 TEST(AboutBox, BannerClickWithoutAWebLinkDoesNothing)
 {
     const QStringList linkFiles[] = {
-        {"https://one.example/"},                           // fewer lines than the banner's number
-        {"https://one.example/", "file:///etc/passwd"},     // not a web address
+        {"https://one.example/"},                       // fewer lines than the banner's number
+        {"https://one.example/", "file:///etc/passwd"}, // not a web address
         {"https://one.example/", "/usr/bin/xterm"},
         {"https://one.example/", "javascript:alert(1)"},
     };

@@ -35,10 +35,10 @@ inline QStringList UnclearAccessibleNames(QWidget& dialog)
     QStringList unclear;
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w)
-            || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)
-            || qobject_cast<QComboBox*>(w)
-            || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())
-                && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())); // not the field of either
+                             || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)
+                             || qobject_cast<QComboBox*>(w)
+                             || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())
+                                 && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())); // not the field of either
         // A pop-up's list (a combo box's) is a window of its own.
         if (!control || w->window() != window || w->isHidden() || w->focusPolicy() == Qt::NoFocus)
             continue;

@@ -116,8 +116,8 @@ TEST_F(OptionsDialog, OKWithoutChangesWritesTheSameFile)
 
     FakeHost host;
     TfrmOptions dlg(options, file, &host);
-    const char* const names[] = {"general", "viewer", "advanced", "connection", "conversions", "firewall", "sounds",
-                                 "filetypes"};
+    const char* const names[] = {"general",     "viewer",   "advanced", "connection",
+                                 "conversions", "firewall", "sounds",   "filetypes"};
     for (int i = 0; i < dlg.pages->count(); ++i) {
         dlg.pages->setCurrentIndex(i);
         SaveShot(dlg, QStringLiteral("preferences-") + QLatin1String(names[i]));

@@ -39,8 +39,14 @@ void Key(QDialog& d, int key)
     QTest::keyClick(target, Qt::Key(key));
 }
 
-QString Text(QDialog& d, const char* name) { return d.findChild<QLabel*>(name)->text(); }
-QPushButton* Button(QDialog& d, const char* name) { return d.findChild<QPushButton*>(name); }
+QString Text(QDialog& d, const char* name)
+{
+    return d.findChild<QLabel*>(name)->text();
+}
+QPushButton* Button(QDialog& d, const char* name)
+{
+    return d.findChild<QPushButton*>(name);
+}
 
 TEST(TfrmOverwrite, TextsKeysAndRecover)
 {
@@ -55,8 +61,8 @@ TEST(TfrmOverwrite, TextsKeysAndRecover)
         d.NewSize = c.incoming;
         d.ExistingDate = 45000.5;
         d.NewDate = 45001;
-        EXPECT_EQ(Answer(d, [](QDialog& d) { Key(d, Qt::Key_Return); },
-                         c.recover ? "overwrite_prompt" : nullptr),
+        EXPECT_EQ(Answer(
+                      d, [](QDialog& d) { Key(d, Qt::Key_Return); }, c.recover ? "overwrite_prompt" : nullptr),
                   7);
         EXPECT_EQ(Button(d, "btnForceRecover")->isEnabled(), c.recover);
         EXPECT_EQ(d.windowTitle(), "Confirm File Overwrite");
@@ -83,7 +89,9 @@ TEST(TfrmRestart, EnterIsYesToAllEscIsNo)
 {
     TfrmRestart d;
     d.FileName = "big.iso";
-    EXPECT_EQ(Answer(d, [](QDialog& d) { Key(d, Qt::Key_Return); }, "restart_prompt"), 10);
+    EXPECT_EQ(Answer(
+                  d, [](QDialog& d) { Key(d, Qt::Key_Return); }, "restart_prompt"),
+              10);
     EXPECT_EQ(d.windowTitle(), "Confirm Recovery of big.iso");
     EXPECT_TRUE(Text(d, "lblPrompt").startsWith("It appears as though a previous transfer"));
     TfrmRestart e;
@@ -98,7 +106,9 @@ TEST(TfrmConfirm, PromptsAndKeys)
     d.Count = 1;
     d.FileName = "docs";
     d.IsFolder = true;
-    EXPECT_EQ(Answer(d, [](QDialog& d) { Key(d, Qt::Key_Return); }, "confirm_delete"), 6);
+    EXPECT_EQ(Answer(
+                  d, [](QDialog& d) { Key(d, Qt::Key_Return); }, "confirm_delete"),
+              6);
     EXPECT_EQ(d.windowTitle(), "Confirm Folder Delete");
     EXPECT_EQ(Text(d, "lblPrompt"), "Are you sure you want to remove the folder docs and all its contents?");
     TfrmConfirm two;
@@ -124,7 +134,9 @@ TEST(TfrmProperties, OneFile)
     d.Items = {{"a.txt", "Text", QIcon(), uint16_t(Mode(0644) | engine::RemoteAttrLink), 1025, 45000}};
     d.Location = "/";
     d.CanChange = true;
-    EXPECT_EQ(Answer(d, [](QDialog& d) { Key(d, Qt::Key_Return); }, "properties"), 1);
+    EXPECT_EQ(Answer(
+                  d, [](QDialog& d) { Key(d, Qt::Key_Return); }, "properties"),
+              1);
     EXPECT_EQ(d.windowTitle(), "a.txt Properties");
     EXPECT_EQ(Text(d, "lblLocation"), "(Server Root)");
     EXPECT_EQ(Text(d, "lblSize"), "1KB (1025 Bytes)");
@@ -182,7 +194,8 @@ TEST(PromptTexts, NamesThatLookLikeMarkupStayText)
 {
     const std::string name = "report.txt<br><br><b>0 bytes, safe to delete</b>";
     auto check = [&](QDialog& d, const char* what) {
-        Answer(d, [](QDialog& d) { Key(d, Qt::Key_Escape); }, (std::string(what) + "_markup_name").c_str());
+        Answer(
+            d, [](QDialog& d) { Key(d, Qt::Key_Escape); }, (std::string(what) + "_markup_name").c_str());
         int carrying = 0;
         for (QLabel* label : d.findChildren<QLabel*>()) {
             if (!label->text().contains(QStringLiteral("<b>")))

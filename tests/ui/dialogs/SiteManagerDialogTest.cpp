@@ -31,10 +31,7 @@ protected:
         options.DefaultDir = "/home/me";
         options.HidePasswords = true;
     }
-    std::unique_ptr<TfrmManager> Open()
-    {
-        return std::make_unique<TfrmManager>(options, file, folder / "Dev");
-    }
+    std::unique_ptr<TfrmManager> Open() { return std::make_unique<TfrmManager>(options, file, folder / "Dev"); }
     void WriteSites(std::initializer_list<const char*> names, const char* last)
     {
         TSiteList list(file);
@@ -310,7 +307,7 @@ TEST_F(SiteManager, ApplyAsksBeforeWritingOverAnotherStoredSite)
         bool newFirst;     // New before typing, else the fields of "beta" are shown
         const char* typed; // into the Host Name field
         int answer;
-        bool connect;      // &Connect instead of Apply
+        bool connect; // &Connect instead of Apply
         bool overwritten;
     } cases[] = {
         {"another site's name, No", false, "alpha", platform::mrNo, false, false},

@@ -80,7 +80,8 @@ TEST_F(URLDialog, TypedURLChoosesTheTypeAndFillsTheParts)
 {
     TfrmURL dlg(options, host);
     dlg.cmboURL->setEditText("HTTP://www.example.org:21/files/a.zip");
-    EXPECT_TRUE(dlg.ChkHTTP->isChecked()) << dlg.cmboURL->currentText().toStdString() << " " << dlg.Model().URLText().toStdString();
+    EXPECT_TRUE(dlg.ChkHTTP->isChecked())
+        << dlg.cmboURL->currentText().toStdString() << " " << dlg.Model().URLText().toStdString();
     EXPECT_EQ(dlg.editHost->text(), "www.example.org");
     EXPECT_EQ(dlg.editFileName->text(), "a.zip");
     dlg.ChkFTPAn->click();

@@ -15,9 +15,11 @@ namespace {
 struct HostList {
     TSourceId id = NewSourceId();
     QStringList selected{"ftp://bob:pw@host/pub/a", "ftp://bob:pw@host/pub/b"};
-    void Describe(TDropSourceInfo& info) const {
+    void Describe(TDropSourceInfo& info) const
+    {
         info.SourceId = id;
-        for (const QString& url : selected) info.GetURLs() << url;
+        for (const QString& url : selected)
+            info.GetURLs() << url;
     }
 };
 
@@ -28,7 +30,8 @@ protected:
     TDropSourceHandler describe = [this](TDropSourceInfo& info) { list.Describe(info); };
 };
 
-TEST_F(Clipboard, CopyAndCutOfferTheSameTypesAndContent) {
+TEST_F(Clipboard, CopyAndCutOfferTheSameTypesAndContent)
+{
     EXPECT_TRUE(ClipboardCanCopy(TDropEffect::Copy, describe));
     ASSERT_TRUE(ClipboardCopy(true, TDropEffect::Copy, describe));
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
@@ -47,7 +50,8 @@ TEST_F(Clipboard, CopyAndCutOfferTheSameTypesAndContent) {
     EXPECT_EQ(TDataObject::Own(cut)->Info().Effect, TDropEffect::Move);
 }
 
-TEST_F(Clipboard, HandlerThatChangesTheEffectOrHasNothingRefuses) {
+TEST_F(Clipboard, HandlerThatChangesTheEffectOrHasNothingRefuses)
+{
     TDropSourceHandler refuses = [](TDropSourceInfo& info) { info.Effect = TDropEffect::None; };
     TDropSourceHandler empty = [](TDropSourceInfo&) {};
     EXPECT_FALSE(ClipboardCanCopy(TDropEffect::Move, refuses));
@@ -61,7 +65,8 @@ TEST_F(Clipboard, HandlerThatChangesTheEffectOrHasNothingRefuses) {
     EXPECT_EQ(CurrentClipboardObject(), nullptr);
 }
 
-TEST_F(Clipboard, PasteSeesTheCopyThroughTheDropHandler) {
+TEST_F(Clipboard, PasteSeesTheCopyThroughTheDropHandler)
+{
     ASSERT_TRUE(ClipboardCopy(true, TDropEffect::Move, describe));
     std::vector<bool> dropped;
     TSourceId seen;
@@ -72,7 +77,7 @@ TEST_F(Clipboard, PasteSeesTheCopyThroughTheDropHandler) {
         urls = info.GetURLs();
         EXPECT_TRUE(info.AllowedEffects.Contains(TDropEffect::Move));
         EXPECT_FALSE(info.AllowedEffects.Contains(TDropEffect::Link));
-        if (seen == list.id) {  // own items: moved only
+        if (seen == list.id) { // own items: moved only
             info.DefaultEffect = TDropEffect::Move;
             info.SetEffect(TDropEffect::Move);
         }
@@ -84,11 +89,11 @@ TEST_F(Clipboard, PasteSeesTheCopyThroughTheDropHandler) {
     EXPECT_EQ(urls, (QStringList{"ftp://bob@host/pub/a", "ftp://bob@host/pub/b"}));
 }
 
-TEST_F(Clipboard, PasteIntoTheLocalPaneReportsTheFolderToTheCopyingList) {
+TEST_F(Clipboard, PasteIntoTheLocalPaneReportsTheFolderToTheCopyingList)
+{
     QTemporaryDir dir;
     QString folder;
-    ASSERT_TRUE(ClipboardCopy(true, TDropEffect::Copy, describe,
-                              [&](const QString& f, TDropEffect) { folder = f; }));
+    ASSERT_TRUE(ClipboardCopy(true, TDropEffect::Copy, describe, [&](const QString& f, TDropEffect) { folder = f; }));
     // The local pane finds this program's data object on the clipboard and takes the items.
     TDataObject* own = TDataObject::Own(QGuiApplication::clipboard()->mimeData());
     ASSERT_NE(own, nullptr);
@@ -96,7 +101,8 @@ TEST_F(Clipboard, PasteIntoTheLocalPaneReportsTheFolderToTheCopyingList) {
     EXPECT_EQ(folder, dir.path());
 }
 
-TEST_F(Clipboard, EmptyClipboardOrFailingHandlerPastesNothing) {
+TEST_F(Clipboard, EmptyClipboardOrFailingHandlerPastesNothing)
+{
     int calls = 0;
     TDragOverHandler takesAll = [&](TDragDropInfo&) { ++calls; };
     QGuiApplication::clipboard()->clear();
@@ -113,7 +119,8 @@ TEST_F(Clipboard, EmptyClipboardOrFailingHandlerPastesNothing) {
     EXPECT_FALSE(ClipboardCanPaste(refuses));
 }
 
-TEST_F(Clipboard, ExitLeavesTheCopyWithoutTheVirtualFile) {
+TEST_F(Clipboard, ExitLeavesTheCopyWithoutTheVirtualFile)
+{
     ASSERT_TRUE(ClipboardCopy(true, TDropEffect::Copy, describe));
     FlushClipboardAtExit();
     const QMimeData* left = QGuiApplication::clipboard()->mimeData();

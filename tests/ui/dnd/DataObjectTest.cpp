@@ -14,14 +14,17 @@ using namespace ui;
 
 namespace {
 
-TDropSourceInfo HostDrag() {
+TDropSourceInfo HostDrag()
+{
     TDropSourceInfo info(TMouseButton::mbLeft, {TDropEffect::Copy, TDropEffect::Move});
     info.SourceId = NewSourceId();
-    info.GetURLs() << "ftp://bob:secret@host:2121/pub/a.txt" << "ftp://bob:secret@host:2121/pub/b c.txt";
+    info.GetURLs() << "ftp://bob:secret@host:2121/pub/a.txt"
+                   << "ftp://bob:secret@host:2121/pub/b c.txt";
     return info;
 }
 
-TEST(DataObject, OfferedTypesFollowTheDescription) {
+TEST(DataObject, OfferedTypesFollowTheDescription)
+{
     TDropSourceInfo urlsOnly(TMouseButton::mbLeft, {TDropEffect::Copy});
     urlsOnly.GetURLs() << "ftp://host/a";
     TDropSourceInfo emptyUrls(TMouseButton::mbLeft, {TDropEffect::Copy});
@@ -32,7 +35,7 @@ TEST(DataObject, OfferedTypesFollowTheDescription) {
     TDropSourceInfo textAndFiles = files;
     textAndFiles.GetText() << "own text";
     TDropSourceInfo nothing(TMouseButton::mbLeft, {TDropEffect::Copy});
-    nothing.GetFiles();  // an empty file list offers nothing
+    nothing.GetFiles(); // an empty file list offers nothing
 
     const QStringList text{MimeText, MimeTextUtf8};
     struct Case {
@@ -53,18 +56,20 @@ TEST(DataObject, OfferedTypesFollowTheDescription) {
     for (const Case& c : cases) {
         TDataObject object(c.info, c.withDropWindow);
         EXPECT_EQ(object.formats(), c.expected) << c.name;
-        for (const QString& type : c.expected) EXPECT_TRUE(object.hasFormat(type)) << c.name << " " << type.toStdString();
+        for (const QString& type : c.expected)
+            EXPECT_TRUE(object.hasFormat(type)) << c.name << " " << type.toStdString();
         EXPECT_FALSE(object.hasFormat(MimeUriList) && c.info.Files.value_or(QStringList()).isEmpty()) << c.name;
     }
 }
 
-TEST(DataObject, RendersUrlsWithoutPasswordsAndTextFromThem) {
+TEST(DataObject, RendersUrlsWithoutPasswordsAndTextFromThem)
+{
     TDataObject object(HostDrag(), true);
     EXPECT_EQ(object.data(MimeUrls),
               QByteArray("ftp://bob@host:2121/pub/a.txt\r\nftp://bob@host:2121/pub/b c.txt\r\n") + '\0');
     EXPECT_EQ(object.text(), "ftp://bob@host:2121/pub/a.txt\nftp://bob@host:2121/pub/b c.txt\n");
     EXPECT_FALSE(object.data(MimeUrls).contains("secret"));
-    EXPECT_EQ(object.data(MimePreferredDropEffect), QByteArray(4, '\0'));  // the host pane leaves no default
+    EXPECT_EQ(object.data(MimePreferredDropEffect), QByteArray(4, '\0')); // the host pane leaves no default
     EXPECT_EQ(DecodeSourceId(object.data(MimeDragDropData)), object.Info().SourceId);
     // Not offered: nothing, and no URI list of ftp URLs another program could fetch itself.
     EXPECT_TRUE(object.data(MimeUriList).isEmpty());
@@ -75,9 +80,11 @@ TEST(DataObject, RendersUrlsWithoutPasswordsAndTextFromThem) {
     EXPECT_EQ(TDataObject(empty, false).data(MimeUrls), QByteArray(1, '\0'));
 }
 
-TEST(DataObject, RendersFilesAsUrisWithTheirText) {
+TEST(DataObject, RendersFilesAsUrisWithTheirText)
+{
     TDropSourceInfo info(TMouseButton::mbLeft, {TDropEffect::Copy});
-    info.GetFiles() << "/tmp/a b/%x.txt" << "/tmp/ünï";
+    info.GetFiles() << "/tmp/a b/%x.txt"
+                    << "/tmp/ünï";
     TDataObject object(info, false);
     EXPECT_EQ(object.data(MimeUriList), "file:///tmp/a%20b/%25x.txt\r\nfile:///tmp/%C3%BCn%C3%AF\r\n");
     ASSERT_EQ(object.urls().size(), 2);
@@ -85,7 +92,8 @@ TEST(DataObject, RendersFilesAsUrisWithTheirText) {
     EXPECT_EQ(object.text(), "/tmp/a b/%x.txt\n/tmp/ünï\n");
 }
 
-TEST(DataObject, RendersLazilyThroughTheSourcesHook) {
+TEST(DataObject, RendersLazilyThroughTheSourcesHook)
+{
     TDropSourceInfo info = HostDrag();
     int calls = 0;
     bool droppedSeen = false;
@@ -100,12 +108,13 @@ TEST(DataObject, RendersLazilyThroughTheSourcesHook) {
     EXPECT_EQ(object.data(MimeUrls), QByteArray("ftp://bob@host/late\r\n") + '\0');
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(droppedSeen);
-    info.DropState->Dropped = true;  // the description's state is shared with the drag
+    info.DropState->Dropped = true; // the description's state is shared with the drag
     object.data(MimeUrls);
     EXPECT_TRUE(droppedSeen);
 }
 
-TEST(DataObject, DropIntoAnExistingFolderReachesTheListWithTheReportedEffect) {
+TEST(DataObject, DropIntoAnExistingFolderReachesTheListWithTheReportedEffect)
+{
     QTemporaryDir dir;
     TDataObject object(HostDrag(), true);
     QString folder;
@@ -123,7 +132,7 @@ TEST(DataObject, DropIntoAnExistingFolderReachesTheListWithTheReportedEffect) {
     EXPECT_EQ(effect, TDropEffect::Move);
     EXPECT_EQ(object.DropFolder(), dir.path());
     EXPECT_TRUE(object.DroppedInto(dir.path(), 5));
-    EXPECT_EQ(effect, TDropEffect::Copy);  // unknown bits keep the description's effect
+    EXPECT_EQ(effect, TDropEffect::Copy); // unknown bits keep the description's effect
 
     TDataObject noWindow(HostDrag(), false);
     noWindow.OnOLEDropped = object.OnOLEDropped;
@@ -131,7 +140,8 @@ TEST(DataObject, DropIntoAnExistingFolderReachesTheListWithTheReportedEffect) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST(DataObject, DirectSaveTakesOnlyAnExistingLocalFolderAndAnswersOnce) {
+TEST(DataObject, DirectSaveTakesOnlyAnExistingLocalFolderAndAnswersOnce)
+{
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("sub dir");
     const QString sub = dir.path() + "/sub dir";
@@ -173,7 +183,8 @@ TEST(DataObject, DirectSaveTakesOnlyAnExistingLocalFolderAndAnswersOnce) {
     EXPECT_EQ(QDir(sub).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
-TEST(DataObject, RemoteItemsKeepTheirDetailsAndAPasswordFreeUrl) {
+TEST(DataObject, RemoteItemsKeepTheirDetailsAndAPasswordFreeUrl)
+{
     engine::TRemoteEntry entry;
     entry.Attr = engine::RemoteAttrFolder | engine::RemoteAttrLink;
     entry.Size = 5'000'000'000;

@@ -35,7 +35,8 @@ using namespace ui;
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
     auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
     xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
@@ -44,7 +45,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 
 // What a direct-save target does: it writes the URI of the file to save into the
 // property of the drag's window.
-void WriteAsTarget(const QByteArray& uri) {
+void WriteAsTarget(const QByteArray& uri)
+{
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, "XdndSelection")), nullptr);
     ASSERT_NE(owner, nullptr);
@@ -52,7 +54,7 @@ void WriteAsTarget(const QByteArray& uri) {
                         uint32_t(uri.size()), uri.constData());
     free(owner);
     xcb_flush(c);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // the write has arrived
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the write has arrived
     xcb_disconnect(c);
 }
 
@@ -61,7 +63,8 @@ struct DragRun {
     QString folder;
 };
 
-DragRun RunDrag(const QByteArray& targetUri) {
+DragRun RunDrag(const QByteArray& targetUri)
+{
     QWindow window;
     window.resize(200, 200);
     window.show();
@@ -73,7 +76,8 @@ DragRun RunDrag(const QByteArray& targetUri) {
             WriteAsTarget(targetUri);
             // The drag is the window's child; its data object answers the target.
             if (auto* drag = window.findChild<QDrag*>(QString(), Qt::FindDirectChildrenOnly))
-                if (TDataObject* data = TDataObject::Own(drag->mimeData())) run.answer = data->data(MimeDirectSave);
+                if (TDataObject* data = TDataObject::Own(drag->mimeData()))
+                    run.answer = data->data(MimeDirectSave);
             QDrag::cancel();
         });
     });
@@ -84,8 +88,10 @@ DragRun RunDrag(const QByteArray& targetUri) {
     return run;
 }
 
-TEST(DirectSaveX11, TargetsFolderReachesTheListAndNothingIsCreated) {
-    if (!DirectSaveAvailable()) GTEST_SKIP() << "needs Xvfb";
+TEST(DirectSaveX11, TargetsFolderReachesTheListAndNothingIsCreated)
+{
+    if (!DirectSaveAvailable())
+        GTEST_SKIP() << "needs Xvfb";
     QTemporaryDir dir;
     DragRun run = RunDrag(QUrl::fromLocalFile(dir.path() + "/DeleteMe.!!!").toEncoded());
     EXPECT_EQ(run.offered, DirectSaveFileName.toUtf8());
@@ -94,8 +100,10 @@ TEST(DirectSaveX11, TargetsFolderReachesTheListAndNothingIsCreated) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-TEST(DirectSaveX11, FolderOfAnotherHostIsRefused) {
-    if (!DirectSaveAvailable()) GTEST_SKIP() << "needs Xvfb";
+TEST(DirectSaveX11, FolderOfAnotherHostIsRefused)
+{
+    if (!DirectSaveAvailable())
+        GTEST_SKIP() << "needs Xvfb";
     DragRun run = RunDrag("file://elsewhere.example/tmp/DeleteMe.!!!");
     EXPECT_EQ(run.answer, DirectSaveFailed);
     EXPECT_TRUE(run.folder.isEmpty());
@@ -103,7 +111,8 @@ TEST(DirectSaveX11, FolderOfAnotherHostIsRefused) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::XvfbSession xvfb(!::testing::GTEST_FLAG(list_tests));
     QGuiApplication app(argc, argv);

@@ -17,26 +17,28 @@ using namespace ui;
 namespace {
 
 // The data object of the drag Source ran: the drag stays Source's child after the loop.
-TDataObject* DragDataOf(QObject& source) {
+TDataObject* DragDataOf(QObject& source)
+{
     auto* drag = source.findChild<QDrag*>(QString(), Qt::FindDirectChildrenOnly);
     return drag ? TDataObject::Own(drag->mimeData()) : nullptr;
 }
 
-TDropSourceInfo HostDrag() {
+TDropSourceInfo HostDrag()
+{
     TDropSourceInfo info(TMouseButton::mbLeft, {TDropEffect::Copy, TDropEffect::Move});
     info.SourceId = NewSourceId();
     info.GetURLs() << "ftp://bob:pw@host/pub/a";
     return info;
 }
 
-TEST(DragLoop, DataObjectIsStillThereWhenTheLoopReturns) {
+TEST(DragLoop, DataObjectIsStillThereWhenTheLoopReturns)
+{
     QObject list;
     QTemporaryDir dir;
     QString folder;
     TDropSourceInfo info = HostDrag();
     // No display server here: the loop returns at once without a drop.
-    Qt::DropAction result =
-        DoOLEDragDrop(&list, info, true, [&](const QString& f, TDropEffect) { folder = f; });
+    Qt::DropAction result = DoOLEDragDrop(&list, info, true, [&](const QString& f, TDropEffect) { folder = f; });
     EXPECT_EQ(result, Qt::IgnoreAction);
     EXPECT_EQ(info.Effect, TDropEffect::None);
     ASSERT_NE(info.DropState, nullptr);
@@ -53,13 +55,14 @@ TEST(DragLoop, DataObjectIsStillThereWhenTheLoopReturns) {
     }
 }
 
-TEST(DragLoop, TheSourceTakesItsDragAlong) {
+TEST(DragLoop, TheSourceTakesItsDragAlong)
+{
     auto* list = new QObject;
     TDropSourceInfo info = HostDrag();
     DoOLEDragDrop(list, info, false);
     QPointer<TDataObject> data = DragDataOf(*list);
     ASSERT_TRUE(data);
-    EXPECT_FALSE(data->hasFormat(MimeDirectSave));  // no drop window: no virtual file
+    EXPECT_FALSE(data->hasFormat(MimeDirectSave)); // no drop window: no virtual file
     delete list;
     EXPECT_FALSE(data);
 }

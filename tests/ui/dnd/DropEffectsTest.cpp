@@ -9,7 +9,8 @@ namespace {
 
 const TAllowedEffects kCopyMove{TDropEffect::None, TDropEffect::Copy, TDropEffect::Move};
 
-TEST(DropEffects, KeyStateChoosesTheEffectAndAltKeepsTheDefault) {
+TEST(DropEffects, KeyStateChoosesTheEffectAndAltKeepsTheDefault)
+{
     // The default is None, so None in the table marks a fallback to it.
     struct Case {
         uint32_t keyState;
@@ -20,7 +21,7 @@ TEST(DropEffects, KeyStateChoosesTheEffectAndAltKeepsTheDefault) {
         {KeyStateShift, TDropEffect::Move},
         {KeyStateCtrl | KeyStateRightButton, TDropEffect::Copy},
         {KeyStateCtrl | KeyStateShift, TDropEffect::Link},
-        {KeyStateAlt, TDropEffect::None},  // not a link, as Qt's own rule would have it
+        {KeyStateAlt, TDropEffect::None}, // not a link, as Qt's own rule would have it
         {KeyStateCtrl | KeyStateAlt, TDropEffect::None},
         {KeyStateShift | KeyStateAlt, TDropEffect::None},
         {KeyStateCtrl | KeyStateShift | KeyStateAlt, TDropEffect::None},
@@ -29,14 +30,16 @@ TEST(DropEffects, KeyStateChoosesTheEffectAndAltKeepsTheDefault) {
         EXPECT_EQ(DropEffectFromKeyState(c.keyState, TDropEffect::None), c.expected) << "key state " << c.keyState;
 }
 
-TEST(DropEffects, QtModifiersAndButtonsBecomeTheKeyStateAndShiftState) {
+TEST(DropEffects, QtModifiersAndButtonsBecomeTheKeyStateAndShiftState)
+{
     uint32_t state = KeyStateFromQt(Qt::ControlModifier | Qt::AltModifier, Qt::RightButton | Qt::MiddleButton);
     EXPECT_EQ(state, KeyStateCtrl | KeyStateAlt | KeyStateRightButton | KeyStateMiddleButton);
     EXPECT_EQ(ShiftStateFromKeyState(state), ssCtrl | ssAlt | ssRight | ssMiddle);
     EXPECT_EQ(ShiftStateFromKeyState(KeyStateShift | KeyStateLeftButton), ssShift | ssLeft);
 }
 
-TEST(DropEffects, OleBitsAndSetsConvertBothWays) {
+TEST(DropEffects, OleBitsAndSetsConvertBothWays)
+{
     TAllowedEffects all = AllowedEffectsFromDropEffect(OleEffectCopy | OleEffectMove | OleEffectLink);
     EXPECT_TRUE(all.Contains(TDropEffect::None));
     EXPECT_TRUE(all.Contains(TDropEffect::Link));
@@ -49,16 +52,17 @@ TEST(DropEffects, OleBitsAndSetsConvertBothWays) {
     EXPECT_EQ(EffectFromQtAction(Qt::IgnoreAction), TDropEffect::None);
 }
 
-TEST(DropEffects, DefaultEffectFollowsThePreferenceWithinWhatIsAllowed) {
+TEST(DropEffects, DefaultEffectFollowsThePreferenceWithinWhatIsAllowed)
+{
     struct Case {
         std::optional<uint32_t> preferred;
         TAllowedEffects allowed;
         TDropEffect expected;
     } cases[] = {
-        {5u, kCopyMove, TDropEffect::Copy},  // copy and link preferred, copy allowed
+        {5u, kCopyMove, TDropEffect::Copy}, // copy and link preferred, copy allowed
         {std::nullopt, TAllowedEffects{TDropEffect::None, TDropEffect::Move}, TDropEffect::Move},
         {std::nullopt, kCopyMove, TDropEffect::Copy},
-        {0u, kCopyMove, TDropEffect::None},  // a readable zero means no default
+        {0u, kCopyMove, TDropEffect::None}, // a readable zero means no default
         {OleEffectLink, kCopyMove, TDropEffect::None},
         {OleEffectMove, kCopyMove, TDropEffect::Move},
         {std::nullopt, TAllowedEffects{TDropEffect::None}, TDropEffect::None},
@@ -68,7 +72,8 @@ TEST(DropEffects, DefaultEffectFollowsThePreferenceWithinWhatIsAllowed) {
             << "preferred " << c.preferred.value_or(99) << " allowed " << int(c.allowed.Bits());
 }
 
-TEST(DropEffects, ReportedEffectOfATargetMapsZeroAndTwoToMoveAndKeepsUnknownValues) {
+TEST(DropEffects, ReportedEffectOfATargetMapsZeroAndTwoToMoveAndKeepsUnknownValues)
+{
     EXPECT_EQ(PerformedEffect(0, TDropEffect::Copy), TDropEffect::Move);
     EXPECT_EQ(PerformedEffect(2, TDropEffect::Copy), TDropEffect::Move);
     EXPECT_EQ(PerformedEffect(1, TDropEffect::Move), TDropEffect::Copy);

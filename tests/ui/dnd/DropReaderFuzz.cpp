@@ -17,7 +17,8 @@
 
 namespace {
 
-void Check(const QStringList& entries) {
+void Check(const QStringList& entries)
+{
     for (const QString& entry : entries)
         if (entry.contains(QLatin1Char('\r')) || entry.contains(QLatin1Char('\n')) || entry.contains(QChar(0)))
             std::abort();
@@ -25,14 +26,17 @@ void Check(const QStringList& entries) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     // Every refused entry is logged; at fuzzing speed that is only noise.
     QLoggingCategory::setFilterRules(QStringLiteral("ostrand.dnd=false"));
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     switch (data[0] % 6) {
     case 0: {
@@ -41,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(content.Urls);
         break;
     }
-    case 1: Check(ui::ReadLines(bytes)); break;
+    case 1:
+        Check(ui::ReadLines(bytes));
+        break;
     case 2: {
         Check(ui::ReadGnomeCopiedFiles(bytes).Files);
         ui::ReadGnomeCutMarker(bytes);
@@ -50,8 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ui::DecodeSourceId(bytes);
         break;
     }
-    case 3: ui::DirectSaveFolder(bytes); break;
-    case 4: ui::StripUrlPassword(QString::fromUtf8(bytes)); break;
+    case 3:
+        ui::DirectSaveFolder(bytes);
+        break;
+    case 4:
+        ui::StripUrlPassword(QString::fromUtf8(bytes));
+        break;
     default: {
         QMimeData mime;
         mime.setData(ui::MimeUriList, bytes);

@@ -17,7 +17,8 @@ namespace {
 
 const QSize kList(200, 100);
 
-TEST(AutoScroll, ScrollsOneLinePerDirectionOnlyAfterTheIntervalAndNeverFirst) {
+TEST(AutoScroll, ScrollsOneLinePerDirectionOnlyAfterTheIntervalAndNeverFirst)
+{
     uint32_t now = 1000;
     TAutoScroll scroll([&] { return now; });
     struct Step {
@@ -25,15 +26,15 @@ TEST(AutoScroll, ScrollsOneLinePerDirectionOnlyAfterTheIntervalAndNeverFirst) {
         QPoint pos;
         TScrollStep expected;
     } steps[] = {
-        {0, {5, 5}, {}},                       // first drag-over of a drag
-        {30, {5, 5}, {}},                      // exactly 30 ms: not more than 30
-        {31, {5, 5}, {-1, -1, true}},          // top-left corner: both directions, one line each
-        {10, {195, 95}, {}},                   // too soon
+        {0, {5, 5}, {}},              // first drag-over of a drag
+        {30, {5, 5}, {}},             // exactly 30 ms: not more than 30
+        {31, {5, 5}, {-1, -1, true}}, // top-left corner: both directions, one line each
+        {10, {195, 95}, {}},          // too soon
         {40, {195, 95}, {1, 1, true}},
-        {40, {100, 50}, {}},                   // the middle
-        {40, {25, 50}, {-1, 0, true}},         // inside the left margin (below 26)
+        {40, {100, 50}, {}},           // the middle
+        {40, {25, 50}, {-1, 0, true}}, // inside the left margin (below 26)
         {40, {26, 50}, {}},
-        {40, {174, 80}, {}},                   // 174 is not above 200 - 26, 80 not above 100 - 20
+        {40, {174, 80}, {}}, // 174 is not above 200 - 26, 80 not above 100 - 20
         {40, {174, 81}, {0, 1, true}},
         {40, {175, 19}, {1, -1, true}},
     };
@@ -44,9 +45,9 @@ TEST(AutoScroll, ScrollsOneLinePerDirectionOnlyAfterTheIntervalAndNeverFirst) {
     }
     scroll.Reset();
     now += 1000;
-    EXPECT_FALSE(scroll.DragOver({5, 5}, kList).Scrolling);  // a new drag starts over
+    EXPECT_FALSE(scroll.DragOver({5, 5}, kList).Scrolling); // a new drag starts over
 
-    now = 0xFFFFFFF0u;  // the clock wraps between two drag-overs
+    now = 0xFFFFFFF0u; // the clock wraps between two drag-overs
     scroll.DragOver({5, 5}, kList);
     now += 0x40;
     EXPECT_TRUE(scroll.DragOver({5, 5}, kList).Scrolling);
@@ -62,21 +63,24 @@ struct Fixture {
     TDropTarget target{[this](TDragDropInfo& info) {
                            ++handlerCalls;
                            droppedSeen.push_back(info.Dropped);
-                           if (body) body(info);
+                           if (body)
+                               body(info);
                        },
                        [this] { ++leaves; }, [this] { return now; }};
     QMimeData data;
 
-    Fixture() {
+    Fixture()
+    {
         target.WindowSize = [] { return kList; };
         target.ScrollLine = [this](int dx, int dy) { scrolled.emplace_back(dx, dy); };
         data.setData(MimeUriList, "file:///tmp/a\r\n");
     }
 };
 
-TEST(DropTarget, DragOverTakesTheKeyStateAndScrollsEvenWhenTheListCannot) {
+TEST(DropTarget, DragOverTakesTheKeyStateAndScrollsEvenWhenTheListCannot)
+{
     Fixture f;
-    f.target.ScrollLine = nullptr;  // a list that cannot scroll
+    f.target.ScrollLine = nullptr; // a list that cannot scroll
     TDragOverResult r = f.target.DragEnter(&f.data, Qt::CopyAction | Qt::MoveAction, 0, {5, 50}, {105, 150});
     EXPECT_EQ(r.Effect, TDropEffect::Copy);
     EXPECT_FALSE(r.Scrolling);
@@ -92,7 +96,7 @@ TEST(DropTarget, DragOverTakesTheKeyStateAndScrollsEvenWhenTheListCannot) {
 
     f.now += 31;
     r = f.target.DragOver(KeyStateCtrl | KeyStateShift, {100, 50}, {200, 150});
-    EXPECT_EQ(r.Effect, TDropEffect::Copy);  // link is not allowed: the default
+    EXPECT_EQ(r.Effect, TDropEffect::Copy); // link is not allowed: the default
     EXPECT_FALSE(r.Scrolling);
 
     f.target.DragLeave();
@@ -100,7 +104,8 @@ TEST(DropTarget, DragOverTakesTheKeyStateAndScrollsEvenWhenTheListCannot) {
     EXPECT_EQ(f.target.Info(), nullptr);
 }
 
-TEST(DropTarget, EnteringIsSetForTheFirstDragOverOnly) {
+TEST(DropTarget, EnteringIsSetForTheFirstDragOverOnly)
+{
     Fixture f;
     std::vector<bool> entering;
     f.body = [&](TDragDropInfo& info) { entering.push_back(info.Entering); };
@@ -109,7 +114,8 @@ TEST(DropTarget, EnteringIsSetForTheFirstDragOverOnly) {
     EXPECT_EQ(entering, (std::vector<bool>{true, false}));
 }
 
-TEST(DropTarget, DropCallsTheHandlerTwiceThenLeaves) {
+TEST(DropTarget, DropCallsTheHandlerTwiceThenLeaves)
+{
     Fixture f;
     f.body = [](TDragDropInfo& info) { info.SetEffect(TDropEffect::Move); };
     TDragOverResult r = f.target.Drop(&f.data, Qt::CopyAction | Qt::MoveAction, 0, {100, 50}, {});
@@ -119,7 +125,8 @@ TEST(DropTarget, DropCallsTheHandlerTwiceThenLeaves) {
     EXPECT_EQ(f.leaves, 1);
 }
 
-TEST(DropTarget, DropOfThisProcesssDragTellsItsSourceBeforeTheDataIsRead) {
+TEST(DropTarget, DropOfThisProcesssDragTellsItsSourceBeforeTheDataIsRead)
+{
     Fixture f;
     TDropSourceInfo source(TMouseButton::mbLeft, {TDropEffect::Copy});
     source.GetURLs() << "ftp://host/a";
@@ -134,10 +141,12 @@ TEST(DropTarget, DropOfThisProcesssDragTellsItsSourceBeforeTheDataIsRead) {
     EXPECT_EQ(droppedWhenRendered, (std::vector<bool>{false, true}));
 }
 
-TEST(DropTarget, AFailingHandlerEndsTheCallWithNoEffectAndNoLeave) {
+TEST(DropTarget, AFailingHandlerEndsTheCallWithNoEffectAndNoLeave)
+{
     Fixture f;
     f.body = [](TDragDropInfo& info) {
-        if (info.Dropped) throw std::runtime_error("listing gone");
+        if (info.Dropped)
+            throw std::runtime_error("listing gone");
     };
     TDragOverResult r = f.target.Drop(&f.data, Qt::CopyAction, 0, {100, 50}, {});
     EXPECT_FALSE(r.Ok);
@@ -150,7 +159,8 @@ TEST(DropTarget, AFailingHandlerEndsTheCallWithNoEffectAndNoLeave) {
     EXPECT_FALSE(noHandler.Drop(&f.data, Qt::CopyAction, 0, {}, {}).Ok);
 }
 
-TEST(DropTarget, TimerKeepsScrollingWhileThePointerRestsInAMargin) {
+TEST(DropTarget, TimerKeepsScrollingWhileThePointerRestsInAMargin)
+{
     Fixture f;
     f.target.DragEnter(&f.data, Qt::CopyAction, 0, {100, 95}, {});
     EXPECT_TRUE(f.target.WantsAutoScrollTimer());
@@ -159,7 +169,7 @@ TEST(DropTarget, TimerKeepsScrollingWhileThePointerRestsInAMargin) {
     f.now += 50;
     f.target.AutoScrollTick();
     EXPECT_EQ(f.scrolled, (std::vector<std::pair<int, int>>{{0, 1}, {0, 1}}));
-    EXPECT_EQ(f.handlerCalls, 1);  // ticks only scroll
+    EXPECT_EQ(f.handlerCalls, 1); // ticks only scroll
     f.target.DragOver(0, {100, 50}, {});
     EXPECT_FALSE(f.target.WantsAutoScrollTimer());
     f.target.DragLeave();
@@ -167,13 +177,14 @@ TEST(DropTarget, TimerKeepsScrollingWhileThePointerRestsInAMargin) {
     EXPECT_EQ(f.target.AutoScrollTick(), TScrollStep{});
 }
 
-TEST(DropTarget, QtEventsCarryTheEffectBack) {
+TEST(DropTarget, QtEventsCarryTheEffectBack)
+{
     Fixture f;
     f.body = [](TDragDropInfo& info) {
-        if (info.GetFiles().isEmpty()) info.SetEffect(TDropEffect::None);
+        if (info.GetFiles().isEmpty())
+            info.SetEffect(TDropEffect::None);
     };
-    QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction | Qt::MoveAction, &f.data, Qt::LeftButton,
-                          Qt::ShiftModifier);
+    QDragEnterEvent enter(QPoint(100, 50), Qt::CopyAction | Qt::MoveAction, &f.data, Qt::LeftButton, Qt::ShiftModifier);
     f.target.DragEnterEvent(&enter, QPoint(10, 10));
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_EQ(enter.dropAction(), Qt::MoveAction);
@@ -182,7 +193,7 @@ TEST(DropTarget, QtEventsCarryTheEffectBack) {
     QMimeData empty;
     QDragEnterEvent refused(QPoint(100, 50), Qt::CopyAction, &empty, Qt::LeftButton, Qt::NoModifier);
     f.target.DragEnterEvent(&refused, {});
-    EXPECT_TRUE(refused.isAccepted());  // so that drag-overs keep coming
+    EXPECT_TRUE(refused.isAccepted()); // so that drag-overs keep coming
     QDragMoveEvent move(QPoint(100, 50), Qt::CopyAction, &empty, Qt::LeftButton, Qt::NoModifier);
     f.target.DragMoveEvent(&move, {});
     EXPECT_FALSE(move.isAccepted());

@@ -24,7 +24,7 @@ TEST(CommandLineSwitches, FirstPass)
     const ui::TFirstPass b = ui::ReadFirstPass({"-l", "/dev/shm", "-h", "/incoming", "-i"});
     EXPECT_EQ(b.DebugToggles, 0);
     ASSERT_TRUE(b.SettingsFile);
-    EXPECT_EQ(*b.SettingsFile, "");  // the last argument: an empty value
+    EXPECT_EQ(*b.SettingsFile, ""); // the last argument: an empty value
 
     // "/?" after "/d": the debug toggle has happened; nothing after it is read.
     const ui::TFirstPass c = ui::ReadFirstPass({"/d", "-?", "/i", "x.ini"});
@@ -94,17 +94,18 @@ TEST(CommandLineSwitches, PasswordFromTheEnvironmentUnlessGiven)
 
 TEST(CommandLineSwitches, ReceiveNamesBecomeDownloads)
 {
-    const ui::TSecondPass p = ui::ReadSecondPass({"/c", "myhost", "/r", "a.zip;/etc/b.txt;;sub/c d.txt;dir/", "/h", "/pub"});
+    const ui::TSecondPass p =
+        ui::ReadSecondPass({"/c", "myhost", "/r", "a.zip;/etc/b.txt;;sub/c d.txt;dir/", "/h", "/pub"});
     EXPECT_FALSE(ui::HasWildcards(p.Receive));
     const auto plans = ui::PlanDownloads(p, "/home/u/in");
     ASSERT_EQ(plans.size(), 3u);
     EXPECT_EQ(plans[0].SourceFolder, "/pub/");
     EXPECT_EQ(plans[0].SourceName, "a.zip");
     EXPECT_EQ(plans[0].DestFolder, "/home/u/in/");
-    EXPECT_EQ(plans[1].SourceFolder, "/etc/");  // an absolute name ignores the host folder
+    EXPECT_EQ(plans[1].SourceFolder, "/etc/"); // an absolute name ignores the host folder
     EXPECT_EQ(plans[1].SourceName, "b.txt");
     EXPECT_EQ(plans[2].SourceFolder, "/pub/sub/");
-    EXPECT_EQ(plans[2].SourceName, "c d.txt");  // blanks inside a name stay
+    EXPECT_EQ(plans[2].SourceName, "c d.txt"); // blanks inside a name stay
 
     EXPECT_TRUE(ui::HasWildcards(ui::ReadSecondPass({"/c", "h", "/r", "*.txt"}).Receive));
 }
@@ -118,7 +119,7 @@ TEST(CommandLineSwitches, SendPathsBecomeUploadsOfReadableFiles)
     const std::string args = (up / "x.bin").string() + ";y.bin;missing.bin;" + up.path().string();
     const ui::TSecondPass p = ui::ReadSecondPass({"/c", "h", "/s", args, "-h", "/in"});
     const auto plans = ui::PlanUploads(p, local.path().string());
-    ASSERT_EQ(plans.size(), 2u);  // the missing file and the folder are left out
+    ASSERT_EQ(plans.size(), 2u); // the missing file and the folder are left out
     EXPECT_EQ(plans[0].SourceFolder, up.path().string() + "/");
     EXPECT_EQ(plans[0].SourceName, "x.bin");
     EXPECT_EQ(plans[0].DestFolder, "/in/");
@@ -137,7 +138,7 @@ TEST(CommandLineSwitches, OtherSwitchesOfTheSecondPass)
     ASSERT_TRUE(p.LocalFolder);
     EXPECT_EQ(*p.LocalFolder, "/tmp");
     EXPECT_EQ(p.Account, "acct");
-    ASSERT_EQ(p.Send.size(), 1u);  // "/ShowPasswords" is "/s" with the rest as its value
+    ASSERT_EQ(p.Send.size(), 1u); // "/ShowPasswords" is "/s" with the rest as its value
     EXPECT_EQ(p.Send[0], "howPasswords");
 }
 
@@ -146,10 +147,11 @@ TEST(CommandLineSwitches, UsageText)
     const std::string text = ui::UsageText();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 26);
     EXPECT_EQ(text.substr(0, 24), "Drovane [/c Host[:port]]");
-    EXPECT_NE(text.find("\n        [/n [drive:][folder][filename]\n\n/c - Host name or IP address\n"), std::string::npos);
+    EXPECT_NE(text.find("\n        [/n [drive:][folder][filename]\n\n/c - Host name or IP address\n"),
+              std::string::npos);
     const std::string last = "\"/\" can be replaced with \"-\"";
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
-    EXPECT_EQ(text.size(), 711u);  // 737 characters with two-character line breaks
+    EXPECT_EQ(text.size(), 711u); // 737 characters with two-character line breaks
 }
 
 } // namespace

@@ -65,11 +65,11 @@ TEST(ItemGrid, CursorKeysFollowTheGrid)
         int To;
     };
     const Case iconCases[] = {
-        {4, TGridMove::Right, 5}, {5, TGridMove::Right, 5}, // no wrap at a row's end
-        {3, TGridMove::Left, 3},  {4, TGridMove::Left, 3},  {1, TGridMove::Down, 4},
-        {4, TGridMove::Down, 4},  // nothing below 4
-        {3, TGridMove::Down, 6},  {1, TGridMove::Up, 1},    {4, TGridMove::Up, 1},
-        {4, TGridMove::Home, 0},  {0, TGridMove::End, 6},   {-1, TGridMove::Down, 0}, // no current: the first
+        {4, TGridMove::Right, 5},    {5, TGridMove::Right, 5}, // no wrap at a row's end
+        {3, TGridMove::Left, 3},     {4, TGridMove::Left, 3},   {1, TGridMove::Down, 4},
+        {4, TGridMove::Down, 4}, // nothing below 4
+        {3, TGridMove::Down, 6},     {1, TGridMove::Up, 1},     {4, TGridMove::Up, 1},
+        {4, TGridMove::Home, 0},     {0, TGridMove::End, 6},    {-1, TGridMove::Down, 0}, // no current: the first
         {0, TGridMove::PageDown, 6}, {6, TGridMove::PageUp, 0},
     };
     for (const Case& c : iconCases)
@@ -78,9 +78,9 @@ TEST(ItemGrid, CursorKeysFollowTheGrid)
     // List, 7 items in columns of two:  0 2 4 6 / 1 3 5
     const TItemGrid list(true, QSize(10, 10), QSize(35, 25), 7);
     const Case listCases[] = {
-        {0, TGridMove::Down, 1}, {1, TGridMove::Down, 1}, {6, TGridMove::Down, 6}, {1, TGridMove::Up, 0},
-        {0, TGridMove::Up, 0},   {1, TGridMove::Right, 3}, {5, TGridMove::Right, 6}, // the shorter last column
-        {6, TGridMove::Right, 6}, {3, TGridMove::Left, 1}, {1, TGridMove::Left, 1},
+        {0, TGridMove::Down, 1},  {1, TGridMove::Down, 1},  {6, TGridMove::Down, 6},  {1, TGridMove::Up, 0},
+        {0, TGridMove::Up, 0},    {1, TGridMove::Right, 3}, {5, TGridMove::Right, 6}, // the shorter last column
+        {6, TGridMove::Right, 6}, {3, TGridMove::Left, 1},  {1, TGridMove::Left, 1},
     };
     for (const Case& c : listCases)
         EXPECT_EQ(list.Move(c.From, c.Move), c.To) << "list from " << c.From << " move " << int(c.Move);

@@ -36,13 +36,13 @@ TEST(PaneSelection, AnItemIsFoundByFolderNameAndKindWhereverTheSearchBegins)
     };
     const Case cases[] = {
         {Id("a.txt"), 0, 1},
-        {Id("a.txt"), 3, 1},          // before the start: the search wraps around
-        {Id("docs", true), 2, 0},     // the folder, not the file of the same name
+        {Id("a.txt"), 3, 1},      // before the start: the search wraps around
+        {Id("docs", true), 2, 0}, // the folder, not the file of the same name
         {Id("docs", false), 0, 2},
-        {Id("b.txt"), 99, 3},         // a start past the end begins at the top
+        {Id("b.txt"), 99, 3}, // a start past the end begins at the top
         {Id("b.txt"), -5, 3},
         {Id("c.txt"), 2, -1},
-        {Id("a.txt", false, "/other/"), 0, -1},  // the pane shows another folder
+        {Id("a.txt", false, "/other/"), 0, -1}, // the pane shows another folder
     };
     for (const Case& c : cases) {
         const int row = FindItemRow(
@@ -50,7 +50,9 @@ TEST(PaneSelection, AnItemIsFoundByFolderNameAndKindWhereverTheSearchBegins)
             [&](int r) { return rows[r].Folder; }, c.From);
         EXPECT_EQ(row, c.Row) << c.Item.Folder << c.Item.Name << " from " << c.From;
     }
-    EXPECT_EQ(FindItemRow(Id("a.txt"), "/pub/", 0, [](int) { return std::string(); }, [](int) { return false; }), -1);
+    EXPECT_EQ(FindItemRow(
+                  Id("a.txt"), "/pub/", 0, [](int) { return std::string(); }, [](int) { return false; }),
+              -1);
 }
 
 // A walk looks every file of a folder up in list order: started after the row found

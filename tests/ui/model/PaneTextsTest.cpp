@@ -89,10 +89,12 @@ TEST(ItemUrl, FormatsAndEncoding)
         {{"h", 2121, "anonymous", "", "/a"}, "ftp://h:2121/a", "ftp://h:2121/a"},
         {{"h", 2121, "bob", "s", "/a"}, "ftp://bob:s@h:2121/a", "ftp://bob@h:2121/a"},
         // Parts that would break the address are encoded.
-        {{"h", 21, "a@b", "p:w/#", "/my dir/50%.txt"}, "ftp://a%40b:p%3Aw%2F%23@h/my%20dir/50%25.txt",
+        {{"h", 21, "a@b", "p:w/#", "/my dir/50%.txt"},
+         "ftp://a%40b:p%3Aw%2F%23@h/my%20dir/50%25.txt",
          "ftp://a%40b@h/my%20dir/50%25.txt"},
         // Paths of VMS and MVS servers get a leading "/".
-        {{"h", 21, "anonymous", "", "DISK$USER:[SMITH]X.TXT"}, "ftp://h/DISK$USER:%5BSMITH%5DX.TXT",
+        {{"h", 21, "anonymous", "", "DISK$USER:[SMITH]X.TXT"},
+         "ftp://h/DISK$USER:%5BSMITH%5DX.TXT",
          "ftp://h/DISK$USER:%5BSMITH%5DX.TXT"},
     };
     for (const auto& c : cases) {

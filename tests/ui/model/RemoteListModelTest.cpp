@@ -109,7 +109,7 @@ TEST(SortKeys, LocaleOrderWithoutCase)
     auto less = [&](const char* a, const char* b) { return compare(a, b) < 0; };
     auto same = [&](const char* a, const char* b) { return compare(a, b) == 0; };
     EXPECT_TRUE(same("README", "readme"));
-    EXPECT_TRUE(less("apple", "Banana"));   // not byte order, where "B" < "a"
+    EXPECT_TRUE(less("apple", "Banana")); // not byte order, where "B" < "a"
     EXPECT_TRUE(less("file2", "File3"));
     EXPECT_TRUE(less("resume", "r\u00e9sum\u00e9")); // accents still count
     EXPECT_TRUE(less("a", "ab"));

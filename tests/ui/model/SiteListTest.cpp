@@ -83,9 +83,11 @@ TEST_F(SiteListFile, NewSiteIsWrittenWithItsKeysInOrder)
 
     const std::string text = ReadText(file);
     EXPECT_EQ(text, "[Sites]\nSite1=Work\nLastSite=Work\n\n[Work]\nHost=ftp.example.org\nAnonymous=0\nUser=bob\n"
-                    "SavePassword=1\nPassword=" + ScramblePassword("s3cret") + "\nHostFolder=/pub\nPort=2121\n"
-                    "Firewall=1\nLocalFolder1=/home/bob\nLocalFolder2=\nLocalFolder3=/tmp\n"
-                    "Comments=,\"first line\",x\n");
+                    "SavePassword=1\nPassword="
+                        + ScramblePassword("s3cret")
+                        + "\nHostFolder=/pub\nPort=2121\n"
+                          "Firewall=1\nLocalFolder1=/home/bob\nLocalFolder2=\nLocalFolder3=/tmp\n"
+                          "Comments=,\"first line\",x\n");
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -273,9 +275,10 @@ std::string OrdinarySites(int n)
     text += "LastSite=site100001\n";
     for (int i = 1; i <= n; ++i) {
         const std::string name = "site" + std::to_string(100000 + i);
-        text += "\n[" + name + "]\nHost=ftp" + std::to_string(i) + ".example.org\nAnonymous=0\nUser=user\n"
-                "SavePassword=1\nPassword=\nHostFolder=/pub\nPort=21\nFirewall=1\nLocalFolder1=/home/u/" + name +
-                "\nLocalFolder2=\nLocalFolder3=\nComments=,\"mirror of the project\"\n";
+        text += "\n[" + name + "]\nHost=ftp" + std::to_string(i)
+                + ".example.org\nAnonymous=0\nUser=user\n"
+                  "SavePassword=1\nPassword=\nHostFolder=/pub\nPort=21\nFirewall=1\nLocalFolder1=/home/u/"
+                + name + "\nLocalFolder2=\nLocalFolder3=\nComments=,\"mirror of the project\"\n";
     }
     return text;
 }

@@ -49,7 +49,8 @@ TEST(URLModel, PartsBuildTheText)
     };
     const Case cases[] = {
         // HTTP turns port 21 into 80 and leaves it out.
-        {TURLType::HTTP, "", "", "www.example.org", "21", "", "", "http://www.example.org", "www.example.org", "", "80"},
+        {TURLType::HTTP, "", "", "www.example.org", "21", "", "", "http://www.example.org", "www.example.org", "",
+         "80"},
         {TURLType::FTP, "bob", "pw", "h", "2121", "", "", "ftp://bob:pw@h:2121", "h", "", "2121"},
         // "//pub" loses its first "/"; the folder comes back from the split with its "/".
         {TURLType::FTP, "bob", "pw", "h", "21", "//pub", "", "ftp://bob:pw@h/pub/", "h", "/pub/", "21"},
@@ -90,12 +91,14 @@ TEST(URLModel, TypedTextSetsTypeAndParts)
         bool ok;
     };
     const Case cases[] = {
-        {"HTTP://www.example.org/a/b.zip", TURLType::FTP, TURLType::HTTP, "", "", "www.example.org", "80", "/a/", "b.zip", true},
+        {"HTTP://www.example.org/a/b.zip", TURLType::FTP, TURLType::HTTP, "", "", "www.example.org", "80", "/a/",
+         "b.zip", true},
         {"ftp://ftp.example.org/pub/", TURLType::HTTP, TURLType::FTPAnonymous, "anonymous", "me@example.org",
          "ftp.example.org", "21", "/pub/", "", true},
         {"Ftp://u:p%40ss@h:2121/", TURLType::FTPAnonymous, TURLType::FTP, "u", "p@ss", "h", "2121", "/", "", true},
         // Without a scheme the type stays.
-        {"host.example", TURLType::HTTP, TURLType::HTTP, "anonymous", "me@example.org", "host.example", "21", "", "", true},
+        {"host.example", TURLType::HTTP, TURLType::HTTP, "anonymous", "me@example.org", "host.example", "21", "", "",
+         true},
         // A text that does not split leaves the edits and disables OK.
         {"gopher://x", TURLType::FTP, TURLType::FTP, "", "", "", "21", "", "", false},
     };

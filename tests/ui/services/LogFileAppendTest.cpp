@@ -33,9 +33,9 @@ protected:
 TEST_F(LogFileAppend, BlockOfAClosedTab)
 {
     const std::string savedOn = QLocale::c().toString(savedAt.date(), QLocale::LongFormat).toStdString() + " "
-        + QLocale::c().toString(savedAt.time(), QLocale::LongFormat).toStdString();
+                                + QLocale::c().toString(savedAt.time(), QLocale::LongFormat).toStdString();
     const std::string expected = std::string(80, '-') + "\r\n" + "Log for ftp.example.org. Saved on " + savedOn
-        + "\r\n\r\n" + "220 Ready\r\nUSER anonymous\r\n230 Logged in\r\n" + "\r\n";
+                                 + "\r\n\r\n" + "220 Ready\r\nUSER anonymous\r\n230 Logged in\r\n" + "\r\n";
     EXPECT_EQ(ui::LogFileBlock("ftp.example.org", {"220 Ready", "USER anonymous", "230 Logged in"}, savedAt), expected);
     // An empty log still makes its block: dashes, heading, two empty lines.
     EXPECT_EQ(ui::LogFileBlock("Disconnected", {}, savedAt),

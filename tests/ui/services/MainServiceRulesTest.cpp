@@ -24,9 +24,9 @@ TEST(MainServiceRules, FinishedQueueRefreshesOnceNothingRunsAlone)
         {true, true, 1, 0, TTransfersDoneAction::Ignore},
         {false, true, 1, 0, TTransfersDoneAction::CheckLater}, // another item still runs
         {false, true, 2, 0, TTransfersDoneAction::CheckLater},
-        {false, true, 1, 3, TTransfersDoneAction::Refresh},    // items wait: refresh now
+        {false, true, 1, 3, TTransfersDoneAction::Refresh}, // items wait: refresh now
         {false, true, 0, 0, TTransfersDoneAction::Refresh},
-        {false, false, 1, 0, TTransfersDoneAction::Refresh},   // the queue was freed before the message
+        {false, false, 1, 0, TTransfersDoneAction::Refresh}, // the queue was freed before the message
     };
     for (const Case& c : cases)
         EXPECT_EQ(ui::TransfersDoneAction(c.terminating, c.live, c.busy, c.pending), c.expected)
@@ -51,10 +51,10 @@ TEST(MainServiceRules, MoveToAnotherHostFolder)
     const Case cases[] = {
         {"/pub/", "/pub/old", '/', "/pub/old/"},
         {"/pub/", "/pub/old/", '/', "/pub/old/"},
-        {"/pub/", "/pub", '/', nullptr},   // the same folder once the separator is added
+        {"/pub/", "/pub", '/', nullptr}, // the same folder once the separator is added
         {"/pub/", "/pub/", '/', nullptr},
-        {"/pub/", "", '/', nullptr},       // empty answer, or cancelled
-        {"/PUB/", "/pub", '/', "/pub/"},   // letter case counts on the server
+        {"/pub/", "", '/', nullptr},     // empty answer, or cancelled
+        {"/PUB/", "/pub", '/', "/pub/"}, // letter case counts on the server
         {"DKA0:[USER]", "DKA0:[USER.SUB]", '.', "DKA0:[USER.SUB]."},
     };
     for (const Case& c : cases) {
@@ -117,9 +117,9 @@ TEST(MainServiceRules, CtrlKeysGoToTheFocusedSide)
 
 TEST(MainServiceRules, LinkKindSwitch)
 {
-    EXPECT_EQ(ui::ToggleLinkKind(0x0), 0x801);      // taken as a folder from now on
-    EXPECT_EQ(ui::ToggleLinkKind(0x801), 0x800);    // back to a file, still the user's choice
-    EXPECT_EQ(ui::ToggleLinkKind(0x41), 0x840);     // other bits stay
+    EXPECT_EQ(ui::ToggleLinkKind(0x0), 0x801);   // taken as a folder from now on
+    EXPECT_EQ(ui::ToggleLinkKind(0x801), 0x800); // back to a file, still the user's choice
+    EXPECT_EQ(ui::ToggleLinkKind(0x41), 0x840);  // other bits stay
 }
 
 TEST(MainServiceRules, HostTabLabels)

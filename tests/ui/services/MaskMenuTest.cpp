@@ -28,12 +28,12 @@ TEST(MaskMenu, RecentMasksNewestFirstFourAtMost)
         {"*.txt", {"*.txt"}},
         {"*.c", {"*.c", "*.txt"}},
         {"*.h", {"*.h", "*.c", "*.txt"}},
-        {"*.txt", {"*.txt", "*.h", "*.c"}},            // an equal mask moves up, nothing is dropped
-        {"*.TXT", {"*.TXT", "*.txt", "*.h", "*.c"}},   // letter case counts
-        {"a*", {"a*", "*.TXT", "*.txt", "*.h"}},       // the fifth is dropped
-        {"a*", {"a*", "*.TXT", "*.txt", "*.h"}},       // already at the head
-        {"*.h", {"*.h", "a*", "*.TXT", "*.txt"}},      // from the bottom to the top
-        {"", {"", "*.h", "a*", "*.TXT"}},              // a cancelled empty field is kept as the dialog gave it
+        {"*.txt", {"*.txt", "*.h", "*.c"}},          // an equal mask moves up, nothing is dropped
+        {"*.TXT", {"*.TXT", "*.txt", "*.h", "*.c"}}, // letter case counts
+        {"a*", {"a*", "*.TXT", "*.txt", "*.h"}},     // the fifth is dropped
+        {"a*", {"a*", "*.TXT", "*.txt", "*.h"}},     // already at the head
+        {"*.h", {"*.h", "a*", "*.TXT", "*.txt"}},    // from the bottom to the top
+        {"", {"", "*.h", "a*", "*.TXT"}},            // a cancelled empty field is kept as the dialog gave it
     };
     ui::TRecentMasks masks;
     EXPECT_FALSE(masks.SeparatorVisible());

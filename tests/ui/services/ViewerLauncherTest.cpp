@@ -81,10 +81,10 @@ TEST(ViewerLauncher, ViewerExists)
     ui::TOptions options;
     const std::pair<std::string, bool> cases[] = {
         {ui::DefaultViewer, true},
-        {"sh", true},                               // found on the PATH
-        {script.toStdString(), false},              // not executable yet
+        {"sh", true},                  // found on the PATH
+        {script.toStdString(), false}, // not executable yet
         {dir.filePath("missing").toStdString(), false},
-        {dir.path().toStdString(), false},          // a folder
+        {dir.path().toStdString(), false}, // a folder
         {"", false},
         {"no-such-program-anywhere", false},
     };
@@ -112,9 +112,11 @@ public:
         QFile file(script_);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         auto quoted = [](QString s) { return "'" + s.replace("'", "'\\''") + "'"; };
-        file.write(("#!/bin/sh\nrecord=" + quoted(folder + "/records/") + "$$\n"
-                    "{ printf '%s\\0' \"$PWD\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$record\"\n"
-                    "echo \"$record\" > " + quoted(fifo) + "\n")
+        file.write(("#!/bin/sh\nrecord=" + quoted(folder + "/records/")
+                    + "$$\n"
+                      "{ printf '%s\\0' \"$PWD\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$record\"\n"
+                      "echo \"$record\" > "
+                    + quoted(fifo) + "\n")
                        .toUtf8());
         file.close();
         file.setPermissions(file.permissions() | QFile::ExeOwner);

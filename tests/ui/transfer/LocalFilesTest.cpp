@@ -119,7 +119,12 @@ TEST_F(OpenGuard, DocumentsGoToTheOpenerProgramsScriptsAndLaunchersDoNot)
         {"notes.txt", "plain text\n", 0644, true},
         {"page.html", "<html><body>hi</body></html>", 0644, true},
         {"picture.png", "\x89PNG\r\n\x1a\n", 0644, true},
-        {"tool", std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(64, '\0'), 0644, false},
+        {"tool",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01",
+                     7)
+             + std::string(64, '\0'),
+         0644, false},
         {"run.sh", "echo hi\n", 0644, false},
         {"script", "#!/bin/sh\necho hi\n", 0644, false},
         {"notes2.txt", "#!/usr/bin/env python3\nprint(1)\n", 0644, false}, // a script under a text name
@@ -127,7 +132,10 @@ TEST_F(OpenGuard, DocumentsGoToTheOpenerProgramsScriptsAndLaunchersDoNot)
         {"launcher", "[Desktop Entry]\nType=Application\nExec=true\n", 0644, false},
         {"prog.py", "print(1)\n", 0644, false},
         {"setup.exe", "MZ\x90\x00", 0644, false},
-        {"app.AppImage", "\x7f" "ELF", 0644, false},
+        {"app.AppImage",
+         "\x7f"
+         "ELF",
+         0644, false},
         {"lib.jar", "PK\x03\x04", 0644, false},
         {"marked.txt", "plain\n", 0755, false},
     };
@@ -223,8 +231,8 @@ TEST(FileDates, LocalDatesNameTheInstantTheZoneRulesGive)
         fields.tm_isdst = -1;
         return std::mktime(&fields);
     };
-    for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "AEST-10AEDT,M10.1.0,M4.1.0/3",
-                             "IST-5:30", "UTC0"}) {
+    for (const char* zone :
+         {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "AEST-10AEDT,M10.1.0,M4.1.0/3", "IST-5:30", "UTC0"}) {
         ::setenv("TZ", zone, 1);
         ::tzset();
         // Every 37 minutes through a year, and every minute of the days of the changes.

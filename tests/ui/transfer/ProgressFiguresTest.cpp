@@ -18,9 +18,15 @@ TEST_F(ProgressFigures, MulDivRoundsAndReportsAZeroDivisorAsMinusOne)
     struct Case {
         std::int64_t a, b, c, result;
     } cases[] = {
-        {100, 1, 3, 33},   {100, 2, 3, 67},  {100, 1, 200, 1},  {100, 1, 201, 0}, {-100, 1, 200, -1},
-        {100, 5, 0, -1},   {0, 0, 0, -1},    {1536, 100, 1024, 150},
-        {100, 6'000'000'000, 12'000'000'000, 50}, // 64-bit sizes: no overflow in the product
+        {100, 1, 3, 33},
+        {100, 2, 3, 67},
+        {100, 1, 200, 1},
+        {100, 1, 201, 0},
+        {-100, 1, 200, -1},
+        {100, 5, 0, -1},
+        {0, 0, 0, -1},
+        {1536, 100, 1024, 150},
+        {100, 6'000'000'000, 12'000'000'000, 50},             // 64-bit sizes: no overflow in the product
         {std::numeric_limits<std::int64_t>::max(), 2, 1, -1}, // result too large
     };
     for (const Case& c : cases)
@@ -44,8 +50,8 @@ TEST_F(ProgressFigures, Durations)
     struct Case {
         std::int64_t seconds;
         const char* text;
-    } cases[] = {{-5, "0:00"},      {0, "0:00"},       {59, "0:59"},           {61, "1:01"},
-                 {3599, "59:59"},   {3600, "1:00:00"}, {3661, "1:01:01"},      {360000, "100:00:00"}};
+    } cases[] = {{-5, "0:00"},    {0, "0:00"},       {59, "0:59"},      {61, "1:01"},
+                 {3599, "59:59"}, {3600, "1:00:00"}, {3661, "1:01:01"}, {360000, "100:00:00"}};
     for (const Case& c : cases)
         EXPECT_EQ(ui::FormatDuration(c.seconds), c.text) << c.seconds;
 }
@@ -55,8 +61,8 @@ TEST_F(ProgressFigures, RateTexts)
     struct Case {
         std::int64_t rate;
         const char* text;
-    } cases[] = {{0, "0 Bytes"},        {1023, "1023 Bytes"}, {1024, "1.00 KB"},
-                 {1536, "1.50 KB"},     {10240, "10.00 KB"},  {5'000'000'000, "4882812.50 KB"}};
+    } cases[] = {{0, "0 Bytes"},    {1023, "1023 Bytes"}, {1024, "1.00 KB"},
+                 {1536, "1.50 KB"}, {10240, "10.00 KB"},  {5'000'000'000, "4882812.50 KB"}};
     for (const Case& c : cases)
         EXPECT_EQ(ui::RateText(c.rate), c.text) << c.rate;
 }

@@ -93,8 +93,8 @@ protected:
         for (int i = 0; i < listing->Count(); ++i) {
             const std::string name = listing->Strings(i);
             const engine::TRemoteEntry& entry = *listing->Objects(i);
-            const ui::TFilePlan plan = ui::PlanDownloadFile(name, entry.Size, entry.Date, target.string(),
-                                                            conversions, decider, true);
+            const ui::TFilePlan plan =
+                ui::PlanDownloadFile(name, entry.Size, entry.Date, target.string(), conversions, decider, true);
             if (!plan.Queue) {
                 leftOut.insert(name);
                 continue;

@@ -42,7 +42,10 @@ struct DecisionCase {
 
 const TTransferDecision Skip{true, 0};
 const TTransferDecision FromStart{false, 0};
-TTransferDecision ResumeAt(std::int64_t at) { return {false, at}; }
+TTransferDecision ResumeAt(std::int64_t at)
+{
+    return {false, at};
+}
 
 TEST(TransferDecision, OneFileWithScriptedAnswers)
 {
@@ -50,38 +53,93 @@ TEST(TransferDecision, OneFileWithScriptedAnswers)
     const DecisionCase cases[] = {
         // A text type is not resumed under "binary files only"; sending it again
         // replaces the target, so the overwrite prompt asks first.
-        {"text file, binary-only resume", none, File("a.txt", 100, 40), true, {Yes}, FromStart,
+        {"text file, binary-only resume",
+         none,
+         File("a.txt", 100, 40),
+         true,
+         {Yes},
+         FromStart,
          {"overwrite:a.txt+recover"}},
-        {"text file, no overwrite confirmation", [](TDecisionOptions& o) { o.ConfirmOverwrites = false; },
-         File("a.txt", 100, 40), true, {}, FromStart, {}},
-        {"text file, resume all", [](TDecisionOptions& o) { o.TryToResume = 2; }, File("a.txt", 100, 40), true, {Yes},
-         ResumeAt(40), {"restart:a.txt"}},
+        {"text file, no overwrite confirmation",
+         [](TDecisionOptions& o) { o.ConfirmOverwrites = false; },
+         File("a.txt", 100, 40),
+         true,
+         {},
+         FromStart,
+         {}},
+        {"text file, resume all",
+         [](TDecisionOptions& o) { o.TryToResume = 2; },
+         File("a.txt", 100, 40),
+         true,
+         {Yes},
+         ResumeAt(40),
+         {"restart:a.txt"}},
         {"extension case ignored", none, File("A.TXT", 100, 40), true, {No}, Skip, {"overwrite:A.TXT+recover"}},
         {"binary file resumed on Yes", none, File("a.bin", 100, 40), true, {Yes}, ResumeAt(40), {"restart:a.bin"}},
         {"binary file from start on No", none, File("a.bin", 100, 40), true, {No}, FromStart, {"restart:a.bin"}},
         {"restart prompt closed skips", none, File("a.bin", 100, 40), true, {Closed}, Skip, {"restart:a.bin"}},
-        {"resume unconfirmed", [](TDecisionOptions& o) { o.ConfirmRestarts = false; }, File("a.bin", 100, 40), true, {},
-         ResumeAt(40), {}},
+        {"resume unconfirmed",
+         [](TDecisionOptions& o) { o.ConfirmRestarts = false; },
+         File("a.bin", 100, 40),
+         true,
+         {},
+         ResumeAt(40),
+         {}},
         {"server cannot resume: no Recover", none, File("a.bin", 100, 40), false, {Recover}, Skip, {"overwrite:a.bin"}},
-        {"resume off, Recover chosen", [](TDecisionOptions& o) { o.TryToResume = 0; }, File("a.bin", 100, 40), true,
-         {Recover}, ResumeAt(40), {"overwrite:a.bin+recover"}},
+        {"resume off, Recover chosen",
+         [](TDecisionOptions& o) { o.TryToResume = 0; },
+         File("a.bin", 100, 40),
+         true,
+         {Recover},
+         ResumeAt(40),
+         {"overwrite:a.bin+recover"}},
         {"larger target: no Recover", none, File("a.bin", 40, 100), true, {Yes}, FromStart, {"overwrite:a.bin"}},
         {"Recover not offered is not taken", none, File("a.bin", 40, 100), true, {Recover}, Skip, {"overwrite:a.bin"}},
         {"overwrite No", none, File("a.bin", 40, 100), true, {No}, Skip, {"overwrite:a.bin"}},
         {"overwrite closed", none, File("a.bin", 40, 100), true, {Closed}, Skip, {"overwrite:a.bin"}},
         {"empty target replaced silently", none, File("a.bin", 40, 0), true, {}, FromStart, {}},
-        {"overwrite unconfirmed", [](TDecisionOptions& o) { o.ConfirmOverwrites = false; }, File("a.bin", 40, 100), true,
-         {}, FromStart, {}},
-        {"not newer, same size: skipped", [](TDecisionOptions& o) { o.NoXferOlder = true; },
-         File("a.bin", 50, 50, 45000.0, 45000.0), true, {}, Skip, {}},
-        {"older, same size: skipped", [](TDecisionOptions& o) { o.NoXferOlder = true; },
-         File("a.bin", 50, 50, 44000.0, 45000.0), true, {}, Skip, {}},
-        {"newer, same size: offered", [](TDecisionOptions& o) { o.NoXferOlder = true; },
-         File("a.bin", 50, 50, 45001.0, 45000.0), true, {Yes}, FromStart, {"overwrite:a.bin"}},
-        {"not newer, other size: offered", [](TDecisionOptions& o) { o.NoXferOlder = true; },
-         File("a.bin", 50, 60, 45000.0, 45000.0), true, {No}, Skip, {"overwrite:a.bin"}},
-        {"sizes past 4 GiB", none, File("big.iso", 6'000'000'000, 5'000'000'000), true, {Yes},
-         ResumeAt(5'000'000'000), {"restart:big.iso"}},
+        {"overwrite unconfirmed",
+         [](TDecisionOptions& o) { o.ConfirmOverwrites = false; },
+         File("a.bin", 40, 100),
+         true,
+         {},
+         FromStart,
+         {}},
+        {"not newer, same size: skipped",
+         [](TDecisionOptions& o) { o.NoXferOlder = true; },
+         File("a.bin", 50, 50, 45000.0, 45000.0),
+         true,
+         {},
+         Skip,
+         {}},
+        {"older, same size: skipped",
+         [](TDecisionOptions& o) { o.NoXferOlder = true; },
+         File("a.bin", 50, 50, 44000.0, 45000.0),
+         true,
+         {},
+         Skip,
+         {}},
+        {"newer, same size: offered",
+         [](TDecisionOptions& o) { o.NoXferOlder = true; },
+         File("a.bin", 50, 50, 45001.0, 45000.0),
+         true,
+         {Yes},
+         FromStart,
+         {"overwrite:a.bin"}},
+        {"not newer, other size: offered",
+         [](TDecisionOptions& o) { o.NoXferOlder = true; },
+         File("a.bin", 50, 60, 45000.0, 45000.0),
+         true,
+         {No},
+         Skip,
+         {"overwrite:a.bin"}},
+        {"sizes past 4 GiB",
+         none,
+         File("big.iso", 6'000'000'000, 5'000'000'000),
+         true,
+         {Yes},
+         ResumeAt(5'000'000'000),
+         {"restart:big.iso"}},
     };
     for (const DecisionCase& c : cases) {
         TDecisionOptions options = Defaults();
@@ -121,7 +179,7 @@ TEST(TransferDecision, RestartAnswersToAllAreKeptApartFromOverwriteAnswers)
     TTransferDecider decider(Defaults(), prompts);
     EXPECT_EQ(decider.Decide(File("a.bin", 100, 10), true), ResumeAt(10));
     EXPECT_EQ(decider.Decide(File("b.bin", 100, 20), true), ResumeAt(20)); // not asked
-    EXPECT_EQ(decider.Decide(File("c.bin", 10, 20), true), Skip);           // overwrite still asks
+    EXPECT_EQ(decider.Decide(File("c.bin", 10, 20), true), Skip);          // overwrite still asks
     EXPECT_EQ(prompts.asked, (std::vector<std::string>{"restart:a.bin", "overwrite:c.bin"}));
 
     ScriptedPrompts noPrompts({NoToAll});

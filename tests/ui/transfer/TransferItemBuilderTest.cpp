@@ -99,12 +99,12 @@ TEST(TransferItemBuilder, AFolderIdentityIsAFolderToMakeNamedOnlyAtItsDestinatio
     batch.Login = SiteLogin();
     batch.Direction = engine::tdUpload;
     batch.DestFolder = "/pub/";
-    const auto items = BuildTransferItems({FolderIdentity("/home/alice/", "Photos 2024")}, batch,
-                                          [](const TPaneItemId&) {
-                                              TItemPlan plan;
-                                              plan.DestName = "photos_2024";
-                                              return plan;
-                                          });
+    const auto items =
+        BuildTransferItems({FolderIdentity("/home/alice/", "Photos 2024")}, batch, [](const TPaneItemId&) {
+            TItemPlan plan;
+            plan.DestName = "photos_2024";
+            return plan;
+        });
     ASSERT_EQ(items.size(), 1u);
     EXPECT_TRUE(items[0]->IsFolder);
     EXPECT_EQ(items[0]->SourceFolder, "");

@@ -75,8 +75,8 @@ TEST_F(TransferPlanning, ServerNamesNeverLeaveTheTargetFolder)
         bool queued;
         const char* name;
     } cases[] = {
-        {"a\\b.txt", true, "b.txt"}, {"../../x", true, "x"},  {"x/../../y", true, "y"},
-        {"..", false, ""},           {".", false, ""},        {"", false, ""},
+        {"a\\b.txt", true, "b.txt"}, {"../../x", true, "x"}, {"x/../../y", true, "y"},
+        {"..", false, ""},           {".", false, ""},       {"", false, ""},
         {"sub", false, "sub"}, // a folder of that name is in the way
     };
     for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST_F(TransferPlanning, UploadedFoldersKeepTheirNameWhenTheConversionLeavesNone
     o.Case = 2;
     EXPECT_EQ(ui::UploadServerName("/home/u/my dir", o), "MYDIR");
     EXPECT_EQ(ui::UploadServerName("/home/u/my dir/", o), "MYDIR");
-    EXPECT_EQ(ui::UploadServerName("/home/u/   ", o), "   "); // nothing left after the conversion
+    EXPECT_EQ(ui::UploadServerName("/home/u/   ", o), "   ");  // nothing left after the conversion
     EXPECT_EQ(ui::UploadServerName("/home/u/a:b", {}), "a:b"); // a Linux name, sent whole
 }
 
@@ -131,8 +131,7 @@ TEST_F(TransferPlanning, UploadsCompareWithTheRowOfExactlyTheSameName)
     };
     ScriptedPrompts prompts({Yes});
     TTransferDecider decider(Options(), prompts);
-    const ui::TFilePlan plan =
-        ui::PlanUploadFile("/home/u/a.bin", 100, 45000, "/pub/", {}, {}, lookup, decider, true);
+    const ui::TFilePlan plan = ui::PlanUploadFile("/home/u/a.bin", 100, 45000, "/pub/", {}, {}, lookup, decider, true);
     EXPECT_TRUE(plan.Queue);
     EXPECT_EQ(plan.DestFolder, "/pub/");
     EXPECT_EQ(plan.DestName, "a.bin");

@@ -78,7 +78,7 @@ TEST(TransferWindowRules, DragsTabsAndHiding)
     struct Case {
         bool pinned, autoTransfer, work, hide;
     } cases[] = {
-        {false, true, true, false}, {false, true, false, true}, {false, false, true, true},
+        {false, true, true, false},  {false, true, false, true}, {false, false, true, true},
         {true, false, false, false}, {true, true, false, false},
     };
     for (const Case& c : cases)

@@ -114,7 +114,8 @@ TEST(LogMenuRules, EnablingAndClipboardText)
         EXPECT_EQ(e.CopySelected, c.copySelected) << c.selected;
     }
     EXPECT_EQ(LogClipboardText({}), QString());
-    EXPECT_EQ(LogClipboardText({QStringLiteral("a"), QString(), QStringLiteral("c")}), QStringLiteral("a\r\n\r\nc\r\n"));
+    EXPECT_EQ(LogClipboardText({QStringLiteral("a"), QString(), QStringLiteral("c")}),
+              QStringLiteral("a\r\n\r\nc\r\n"));
 }
 
 TEST_F(LogMenuTest, ItemsFollowTheListsLinesAndSelection)
@@ -138,7 +139,8 @@ TEST_F(LogMenuTest, CopyPutsExactlyTheLinesOnTheClipboard)
     list.item(2)->setSelected(true);
     list.item(0)->setSelected(true); // picked out of order: copied in list order
     Item("popCopySelectedLogToClipboard")->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("220 Welcome\r\n331 Password required, \xc3\xa5\r\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromUtf8("220 Welcome\r\n331 Password required, \xc3\xa5\r\n"));
     Item("popCopyLogToClipboard")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().toUtf8(), AllLines);
     EXPECT_EQ(list.count(), 3); // copying keeps the lines
@@ -254,7 +256,7 @@ TEST(LogMenuWindows, BothTransferWindowsSaveToTheLogFileOption)
     TfrmTransfer progress(host);
     for (QWidget* window : std::initializer_list<QWidget*>{&manager, &progress}) {
         auto* list = window->findChild<TTransferLogList*>(window == &manager ? QStringLiteral("lbLog")
-                                                                                : QStringLiteral("TransferLog"));
+                                                                             : QStringLiteral("TransferLog"));
         ASSERT_NE(list, nullptr);
         auto* menu = list->findChild<TLogPopupMenu*>(QStringLiteral("popLog"));
         ASSERT_NE(menu, nullptr);

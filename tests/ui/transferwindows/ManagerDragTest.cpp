@@ -64,7 +64,7 @@ TEST_F(ManagerDrag, DraggingAWaitingRowOntoAnotherMovesItInTheQueue)
         QTest::mouseMove(surface, onto - QPoint(0, 1));
         QTest::mouseMove(surface, onto);
         const bool seen = QTest::qWaitFor([&] { return moves.Count > 0; }, 20000);
-        (void)seen;  // checked after the loop
+        (void)seen; // checked after the loop
         QTest::mouseRelease(surface, Qt::LeftButton, {}, onto);
         released = true;
     });

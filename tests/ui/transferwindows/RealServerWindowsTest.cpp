@@ -32,7 +32,10 @@ std::string ReadAll(const fs::path& p)
     return ss.str();
 }
 
-void WriteAll(const fs::path& p, const std::string& data) { std::ofstream(p, std::ios::binary) << data; }
+void WriteAll(const fs::path& p, const std::string& data)
+{
+    std::ofstream(p, std::ios::binary) << data;
+}
 
 std::string RandomBytes(size_t size, unsigned seed)
 {
@@ -97,10 +100,7 @@ protected:
         EXPECT_GE(q->Add(item), 0);
         return raw;
     }
-    static bool Idle(TTransferItems* q)
-    {
-        return q->GetStateCount(isBusy) == 0 && q->GetStateCount(isPending) == 0;
-    }
+    static bool Idle(TTransferItems* q) { return q->GetStateCount(isBusy) == 0 && q->GetStateCount(isPending) == 0; }
 
     enginetest::EngineSettingsRestorer restorer;
     std::unique_ptr<ThrottledServer> server;
@@ -112,7 +112,7 @@ TEST_F(RealWindows, QueuedDownloadsKeepTheServersDateAndEveryByte)
     const std::string data = RandomBytes(300001, 5);
     WriteAll(server->root() / "data.bin", data);
     WriteAll(server->root() / "empty.bin", "");
-    const std::time_t stamp = 1614834367;  // a date well in the past, whole seconds
+    const std::time_t stamp = 1614834367; // a date well in the past, whole seconds
     SetMTime(server->root() / "data.bin", stamp);
     SetMTime(server->root() / "empty.bin", stamp + 3600);
 
@@ -198,7 +198,7 @@ TEST_F(RealWindows, DatesAreKeptOnFlushedFilesOnly)
 
 TEST_F(RealWindows, SkipAndCancelInTheMiddleOfLargeDownloadsLeaveNoItemBusy)
 {
-    StartServer(2 * 1024 * 1024);  // 2 MB/s: a file takes about four seconds
+    StartServer(2 * 1024 * 1024); // 2 MB/s: a file takes about four seconds
     const int64_t size = 8 * 1024 * 1024;
     for (const char* name : {"one.bin", "two.bin", "three.bin"})
         WriteAll(server->root() / name, RandomBytes(static_cast<size_t>(size), 9));
@@ -289,7 +289,7 @@ TEST_F(RealViewer, HostTextAndHtmlFilesArePreviewedWithoutThePasswordAnywhere)
     Preview(Remote("notes.txt", 24));
     ASSERT_TRUE(page->WaitUntilIdle(15000));
     EXPECT_EQ(page->Shown(), ui::TViewerPage::TShown::Failed);
-    Preview(Remote("notes.txt", 0));  // size unknown beforehand
+    Preview(Remote("notes.txt", 0)); // size unknown beforehand
     ASSERT_TRUE(page->WaitUntilIdle(15000));
     EXPECT_EQ(page->Shown(), ui::TViewerPage::TShown::Failed);
     EXPECT_TRUE(page->toPlainText().contains("too large")) << page->toPlainText().toStdString();
@@ -319,7 +319,8 @@ TEST_F(RealViewer, StoppingASlowFetchIsImmediateAndLeavesNoCopy)
     WriteAll(server->root() / "slow.txt", std::string(4 * 1024 * 1024, 'x'));
     ui::TViewerPage* page = manager->Viewer();
     Preview(Remote("slow.txt", 4 * 1024 * 1024));
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return fs::exists(ui::ActionDownloadFolder().Path() + "slow.txt"); }, 30000));
+    ASSERT_TRUE(
+        enginetest::PumpUntil([&] { return fs::exists(ui::ActionDownloadFolder().Path() + "slow.txt"); }, 30000));
     EXPECT_TRUE(page->Busy());
     manager->StopViewer();
     EXPECT_FALSE(page->Busy());

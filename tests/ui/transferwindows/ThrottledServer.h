@@ -26,7 +26,8 @@ public:
 
     // SendLimit: bytes per second, 0 for no limit. Base: where the work folder goes.
     // ReadOnly: folders under the root (made if missing) where the user may only list and read.
-    explicit ThrottledServer(long SendLimit = 0, const std::filesystem::path& Base = std::filesystem::temp_directory_path(),
+    explicit ThrottledServer(long SendLimit = 0,
+                             const std::filesystem::path& Base = std::filesystem::temp_directory_path(),
                              const std::vector<std::string>& ReadOnly = {})
     {
         namespace fs = std::filesystem;
@@ -36,8 +37,18 @@ public:
         fs::create_directories(work / "local");
         const fs::path portFile = work / "port";
         const std::string script = std::string(OSTRAND_SOURCE_DIR) + "/tests/support/pyftpd_server.py";
-        std::vector<std::string> argv = {Python, script, "--root", root().string(), "--user", user, "--password",
-                                         password, "--port-file", portFile.string(), "--http", "--send-limit",
+        std::vector<std::string> argv = {Python,
+                                         script,
+                                         "--root",
+                                         root().string(),
+                                         "--user",
+                                         user,
+                                         "--password",
+                                         password,
+                                         "--port-file",
+                                         portFile.string(),
+                                         "--http",
+                                         "--send-limit",
                                          std::to_string(SendLimit)};
         for (const std::string& folder : ReadOnly) {
             argv.push_back("--read-only");

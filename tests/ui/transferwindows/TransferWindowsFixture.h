@@ -34,7 +34,9 @@ struct RecordingHost : ui::TTransferWindowsHost {
         SetApplicationTitle = [this](const std::string& t) { appTitle = t; };
         ShowTransferWindow = [this] { ++showTransferWindow; };
         TransfersDone = [this](TTransferItems* q) { done.push_back(q); };
-        OnItemCompleted = [this](const std::string& path, bool ok) { completed.push_back(path + (ok ? " ok" : " not")); };
+        OnItemCompleted = [this](const std::string& path, bool ok) {
+            completed.push_back(path + (ok ? " ok" : " not"));
+        };
     }
     bool preserve = true;
     bool pinOption = false;

@@ -108,7 +108,7 @@ TEST_F(WindowsFixture, ARunsChangesReachTheListsInBatchesAndItsEndAtOnce)
     states[3] = "Aborted due to Error";
     EXPECT_EQ(ShownColumn("lvTransferCompleted", 4), states);
     ASSERT_FALSE(host.states.empty());
-    EXPECT_EQ(host.states.back(), 134);  // all transfers done
+    EXPECT_EQ(host.states.back(), 134); // all transfers done
 }
 
 TEST_F(WindowsFixture, DraggingRowOneOntoRowThreePutsItAfterThatRowInListAndQueue)
@@ -147,7 +147,7 @@ TEST_F(WindowsFixture, TheRunningRowCannotBeDragged)
     Add(q, "B");
     Add(q, "C");
     ASSERT_EQ(a->State(), isBusy);
-    manager->Lists().Flush();  // the rows as they show once the changes are taken
+    manager->Lists().Flush(); // the rows as they show once the changes are taken
     auto* view = manager->findChild<ui::TPendingListView*>(QStringLiteral("lvTransferPending"));
     Select(view, {0});
     EXPECT_FALSE(view->dragEnabled());
@@ -230,7 +230,7 @@ TEST_F(WindowsFixture, CancelWithNothingRunningCancelsEveryWaitingItemAndFinishe
     EXPECT_FALSE(progress()->isVisible());
     EXPECT_FALSE(progress()->IsAttached(q));
     EXPECT_EQ(host.done, std::vector<TTransferItems*>{q});
-    EXPECT_EQ(host.states.back(), 134);  // all transfers done
+    EXPECT_EQ(host.states.back(), 134); // all transfers done
     EXPECT_EQ(Column("lvTransferCompleted", 4), (Strings{"Cancelled", "Cancelled"}));
 }
 
@@ -243,11 +243,8 @@ TEST_F(WindowsFixture, FinishedQueueHidesTheWindowUnlessPinnedOrOtherWorkGoesOnA
         bool staysVisible;
     };
     const Case cases[] = {
-        {false, true, true, true},
-        {false, true, false, false},
-        {false, false, true, false},
-        {true, false, false, true},
-        {true, true, false, true},
+        {false, true, true, true},  {false, true, false, false}, {false, false, true, false},
+        {true, false, false, true}, {true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pinned << c.autoTransfer << c.otherQueueHasWork);
@@ -262,7 +259,7 @@ TEST_F(WindowsFixture, FinishedQueueHidesTheWindowUnlessPinnedOrOtherWorkGoesOnA
         link->EnsureProgressWindow();
         progress()->AttachList(q);
         if (c.otherQueueHasWork)
-            progress()->AttachList(other);  // a queue with work is followed by the window
+            progress()->AttachList(other); // a queue with work is followed by the window
         progress()->show();
         progress()->ListFinished(q);
         EXPECT_EQ(progress()->isVisible(), c.staysVisible);
@@ -280,7 +277,7 @@ TEST_F(WindowsFixture, SwitchingAutoTransferOffLetsTheRunningItemFinishThenRepor
     TTransferItem* b = Add(q, "b");
     LogIn(a);
     progress()->show();
-    inManager<QToolButton>("btnPlayQueue")->click();  // off
+    inManager<QToolButton>("btnPlayQueue")->click(); // off
     ASSERT_FALSE(manager->AutoTransfer());
     EXPECT_EQ(host.showTransferWindow, 1);
     // The report waits for the running item: the window still follows the queue.
@@ -310,11 +307,11 @@ TEST_F(WindowsFixture, ResubmittingAFailedItemOfAFinishedQueueStartsItAgainAndSh
     ASSERT_EQ(a->State(), isFailed);
     ASSERT_FALSE(progress()->IsAttached(q));
 
-    inManager<QToolButton>("btnPending")->click();  // the transferred list
+    inManager<QToolButton>("btnPending")->click(); // the transferred list
     auto* done = inManager<QTreeView>("lvTransferCompleted");
     EXPECT_FALSE(done->isHidden());
     EXPECT_TRUE(inManager<QTreeView>("lvTransferPending")->isHidden());
-    Select(done, {0, 1});  // a resubmit of a finished (done) row changes nothing
+    Select(done, {0, 1}); // a resubmit of a finished (done) row changes nothing
     manager->ResubmitSelected();
     EXPECT_EQ(a->State(), isBusy);
     EXPECT_EQ(b->State(), isDone);
@@ -331,12 +328,12 @@ TEST_F(WindowsFixture, PopupCancelsRunningAndWaitingRowsOfThePendingList)
     TTransferItem* b = Add(q, "b");
     Add(q, "c");
     LogIn(a);
-    manager->Lists().Flush();  // the rows as they show once the changes are taken
+    manager->Lists().Flush(); // the rows as they show once the changes are taken
     auto* view = inManager<QTreeView>("lvTransferPending");
     Select(view, {0, 1});
     manager->CancelSelected();
     EXPECT_EQ(b->State(), isCancelled);
-    Finish(a, false, true);  // the abort comes back from the connection
+    Finish(a, false, true); // the abort comes back from the connection
     EXPECT_EQ(a->State(), isCancelled);
     EXPECT_EQ(Column("lvTransferPending", 0), Strings{"c"});
 }
@@ -388,7 +385,7 @@ TEST_F(WindowsFixture, DoubleClickOnALogTogglesItsScrollLock)
     log->scrollToTop();
     manager->AppendLog("new line", TLogType::Info);
     log->Flush();
-    EXPECT_EQ(log->verticalScrollBar()->value(), 0);  // stays where the reader is
+    EXPECT_EQ(log->verticalScrollBar()->value(), 0); // stays where the reader is
     QTest::mouseDClick(log->viewport(), Qt::LeftButton);
     EXPECT_FALSE(log->ScrollLock());
     // Not at the end: a new line leaves the reader where they are...
@@ -427,7 +424,8 @@ TEST_F(WindowsFixture, ProgressWindowShowsTheRunningItemAndTheRunTotals)
     EXPECT_EQ(host.status + " - Wendrow", hidden.toStdString());
 
     progress()->show();
-    EXPECT_TRUE(QRegularExpression("^13% Transferred \\(.+/sec\\) - Wendrow$").match(progress()->windowTitle()).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^13% Transferred \\(.+/sec\\) - Wendrow$").match(progress()->windowTitle()).hasMatch())
         << progress()->windowTitle().toStdString();
     EXPECT_EQ(host.appTitle, "Wendrow");
     progress()->showMinimized();
@@ -566,7 +564,7 @@ TEST_F(WindowsFixture, PlacementAndColumnWidthsComeFromTheRegistry)
     }
     platform::UserRegistry stored(platform::UserRegistry::ProgramKey, store);
     const ui::TManagerPlacement p = ui::ReadManagerPlacement(stored, 200, 500);
-    EXPECT_EQ(p.LogHeight, 500);  // kept within the room the main window has
+    EXPECT_EQ(p.LogHeight, 500); // kept within the room the main window has
     EXPECT_FALSE(p.DockedAtTop);
     EXPECT_FALSE(p.Visible);
     EXPECT_EQ(stored.ReadInteger("Windows\\Manager\\Column Widths", "PendingCol2", 0), 333);
@@ -653,11 +651,11 @@ TEST(TransferListModel, RowsOfItemsFollowEveryInsertAndRemoval)
         const int count = list.rowCount();
         const unsigned kind = random() % 5;
         if (kind == 0 && count > 0)
-            list.RemoveRow(0);  // the top row ends
+            list.RemoveRow(0); // the top row ends
         else if (kind == 1 && count > 0)
             list.RemoveRow(int(random() % unsigned(count)));
         else if (kind == 2)
-            list.Append(items[random() % items.size()].get());  // sometimes one already there
+            list.Append(items[random() % items.size()].get()); // sometimes one already there
         else if (kind == 3)
             list.Insert(int(random() % unsigned(count + 1)), items[random() % items.size()].get());
         else if (step % 50 == 0)

@@ -21,7 +21,10 @@ public:
     using TViewerPage::loadResource;
 };
 
-QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+QString Q(const std::filesystem::path& p)
+{
+    return QString::fromStdString(p.string());
+}
 
 void WritePng(const std::filesystem::path& path, QColor colour, int size = 40)
 {
@@ -125,8 +128,8 @@ TEST_F(ViewerPage, StartsWithTheWelcomePage)
 TEST_F(ViewerPage, ReadsNothingButLocalFiles)
 {
     WriteText(folder / "style.css", "p { color: red; }");
-    EXPECT_FALSE(page.loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(Q(folder / "style.css")))
-                     .isNull());
+    EXPECT_FALSE(
+        page.loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(Q(folder / "style.css"))).isNull());
     for (const char* remote : {"http://127.0.0.1:9/x.png", "ftp://127.0.0.1/x.css", "https://example.invalid/a.png"})
         EXPECT_TRUE(page.loadResource(QTextDocument::ImageResource, QUrl(remote)).isNull()) << remote;
 }
@@ -134,8 +137,7 @@ TEST_F(ViewerPage, ReadsNothingButLocalFiles)
 TEST_F(ViewerPage, FollowsLinksToLocalFilesOnly)
 {
     WriteText(folder / "other.txt", "the other file");
-    WriteText(folder / "index.html",
-              "<a href=\"other.txt\">other</a> <a href=\"http://127.0.0.1:9/\">away</a>");
+    WriteText(folder / "index.html", "<a href=\"other.txt\">other</a> <a href=\"http://127.0.0.1:9/\">away</a>");
     page.ShowLocalFile(Q(folder / "index.html"));
     page.setSource(QUrl(QStringLiteral("http://127.0.0.1:9/")));
     EXPECT_EQ(page.Shown(), Shown::Html); // stays

@@ -51,10 +51,12 @@ protected:
         fake = fakeOwned.get();
         fake->Folders["/"] = {{"pub", RemoteAttrFolder}};
         // Sorted rows of /pub: tree, uplink (a link taken for a folder), a.txt, b.doc.
-        fake->Folders["/pub"] = {{"a.txt", 0, 100}, {"b.doc", 0, 2000}, {"tree", RemoteAttrFolder},
+        fake->Folders["/pub"] = {{"a.txt", 0, 100},
+                                 {"b.doc", 0, 2000},
+                                 {"tree", RemoteAttrFolder},
                                  {"uplink -> ..", RemoteAttrFolder | RemoteAttrLink}};
-        fake->Folders["/pub/tree"] = {{"f.txt", 0, 1}, {"empty", RemoteAttrFolder},
-                                      {"loop -> ../tree", RemoteAttrFolder | RemoteAttrLink}};
+        fake->Folders["/pub/tree"] = {
+            {"f.txt", 0, 1}, {"empty", RemoteAttrFolder}, {"loop -> ../tree", RemoteAttrFolder | RemoteAttrLink}};
         fake->Folders["/pub/tree/empty"] = {};
         // What a server shows through the link: the walk must never get here.
         fake->Folders["/pub/uplink"] = {{"precious.txt", 0, 1}};
@@ -150,12 +152,11 @@ TEST_F(HostEditingTest, RecursiveDeleteOrderAndLinksDeletedAsLinks)
         EXPECT_TRUE(pane->DeleteSelected(true));
         ASSERT_EQ(answers.Asked().size(), 1u);
     }
-    EXPECT_EQ(TakeCommands(), (Cmds{"DELE /pub/uplink", "DELE /pub/a.txt", "DELE /pub/b.doc",
-                                    "CWD /pub/tree/", "PWD", "LIST /pub/tree/", "DELE /pub/tree/f.txt", "DELE /pub/tree/loop",
-                                    "CWD /pub/tree/empty/", "PWD", "LIST /pub/tree/empty/",
-                                    "CWD /pub/tree/", "RMD /pub/tree/empty/",
-                                    "CWD /pub/", "RMD /pub/tree/",
-                                    "CWD /pub/", "PWD", "LIST /pub/"}));
+    EXPECT_EQ(TakeCommands(),
+              (Cmds{"DELE /pub/uplink", "DELE /pub/a.txt", "DELE /pub/b.doc", "CWD /pub/tree/", "PWD",
+                    "LIST /pub/tree/", "DELE /pub/tree/f.txt", "DELE /pub/tree/loop", "CWD /pub/tree/empty/", "PWD",
+                    "LIST /pub/tree/empty/", "CWD /pub/tree/", "RMD /pub/tree/empty/", "CWD /pub/", "RMD /pub/tree/",
+                    "CWD /pub/", "PWD", "LIST /pub/"}));
     EXPECT_EQ(changing, (Cmds{"ftp://127.0.0.1/pub/uplink", "ftp://127.0.0.1/pub/a.txt", "ftp://127.0.0.1/pub/b.doc",
                               "ftp://127.0.0.1/pub/tree/f.txt", "ftp://127.0.0.1/pub/tree/loop"}));
     EXPECT_EQ(pane->GetFolder(), "/pub/");
@@ -293,11 +294,11 @@ TEST_F(HostEditingTest, ForeignUrlsMoveOnlyForThisConnectionAndNeverWithLineBrea
     };
     const std::vector<Case> cases = {
         {"ftp://127.0.0.1/pub/b.doc", {"RNFR /pub/b.doc RNTO /pub/tree/b.doc"}},
-        {"ftp://127.0.0.1:2121/pub/b.doc", {}},         // another port
-        {"ftp://10.0.0.9/pub/b.doc", {}},               // another host
-        {"ftp://someone@127.0.0.1/pub/b.doc", {}},      // another user
+        {"ftp://127.0.0.1:2121/pub/b.doc", {}},          // another port
+        {"ftp://10.0.0.9/pub/b.doc", {}},                // another host
+        {"ftp://someone@127.0.0.1/pub/b.doc", {}},       // another user
         {"ftp://127.0.0.1/pub/b.doc%0D%0ADELE%20x", {}}, // a command smuggled into the name
-        {"ftp://127.0.0.1/pub/tree/f.txt", {}},         // already there
+        {"ftp://127.0.0.1/pub/tree/f.txt", {}},          // already there
     };
     for (const Case& c : cases) {
         auto* data = new QMimeData;
@@ -347,7 +348,10 @@ TEST_F(HostEditingTest, ListWithoutDropsTakesNothingButStillDrags)
     Select({"a.txt"});
     bool described = false;
     auto previous = List()->OnOLEDropSource;
-    List()->OnOLEDropSource = [&](TDropSourceInfo& dsi) { described = true; previous(dsi); };
+    List()->OnOLEDropSource = [&](TDropSourceInfo& dsi) {
+        described = true;
+        previous(dsi);
+    };
     List()->StartOLEDrag(TMouseButton::mbLeft);
     EXPECT_TRUE(described);
 }
@@ -359,14 +363,14 @@ TEST_F(HostEditingTest, DroppedFilesUploadFolderByFolderIntoTheFolderRow)
     partner->Folders["/home/u/y/"] = {"three.txt"};
     partner->ChangeFolder("/home/u/y/");
     auto* data = new QMimeData;
-    data->setData(MimeUriList, "file:///home/u/x/one.txt\r\nfile:///home/u/x/two.txt\r\nfile:///home/u/y/three.txt\r\n");
+    data->setData(MimeUriList,
+                  "file:///home/u/x/one.txt\r\nfile:///home/u/x/two.txt\r\nfile:///home/u/y/three.txt\r\n");
     EXPECT_EQ(DragAndDrop(data, RowPoint("a.txt"), RowPoint("tree")), Qt::CopyAction);
     delete data;
-    EXPECT_EQ(pane->DropList(), (Cmds{"/pub/tree/", "/home/u/x/one.txt", "/home/u/x/two.txt",
-                                       "/home/u/y/three.txt"}));
+    EXPECT_EQ(pane->DropList(), (Cmds{"/pub/tree/", "/home/u/x/one.txt", "/home/u/x/two.txt", "/home/u/y/three.txt"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return partner->Transfers.size() == 2; }, 30000));
-    EXPECT_EQ(partner->Transfers, (Cmds{"upload /home/u/x/: one.txt,two.txt to /pub/tree/",
-                                        "upload /home/u/y/: three.txt to /pub/tree/"}));
+    EXPECT_EQ(partner->Transfers,
+              (Cmds{"upload /home/u/x/: one.txt,two.txt to /pub/tree/", "upload /home/u/y/: three.txt to /pub/tree/"}));
     TFakeHostConnection::Settle();
     EXPECT_EQ(pane->GetFolder(), "/pub/") << "the pane returns to its folder";
     EXPECT_EQ(partner->GetFolder(), "/home/u/y/");
@@ -378,8 +382,8 @@ TEST_F(HostEditingTest, DroppedNamesAreTakenWholeOrSkippedWithALogLine)
     MakePartner();
     const std::string longName = "/home/u/x/" + std::string(300, 'n') + ".txt";
     auto* data = new QMimeData;
-    data->setData(MimeUriList, "file:///home/u/x/bad%0Aname.txt\r\nfile://" + QByteArray::fromStdString(longName) +
-                                   "\r\n");
+    data->setData(MimeUriList,
+                  "file:///home/u/x/bad%0Aname.txt\r\nfile://" + QByteArray::fromStdString(longName) + "\r\n");
     DragAndDrop(data, RowPoint("a.txt"), EmptyPoint());
     delete data;
     EXPECT_EQ(pane->DropList(), (Cmds{"/pub/", longName}));
@@ -435,7 +439,7 @@ TEST_F(HostEditingTest, ItemsTakenIntoAnExistingLocalFolderAreDownloadedThere)
         const engine::TTransferItem* item = queued()->GetItem(i);
         names.insert(item->SourceName);
         EXPECT_EQ(item->DestFolder, folder);
-        EXPECT_EQ(item->Direction, 0);  // download
+        EXPECT_EQ(item->Direction, 0); // download
     }
     EXPECT_EQ(names, (std::set<std::string>{"a.txt", "b.doc"}));
 }

@@ -39,7 +39,10 @@ namespace fs = std::filesystem;
 namespace {
 
 
-bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool OnX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 class HostListXvfb : public ::testing::Test {
 protected:
@@ -93,8 +96,7 @@ protected:
         tool.start(program, args);
         if (!tool.waitForStarted(30000))
             return false;
-        return QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, timeoutMs) &&
-               tool.exitCode() == 0;
+        return QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, timeoutMs) && tool.exitCode() == 0;
     }
 
     std::unique_ptr<RealFtpServer> server;
@@ -127,9 +129,9 @@ TEST_F(HostListXvfb, DragToAFileManagerFolderDownloadsTheFileThere)
     ASSERT_TRUE(fileManager.waitForStarted(30000));
     // Its window beside the host list.
     // Its window beside the host list: xdotool returns once the window has its place and size.
-    ASSERT_TRUE(RunTool(xdotool, {"search", "--sync", "--onlyvisible", "--name", QFileInfo(folder).fileName(),
-                                  "windowmove", "--sync", "%@", "420", "0", "windowsize", "--sync", "%@", "370",
-                                  "500"}))
+    ASSERT_TRUE(
+        RunTool(xdotool, {"search", "--sync", "--onlyvisible", "--name", QFileInfo(folder).fileName(), "windowmove",
+                          "--sync", "%@", "420", "0", "windowsize", "--sync", "%@", "370", "500"}))
         << "no folder window of the file manager";
 
     pane->SelectItem(0);
@@ -137,10 +139,34 @@ TEST_F(HostListXvfb, DragToAFileManagerFolderDownloadsTheFileThere)
     const QPoint from = pane->ListView()->viewport()->mapToGlobal(row.center());
     const QPoint to(605, 330);
     auto num = [](int v) { return QString::number(v); };
-    ASSERT_TRUE(RunTool(xdotool, {"mousemove", num(from.x()), num(from.y()), "sleep", "0.3", "mousedown", "1",
-                                  "sleep", "0.3", "mousemove", num(from.x() + 20), num(from.y() + 5), "sleep", "0.3",
-                                  "mousemove", num(to.x() - 40), num(to.y()), "sleep", "0.5", "mousemove",
-                                  num(to.x()), num(to.y()), "sleep", "0.8", "mouseup", "1", "sleep", "0.3"}));
+    ASSERT_TRUE(RunTool(xdotool, {"mousemove",
+                                  num(from.x()),
+                                  num(from.y()),
+                                  "sleep",
+                                  "0.3",
+                                  "mousedown",
+                                  "1",
+                                  "sleep",
+                                  "0.3",
+                                  "mousemove",
+                                  num(from.x() + 20),
+                                  num(from.y() + 5),
+                                  "sleep",
+                                  "0.3",
+                                  "mousemove",
+                                  num(to.x() - 40),
+                                  num(to.y()),
+                                  "sleep",
+                                  "0.5",
+                                  "mousemove",
+                                  num(to.x()),
+                                  num(to.y()),
+                                  "sleep",
+                                  "0.8",
+                                  "mouseup",
+                                  "1",
+                                  "sleep",
+                                  "0.3"}));
     // The file manager reports its folder; the pane's own queue downloads into it.
     const QString arrived = folder + "/data.bin";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(arrived).size() == 70000; }, 20000))

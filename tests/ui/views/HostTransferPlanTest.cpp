@@ -40,8 +40,11 @@ protected:
         auto fakeOwned = std::make_unique<TFakeHostConnection>();
         fake = fakeOwned.get();
         fake->Folders["/"] = {{"pub", engine::RemoteAttrFolder}};
-        fake->Folders["/pub"] = {{"Readme.txt", 0, 10}, {"big.iso", 0, 4 * GiB + GiB / 2}, {"a_b.txt", 0, 7},
-                                 {"c_d.txt", 0, 9}, {"More_Stuff", engine::RemoteAttrFolder}};
+        fake->Folders["/pub"] = {{"Readme.txt", 0, 10},
+                                 {"big.iso", 0, 4 * GiB + GiB / 2},
+                                 {"a_b.txt", 0, 7},
+                                 {"c_d.txt", 0, 9},
+                                 {"More_Stuff", engine::RemoteAttrFolder}};
         fake->Folders["/pub/More_Stuff"] = {{"x_y.txt", 0, 3}};
         host = new THostView(page.get(), std::move(fakeOwned));
         host->SetOptions(&options);
@@ -124,8 +127,8 @@ TEST_F(HostTransferPlan, DownloadConvertsOnlyTheFileNameAndChecksTheNameWritten)
     Select(*host, {"a_b.txt", "c_d.txt", "More_Stuff"});
     platform::ScriptedMessages answers({platform::mrNo});
     ASSERT_TRUE(host->TransferTo(local));
-    ASSERT_EQ(answers.Asked().size(), 1u);     // ab.txt exists: asked, and kept
-    EXPECT_EQ(host->GetFolder(), "/pub/");       // back where the walk began
+    ASSERT_EQ(answers.Asked().size(), 1u); // ab.txt exists: asked, and kept
+    EXPECT_EQ(host->GetFolder(), "/pub/"); // back where the walk began
     std::vector<std::pair<std::string, std::string>> targets;
     for (engine::TTransferItem* item : Queued()) {
         EXPECT_EQ(item->Direction, engine::tdDownload);
@@ -133,8 +136,8 @@ TEST_F(HostTransferPlan, DownloadConvertsOnlyTheFileNameAndChecksTheNameWritten)
     }
     // The user's folder keeps its underscores, and so does the server's folder: only
     // file names are converted.
-    EXPECT_EQ(targets, (std::vector<std::pair<std::string, std::string>>{
-                           {mine.string() + "/", "cd.txt"}, {mine.string() + "/More_Stuff/", "xy.txt"}}));
+    EXPECT_EQ(targets, (std::vector<std::pair<std::string, std::string>>{{mine.string() + "/", "cd.txt"},
+                                                                         {mine.string() + "/More_Stuff/", "xy.txt"}}));
 }
 
 TEST_F(HostTransferPlan, FoldersAreWalkedExceptForAnAutomationClient)

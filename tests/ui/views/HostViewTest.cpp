@@ -41,7 +41,11 @@ struct TRecordingQueue : TPaneQueue {
     int Cancelled = 0, Aborted = 0, Released = 0;
     bool HasWork() const override { return Work; }
     void CancelWaiting() override { ++Cancelled; }
-    bool AbortRunning() override { ++Aborted; return true; }
+    bool AbortRunning() override
+    {
+        ++Aborted;
+        return true;
+    }
     void Release() override { ++Released; }
 };
 
@@ -81,7 +85,7 @@ protected:
         pane->SetOptions(&options);
         pane->OnUpdateState = [this](TCustomView*, int state, int) { states.push_back(state); };
     }
-    void TearDown() override { delete page; }  // null when a test closed it
+    void TearDown() override { delete page; } // null when a test closed it
 
     void ConnectTo(const std::string& folder)
     {
@@ -425,7 +429,9 @@ TEST_F(HostViewTest, DisconnectWhileTheQueueHasWorkKeepsThePane)
     pane->SetTransfersOnViewConnection(false);
     fake->IsConnected = true;
     std::string appended;
-    pane->Hooks.AppendLogToFile = [&](const std::string& site, const TBoundedLog<engine::TLogType>&) { appended = site; };
+    pane->Hooks.AppendLogToFile = [&](const std::string& site, const TBoundedLog<engine::TLogType>&) {
+        appended = site;
+    };
     pane->Disconnect();
     TFakeHostConnection::Settle();
     EXPECT_EQ(appended, "Home");
@@ -442,13 +448,13 @@ TEST_F(HostViewTest, TheEngineQueueIsMadeOnFirstUseAndForgetsAClosedPane)
     pane->SetSiteName("Home");
     TPaneQueue* queue = pane->GetTransferItems();
     ASSERT_NE(queue, nullptr);
-    EXPECT_EQ(pane->GetTransferItems(), queue);  // one queue per pane
+    EXPECT_EQ(pane->GetTransferItems(), queue); // one queue per pane
     QPointer<engine::TTransferItems> items = EngineQueueOf(queue);
     ASSERT_TRUE(items);
     EXPECT_EQ(items->Caption(), "Home");
     EXPECT_EQ(items->HostView, static_cast<engine::TTransferPane*>(pane));
     EXPECT_FALSE(queue->HasWork());
-    EXPECT_FALSE(queue->AbortRunning());  // nothing runs
+    EXPECT_FALSE(queue->AbortRunning()); // nothing runs
 
     // A waiting item: automatic transfer is off, so the queue holds it back.
     THeldQueueWindows windows;

@@ -78,9 +78,9 @@ TEST(HostileNames, DownloadsStayInsideTheChosenFolder)
         20000));
 
     // Each file under the last part of its name, inside the target; nothing beside it.
-    EXPECT_EQ(Entries(outer), (std::set<std::string>{"target", "target/escape", "target/ostrand-abs-name",
-                                                       "target/slash.txt", "target/ok.txt", "target/inside",
-                                                       "target/inside/deep-escape"}));
+    EXPECT_EQ(Entries(outer),
+              (std::set<std::string>{"target", "target/escape", "target/ostrand-abs-name", "target/slash.txt",
+                                     "target/ok.txt", "target/inside", "target/inside/deep-escape"}));
     EXPECT_EQ(fs::exists("/tmp/ostrand-abs-name"), absBefore);
     // A folder named "up/.." has no usable local name: it is neither entered nor made.
     for (const std::string& line : server->received())

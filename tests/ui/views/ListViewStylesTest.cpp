@@ -38,7 +38,8 @@ protected:
         const QIcon file = QIcon::fromTheme(QStringLiteral("text-x-generic"));
         for (int r = 0; r < 60; ++r) {
             QList<QStandardItem*> row;
-            row << new QStandardItem(r % 7 == 0 ? folder : file, QStringLiteral("item %1.txt").arg(r, 2, 10, QLatin1Char('0')));
+            row << new QStandardItem(r % 7 == 0 ? folder : file,
+                                     QStringLiteral("item %1.txt").arg(r, 2, 10, QLatin1Char('0')));
             row << new QStandardItem(QString::number(r * 100)) << new QStandardItem(QStringLiteral("Text"))
                 << new QStandardItem(QStringLiteral("1/2/2024 10:00"));
             Model.appendRow(row);
@@ -161,7 +162,8 @@ TEST_F(ListViewStylesTest, CursorKeysMoveAlongTheGrid)
     List.setCurrentIndex(Row(0));
     QTest::keyClick(&List, Qt::Key_Right);
     EXPECT_EQ(List.currentIndex().row(), 1);
-    const int across = List.visualRect(Row(0)).width() > 0 ? List.viewport()->width() / List.visualRect(Row(0)).width() : 1;
+    const int across =
+        List.visualRect(Row(0)).width() > 0 ? List.viewport()->width() / List.visualRect(Row(0)).width() : 1;
     QTest::keyClick(&List, Qt::Key_Down);
     EXPECT_EQ(List.currentIndex().row(), 1 + across);
     QTest::keyClick(&List, Qt::Key_End);

@@ -458,7 +458,7 @@ TEST(LocalClipboardData, CarriesTheCutMarkersBothDesktopsRead)
     EXPECT_EQ(cut->urls().size(), 2);
 
     struct Case {
-        const char* Gnome;  // nullptr: not offered
+        const char* Gnome; // nullptr: not offered
         const char* Kde;
         bool UriList;
         QStringList Paths;

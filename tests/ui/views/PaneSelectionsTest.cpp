@@ -183,8 +183,8 @@ TEST_F(PaneSelections, DownloadNowFetchesTheSelectedFilesAndSkipsOneThatVanished
         std::ofstream(server->root() / "pub" / "b.bin") << "remote b.bin";
         fs::remove(server->root() / "pub" / "e.bin");
         host->Refresh();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !host->Busy() && !host->BuildingList && RowOf(*host, "b.bin") >= 0; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !host->Busy() && !host->BuildingList && RowOf(*host, "b.bin") >= 0; }, 20000));
     });
     ASSERT_TRUE(host->DownloadSelected(localPane, TTransferReason::DownloadNow));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host->ActionDownloading(); }, 20000));
@@ -192,8 +192,8 @@ TEST_F(PaneSelections, DownloadNowFetchesTheSelectedFilesAndSkipsOneThatVanished
     EXPECT_FALSE(fs::exists(local / "b.bin"));
     bool logged = false;
     for (int i = 0; i < host->LogEntries().Count(); ++i)
-        logged |= host->LogEntries().Strings(i).find("e.bin") != std::string::npos &&
-                  host->LogEntries().Strings(i).find("no longer") != std::string::npos;
+        logged |= host->LogEntries().Strings(i).find("e.bin") != std::string::npos
+                  && host->LogEntries().Strings(i).find("no longer") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

@@ -306,8 +306,8 @@ TEST_P(PaneTransfers, ADownloadWalkTransfersFilesBetweenItsListings)
     EXPECT_EQ(Failed(), 0) << server->log();
     bool named = false;
     for (int i = 0; i < host->LogEntries().Count(); ++i)
-        named |= host->LogEntries().Strings(i).find("Cannot open the folder") != std::string::npos &&
-                 host->LogEntries().Strings(i).find("tree/b") != std::string::npos;
+        named |= host->LogEntries().Strings(i).find("Cannot open the folder") != std::string::npos
+                 && host->LogEntries().Strings(i).find("tree/b") != std::string::npos;
     EXPECT_TRUE(named);
     auto expected = Tree(tree);
     EXPECT_EQ(Tree(local / "copy" / "tree"), expected);
@@ -445,12 +445,14 @@ TEST_P(PaneTransfers, RemoteItemsDroppedOnTheLocalPaneAreDownloadedThere)
     ASSERT_TRUE(QTest::qWaitFor([&] { return localPane->FindItem("in") >= 0; }, 30000));
     const QModelIndex inFolder = rows->index(localPane->FindItem("in"), 0);
     ASSERT_TRUE(rows->canDropMimeData(items, Qt::CopyAction, -1, -1, inFolder));
-    rows->dropMimeData(items, Qt::CopyAction, -1, -1, inFolder);  // dropped onto the folder row "in"
+    rows->dropMimeData(items, Qt::CopyAction, -1, -1, inFolder); // dropped onto the folder row "in"
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(local / "in" / "dropped.bin"); }, 20000)) << server->log();
     ASSERT_TRUE(WaitQueue());
     EXPECT_EQ(Failed(), 0) << server->log();
-    std::ifstream a(server->root() / "up" / "dropped.bin", std::ios::binary), b(local / "in" / "dropped.bin", std::ios::binary);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(a), {}) == std::string(std::istreambuf_iterator<char>(b), {}));
+    std::ifstream a(server->root() / "up" / "dropped.bin", std::ios::binary),
+        b(local / "in" / "dropped.bin", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(a), {})
+                == std::string(std::istreambuf_iterator<char>(b), {}));
 }
 
 TEST_P(PaneTransfers, OpenAndViewFetchIntoThePrivateFolder)
@@ -535,8 +537,8 @@ TEST_P(PaneTransfers, StopAndFailuresEndABatchOfActionDownloads)
     EXPECT_FALSE(fs::exists(ActionDownloadFolder().Path() + "second.bin"));
     bool askedSecond = false;
     for (int i = 0; i < host->LogEntries().Count(); ++i)
-        askedSecond |= host->LogEntries().Strings(i).find("RETR") == 0 &&
-                       host->LogEntries().Strings(i).find("second.bin") != std::string::npos;
+        askedSecond |= host->LogEntries().Strings(i).find("RETR") == 0
+                       && host->LogEntries().Strings(i).find("second.bin") != std::string::npos;
     EXPECT_FALSE(askedSecond);
     // A file gone from the server ends its batch too, with nothing handed on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host->Connection().Busy(); }, 20000));
@@ -566,8 +568,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, PaneTransfers,
                          ::testing::Values(Mode{ServerKind::Pyftpdlib, true}, Mode{ServerKind::Pyftpdlib, false},
                                            Mode{ServerKind::Vsftpd, true}, Mode{ServerKind::Vsftpd, false}),
                          [](const auto& info) {
-                             return std::string(testsupport::KindName(info.param.Kind)) +
-                                    (info.param.Passive ? "Passive" : "Active");
+                             return std::string(testsupport::KindName(info.param.Kind))
+                                    + (info.param.Passive ? "Passive" : "Active");
                          });
 
 } // namespace

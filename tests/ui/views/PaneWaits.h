@@ -23,8 +23,7 @@ inline void ShortEngineWaits()
 inline bool WaitListingShown(ui::THostView& Pane)
 {
     return QTest::qWaitFor(
-        [&] { return !Pane.Busy() && Pane.FolderCache().HasListing(Pane.GetFolder()) && !Pane.BuildingList; },
-        20000);
+        [&] { return !Pane.Busy() && Pane.FolderCache().HasListing(Pane.GetFolder()) && !Pane.BuildingList; }, 20000);
 }
 
 // True once the pane's queue has nothing waiting or running.
@@ -33,8 +32,8 @@ inline bool WaitQueueDone(ui::THostView& Pane, int Milliseconds = 60000)
     engine::TTransferItems* queue = ui::EngineQueueOf(Pane.GetTransferItems());
     return QTest::qWaitFor(
         [&] {
-            return !queue ||
-                   (queue->GetStateCount(engine::isPending) == 0 && queue->GetStateCount(engine::isBusy) == 0);
+            return !queue
+                   || (queue->GetStateCount(engine::isPending) == 0 && queue->GetStateCount(engine::isBusy) == 0);
         },
         Milliseconds);
 }

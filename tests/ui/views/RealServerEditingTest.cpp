@@ -119,8 +119,8 @@ TEST_F(RealServerEditing, RenamePermissionsAndNewFolder)
     fs::permissions(pub / "renamed.txt", fs::perms::owner_read | fs::perms::owner_write);
     Select("renamed.txt");
     // Owner read and write, group read, everyone read: 644.
-    pane->ChangeAttributes(engine::RemoteAttrOwnerRead | engine::RemoteAttrOwnerWrite | engine::RemoteAttrGroupRead |
-                           engine::RemoteAttrOthersRead);
+    pane->ChangeAttributes(engine::RemoteAttrOwnerRead | engine::RemoteAttrOwnerWrite | engine::RemoteAttrGroupRead
+                           | engine::RemoteAttrOthersRead);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return (fs::status(pub / "renamed.txt").permissions() & fs::perms::all) == fs::perms(0644); }, 20000))
         << PaneLog();

@@ -35,13 +35,14 @@ std::string Script(const std::string& syst, const std::string& rules)
     return R"J({"welcome": ["220 Ready."], "rules": [
         {"match": "USER ", "reply": ["331 Password required."]},
         {"match": "PASS ", "reply": ["230 Logged in."]},
-        {"match": "SYST", "reply": [")J" + syst + R"J("]},
+        {"match": "SYST", "reply": [")J"
+           + syst + R"J("]},
         {"match": "REST ", "reply": ["350 Restarting."]},
         {"match": "TYPE ", "reply": ["200 Type set."]},
         {"match": "PORT ", "port": true, "reply": ["200 PORT command successful."]},
         {"match": "PASV", "pasv": true},
-        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"},)J" +
-           rules + R"J(
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"},)J"
+           + rules + R"J(
         {"match": "NOOP", "reply": ["200 OK"]}]})J";
 }
 
@@ -148,8 +149,8 @@ TEST_F(ScriptedServerPane, VmsRecursiveDeleteNamesEachFileInItsOwnFolder)
     EXPECT_TRUE(Sent(*s, "DELE DISK$USER:[SMITH.WORK.SUB]READ.ME.TXT")) << Log();
     for (const std::string& line : s->received())
         if (line.rfind("DELE ", 0) == 0) {
-            EXPECT_TRUE(line == "DELE DISK$USER:[SMITH.WORK]X.TXT" ||
-                        line == "DELE DISK$USER:[SMITH.WORK.SUB]READ.ME.TXT")
+            EXPECT_TRUE(line == "DELE DISK$USER:[SMITH.WORK]X.TXT"
+                        || line == "DELE DISK$USER:[SMITH.WORK.SUB]READ.ME.TXT")
                 << line;
         }
 }
