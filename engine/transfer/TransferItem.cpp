@@ -752,11 +752,11 @@ void TTransferItem::ftpCantLogIn(TFTPComponent* Sender)
         return;
     if (FState != isBusy || Sender != owner->Connection())
         return;
-    TTransferPane* paneView = owner->HostView;
-    if (Sender && !Sender->HasOwner() && !IsHTTP && paneView && paneView->PaneConnection()) {
+    TConnectionLease* lease = owner->Lease();
+    if (Sender && !Sender->HasOwner() && !IsHTTP && lease && lease->Connection()) {
         // The queue's own connection was refused: run on the pane's from now on.
-        paneView->ForceSingleConnection();
-        if (paneView->UseSingleConnection()) {
+        lease->ForceItemsOnIt();
+        if (lease->ItemsRunOnIt()) {
             SetState(isPending);
             owner->ProcessNext();
             return;
@@ -846,8 +846,8 @@ void TTransferItem::ftpLoggedIn(TFTPComponent* Sender)
     if (!Owner || !Sender || Sender != Owner->Connection() || FState != isBusy)
         return;
     std::weak_ptr<int> life = FLife;
-    if (Owner->HoldsPaneConnection() && Owner->HostView)
-        Owner->HostView->QueueLoggedIn(Sender);
+    if (Owner->HoldsPaneConnection() && Owner->Lease())
+        Owner->Lease()->ItemLoggedIn(Sender);
     if (!life.expired() && FState == isBusy && Owner && Sender == Owner->Connection())
         Start();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the transfer queues need from the program around them. The queues live in
-// the engine library and know no window: the host pane a queue serves, the pane
-// told about a finished file, and the windows a queue reports to are reached
-// through these small interfaces. The main window implements TTransferWindows;
-// tests give a recording stand-in.
+// the engine library and know no window: the pane told about a finished file and
+// the windows a queue reports to are reached through these small interfaces (the
+// host pane a queue serves, only through its lease, ConnectionLease.h). The main
+// window implements TTransferWindows; tests give a recording stand-in.
 #include "engine/core/LoginRecord.h"
 
 #include <cstdint>
@@ -44,39 +44,6 @@ public:
     // A transfer into Folder ended without making its file whole: what it wrote of
     // the file (a part, or nothing) is what is there now.
     virtual void FileChanged(TTransferItem* /*Sender*/, const std::string& /*Folder*/, const std::string& /*Name*/) {}
-};
-
-// The host pane a queue belongs to: its own connection, its own event handlers,
-// and the flags pane and queue share.
-class TTransferPane {
-public:
-    virtual ~TTransferPane() = default;
-    // The pane's own connection (it owns it; never freed by the queue).
-    virtual TFTPComponent* PaneConnection() = 0;
-    // Items run on the pane's connection (single-connection option, or forced).
-    virtual bool UseSingleConnection() const = 0;
-    // The pane is still building a batch of items.
-    virtual bool Building() const = 0;
-    // The batch being built needs the pane's connection (it lists remote folders):
-    // items on that connection wait until it gives the connection back. A walk of
-    // local folders does not, and its items start while it goes on; a walk that
-    // lists folders now and then takes the connection for each listing, and the
-    // items queued ahead of that request run first.
-    virtual bool WalkUsesConnection() const { return Building(); }
-    // The queue went back to the event loop without starting an item, for the pane
-    // (its walk or its own downloads) or because the transfer manager holds it: a
-    // pane that waits for its connection looks again.
-    virtual void QueueWaits() {}
-    // The queue is running (or stops running) its items on the pane's connection.
-    virtual void SetTransfersOnViewConnection(bool Value) = 0;
-    // A connection of the queue's own could not log in: use the pane's from now on.
-    virtual void ForceSingleConnection() = 0;
-    // The pane's connection runs downloads of the pane's own (Download Now, Open,
-    // View): a queue that would run on it waits until the pane starts it again.
-    virtual bool ConnectionTaken() const { return false; }
-    // An item logged in on the pane's connection: the pane learns of it so its
-    // next listing works.
-    virtual void QueueLoggedIn(TFTPComponent* Connection) = 0;
 };
 
 // The windows a queue reports to and the services it asks for. One object of the

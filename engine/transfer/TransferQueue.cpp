@@ -96,6 +96,11 @@ TTransferItems::~TTransferItems()
     Clear();
     if (OwnerList)
         OwnerList->Remove(this);
+    // A pane waiting for this queue to let its connection go looks again.
+    if (TConnectionLease* lease = FLease) {
+        UseLease(nullptr);
+        lease->QueueWaits();
+    }
 }
 
 void TTransferItems::SetCaption(const std::string& Text)
@@ -114,9 +119,23 @@ void TTransferItems::Release()
         FreeWhenIdle = true;
 }
 
+void TTransferItems::UseLease(TConnectionLease* Lease)
+{
+    if (Lease == FLease)
+        return;
+    if (FLease)
+        FLease->FQueue = nullptr;
+    FLease = Lease;
+    if (!Lease)
+        return;
+    if (Lease->FQueue)
+        Lease->FQueue->FLease = nullptr;
+    Lease->FQueue = this;
+}
+
 void TTransferItems::LeavePane()
 {
-    if (!HostView)
+    if (!FLease)
         return;
     if (FHoldsPaneConnection) {
         // The pane gets its own handlers back while it still exists; the item running
@@ -126,7 +145,7 @@ void TTransferItems::LeavePane()
         QMetaObject::invokeMethod(
             this, [this] { EndItemOfLeftPane(); }, Qt::QueuedConnection);
     }
-    HostView = nullptr;
+    UseLease(nullptr);
 }
 
 void TTransferItems::EndItemOfLeftPane()
@@ -363,7 +382,7 @@ void TTransferItems::SetConnection(TFTPComponent* NewConnection)
     QObject::connect(NewConnection, &QObject::destroyed, this, [this] { ConnectionDestroyed(); });
     // The pane keeps its handlers: each item hears of its own commands through
     // their listener, and the pane of the connection's own events as ever.
-    if (HostView && NewConnection == HostView->PaneConnection())
+    if (FLease && NewConnection == FLease->Connection())
         FHoldsPaneConnection = true;
 }
 
@@ -371,8 +390,8 @@ void TTransferItems::LetGo(TFTPComponent* Old)
 {
     if (FHoldsPaneConnection && Old == FConnection.data()) {
         FHoldsPaneConnection = false;
-        if (HostView)
-            HostView->SetTransfersOnViewConnection(FStateCount[isPending] > 0);
+        if (FLease)
+            FLease->SetQueueOnIt(FStateCount[isPending] > 0);
         return;
     }
     if (!Old->HasOwner()) {
@@ -412,8 +431,8 @@ bool TTransferItems::ProcessNext()
         DropAheads();
         QPointer<TTransferItems> alive(this);
         windows.ListFinished(this);
-        if (alive && HostView)
-            HostView->QueueWaits();
+        if (alive && FLease)
+            FLease->QueueWaits();
         return false;
     }
     if (FStateCount[isBusy] - FFlushingCount > 0) {
@@ -422,15 +441,15 @@ bool TTransferItems::ProcessNext()
         QueueAhead(Connection());
         return false;
     }
-    const bool single = HostView && HostView->UseSingleConnection();
+    const bool single = FLease && FLease->ItemsRunOnIt();
     // The pane's walk needs its connection, or the connection runs the pane's own
     // downloads: the queue waits (the pane starts it again). A walk waits for the
     // items queued ahead already: their commands may be running, and a command
     // stopped halfway would report its abort to the pane, amid the walk's listing.
-    const bool paneWaits = single && (HostView->WalkUsesConnection() || HostView->ConnectionTaken());
-    if (paneWaits && (HostView->ConnectionTaken() || FAheads.empty())) {
+    const bool paneWaits = single && (FLease->PaneWantsIt() || FLease->TakenForActions());
+    if (paneWaits && (FLease->TakenForActions() || FAheads.empty())) {
         DropAheads();
-        HostView->QueueWaits();
+        FLease->QueueWaits();
         return false;
     }
 
@@ -439,7 +458,7 @@ bool TTransferItems::ProcessNext()
         TFTPComponent* current = Connection();
         const bool sameConnection =
             item == FAheads.front() && current && current == FAheadConnection.data()
-            && (single ? current == HostView->PaneConnection() : current->LoginRecord().SameAccount(item->Login));
+            && (single ? current == FLease->Connection() : current->LoginRecord().SameAccount(item->Login));
         if (sameConnection && !FAheadStale) {
             // Its commands are on the connection already (perhaps running).
             FAheads.pop_front();
@@ -458,12 +477,12 @@ bool TTransferItems::ProcessNext()
         return true;
     }
     if (paneWaits) {
-        HostView->QueueWaits();
+        FLease->QueueWaits();
         return false;
     }
     if (!item) {
-        if (HostView && (single || FHoldsPaneConnection)) {
-            HostView->SetTransfersOnViewConnection(false);
+        if (FLease && (single || FHoldsPaneConnection)) {
+            FLease->SetQueueOnIt(false);
             if (FHoldsPaneConnection)
                 SetConnection(nullptr);
         }
@@ -478,12 +497,12 @@ bool TTransferItems::ProcessNext()
     }
 
     TFTPComponent* current = Connection();
-    TFTPComponent* paneConnection = single ? HostView->PaneConnection() : nullptr;
+    TFTPComponent* paneConnection = single ? FLease->Connection() : nullptr;
     if (item->IsHTTP) {
         SetConnection(windows.NewConnection());
     } else if (paneConnection) {
         SetConnection(paneConnection);
-        HostView->SetTransfersOnViewConnection(true);
+        FLease->SetQueueOnIt(true);
     } else if (!current || !current->LoginRecord().SameAccount(item->Login)) {
         TFTPComponent* c = windows.NewConnection();
         if (c) {
@@ -507,9 +526,8 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
     TTransferWindows& windows = TransferWindows();
     if (!windows.AutoTransfer())
         return;
-    const bool single = HostView && HostView->UseSingleConnection();
-    if (single
-        && (Connection != HostView->PaneConnection() || HostView->WalkUsesConnection() || HostView->ConnectionTaken()))
+    const bool single = FLease && FLease->ItemsRunOnIt();
+    if (single && (Connection != FLease->Connection() || FLease->PaneWantsIt() || FLease->TakenForActions()))
         return;
     // Behind the running item's own transfer commands only (not behind its log-in).
     TTransferItem* running = FirstInState(isBusy);

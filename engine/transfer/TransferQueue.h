@@ -4,6 +4,7 @@
 // counts and the byte totals of the current run. TransferQueues lists every queue.
 // User-interface thread only; the windows are reached through TTransferWindows.
 #include "engine/core/FTPComponent.h"
+#include "engine/transfer/ConnectionLease.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferLinks.h"
 #include "engine/core/FTPEvents.h"
@@ -53,7 +54,6 @@ public:
     int64_t BytesLeft = 0;
     int32_t CompletedCount = 0;
     bool RunStarted = false;
-    TTransferPane* HostView = nullptr; // none for the default queue
 
     TConnectionEvent OnTransferStarted;
     TConnectionEvent OnTransferStopped;
@@ -79,6 +79,10 @@ public:
     // connection ends as cancelled, since that connection goes with the pane; one
     // running on the queue's own connection goes on.
     void LeavePane();
+    // The lease on the connection of the pane this queue serves (none for the default
+    // queue, nor once the pane has let go): the queue asks it, never the pane.
+    void UseLease(TConnectionLease* Lease);
+    TConnectionLease* Lease() const { return FLease; }
     // Takes the item (Item becomes empty) and returns its position; -1 when refused
     // (a duplicate, or an item that cannot be sent safely): Item stays with the caller.
     int Add(std::unique_ptr<TTransferItem>& Item);
@@ -168,6 +172,7 @@ private:
     void EndItemOfLeftPane();
 
     std::string FCaption;
+    TConnectionLease* FLease = nullptr;
     std::vector<TTransferItem*> FItems;
     // No item before this one waits or runs on the connection: the scans for the
     // next item start here instead of walking every item that has ended.

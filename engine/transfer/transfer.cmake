@@ -1,5 +1,7 @@
 # Transfer items and the queues that run them on connections.
 add_library(ostrand_engine_transfer STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ConnectionLease.h
+  ${CMAKE_CURRENT_LIST_DIR}/ConnectionLease.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferLinks.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferItem.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferItem.cpp

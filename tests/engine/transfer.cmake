@@ -14,3 +14,8 @@ ostrand_add_test(engine_transfer_ahead_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/QueueAheadTest.cpp
   LIBS ostrand_engine_transfer ostrand_test_support Qt6::Core
   LABELS network)
+
+ostrand_add_test(engine_transfer_lease_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/ConnectionLeaseTest.cpp
+  LIBS ostrand_engine_transfer Qt6::Core
+  LABELS sanitize)

@@ -374,13 +374,13 @@ void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::
     if (item->HasUnsafeText())
         throw std::invalid_argument(LineBreakRefused);
 
-    engine::TTransferItems* queue = EngineQueueOf(pane.GetTransferItems());
+    TPaneQueue* queue = pane.GetTransferItems();
     if (!queue)
         throw std::runtime_error("No transfer queue for the current host view");
     // A duplicate of a waiting item is refused and freed; the waiting one still runs.
     queue->Add(item);
     engine::TransferWindows().EnsureProgressWindow();
-    queue->ProcessNext();
+    queue->RunNext();
 }
 
 void TMainAutomationTarget::Download(const std::string& DestinationFolder)

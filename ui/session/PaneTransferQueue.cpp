@@ -6,19 +6,30 @@
 
 namespace ui {
 
-TPaneTransferQueue::TPaneTransferQueue(engine::TTransferPane& Pane, QObject& PaneObject, const std::string& Caption)
+TPaneTransferQueue::TPaneTransferQueue(engine::TConnectionLease& Lease, const std::string& Caption)
 {
     engine::TTransferItems* queue = engine::TransferQueues().NewQueue();
-    queue->HostView = &Pane;
+    queue->UseLease(&Lease);
     queue->SetCaption(Caption);
     setParent(queue);
     FQueue = queue;
-    // A pane closed while its queue still runs an item: the queue finishes that item
-    // on its own and must not call back into the freed pane.
-    connect(&PaneObject, &QObject::destroyed, this, [this] {
-        if (FQueue)
-            FQueue->HostView = nullptr;
-    });
+}
+
+bool TPaneTransferQueue::Add(std::unique_ptr<engine::TTransferItem>& Item)
+{
+    return FQueue && FQueue->Add(Item) >= 0;
+}
+
+void TPaneTransferQueue::RunNext()
+{
+    if (FQueue)
+        FQueue->ProcessNext();
+}
+
+void TPaneTransferQueue::ReportFinished()
+{
+    if (FQueue)
+        engine::TransferWindows().ListFinished(FQueue);
 }
 
 bool TPaneTransferQueue::HasWork() const
@@ -49,8 +60,7 @@ void TPaneTransferQueue::Release()
 
 engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue)
 {
-    auto* adapter = dynamic_cast<TPaneTransferQueue*>(Queue);
-    return adapter ? adapter->Items() : nullptr;
+    return Queue ? Queue->Items() : nullptr;
 }
 
 void CancelWaitingItems(engine::TTransferItems& Queue)

@@ -1,8 +1,8 @@
 #pragma once
 // A host pane's transfer queue as the pane sees it: the engine's queue behind the
 // small interface the pane calls. The adapter lives as long as the queue (it is the
-// queue's child); the queue forgets the pane when the pane releases it, and in any
-// case when the pane object goes before it.
+// queue's child); the queue forgets the pane's lease when the pane releases it, and
+// in any case when the pane, and its lease, go before it.
 #include "engine/transfer/TransferQueue.h"
 #include "ui/session/PaneQueue.h"
 
@@ -13,22 +13,26 @@ namespace ui {
 
 class TPaneTransferQueue : public QObject, public TPaneQueue {
 public:
-    // Makes a queue in TransferQueues() for Pane, captioned with Caption.
-    TPaneTransferQueue(engine::TTransferPane& Pane, QObject& PaneObject, const std::string& Caption);
+    // Makes a queue in TransferQueues() captioned with Caption, holding the lease on
+    // its pane's connection (the queue forgets it when the pane lets go, or when the
+    // lease goes with its pane).
+    TPaneTransferQueue(engine::TConnectionLease& Lease, const std::string& Caption);
 
-    // The queue itself (null once it has freed itself).
-    engine::TTransferItems* Items() const { return FQueue.data(); }
-
+    bool Add(std::unique_ptr<engine::TTransferItem>& Item) override;
+    void RunNext() override;
+    void ReportFinished() override;
     bool HasWork() const override;
     void CancelWaiting() override;
     bool AbortRunning() override;
     void Release() override;
+    // The queue itself (null once it has freed itself).
+    engine::TTransferItems* Items() const override { return FQueue.data(); }
 
 private:
     QPointer<engine::TTransferItems> FQueue;
 };
 
-// The adapter behind a pane's TPaneQueue, or null for another kind of queue.
+// The engine's queue behind a pane's TPaneQueue, or null (tests reach through it).
 engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue);
 
 // Every waiting item of Queue is set to cancelled (its commands queued ahead on a

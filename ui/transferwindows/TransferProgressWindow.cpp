@@ -580,7 +580,7 @@ void TfrmTransfer::ListFinished(TTransferItems* Queue)
 {
     // The queue's pane still queues items of its batch (the queue ran dry between
     // two folders of its walk): the pane reports the end once the batch is built.
-    if (Queue && Queue->HostView && Queue->HostView->Building()) {
+    if (Queue && Queue->Lease() && Queue->Lease()->Building()) {
         Waiting_.erase(std::remove(Waiting_.begin(), Waiting_.end(), Queue), Waiting_.end());
         return;
     }

@@ -9,7 +9,6 @@
 #include "ui/model/PaneState.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"
-#include "ui/session/PaneTransferQueue.h"
 #include "ui/transfer/ExistingFiles.h"
 #include "ui/transfer/TransferItemBuilder.h"
 #include "ui/transfer/TransferOptions.h"
@@ -66,10 +65,10 @@ bool THostView::AddToQueue(std::unique_ptr<engine::TTransferItem> Item)
 {
     if (FQueueEnded)
         return false; // a walk still on the stack of a closed tab's pane
-    engine::TTransferItems* queue = EngineQueueOf(GetTransferItems());
+    TPaneQueue* queue = GetTransferItems();
     // A refused item (a duplicate of a waiting one) is freed here.
-    const bool added = queue && queue->Add(Item) >= 0;
-    if (added && FBuilding && ++FBatchQueued == 1 && FWalkSharesConnection && Hooks.ShowTransferWindow) {
+    const bool added = queue && queue->Add(Item);
+    if (added && Building() && ++FBatchQueued == 1 && FLease.BatchSharesConnection() && Hooks.ShowTransferWindow) {
         // Its items start while the walk goes on: the transfer window shows them now,
         // from the event loop rather than in the middle of the walk.
         QMetaObject::invokeMethod(
@@ -85,43 +84,67 @@ bool THostView::AddToQueue(std::unique_ptr<engine::TTransferItem> Item)
 
 bool THostView::QueueHasWork() const
 {
-    const engine::TTransferItems* queue = FQueue ? EngineQueueOf(FQueue) : nullptr;
-    return queue && queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) > 0;
+    return FQueue && FQueue->HasWork();
 }
 
-void THostView::BeginBuilding()
+void THostView::BeginBuilding(bool WalkSharesConnection)
 {
     // The transfer windows hear of no end while a batch is built: a run going on now
     // that ends meanwhile is reported once the batch is built.
     FQueueRanWhenBuildBegan = QueueHasWork();
-    FBuilding = true;
+    // Sharing, its items start as they are queued: it lists nothing on the server (a
+    // walk of local folders), or asks the lease for each folder it lists (a download's
+    // walk); else the queue stays off the connection until the batch is built.
+    FLease.BeginBatch(WalkSharesConnection);
+}
+
+void THostView::EndBuilding()
+{
+    FLease.EndBatch();
+}
+
+bool THostView::ConnectionFreeForActions() const
+{
+    return FActionReason == 0 && !FLease.QueueOnIt();
+}
+
+void THostView::TakeConnectionForActions(TTransferReason Reason)
+{
+    FActionReason = static_cast<int>(Reason);
+    FLease.Take(engine::TLeaseUse::Actions);
+}
+
+void THostView::GiveConnectionBackFromActions()
+{
+    // A batch started from the last one's end (while its files were handed over)
+    // holds the connection still.
+    if (FActionReason != 0)
+        return;
+    FLease.GiveBack(engine::TLeaseUse::Actions); // a waiting queue goes on
 }
 
 void THostView::StartQueue()
 {
     const int batchQueued = std::exchange(FBatchQueued, 0);
     const bool ranWhenBuildBegan = std::exchange(FQueueRanWhenBuildBegan, false);
-    engine::TTransferItems* queue = FQueue ? EngineQueueOf(FQueue) : nullptr;
+    TPaneQueue* queue = FQueue;
     if (!queue || FQueueEnded)
         return;
     if ((batchQueued > 0 || ranWhenBuildBegan) && !QueueHasWork()) {
         // The run ended while the batch was built (every item of the batch, or the
         // run the batch was added to): it ends here, as the transfer windows heard of
         // no end meanwhile.
-        engine::TransferWindows().ListFinished(queue);
+        queue->ReportFinished();
         return;
     }
-    if (QueueHasWork()) {
-        engine::TransferWindows().EnsureProgressWindow();
-        if (Hooks.ShowTransferWindow) {
-            QPointer<THostView> self(this);
-            QPointer<engine::TTransferItems> alive(queue);
-            Hooks.ShowTransferWindow();
-            if (!self || !alive)
-                return;
-        }
+    // The progress window was made when the items were added; the hook shows it.
+    if (QueueHasWork() && Hooks.ShowTransferWindow) {
+        QPointer<THostView> self(this);
+        Hooks.ShowTransferWindow();
+        if (!self || FQueue != queue)
+            return;
     }
-    queue->ProcessNext();
+    queue->RunNext();
 }
 
 bool THostView::CopyFrom(TCustomView* Source)
@@ -133,15 +156,13 @@ bool THostView::CopyFrom(TCustomView* Source)
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     // Items start as they are queued.
     const std::string shown = GetFolder();
-    BeginBuilding();
     // Items may start while only local folders are walked; a selected folder the server
     // holds already is listed on the pane's connection, so then the queue waits.
-    FWalkSharesConnection = !SelectionMeetsServerFolder(*Source);
+    BeginBuilding(!SelectionMeetsServerFolder(*Source));
     QueueUploadFolder(*Source, shown, decider);
     if (!self)
         return true;
-    FBuilding = false;
-    FWalkSharesConnection = false;
+    EndBuilding();
     // The walk listed the server's folders it sends into: the pane goes back.
     if (GetFolder() != shown)
         ChangeFolder(shown);
@@ -316,10 +337,9 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     const std::string shown = GetFolder();
-    BeginBuilding();
     // Items start as they are queued: the walk takes the connection from the queue
     // for each folder it lists, and gives it back.
-    FWalkSharesConnection = true;
+    BeginBuilding(true);
     TFolderWalk walk;
     QueueDownloadItems(Dest, Folder, decider, Selection, walk);
     if (!self)
@@ -330,8 +350,7 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
         ListForWalk(shown);
     if (!self)
         return true;
-    FBuilding = false;
-    FWalkSharesConnection = false;
+    EndBuilding();
     StartQueue();
     return true;
 }
@@ -455,7 +474,7 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
     const TPaneSelection selection = TakeSelection();
     if (!FConnection->Connected() || selection.empty())
         return false;
-    if (FActionReason != 0 || FTransfersOnViewConnection) {
+    if (!ConnectionFreeForActions()) {
         // One batch at a time, and never beside the queue on the same connection.
         AddLog("The connection is busy with other transfers; try again when they are done.", engine::TLogType::Error);
         return false;
@@ -488,7 +507,7 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
         else if (!plan.LogLine.empty())
             AddLog(plan.LogLine, engine::TLogType::Error);
     }
-    if (FActionReason != 0 || FTransfersOnViewConnection || !FConnection->Connected()) {
+    if (!ConnectionFreeForActions() || !FConnection->Connected()) {
         AddLog("The connection is busy with other transfers; try again when they are done.", engine::TLogType::Error);
         return false;
     }
@@ -496,7 +515,7 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
     FActionFiles.clear();
     if (FActionRequests.empty())
         return false;
-    FActionReason = static_cast<int>(Reason);
+    TakeConnectionForActions(Reason);
     ReportState(usRefresh, static_cast<int>(SelectedItems().size())); // commands needing the connection go off
     if (!self)
         return true;
@@ -520,8 +539,8 @@ void THostView::StartNextActionDownload()
         ReportState(usRefresh, static_cast<int>(SelectedItems().size()));
         if (self && OnTransferred && !files.empty())
             OnTransferred(this, files, reason);
-        if (self && FQueue)
-            StartQueue();
+        if (self)
+            GiveConnectionBackFromActions();
         return;
     }
     FActionCurrent = FActionRequests.front();

@@ -89,6 +89,7 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
     connect(this, &THostView::StateChanged, this, [this] { PostFolderCheck(); });
     CreateListView(Owner);
     FConnection = Connection ? std::move(Connection) : std::make_unique<TFTPHostConnection>(this);
+    ShareConnectionWithQueue();
     SetSiteName("Disconnected");
     BindConnection();
 }
@@ -286,7 +287,7 @@ void THostView::Disconnect()
 {
     FLogInPending = false;
     QPointer<THostView> self(this);
-    if (FTransfersOnViewConnection && FQueue) {
+    if (FLease.QueueOnIt() && FQueue) {
         if (Hooks.ShowStatus)
             Hooks.ShowStatus("Cancelling all pending files...");
         FQueue->CancelWaiting();
@@ -302,7 +303,7 @@ void THostView::Disconnect()
 void THostView::Stop()
 {
     FLogInPending = false;
-    if (FFolderWaiting && !FFolderListing) {
+    if (FFolderWaiting && !FLease.Holds(engine::TLeaseUse::Folder)) {
         // Only the folder waiting for the connection is given up: the transfer on
         // the connection goes on (a second Stop stops it).
         DropWaitingFolder();
@@ -318,7 +319,7 @@ void THostView::Stop()
         BuildingList = false;
         return;
     }
-    if (FTransfersOnViewConnection && FQueue) {
+    if (FLease.QueueOnIt() && FQueue) {
         if (!FQueue->AbortRunning())
             FConnection->Abort();
     } else {
@@ -494,7 +495,7 @@ void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, boo
         FSeperator = FStyle.Seperator;
         FFolderCache.SetCaseSensitive(FStyle.CaseSensitive());
         FKnownFolders.SetCaseSensitive(FStyle.CaseSensitive());
-        if (FWalkListing) {
+        if (WalkListing()) {
             // The rows shown stay those of the pane's folder until the listing comes.
             FWalkFolder = IncludeSeperator(folder, FSeperator);
             FFolderCache.AddKnown(FWalkFolder);
@@ -544,14 +545,6 @@ void THostView::ReportIdle()
 {
     if (FIdleReport.Due())
         ReportState(usIdle);
-}
-
-void THostView::SetTransfersOnViewConnection(bool Value)
-{
-    if (FTransfersOnViewConnection == Value)
-        return;
-    FTransfersOnViewConnection = Value;
-    QTimer::singleShot(0, this, [this] { ReportState(usRefresh, int(SelectedItems().size())); });
 }
 
 void THostView::AddLog(const std::string& Message, engine::TLogType Type)
@@ -618,7 +611,7 @@ bool THostView::ChangeFolder(const std::string& PathIn)
         // does not go busy for each folder (the busy panel would take the list's
         // place and give it back once a folder), and the list keeps its rows until
         // the folder's own replace them.
-        if (!FWalkListing) {
+        if (!WalkListing()) {
             ClearRows();
             ReportState(usBusy);
             if (!self)
@@ -651,7 +644,7 @@ bool THostView::ChangeFolder(const std::string& PathIn)
 bool THostView::OpenWhenConnectionFree(const std::string& Path)
 {
     // A walk builds its batch from the folder shown: nothing else is opened meanwhile.
-    if (FBuilding) {
+    if (Building()) {
         UpdateTree();
         return false;
     }
@@ -665,7 +658,7 @@ bool THostView::OpenWhenConnectionFree(const std::string& Path)
     FBusy = true;
     FRequestedFolder = Path;
     FFolderWaiting = Path;
-    FFolderListing = false;
+    FLease.Ask(engine::TLeaseUse::Folder);
     UpdateTree();
     AddLog("Opening " + RemoteFolderPath(Path) + " when the transfer on this connection has ended.",
            engine::TLogType::Info);
@@ -691,7 +684,7 @@ void THostView::CheckWaitingFolder()
         return;
     const std::string path = *FFolderWaiting;
     QPointer<THostView> self(this);
-    if (FFolderListing) {
+    if (FLease.Holds(engine::TLeaseUse::Folder)) {
         const std::optional<bool> outcome = WaitOutcome(path, FFolderFailuresBefore);
         if (!outcome)
             return;
@@ -707,10 +700,8 @@ void THostView::CheckWaitingFolder()
         return;
     }
     // Nothing of the queue runs on the connection or is queued ahead on it any more.
-    const engine::TTransferItems* queue = EngineQueue();
-    if (queue && !queue->OffPaneConnection())
+    if (!FLease.Grant(engine::TLeaseUse::Folder))
         return;
-    FFolderListing = true;
     FBusy = false;
     FFolderFailuresBefore = FFailures;
     FFailedFolder.clear();
@@ -727,7 +718,7 @@ void THostView::DropWaitingFolder()
 {
     if (!FFolderWaiting)
         return;
-    const bool listing = std::exchange(FFolderListing, false);
+    const bool listing = FLease.Holds(engine::TLeaseUse::Folder);
     FFolderWaiting.reset();
     QPointer<THostView> self(this);
     if (!listing) {
@@ -737,7 +728,7 @@ void THostView::DropWaitingFolder()
         if (!self)
             return;
     }
-    StartQueue();
+    FLease.GiveBack(engine::TLeaseUse::Folder); // the queue goes on
 }
 
 void THostView::CancelFill()
@@ -920,7 +911,7 @@ bool THostView::ListForWalk(const std::string& PathIn)
     if (FFolderCache.HasListing(Path))
         return ChangeFolderAndWait(Path);
     QPointer<THostView> self(this);
-    FWalkListing = true;
+    FLease.Ask(engine::TLeaseUse::WalkListing);
     // The pane does not go busy for the walk's folders: what needs the connection
     // goes off while the walk lists on it, and on again after.
     ReportState(usRefresh, int(SelectedItems().size()));
@@ -929,16 +920,14 @@ bool THostView::ListForWalk(const std::string& PathIn)
     // The queue starts nothing more on the connection; what runs there or is queued
     // ahead on it ends first. The queue says when it stops, and so does the connection
     // when it closes.
-    QPointer<engine::TTransferItems> queue(FQueue ? EngineQueueOf(FQueue) : nullptr);
-    auto queueOff = [&] { return !queue || !FConnection->Connected() || queue->OffPaneConnection(); };
-    if (!queueOff()) {
+    auto mayList = [&] { return FLease.Grant(engine::TLeaseUse::WalkListing) || !FConnection->Connected(); };
+    if (!mayList()) {
         QEventLoop loop;
         connect(this, &THostView::StateChanged, &loop, [&] {
-            if (queueOff())
+            if (mayList())
                 loop.quit();
         });
         connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-        connect(queue.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
         if (!self)
             return false;
@@ -946,7 +935,7 @@ bool THostView::ListForWalk(const std::string& PathIn)
     const bool listed = ChangeFolderAndWait(Path);
     if (!self)
         return false;
-    FWalkListing = false;
+    FLease.GiveBack(engine::TLeaseUse::WalkListing);
     FWalkFolder.clear();
     ReportState(usRefresh, int(SelectedItems().size()));
     return listed;
@@ -1269,7 +1258,7 @@ bool THostView::ShowProperties()
     }
     dialog.Location = RemoteFolderPath(FFolder);
     dialog.CanChange =
-        Connected() && !Animating && !FTransfersOnViewConnection && !FWalkListing && !FConnection->Busy();
+        Connected() && !Animating && !TransfersOnViewConnection() && !WalkListing() && !FConnection->Busy();
     const int result = platform::ExecDialog(dialog);
     if (!self)
         return false;
@@ -1285,13 +1274,13 @@ bool THostView::ShowProperties()
 TPaneQueue* THostView::GetTransferItems()
 {
     if (!FQueue)
-        FQueue = NewQueue ? NewQueue(*this) : new TPaneTransferQueue(*this, *this, SiteName());
+        FQueue = NewQueue ? NewQueue(*this) : new TPaneTransferQueue(FLease, SiteName());
     return FQueue;
 }
 
 engine::TTransferItems* THostView::EngineQueue() const
 {
-    return FQueue ? EngineQueueOf(FQueue) : nullptr;
+    return FQueue ? FQueue->Items() : nullptr;
 }
 
 void THostView::EndQueueForClose()
@@ -1303,19 +1292,20 @@ void THostView::EndQueueForClose()
     FQueue->AbortRunning();
 }
 
-engine::TFTPComponent* THostView::PaneConnection()
+void THostView::ShareConnectionWithQueue()
 {
-    return FConnection->Component();
-}
-
-bool THostView::UseSingleConnection() const
-{
-    return FSingleConnectionForced || Options().SingleConnectionsOnly;
-}
-
-void THostView::QueueLoggedIn(engine::TFTPComponent*)
-{
-    FListView->setEnabled(true);
+    FLease.ConnectionSource = [this] { return FConnection->Component(); };
+    FLease.SingleConnectionSetting = [this] { return Options().SingleConnectionsOnly; };
+    FLease.OnQueueMayGo = [this] { StartQueue(); };
+    // A walk or a folder waiting for the connection looks again.
+    FLease.OnPaneMayGo = [this] { emit StateChanged(); };
+    // The commands that wait for the connection follow (a state report once the
+    // queue's step is over).
+    FLease.OnQueueOnItChanged = [this](bool) {
+        QTimer::singleShot(0, this, [this] { ReportState(usRefresh, int(SelectedItems().size())); });
+    };
+    // An item logged in on the pane's connection: its next listing works.
+    FLease.OnItemLoggedIn = [this](engine::TFTPComponent*) { FListView->setEnabled(true); };
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 // the folders it has listed (a listed folder is shown again without asking the
 // server), works out the server's path style, keeps the connection's log, and
 // reports its state to the main window through OnUpdateState.
+#include "engine/transfer/ConnectionLease.h"
 #include "engine/transfer/TransferLinks.h"
 #include "platform/config/UserRegistry.h"
 #include "ui/dnd/DragDropInfo.h"
@@ -67,7 +68,7 @@ struct THostViewHooks {
 // Every host pane, in creation order.
 extern std::vector<THostView*> HostViews;
 
-class THostView : public TCustomView, public engine::TTransferPane {
+class THostView : public TCustomView {
     Q_OBJECT
 public:
     // Without a connection the pane makes its own over the engine's component.
@@ -232,30 +233,17 @@ public:
     std::function<void(THostView* Sender, const std::vector<std::string>& FileNames, TTransferReason Reason)>
         OnTransferred;
     bool ActionDownloading() const { return FActionReason != 0; }
-    bool TransfersOnViewConnection() const { return FTransfersOnViewConnection; }
-
-    // The queue's side (engine::TTransferPane).
-    engine::TFTPComponent* PaneConnection() override;
-    bool UseSingleConnection() const override;
-    bool Building() const override { return FBuilding; }
-    // A walk that lists folders, or a folder the user opened while the queue ran on the
-    // connection: the queue lets the connection go after the items on it have ended.
-    bool WalkUsesConnection() const override
-    {
-        return (FBuilding && (!FWalkSharesConnection || FWalkListing)) || FFolderWaiting.has_value();
-    }
+    // The pane's queue runs (or waits to run) its items on the pane's connection.
+    bool TransfersOnViewConnection() const { return FLease.QueueOnIt(); }
+    // The lease on the pane's connection, held by the pane's queue.
+    engine::TConnectionLease& Lease() { return FLease; }
+    // A batch of transfers is being built.
+    bool Building() const { return FLease.Building(); }
     // A folder the user opened waits for the queue to let the connection go (it
     // opens then, and the queue goes on once it is shown).
     bool FolderWaiting() const { return FFolderWaiting.has_value(); }
     // A download's walk has the connection to list a folder (the list keeps its rows meanwhile).
-    bool WalkListing() const { return FWalkListing; }
-    void QueueWaits() override { emit StateChanged(); }
-    // The commands that wait for the connection follow (a state report once the
-    // queue's step is over).
-    void SetTransfersOnViewConnection(bool Value) override;
-    void ForceSingleConnection() override { FSingleConnectionForced = true; }
-    bool ConnectionTaken() const override { return FActionReason != 0; }
-    void QueueLoggedIn(engine::TFTPComponent* Connection) override;
+    bool WalkListing() const { return FLease.Asked(engine::TLeaseUse::WalkListing); }
 
 signals:
     // Something the pane waits on may have changed (a reply, a listing, a disconnect).
@@ -264,6 +252,8 @@ signals:
 private:
     void CreateListView(QWidget* Parent);
     void BindConnection();
+    // What the lease asks of the pane, and tells it.
+    void ShareConnectionWithQueue();
     // Connect, with the begun connection to take over, or null to log in.
     void StartConnect(const engine::TLoginRecord& Login, const std::string& Folder, const std::string& FilesToSelect,
                       std::unique_ptr<THostConnection> Begun);
@@ -293,10 +283,16 @@ private:
     // the destination and the panes.
     TTransferBatch TransferBatch(uint8_t Direction, const std::string& DestFolder,
                                  engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView);
+    // The pane's side of sharing its connection with its queue (through the lease).
+    void BeginBuilding(bool WalkSharesConnection); // a batch is being built
+    void EndBuilding();                            // the batch is built
     bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
     void StartQueue();
     bool QueueHasWork() const; // items pending or running in the pane's queue
-    void BeginBuilding();
+    // No action downloads run and the queue is not on the connection.
+    bool ConnectionFreeForActions() const;
+    void TakeConnectionForActions(TTransferReason Reason); // Download Now, Open, View start fetching on it
+    void GiveConnectionBackFromActions();                  // they ended: a waiting queue goes on
     void StartNextActionDownload();
     void ActionDownloadEnded(bool Success);
 
@@ -345,12 +341,9 @@ private:
     TBoundedLog<engine::TLogType> FLog;
     TRemotePathStyle FStyle;
     bool FBusy = false;
-    bool FBuilding = false;
-    // The batch being built lets its items start as they are queued: it lists nothing
-    // on the server (a walk of local folders), or it takes the connection from the
-    // queue for each folder it lists (a download's walk, FWalkListing meanwhile).
-    bool FWalkSharesConnection = false;
-    bool FWalkListing = false;
+    // Who uses the connection: the queue, a folder opened, a walk's listing, the
+    // batch being built, the action downloads.
+    engine::TConnectionLease FLease;
     // The folder a walk has entered (the server told its name) and waits the listing
     // of: until that listing replaces them, the list keeps the rows it shows and the
     // pane the folder they belong to.
@@ -361,7 +354,11 @@ private:
     // runs on it, the listing has it to itself; the queue goes on when it is done.
     bool ListForWalk(const std::string& Path);
     // The pane's connection is the queue's now (its items run or wait on it).
-    bool QueueHoldsConnection() const { return FTransfersOnViewConnection && !FWalkListing && !FFolderListing; }
+    bool QueueHoldsConnection() const
+    {
+        return FLease.QueueOnIt() && !FLease.Asked(engine::TLeaseUse::WalkListing)
+               && !FLease.Holds(engine::TLeaseUse::Folder);
+    }
     // A folder that needs the server while the queue holds the connection: the pane
     // goes busy, and the folder opens once the queue lets the connection go.
     bool OpenWhenConnectionFree(const std::string& Path);
@@ -372,10 +369,8 @@ private:
     // Drops a waiting open and lets the queue go on (Stop, disconnect).
     void DropWaitingFolder();
     std::optional<std::string> FFolderWaiting; // pane form; until it is shown or given up
-    bool FFolderListing = false;               // it has the connection now
     unsigned FFolderFailuresBefore = 0;
     bool FFolderCheckPosted = false;
-    bool FTransfersOnViewConnection = false;
     // A log-in is under way (from Connect until it logs in, fails or is stopped),
     // the last error reply of the server and the last other error line it logged.
     bool FLogInPending = false;
@@ -389,7 +384,6 @@ private:
     std::optional<std::string> FFolderAskedAhead;
     bool FPWDAskedAhead = false;
     int FStrayFolderReplies = 0;
-    bool FSingleConnectionForced = false;
     std::string FRequestedFolder; // pane form of the folder a CWD was sent for
     std::string FFailedFolder;    // pane form
     std::string FSiteName;

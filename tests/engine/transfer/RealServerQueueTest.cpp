@@ -229,7 +229,7 @@ TEST_F(RealQueue, PaneConnectionListsAfterTheQueueGivesItBack)
     writeFile(servers->root() / "p1.bin", data);
     writeFile(servers->root() / "p2.bin", data);
     FakePane pane(false);
-    queue->HostView = &pane;
+    queue->UseLease(&pane.lease);
     TTransferItem* a = add(item("p1.bin"));
     TTransferItem* b = add(item("p2.bin"));
     ASSERT_TRUE(runAll()) << log;
@@ -277,10 +277,10 @@ TEST_F(RealQueueOneConnection, RefusedOwnConnectionFallsBackToThePane)
     enginetest::PointAt(*c, "127.0.0.1", servers->ftpPort, "first", servers->password);
     c->Login();
     ASSERT_TRUE(enginetest::PumpUntil([&] { return pane.ownLoggedIns == 1; }, 20000));
-    queue->HostView = &pane;
+    queue->UseLease(&pane.lease);
     TTransferItem* i = add(item("only.bin"));
     ASSERT_TRUE(runAll()) << log;
-    EXPECT_TRUE(pane.forced);
+    EXPECT_TRUE(pane.lease.Forced());
     EXPECT_EQ(i->State(), isDone) << log;
     EXPECT_EQ(readFile(local / "only.bin") == data, true);
     EXPECT_EQ(servers->connections(), 1); // the refused one is turned away before it is counted

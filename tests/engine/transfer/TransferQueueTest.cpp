@@ -367,13 +367,13 @@ TEST_F(QueueTest, ResumedSizeAnnouncement)
 TEST_F(QueueTest, PaneHandlersHearEveryItemAndKeepTheirOwnEvents)
 {
     FakePane pane;
-    queue->HostView = &pane;
-    pane.building = true;
+    queue->UseLease(&pane.lease);
+    pane.lease.BeginBatch(false);
     std::vector<TTransferItem*> items;
     for (int i = 0; i < 5; ++i)
         items.push_back(add(NewDownload("p" + std::to_string(i) + ".bin", 50)));
     EXPECT_EQ(items[0]->State(), isPending); // the pane is still building its batch
-    pane.building = false;
+    pane.lease.EndBatch();
     ASSERT_TRUE(queue->ProcessNext());
     TFTPComponent* c = pane.connection;
     EXPECT_EQ(queue->Connection(), c);
@@ -434,7 +434,7 @@ TEST_F(QueueTest, PaneHandlersHearEveryItemAndKeepTheirOwnEvents)
 TEST_F(QueueTest, PaneConnectionGivenBackAfterOptionSwitchedOff)
 {
     FakePane pane;
-    queue->HostView = &pane;
+    queue->UseLease(&pane.lease);
     TTransferItem* a = add(NewDownload("a.bin"));
     TTransferItem* b = add(NewDownload("b.bin"));
     TFTPComponent* c = pane.connection;
@@ -467,7 +467,7 @@ TEST_F(QueueTest, PaneConnectionGivenBackAfterOptionSwitchedOff)
 TEST_F(QueueTest, LogInOnPaneConnectionKeepsServerTypeAndTellsPane)
 {
     FakePane pane;
-    queue->HostView = &pane;
+    queue->UseLease(&pane.lease);
     TFTPComponent* c = pane.connection;
     c->ServerType = 7;
     TTransferItem* a = add(NewDownload("a.bin"));
@@ -553,7 +553,7 @@ TEST_F(QueueTest, RefusedLogIn)
     auto* paneQueue = new TTransferItems();
     FakePane pane;
     pane.single = false;
-    paneQueue->HostView = &pane;
+    paneQueue->UseLease(&pane.lease);
     std::unique_ptr<TTransferItem> item = NewDownload("p.bin");
     TTransferItem* p = item.get();
     paneQueue->Add(item);
@@ -561,7 +561,7 @@ TEST_F(QueueTest, RefusedLogIn)
     ASSERT_NE(own.data(), pane.connection.data());
     PostEvent(own, events::CantLogIn{});
     Pump();
-    EXPECT_TRUE(pane.forced);
+    EXPECT_TRUE(pane.lease.Forced());
     EXPECT_EQ(p->State(), isBusy);
     EXPECT_EQ(paneQueue->Connection(), pane.connection.data());
     EXPECT_TRUE(own.isNull());
@@ -621,7 +621,7 @@ TEST_F(QueueTest, AutoTransferOffKeepsItemsPending)
 TEST_F(QueueTest, ConnectionDeletedWhileItemsWait)
 {
     FakePane pane;
-    queue->HostView = &pane;
+    queue->UseLease(&pane.lease);
     TTransferItem* a = add(NewDownload("a.bin"));
     TTransferItem* b = add(NewDownload("b.bin"));
     ASSERT_EQ(queue->Connection(), pane.connection.data());
@@ -636,7 +636,7 @@ TEST_F(QueueTest, ConnectionDeletedWhileItemsWait)
     EXPECT_EQ(queue->Connection(), pane.connection.data());
 
     // A queue cleared while its own connection still has events on the way.
-    queue->HostView = nullptr;
+    queue->UseLease(nullptr);
     pane.single = false;
     queue->Clear();
     add(NewDownload("c.bin", 5, "other.example"));
@@ -771,7 +771,7 @@ TEST_F(QueueTest, CloseConnectionEndsTheRunningItem)
     EXPECT_EQ(queue->Connection(), nullptr);
 
     FakePane pane;
-    queue->HostView = &pane;
+    queue->UseLease(&pane.lease);
     ASSERT_TRUE(queue->ProcessNext());
     EXPECT_EQ(queue->Connection(), pane.connection.data());
     TransferQueues().CloseConnections(); // this queue is not listed: nothing happens to it

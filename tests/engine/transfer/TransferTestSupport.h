@@ -145,12 +145,17 @@ public:
     int attached = 0;
 };
 
-// A host pane with its own (owned) connection and its own handlers on it.
-class FakePane : public TTransferPane, public TTransferDestView {
+// A host pane with its own (owned) connection, its own handlers on it, and the lease
+// its queue asks (queue->UseLease(&pane.lease)).
+class FakePane : public TTransferDestView {
 public:
     explicit FakePane(bool quiet = true) : connection(quiet ? NewQuietConnection(&owner) : new TFTPComponent(&owner))
     {
         InstallOwnHandlers();
+        lease.ConnectionSource = [this] { return connection.data(); };
+        lease.SingleConnectionSetting = [this] { return single; };
+        lease.OnQueueOnItChanged = [this](bool v) { transfersOnView = v; };
+        lease.OnItemLoggedIn = [this](TFTPComponent*) { ++queueLoggedIns; };
     }
 
     void InstallOwnHandlers()
@@ -165,13 +170,6 @@ public:
         c->OnError = [this](TFTPComponent*, int32_t, const std::string&) { ++errors; };
     }
 
-    TFTPComponent* PaneConnection() override { return connection.data(); }
-    bool UseSingleConnection() const override { return single || forced; }
-    bool Building() const override { return building; }
-    void SetTransfersOnViewConnection(bool v) override { transfersOnView = v; }
-    void ForceSingleConnection() override { forced = true; }
-    bool ConnectionTaken() const override { return taken; }
-    void QueueLoggedIn(TFTPComponent*) override { ++queueLoggedIns; }
     void FileAdded(TTransferItem*, const std::string& folder, const std::string& name, int32_t attr, int64_t size,
                    double) override
     {
@@ -181,10 +179,7 @@ public:
     QObject owner;
     QPointer<TFTPComponent> connection;
     bool single = true;
-    bool forced = false;
-    bool building = false;
     bool transfersOnView = false;
-    bool taken = false;
     int queueLoggedIns = 0;
     int ownLoggedIns = 0;
     int connects = 0;
@@ -194,6 +189,7 @@ public:
     std::vector<std::string> log;
     std::vector<int64_t> progress;
     std::vector<std::string> added;
+    TConnectionLease lease; // last: it goes first, and its queue forgets it
 };
 
 inline std::unique_ptr<TTransferItem> NewDownload(const std::string& name, int64_t size = 100,

@@ -19,7 +19,7 @@ protected:
     {
         enginetest::EnsureApp();
         pane = std::make_unique<FakePane>();
-        auto* adapter = new ui::TPaneTransferQueue(*pane, pane->owner, "site");
+        auto* adapter = new ui::TPaneTransferQueue(pane->lease, "site");
         paneQueue = adapter;
         queue = adapter->Items();
     }
@@ -56,7 +56,7 @@ TEST_F(PaneQueueRelease, OnThePaneConnectionTheRunningItemEndsAndThePaneKeepsIts
 
     paneQueue->Release();
     ASSERT_FALSE(queue.isNull());
-    EXPECT_EQ(queue->HostView, nullptr);
+    EXPECT_EQ(queue->Lease(), nullptr);
     EXPECT_FALSE(queue->HoldsPaneConnection());
     EXPECT_NE(queue->Connection(), c.data());
 
@@ -95,7 +95,7 @@ TEST_F(PaneQueueRelease, OnItsOwnConnectionTheItemFinishesWithoutThePane)
 
     paneQueue->Release();
     ASSERT_FALSE(queue.isNull());
-    EXPECT_EQ(queue->HostView, nullptr) << "cut when the pane lets go, not when its object is freed";
+    EXPECT_EQ(queue->Lease(), nullptr) << "cut when the pane lets go, not when its object is freed";
     pane.reset();
 
     PostLog(own, "still running");

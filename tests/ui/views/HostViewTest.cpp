@@ -39,6 +39,9 @@ namespace {
 struct TRecordingQueue : TPaneQueue {
     bool Work = true;
     int Cancelled = 0, Aborted = 0, Released = 0;
+    bool Add(std::unique_ptr<engine::TTransferItem>&) override { return false; }
+    void RunNext() override {}
+    void ReportFinished() override {}
     bool HasWork() const override { return Work; }
     void CancelWaiting() override { ++Cancelled; }
     bool AbortRunning() override
@@ -47,6 +50,7 @@ struct TRecordingQueue : TPaneQueue {
         return true;
     }
     void Release() override { ++Released; }
+    engine::TTransferItems* Items() const override { return nullptr; }
 };
 
 // Windows whose "Auto transfer next file" switch is off: queued items wait.
@@ -409,7 +413,7 @@ TEST_F(HostViewTest, DisconnectWhileTheQueueHasWorkKeepsThePane)
     ConnectTo("/pub");
     pane->SetSiteName("Home");
     ASSERT_EQ(pane->GetTransferItems(), &queue);
-    pane->SetTransfersOnViewConnection(true);
+    pane->Lease().SetQueueOnIt(true);
     std::string status;
     pane->Hooks.ShowStatus = [&](const std::string& s) { status = s; };
     states.clear();
@@ -426,7 +430,7 @@ TEST_F(HostViewTest, DisconnectWhileTheQueueHasWorkKeepsThePane)
 
     // Once the queue is done, a disconnect clears the pane and lets go of the queue.
     queue.Work = false;
-    pane->SetTransfersOnViewConnection(false);
+    pane->Lease().SetQueueOnIt(false);
     fake->IsConnected = true;
     std::string appended;
     pane->Hooks.AppendLogToFile = [&](const std::string& site, const TBoundedLog<engine::TLogType>&) {
@@ -452,7 +456,7 @@ TEST_F(HostViewTest, TheEngineQueueIsMadeOnFirstUseAndForgetsAClosedPane)
     QPointer<engine::TTransferItems> items = EngineQueueOf(queue);
     ASSERT_TRUE(items);
     EXPECT_EQ(items->Caption(), "Home");
-    EXPECT_EQ(items->HostView, static_cast<engine::TTransferPane*>(pane));
+    EXPECT_EQ(items->Lease(), &pane->Lease());
     EXPECT_FALSE(queue->HasWork());
     EXPECT_FALSE(queue->AbortRunning()); // nothing runs
 
@@ -477,7 +481,7 @@ TEST_F(HostViewTest, TheEngineQueueIsMadeOnFirstUseAndForgetsAClosedPane)
     delete page;
     page = nullptr;
     if (items) {
-        EXPECT_EQ(items->HostView, nullptr);
+        EXPECT_EQ(items->Lease(), nullptr);
         delete items.data();
     }
 }
