@@ -7,6 +7,7 @@
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "ui/model/CachedRename.h"
 #include "ui/model/ItemUrl.h"
 #include "ui/model/MaskFilters.h"
 #include "ui/model/PaneState.h"
@@ -1100,45 +1101,20 @@ void THostView::ShowArrivedRows(const std::vector<int>& Rows, bool Changed)
 void THostView::FTPRenameSuccessful(const std::string& OldName, const std::string& NewName)
 {
     try {
-        auto split = [this](std::string path, std::string& folder, std::string& name) {
-            std::replace(path.begin(), path.end(), '/', '\\');
-            auto p = path.find_last_of("\\:");
-            folder = p == std::string::npos ? std::string() : path.substr(0, p + 1);
-            name = p == std::string::npos ? path : path.substr(p + 1);
-            std::replace(folder.begin(), folder.end(), '\\', FSeperator);
-        };
-        std::string oldFolder, oldName, newFolder, newName;
-        split(OldName, oldFolder, oldName);
-        split(NewName, newFolder, newName);
-        std::shared_ptr<TRemoteListing> oldListing = FFolderCache.Listing(oldFolder);
-        std::shared_ptr<TRemoteListing> newListing = FFolderCache.Listing(newFolder);
-        if (!oldListing)
+        TCachedRename rename(FFolderCache, OldName, NewName, FSeperator);
+        if (!rename.Found())
             return;
-        const bool caseSensitive = FFolderCache.CaseSensitive();
-        const int at = FindListingName(*oldListing, oldName, caseSensitive);
-        if (at < 0)
-            return;
-        std::shared_ptr<engine::TRemoteEntry> entry = oldListing->ObjectPtr(at);
         const bool refill = BuildingList;
         if (refill) {
             CancelFill();
             FModel->Clear();
         }
-        oldListing->Delete(at);
-        if (entry->Attr & engine::RemoteAttrFolder) {
-            const std::string from = oldFolder + oldName + FSeperator;
-            const std::string to = newFolder + newName + FSeperator;
-            FFolderCache.ReplacePrefix(from, to);
-            FKnownFolders.ReplacePrefix(from, to);
+        if (rename.TakeOut(FFolderCache, FKnownFolders))
             UpdateTree();
-        }
-        if (newListing && FindListingName(*newListing, newName, caseSensitive) >= 0) {
-            UncacheFolder(newFolder);
-        } else if (newListing) {
-            newListing->Add(newName, entry);
-        }
-        const bool shown = FModel->Listing() == oldListing || FModel->Listing() == newListing;
-        if (oldFolder == FFolder || newFolder == FFolder || shown || refill) {
+        if (!rename.PutIn())
+            UncacheFolder(rename.NewFolder());
+        if (rename.OldFolder() == FFolder || rename.NewFolder() == FFolder || rename.Changes(FModel->Listing())
+            || refill) {
             // The shown rows index the changed listing: show it again from the cache.
             FModel->Clear();
             ChangeFolder(FFolder);
