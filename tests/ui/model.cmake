@@ -6,6 +6,8 @@ ostrand_add_test(ui_pane_model_test
           ${CMAKE_CURRENT_LIST_DIR}/model/FolderCacheTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/model/RemoteListModelTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/model/PaceTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/model/ArrivalBatchTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/model/CachedRenameTest.cpp
           QT_MAIN gui ICON_THEME
   LIBS ostrand_ui_model ostrand_platform_sound Qt6::Test
   LABELS ui)

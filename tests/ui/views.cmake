@@ -1,6 +1,7 @@
 # The pane widgets: the host and local panes, their lists, transfers and selections.
 ostrand_add_test(ui_host_view_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/views/HostViewTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/views/HostFolderTreeTest.cpp
           QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_views Qt6::Test
   LABELS ui sanitize)

@@ -1,5 +1,7 @@
 #include "ui/model/FolderCache.h"
 
+#include "engine/files/FTPUtils.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -126,6 +128,20 @@ int FindListingName(const TRemoteListing& Listing, const std::string& Name, bool
         if (SameName(Listing.Strings(i), Name, CaseSensitive))
             return i;
     return -1;
+}
+
+bool ListingShowsCaption(const TRemoteListing& Listing, const std::string& Caption, bool IsFolder, bool CaseSensitive)
+{
+    for (int i = 0; i < Listing.Count(); ++i) {
+        const engine::TRemoteEntry* entry = Listing.Objects(i);
+        if (!entry || ((entry->Attr & engine::RemoteAttrFolder) != 0) != IsFolder)
+            continue;
+        const std::string caption =
+            (entry->Attr & engine::RemoteAttrLink) ? LinkName(Listing.Strings(i)) : Listing.Strings(i);
+        if (caption == Caption || (!CaseSensitive && AsciiLowerCase(caption) == AsciiLowerCase(Caption)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace ui

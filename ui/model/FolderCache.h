@@ -58,6 +58,9 @@ private:
 // The index of the entry listed under Name (the whole listed name, exactly or
 // without regard to case), or -1.
 int FindListingName(const TRemoteListing& Listing, const std::string& Name, bool CaseSensitive);
+// Whether the listing holds a folder (or a file) shown as Caption: a link's entry
+// holds its target too, which is no part of the caption.
+bool ListingShowsCaption(const TRemoteListing& Listing, const std::string& Caption, bool IsFolder, bool CaseSensitive);
 
 // Bounded log of one connection: adding line 801 drops the oldest.
 template <class TType>

@@ -1,6 +1,32 @@
 #include "ui/model/MaskFilters.h"
 
+#include "engine/files/FTPUtils.h"
+
 namespace ui {
+
+std::string TrimBlanks(const std::string& Text)
+{
+    const size_t first = Text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<std::string> HostMaskList(const std::string& Text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= Text.size()) {
+        size_t end = Text.find(';', start);
+        if (end == std::string::npos)
+            end = Text.size();
+        std::string part = TrimBlanks(Text.substr(start, end - start));
+        if (!part.empty())
+            parts.push_back(AsciiLowerCase(part));
+        start = end + 1;
+    }
+    return parts;
+}
 
 QStringList LocalNameFilters(const std::string& Text)
 {

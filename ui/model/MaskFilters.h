@@ -6,8 +6,15 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace ui {
+
+// Text without the blanks (spaces, tabs, line ends) around it.
+std::string TrimBlanks(const std::string& Text);
+// The host pane's masks of Text (separated by ";", blanks around each dropped,
+// empty ones left out), in lower case.
+std::vector<std::string> HostMaskList(const std::string& Text);
 
 // The masks of Text (separated by ";", blanks around each dropped) as name
 // filters; an empty list shows every file.

@@ -5,6 +5,8 @@
 # sort keys.
 add_library(ostrand_ui_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationHints.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArrivalBatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CachedRename.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ColumnWidths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineRun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLineSwitches.cpp

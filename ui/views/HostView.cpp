@@ -7,22 +7,24 @@
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
-#include "ui/dialogs/RemotePropertiesDialog.h"
+#include "ui/model/CachedRename.h"
+#include "ui/model/ItemUrl.h"
+#include "ui/model/MaskFilters.h"
 #include "ui/model/PaneState.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/session/FTPHostConnection.h"
 #include "ui/views/HeaderColumnWidths.h"
+#include "ui/views/HostDropHandler.h"
+#include "ui/views/HostEditing.h"
 #include "ui/views/HostListView.h"
 #include "ui/views/PaneStatusBar.h"
+#include "ui/views/WaitCursor.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLayout>
-#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,53 +35,12 @@ namespace ui {
 
 std::vector<THostView*> HostViews;
 
-namespace {
-
-std::string Trim(const std::string& s)
-{
-    auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::vector<std::string> SplitMasks(const std::string& Text)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= Text.size()) {
-        size_t end = Text.find(';', start);
-        if (end == std::string::npos)
-            end = Text.size();
-        std::string part = Trim(Text.substr(start, end - start));
-        if (!part.empty())
-            parts.push_back(AsciiLowerCase(part));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// The hourglass while a long fill runs; put back on every way out.
-struct TWaitCursor {
-    bool on;
-    explicit TWaitCursor(bool show) : on(show && qobject_cast<QApplication*>(QCoreApplication::instance()))
-    {
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TWaitCursor()
-    {
-        if (on)
-            QApplication::restoreOverrideCursor();
-    }
-};
-
-} // namespace
-
 THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection)
     : TCustomView(Owner),
       FIdleReport(IdleReportMs, [this] { ReportState(usIdle); }),
-      FArrivalsPace(ArrivalsBatchMs, [this] { ShowArrivals(); })
+      FArrivals(ArrivalsBatchMs, [this](std::vector<int> Rows, bool Changed) { ShowArrivedRows(Rows, Changed); }),
+      FDrop(std::make_unique<THostDropHandler>(*this)),
+      FEditing(std::make_unique<THostEditing>(*this))
 {
     WriteDebugLog("Creating Host View...");
     setObjectName(QStringLiteral("HostView"));
@@ -98,8 +59,6 @@ THostView::~THostView()
 {
     if (FAutoTransferTimer)
         delete FAutoTransferTimer;
-    if (FDropTimer)
-        delete FDropTimer;
     ClearCache();
     if (FQueue) {
         FQueue->Release();
@@ -111,19 +70,6 @@ THostView::~THostView()
     HostViews.erase(std::remove(HostViews.begin(), HostViews.end(), this), HostViews.end());
     WriteDebugLog("Destroyed Host View");
 }
-
-namespace {
-
-// Wide enough for a date and time in the locale's short form with the widest digits
-// (the system's font and locale decide), never narrower than it always was.
-int ModifiedColumnWidth(const QWidget& List)
-{
-    const double widest = QDate(1899, 12, 30).daysTo(QDate(2026, 12, 28)) + (23 * 60 + 58) / 1440.0;
-    const int textMargin = List.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &List) + 1;
-    return std::max(130, List.fontMetrics().horizontalAdvance(HostDateText(widest)) + 2 * textMargin + 12);
-}
-
-} // namespace
 
 void THostView::CreateListView(QWidget* Parent)
 {
@@ -141,15 +87,13 @@ void THostView::CreateListView(QWidget* Parent)
     FModel->OnEdited = [this](int Row, const QString& NewName) { ListViewEdited(Row, NewName.toStdString()); };
     FModel->ShowSizeInBytes = [this] { return Options().ShowSizeInBytes; };
     // Rows set anew come from the listing, which holds the arrivals already.
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { DropArrivals(); });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FArrivals.Drop(); });
     list->setModel(FModel);
-    list->header()->resizeSection(TRemoteListModel::ColName, 220);
-    list->header()->resizeSection(TRemoteListModel::ColSize, 110);
-    list->header()->resizeSection(TRemoteListModel::ColType, 140);
-    list->header()->resizeSection(TRemoteListModel::ColModified, ModifiedColumnWidth(*list));
+    SetHostColumnWidths(*list->header(), *list);
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClick(c); });
-    HookListEvents(list);
+    list->OnEditing = [this](int) { return Connected(); };
+    FDrop->HookList(*list);
     if (Parent && Parent->layout())
         Parent->layout()->addWidget(list);
     AttachListView(list);
@@ -254,8 +198,8 @@ void THostView::StartConnect(const engine::TLoginRecord& Login, const std::strin
     FFolder = FirstFolder(Folder);
     FTotalBytes = -1;
     FFilesToSelect.reset();
-    if (!Trim(FilesToSelect).empty())
-        FFilesToSelect = SplitMasks(FilesToSelect);
+    if (!TrimBlanks(FilesToSelect).empty())
+        FFilesToSelect = HostMaskList(FilesToSelect);
     if (FConnection->Connected())
         FConnection->Logout();
     UseFirewall = Login.UseFirewall;
@@ -1000,8 +944,8 @@ void THostView::SetMask(const std::string& Value)
     if (Value == GetMask())
         return;
     FMaskList.reset();
-    if (AsciiLowerCase(Trim(Value)) != "*.*")
-        FMaskList = SplitMasks(Value);
+    if (AsciiLowerCase(TrimBlanks(Value)) != "*.*")
+        FMaskList = HostMaskList(Value);
     ChangeFolder(FFolder);
 }
 
@@ -1034,20 +978,7 @@ bool THostView::StillListed(const TPaneItemId& Id) const
     if (FindItem(Id) >= 0)
         return true;
     const std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Id.Folder);
-    if (!listing)
-        return true;
-    // By caption, as the list shows it (a link's entry holds its target too).
-    const bool caseSensitive = FFolderCache.CaseSensitive();
-    for (int i = 0; i < listing->Count(); ++i) {
-        const engine::TRemoteEntry* entry = listing->Objects(i);
-        if (!entry || ((entry->Attr & engine::RemoteAttrFolder) != 0) != Id.IsFolder)
-            continue;
-        const std::string caption =
-            (entry->Attr & engine::RemoteAttrLink) ? LinkName(listing->Strings(i)) : listing->Strings(i);
-        if (caption == Id.Name || (!caseSensitive && AsciiLowerCase(caption) == AsciiLowerCase(Id.Name)))
-            return true;
-    }
-    return false;
+    return !listing || ListingShowsCaption(*listing, Id.Name, Id.IsFolder, FFolderCache.CaseSensitive());
 }
 
 int64_t THostView::GetItemSize(TPaneItem Item) const
@@ -1074,6 +1005,22 @@ void THostView::ColumnClick(int Column)
 {
     FSortColumn = Column + 1 == FSortColumn ? -FSortColumn : Column + 1;
     SortItems();
+}
+
+std::string THostView::GetItemURL(TPaneItem Item) const
+{
+    if (Item < 0 || Item >= FModel->Count())
+        return {};
+    const THostConnection& c = *FConnection;
+    return ItemURL({c.Host, c.Port, c.UserName, c.Password, GetItemPath(Item)});
+}
+
+std::string THostView::GetItemURLWithoutPassword(TPaneItem Item) const
+{
+    if (Item < 0 || Item >= FModel->Count())
+        return {};
+    const THostConnection& c = *FConnection;
+    return ItemURLWithoutPassword({c.Host, c.Port, c.UserName, {}, GetItemPath(Item)});
 }
 
 void THostView::LoadColumnWidths(const platform::UserRegistry& Registry)
@@ -1104,114 +1051,59 @@ void THostView::FileAdded(engine::TTransferItem* Sender, const std::string& Fold
         CancelFill();
         FModel->Clear();
     }
-    const std::vector<std::string>* masks = FMaskList ? &*FMaskList : nullptr;
-    const bool folder = Attr & engine::RemoteAttrFolder;
-    const bool shows = folder || MatchesMaskList(Name, masks);
-    // An entry of the name is updated where it is: the rows shown are indexes into
-    // the listing, and stay valid.
-    const int at = FindListingName(*listing, Name, FFolderCache.CaseSensitive());
-    std::shared_ptr<engine::TRemoteEntry> entry = at >= 0 ? listing->ObjectPtr(at) : nullptr;
-    const bool showed =
-        entry && ((entry->Attr & engine::RemoteAttrFolder) || MatchesMaskList(listing->Strings(at), masks));
-    if (!entry)
-        entry = std::make_shared<engine::TRemoteEntry>();
-    entry->Attr = static_cast<uint16_t>(Attr);
-    entry->Size = Size;
-    entry->Date = Date;
-    if (at >= 0) {
-        listing->SetString(at, Name);
-        listing->SetObject(at, entry);
-    } else {
-        listing->Add(Name, entry);
-    }
+    const TArrivedEntry arrived = PutArrivedEntry(*listing, Name, Attr, Size, Date, FMaskList ? &*FMaskList : nullptr,
+                                                  FFolderCache.CaseSensitive());
     if (refill) {
         ChangeFolder(FFolder);
         return;
     }
     if (FModel->Listing() != listing)
         return; // shown when the folder is shown next
-    if (folder)
+    if (arrived.Folder)
         FKnownFolders.AddKnown(Folder + Name + FSeperator);
-    if (at >= 0 && showed != shows) {
+    if (arrived.At >= 0 && arrived.Showed != arrived.Shows) {
         // A row comes or goes: the folder is shown again.
         FModel->Clear();
         ChangeFolder(FFolder);
         return;
     }
-    if (at < 0 && shows)
-        FArrivedRows.push_back(listing->Count() - 1);
-    else if (at >= 0 && shows)
-        FArrivedChanged = true;
-    else
+    if (!arrived.Shows)
         return;
+    if (arrived.At < 0)
+        FArrivals.AddRow(listing->Count() - 1);
+    else
+        FArrivals.AddChange();
     // The last files of a run, and a file no queue sent, show as they come.
-    const bool lastOfRun = !Sender || !Sender->Owner || Sender->Owner->GetStateCount(engine::isPending) == 0;
-    if (lastOfRun || FArrivalsPace.Due())
-        ShowArrivals();
+    FArrivals.Offer(!Sender || !Sender->Owner || Sender->Owner->GetStateCount(engine::isPending) == 0);
 }
 
-void THostView::ShowArrivals()
+void THostView::ShowArrivedRows(const std::vector<int>& Rows, bool Changed)
 {
-    FArrivalsPace.Happened();
-    if (FArrivedRows.empty() && !FArrivedChanged)
-        return;
-    FModel->AddRows(std::exchange(FArrivedRows, {}));
-    if (std::exchange(FArrivedChanged, false))
+    FModel->AddRows(Rows);
+    if (Changed)
         FModel->RowsChanged();
     SortItems();
     FTotalBytes = -1;
     UpdateStatus();
 }
 
-void THostView::DropArrivals()
-{
-    FArrivalsPace.Cancel();
-    FArrivedRows.clear();
-    FArrivedChanged = false;
-}
-
 void THostView::FTPRenameSuccessful(const std::string& OldName, const std::string& NewName)
 {
     try {
-        auto split = [this](std::string path, std::string& folder, std::string& name) {
-            std::replace(path.begin(), path.end(), '/', '\\');
-            auto p = path.find_last_of("\\:");
-            folder = p == std::string::npos ? std::string() : path.substr(0, p + 1);
-            name = p == std::string::npos ? path : path.substr(p + 1);
-            std::replace(folder.begin(), folder.end(), '\\', FSeperator);
-        };
-        std::string oldFolder, oldName, newFolder, newName;
-        split(OldName, oldFolder, oldName);
-        split(NewName, newFolder, newName);
-        std::shared_ptr<TRemoteListing> oldListing = FFolderCache.Listing(oldFolder);
-        std::shared_ptr<TRemoteListing> newListing = FFolderCache.Listing(newFolder);
-        if (!oldListing)
+        TCachedRename rename(FFolderCache, OldName, NewName, FSeperator);
+        if (!rename.Found())
             return;
-        const bool caseSensitive = FFolderCache.CaseSensitive();
-        const int at = FindListingName(*oldListing, oldName, caseSensitive);
-        if (at < 0)
-            return;
-        std::shared_ptr<engine::TRemoteEntry> entry = oldListing->ObjectPtr(at);
         const bool refill = BuildingList;
         if (refill) {
             CancelFill();
             FModel->Clear();
         }
-        oldListing->Delete(at);
-        if (entry->Attr & engine::RemoteAttrFolder) {
-            const std::string from = oldFolder + oldName + FSeperator;
-            const std::string to = newFolder + newName + FSeperator;
-            FFolderCache.ReplacePrefix(from, to);
-            FKnownFolders.ReplacePrefix(from, to);
+        if (rename.TakeOut(FFolderCache, FKnownFolders))
             UpdateTree();
-        }
-        if (newListing && FindListingName(*newListing, newName, caseSensitive) >= 0) {
-            UncacheFolder(newFolder);
-        } else if (newListing) {
-            newListing->Add(newName, entry);
-        }
-        const bool shown = FModel->Listing() == oldListing || FModel->Listing() == newListing;
-        if (oldFolder == FFolder || newFolder == FFolder || shown || refill) {
+        if (!rename.PutIn())
+            UncacheFolder(rename.NewFolder());
+        if (rename.OldFolder() == FFolder || rename.NewFolder() == FFolder || rename.Changes(FModel->Listing())
+            || refill) {
             // The shown rows index the changed listing: show it again from the cache.
             FModel->Clear();
             ChangeFolder(FFolder);
@@ -1221,52 +1113,12 @@ void THostView::FTPRenameSuccessful(const std::string& OldName, const std::strin
 }
 
 // ---- file commands ---------------------------------------------------------
-// New folders, deletes and renames by command: HostViewEditing.cpp.
-
-void THostView::ListViewEdited(TPaneItem Item, const std::string& NewName)
-{
-    const std::string caption = GetItemName(Item);
-    if (NewName.empty() || NewName == caption) {
-        QApplication::beep(); // nothing to rename: the caption stays
-        return;
-    }
-    if (OnFileChanging) {
-        QPointer<THostView> self(this);
-        OnFileChanging(this, GetItemURLWithoutPassword(Item));
-        if (!self)
-            return;
-    }
-    // The row keeps its old caption until the server confirms the rename.
-    FConnection->Rename(GetItemPath(Item), RemoteFilePath(FFolder, NewName), RemoteFolderPath(FFolder));
-}
-
+// New folders, renames, permissions and deletes: THostEditing (HostEditing.cpp).
 
 bool THostView::ShowProperties()
 {
-    const std::vector<TPaneItem> selected = SelectedItems();
-    if (selected.empty())
-        return false;
-    // The items the dialog shows, taken before it opens: the list may change meanwhile.
-    const TPaneSelection items = TakeSelection();
-    QPointer<THostView> self(this);
-    TfrmProperties dialog(FListView);
-    for (TPaneItem r : selected) {
-        const engine::TRemoteEntry* e = FModel->Entry(r);
-        dialog.Items.push_back({FModel->Caption(r), FModel->TypeText(r).toStdString(),
-                                FModel->data(FModel->index(r, 0), Qt::DecorationRole).value<QIcon>(), e->Attr, e->Size,
-                                e->Date});
-    }
-    dialog.Location = RemoteFolderPath(FFolder);
-    dialog.CanChange =
-        Connected() && !Animating && !TransfersOnViewConnection() && !WalkListing() && !FConnection->Busy();
-    const int result = platform::ExecDialog(dialog);
-    if (!self)
-        return false;
-    if (result != platform::mrOk)
-        return false;
-    if (dialog.Changed)
-        ChangeAttributes(items, dialog.Mask);
-    return true;
+    return FEditing->ShowProperties(Connected() && !Animating && !TransfersOnViewConnection() && !WalkListing()
+                                    && !FConnection->Busy());
 }
 
 // ---- transfer queue --------------------------------------------------------

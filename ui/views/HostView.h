@@ -7,8 +7,8 @@
 #include "engine/transfer/TransferLinks.h"
 #include "platform/config/UserRegistry.h"
 #include "ui/dnd/DragDropInfo.h"
+#include "ui/model/ArrivalBatch.h"
 #include "ui/model/FolderCache.h"
-#include "ui/model/FolderTree.h"
 #include "ui/model/Pace.h"
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
@@ -17,9 +17,9 @@
 #include "ui/transfer/TransferItemBuilder.h"
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/CustomView.h"
+#include "ui/views/HostFolderTree.h"
 
 #include "controls/widgets/ImageListEx.h"
-#include "controls/widgets/TreeCombo.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -40,6 +40,8 @@ namespace ui {
 
 class TRemoteListModel;
 class THostView;
+class THostDropHandler;
+class THostEditing;
 
 using TLogEvent = std::function<void(THostView* Sender, const std::string& Message, engine::TLogType Type)>;
 
@@ -165,21 +167,20 @@ public:
     void ColumnClick(int Column);
     // A caption edited in place: the server is asked to rename the item.
     void ListViewEdited(TPaneItem Item, const std::string& NewName);
+    // Sends the connection to ServerFolder for the commands that follow it (a
+    // recursive delete's): its reply is no folder change of the pane.
+    void SetConnectionFolderAside(const std::string& ServerFolder);
     // The same permission bits for every selected row, then the folder is listed again.
     void ChangeAttributes(uint16_t Bits);
     void ChangeAttributes(const TPaneSelection& Items, uint16_t Bits);
 
-    // The list's drag-and-drop hooks.
+    // The list's drag-and-drop hooks (ui/views/HostDropHandler.h).
     void OLEDropSource(TDropSourceInfo& DSI);
     bool ItemIsDropTarget(TDragDropInfo& DDI, TPaneItem Item);
     void OLEDragDrop(TDragDropInfo& DDI);
     void OLEDropped(const QString& Folder, TDropEffect Effect);
-    // The remote folder (server form) of the folder row a drag rests on, or the
-    // pane's folder during a paste; empty otherwise.
-    const std::string& DropFolder() const { return FDropFolder; }
-    // What the next run of the drop timer does: the target folder first, then the
-    // dropped local paths (empty while nothing waits).
-    const std::vector<std::string>& DropList() const { return FDropList; }
+    const std::string& DropFolder() const;
+    const std::vector<std::string>& DropList() const;
 
     // The list's column widths in the per-user registry ("HostCol0".."HostCol3").
     void LoadColumnWidths(const platform::UserRegistry& Registry);
@@ -190,13 +191,12 @@ public:
     std::string GetItemURL(TPaneItem Item) const;
     std::string GetItemURLWithoutPassword(TPaneItem Item) const;
 
-    // The folder tree of the shared drop-down.
-    controls::TTreeCombo* TreeCombo() const { return FTreeCombo; }
+    // The folder tree of the shared drop-down (ui/views/HostFolderTree.h).
+    controls::TTreeCombo* TreeCombo() const { return FTree.Combo(); }
     void SetTreeCombo(controls::TTreeCombo* Combo);
     void UpdateTree();
     void TreeComboChange();
-    // Empties the drop-down's tree (its change handler detached meanwhile).
-    void ClearTree();
+    void ClearTree() { FTree.Clear(); }
 
     // The transfer queue (made on first use through NewQueue).
     TPaneQueue* GetTransferItems();
@@ -312,27 +312,10 @@ private:
     static constexpr int IdleReportMs = 250;
     TPace FIdleReport;
     void FTPRenameSuccessful(const std::string& OldName, const std::string& NewName);
-    // Files a transfer adds to the shown folder join the list together, at most once
-    // per ArrivalsBatchMs (the last ones of a run, and one no queue sent, at once):
-    // one insertion and one sort for many files, where a rebuild and a sort of the
-    // whole list for each made a run's time grow with the square of its files.
+    // Files a transfer adds to the shown folder join the list together (ui/model/ArrivalBatch.h).
     static constexpr int ArrivalsBatchMs = 250;
-    TPace FArrivalsPace;
-    std::vector<int> FArrivedRows; // entries of the shown listing that are no rows yet
-    bool FArrivedChanged = false;  // entries shown changed in place
-    void ShowArrivals();
-    void DropArrivals();
-
-    void DeleteItemsTree(const TPaneSelection& Items);
-    void MoveDroppedUrls(TDragDropInfo& DDI);
-    enum class TDropWork { Upload, DownloadToFolder };
-    void StartDropTimer(TDropWork Work);
-    void DropTimer();
-    void UploadDropList(TCustomView& Partner, const std::string& Target, const std::vector<std::string>& Paths);
-    void HookListEvents(THostListView* List);
-    TDraggedRemoteItem DescribeDraggedItem(TPaneItem Item) const;
-    QString DraggedItemUrl(TPaneItem Item) const;
-    TCustomView* Partner();
+    TArrivalBatch FArrivals;
+    void ShowArrivedRows(const std::vector<int>& Rows, bool Changed);
 
     std::unique_ptr<THostConnection> FConnection;
     TRemoteListModel* FModel = nullptr;
@@ -394,27 +377,13 @@ private:
     std::optional<std::vector<std::string>> FFilesToSelect;
     bool FFirstFolderPending = false; // the change to the folder asked for at log-in has not been answered
     QPointer<QTimer> FAutoTransferTimer;
-    QPointer<controls::TTreeCombo> FTreeCombo;
-    // The tree this pane put in the drop-down last, its nodes, and the stamp it left
-    // on the drop-down: while the stamp is still there nobody changed the tree since.
-    std::vector<TFolderTreeNode> FTreeShown;
-    std::vector<controls::TTreeNode*> FTreeNodes;
-    quint64 FTreeStamp = 0;
-    // What the shown tree was built from: the known folders' generation and the
-    // separator; whether it holds nodes for the pane's folder alone.
-    unsigned FTreeKnownGeneration = 0;
-    char FTreeSeperator = 0;
-    bool FTreeHasFolderOnlyNodes = true;
-    void SelectTreeNode(controls::TTreeCombo* Combo, int Node);
-    void RefreshTreeDimming(controls::TTreeCombo* Combo);
+    THostFolderTree FTree;
     TPaneQueue* FQueue = nullptr;
     bool FQueueEnded = false; // the tab is closing: nothing more is queued or started
-    std::string FDropFolder;
-    std::string FDropPaneFolder; // the same folder in pane form
-    std::vector<std::string> FDropList;
-    QPointer<QTimer> FDropTimer;
-    TDropWork FDropWork = TDropWork::Upload;
-    bool FPasting = false;
+    // The parts the pane drives: drag and drop with the clipboard, and the commands
+    // that change things on the server.
+    std::unique_ptr<THostDropHandler> FDrop;
+    std::unique_ptr<THostEditing> FEditing;
     int FActionReason = 0; // a TTransferReason while action downloads run
     std::deque<TActionRequest> FActionRequests;
     std::optional<TActionRequest> FActionCurrent;

@@ -10,13 +10,19 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FolderRowsModel.h
   ${CMAKE_CURRENT_LIST_DIR}/HeaderColumnWidths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HeaderColumnWidths.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostDropHandler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostDropHandler.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostEditing.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostFolderTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostFolderTree.h
   ${CMAKE_CURRENT_LIST_DIR}/HostListView.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostTabCaptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostTabCaptions.h
   ${CMAKE_CURRENT_LIST_DIR}/HostTransfers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HostTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostView.h
-  ${CMAKE_CURRENT_LIST_DIR}/HostViewDragDrop.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HostViewEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostViewParts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListAccessibility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListAccessibility.h
   ${CMAKE_CURRENT_LIST_DIR}/ListItemDelegate.cpp
@@ -34,6 +40,7 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ShellItemMenu.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferPrompts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferPrompts.h
+  ${CMAKE_CURRENT_LIST_DIR}/WaitCursor.h
 )
 target_include_directories(ostrand_ui_views PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_ui_views

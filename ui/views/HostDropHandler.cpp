@@ -1,8 +1,4 @@
-// The host pane's side of drag and drop and the clipboard: what a drag out of the
-// list offers, which rows take a drop, moves of the pane's own items on the server,
-// and the uploads and downloads a drop starts (run from a short timer, after the
-// drag loop has returned).
-#include "ui/views/HostView.h"
+#include "ui/views/HostDropHandler.h"
 
 #include "engine/files/FTPUtils.h"
 #include "ui/dnd/DirectSave.h"
@@ -10,9 +6,7 @@
 #include "ui/model/PaneStatusText.h"
 #include "ui/model/RemoteListModel.h"
 #include "ui/views/HostListView.h"
-
-#include <QPointer>
-#include <QTimer>
+#include "ui/views/HostView.h"
 
 namespace ui {
 
@@ -21,69 +15,80 @@ namespace {
 // The drop timer's delay: the work runs on the event loop, not inside the drop.
 constexpr int DropTimerMs = 10;
 
+void ClearSelection(TCustomView& View)
+{
+    if (View.ListView())
+        View.ListView()->clearSelection();
+}
+
 } // namespace
 
-void THostView::HookListEvents(THostListView* List)
+THostDropHandler::~THostDropHandler()
 {
-    List->OnEditing = [this](int) { return Connected(); };
-    List->OnOLEAllowedEffects = [](TAllowedEffects& Allowed) {
+    if (FDropTimer)
+        delete FDropTimer;
+}
+
+void THostDropHandler::HookList(THostListView& List)
+{
+    List.OnOLEAllowedEffects = [](TAllowedEffects& Allowed) {
         Allowed = TAllowedEffects{TDropEffect::None, TDropEffect::Copy, TDropEffect::Move};
     };
-    List->OnOLEDropSource = [this](TDropSourceInfo& DSI) { OLEDropSource(DSI); };
-    List->OnItemIsDropTarget = [this](TDragDropInfo& DDI, int Row) { return ItemIsDropTarget(DDI, Row); };
-    List->OnOLEDragDrop = [this](TDragDropInfo& DDI) { OLEDragDrop(DDI); };
-    List->OnOLEDropped = [this](const QString& Folder, TDropEffect Effect) { OLEDropped(Folder, Effect); };
+    List.OnOLEDropSource = [this](TDropSourceInfo& DSI) { DropSource(DSI); };
+    List.OnItemIsDropTarget = [this](TDragDropInfo& DDI, int Row) { return ItemIsDropTarget(DDI, Row); };
+    List.OnOLEDragDrop = [this](TDragDropInfo& DDI) { DragDrop(DDI); };
+    List.OnOLEDropped = [this](const QString& Folder, TDropEffect Effect) { Dropped(Folder, Effect); };
 }
 
-QString THostView::DraggedItemUrl(TPaneItem Item) const
+TDraggedRemoteItem THostDropHandler::DescribeDraggedItem(TPaneItem Item) const
 {
-    return DescribeDraggedItem(Item).URL;
-}
-
-TDraggedRemoteItem THostView::DescribeDraggedItem(TPaneItem Item) const
-{
-    const THostConnection& c = *FConnection;
+    const THostConnection& c = FPane.Connection();
     const TRemoteOrigin origin{QString::fromStdString(c.UserName), QString::fromStdString(c.Host), c.Port};
-    return DescribeRemoteItem(origin, QString::fromStdString(RemoteFolderPath(FFolder)),
-                              QString::fromStdString(GetItemName(Item)), *FModel->Entry(Item));
+    return DescribeRemoteItem(origin, QString::fromStdString(FPane.RemoteFolderPath(FPane.GetFolder())),
+                              QString::fromStdString(FPane.GetItemName(Item)), *FPane.Model().Entry(Item));
 }
 
-// ---- clipboard ---------------------------------------------------------------
-
-void THostView::CutToClipboard()
+void THostDropHandler::ForgetDropFolder()
 {
-    DnDCutToClipboard(HostList());
-}
-
-void THostView::CopyToClipboard()
-{
-    DnDCopyToClipboard(HostList());
-}
-
-void THostView::PasteFromClipboard()
-{
-    QPointer<THostView> self(this);
-    FDropFolder = RemoteFolderPath(FFolder);
-    FDropPaneFolder = FFolder;
-    FPasting = true;
-    DnDPasteFromClipboard(HostList());
-    if (!self)
-        return;
-    FPasting = false;
     FDropFolder.clear();
     FDropPaneFolder.clear();
 }
 
+// ---- clipboard ---------------------------------------------------------------
+
+void THostDropHandler::CutToClipboard()
+{
+    DnDCutToClipboard(FPane.HostList());
+}
+
+void THostDropHandler::CopyToClipboard()
+{
+    DnDCopyToClipboard(FPane.HostList());
+}
+
+void THostDropHandler::PasteFromClipboard()
+{
+    QPointer<THostView> pane(&FPane); // this handler goes with the pane
+    FDropFolder = FPane.RemoteFolderPath(FPane.GetFolder());
+    FDropPaneFolder = FPane.GetFolder();
+    FPasting = true;
+    DnDPasteFromClipboard(FPane.HostList());
+    if (!pane)
+        return;
+    FPasting = false;
+    ForgetDropFolder();
+}
+
 // ---- drags out of the list -------------------------------------------------------
 
-void THostView::OLEDropSource(TDropSourceInfo& DSI)
+void THostDropHandler::DropSource(TDropSourceInfo& DSI)
 {
-    DSI.SourceId = HostList()->SourceId();
-    for (TPaneItem r : SelectedItems())
+    DSI.SourceId = FPane.HostList()->SourceId();
+    for (TPaneItem r : FPane.SelectedItems())
         DSI.AddRemoteItem(DescribeDraggedItem(r));
 }
 
-void THostView::OLEDropped(const QString& Folder, TDropEffect)
+void THostDropHandler::Dropped(const QString& Folder, TDropEffect)
 {
     // Reported by another program: only an existing local folder is taken.
     if (!IsExistingFolder(Folder))
@@ -94,31 +99,29 @@ void THostView::OLEDropped(const QString& Folder, TDropEffect)
 
 // ---- drops onto the list ---------------------------------------------------------
 
-bool THostView::ItemIsDropTarget(TDragDropInfo& DDI, TPaneItem Item)
+bool THostDropHandler::ItemIsDropTarget(TDragDropInfo& DDI, TPaneItem Item)
 {
     bool result = false;
-    if (IsFolder(Item)) {
+    if (FPane.IsFolder(Item)) {
         // A folder cannot take itself.
-        const QString url = DraggedItemUrl(Item);
+        const QString url = DescribeDraggedItem(Item).URL;
         result = !DDI.GetText().contains(url) && !DDI.GetURLs().contains(url);
     }
-    FDropFolder = result ? GetItemPath(Item) : std::string();
-    FDropPaneFolder = result ? FFolder + GetItemName(Item) + FSeperator : std::string();
-    if (DDI.GetSourceId() != HostList()->SourceId())
+    FDropFolder = result ? FPane.GetItemPath(Item) : std::string();
+    FDropPaneFolder = result ? FPane.GetFolder() + FPane.GetItemName(Item) + FPane.Seperator() : std::string();
+    if (DDI.GetSourceId() != FPane.HostList()->SourceId())
         DDI.SetEffect(TDropEffect::Copy);
     else
         DDI.Effect = result ? TDropEffect::Move : TDropEffect::None;
     return result;
 }
 
-void THostView::OLEDragDrop(TDragDropInfo& DDI)
+void THostDropHandler::DragDrop(TDragDropInfo& DDI)
 {
-    if (DDI.Entering) {
-        FDropFolder.clear();
-        FDropPaneFolder.clear();
-    }
+    if (DDI.Entering)
+        ForgetDropFolder();
     // The list's own items can only be moved.
-    if (DDI.GetSourceId() == HostList()->SourceId()) {
+    if (DDI.GetSourceId() == FPane.HostList()->SourceId()) {
         DDI.DefaultEffect = TDropEffect::Move;
         if (DDI.Effect != TDropEffect::Move)
             DDI.Effect = TDropEffect::None;
@@ -126,69 +129,68 @@ void THostView::OLEDragDrop(TDragDropInfo& DDI)
     if (!DDI.Dropped)
         return;
     // A paste goes to the pane's folder; a drop onto empty space as well.
-    if (!FPasting && !FListView->indexAt(FListView->viewport()->mapFromGlobal(DDI.Point)).isValid()) {
-        FDropFolder.clear();
-        FDropPaneFolder.clear();
-    }
+    QAbstractItemView* list = FPane.ListView();
+    if (!FPasting && !list->indexAt(list->viewport()->mapFromGlobal(DDI.Point)).isValid())
+        ForgetDropFolder();
     const QStringList& files = DDI.GetFiles();
     for (const QString& skipped : DDI.Skipped())
-        AddLog("Dropped item skipped, its name cannot be read: " + skipped.toStdString(), engine::TLogType::Error);
+        FPane.AddLog("Dropped item skipped, its name cannot be read: " + skipped.toStdString(),
+                     engine::TLogType::Error);
     if (Partner() && !files.isEmpty()) {
         FDropList.clear();
-        FDropList.push_back(FDropPaneFolder.empty() ? FFolder : FDropPaneFolder);
+        FDropList.push_back(FDropPaneFolder.empty() ? FPane.GetFolder() : FDropPaneFolder);
         for (const QString& f : files)
             FDropList.push_back(f.toStdString());
         StartDropTimer(TDropWork::Upload);
     }
     if (DDI.Effect == TDropEffect::Move && !FDropFolder.empty()) {
         MoveDroppedUrls(DDI);
-        FDropFolder.clear();
-        FDropPaneFolder.clear();
+        ForgetDropFolder();
     }
 }
 
 // Items of this very connection dropped onto a folder row are moved there by
 // renames; URLs of another host, port or user are left alone.
-void THostView::MoveDroppedUrls(TDragDropInfo& DDI)
+void THostDropHandler::MoveDroppedUrls(TDragDropInfo& DDI)
 {
-    const THostConnection& c = *FConnection;
+    THostConnection& c = FPane.Connection();
     const std::string target = IncludeSeperator(FDropFolder, '/');
     for (const QString& url : DDI.GetURLs()) {
         if (CarriesLineBreak(url))
             continue;
         std::string user, password, host, path, name;
         int port = 21;
-        if (!ParseURL(url.toStdString(), Options().EMail, user, password, host, port, path, name))
+        if (!ParseURL(url.toStdString(), FPane.Options().EMail, user, password, host, port, path, name))
             continue;
         if (host != c.Host || port != c.Port || user != c.UserName || name.empty())
             continue;
         path = IncludeSeperator(path, '/');
         if (path != target)
-            FConnection->Rename(path + name, target + name, path);
+            c.Rename(path + name, target + name, path);
     }
 }
 
-TCustomView* THostView::Partner()
+TCustomView* THostDropHandler::Partner() const
 {
     TCustomView* partner = nullptr;
-    if (OnTransfer)
-        OnTransfer(this, partner);
+    if (FPane.OnTransfer)
+        FPane.OnTransfer(&FPane, partner);
     return partner;
 }
 
-void THostView::StartDropTimer(TDropWork Work)
+void THostDropHandler::StartDropTimer(TDropWork Work)
 {
     if (FDropTimer)
         delete FDropTimer;
     FDropWork = Work;
-    FDropTimer = new QTimer(this);
+    FDropTimer = new QTimer(&FPane);
     FDropTimer->setSingleShot(true);
     FDropTimer->setInterval(DropTimerMs);
-    connect(FDropTimer, &QTimer::timeout, this, &THostView::DropTimer);
+    QObject::connect(FDropTimer, &QTimer::timeout, &FPane, [this] { DropTimer(); });
     FDropTimer->start();
 }
 
-void THostView::DropTimer()
+void THostDropHandler::DropTimer()
 {
     if (FDropTimer) {
         FDropTimer->deleteLater();
@@ -207,36 +209,29 @@ void THostView::DropTimer()
         QPointer<TCustomView> other(partner);
         partner->ChangeFolder(target);
         if (other)
-            TransferTo(other);
+            FPane.TransferTo(other);
         return;
     }
     UploadDropList(*partner, target, list);
 }
 
-namespace {
-
-void ClearSelection(TCustomView& View)
-{
-    if (View.ListView())
-        View.ListView()->clearSelection();
-}
-
-} // namespace
-
 // The dropped files go up as ordinary uploads from the partner pane's selection,
-// one upload per source folder; this pane comes back to its folder afterwards.
-void THostView::UploadDropList(TCustomView& PartnerView, const std::string& Target,
-                               const std::vector<std::string>& Paths)
+// one upload per source folder; the pane comes back to its folder afterwards. The
+// pane (and this handler with it) may go in every wait: nothing of it is touched
+// after a wait unless it still lives.
+void THostDropHandler::UploadDropList(TCustomView& PartnerView, const std::string& Target,
+                                      const std::vector<std::string>& Paths)
 {
-    QPointer<THostView> self(this);
+    QPointer<THostView> self(&FPane);
     QPointer<TCustomView> partner(&PartnerView);
     ClearSelection(PartnerView);
-    const std::string remembered = FFolder;
-    if (!ChangeFolderAndWait(Target)) {
+    const std::string remembered = FPane.GetFolder();
+    if (!FPane.ChangeFolderAndWait(Target)) {
         // Never upload into another folder than the one the files were dropped on.
         if (self) {
-            AddLog("Dropped files not uploaded: the folder " + Target + " cannot be opened", engine::TLogType::Error);
-            ChangeFolderAndWait(remembered);
+            self->AddLog("Dropped files not uploaded: the folder " + Target + " cannot be opened",
+                         engine::TLogType::Error);
+            self->ChangeFolderAndWait(remembered);
         }
         return;
     }
@@ -253,7 +248,7 @@ void THostView::UploadDropList(TCustomView& PartnerView, const std::string& Targ
         const std::string name = path.substr(cut + 1);
         if (folder != partner->GetFolder()) {
             if (!partner->SelectedItems().empty())
-                partner->TransferTo(this);
+                partner->TransferTo(self);
             if (!self || !partner)
                 return;
             partner->ChangeFolderAndWait(folder);
@@ -272,9 +267,9 @@ void THostView::UploadDropList(TCustomView& PartnerView, const std::string& Targ
     if (!self || !partner)
         return;
     if (!partner->SelectedItems().empty())
-        partner->TransferTo(this);
+        partner->TransferTo(self);
     if (self)
-        ChangeFolderAndWait(remembered);
+        self->ChangeFolderAndWait(remembered);
 }
 
 } // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+// The host pane's commands that change things on the server: new folders, renames
+// (by command and in place), permissions and the recursive delete. The pane owns
+// it; it works through the pane's public operations and its connection. Every
+// command takes the items it works on as identities before its first question or
+// wait, and does nothing more once the pane has gone.
+#include "ui/model/PaneSelection.h"
+#include "ui/views/CustomView.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+class THostView;
+
+class THostEditing {
+public:
+    explicit THostEditing(THostView& Pane) : FPane(Pane) {}
+    THostEditing(const THostEditing&) = delete;
+    THostEditing& operator=(const THostEditing&) = delete;
+
+    // Path in pane form; the folder is listed again.
+    void CreateFolder(const std::string& Path);
+    // Server paths; the folder is listed again.
+    void RenameItem(const std::string& OldName, const std::string& NewName);
+    // A caption edited in place: the server is asked to rename the item (the row
+    // keeps its caption until the server confirms).
+    void RenameEdited(TPaneItem Item, const std::string& NewName);
+    // The same permission bits for every item still listed, then the folder is listed again.
+    void ChangeAttributes(const TPaneSelection& Items, uint16_t Bits);
+    // Asks, then deletes the selection (folders with all they hold); false when nothing is selected.
+    bool DeleteSelected();
+    // The properties of the selected rows; the permissions change when CanChange and
+    // the user changed them. False when nothing is selected or the dialog was cancelled.
+    bool ShowProperties(bool CanChange);
+
+private:
+    void DeleteItemsTree(const TPaneSelection& Items);
+    void Pump();
+
+    THostView& FPane;
+};
+
+} // namespace ui
