@@ -95,6 +95,9 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
 
 THostView::~THostView()
 {
+    // Action downloads still running end quietly: nothing more reaches the pane.
+    if (FActionJob)
+        FActionJob->Abandon();
     if (FAutoTransferTimer)
         delete FAutoTransferTimer;
     if (FDropTimer)
@@ -311,9 +314,8 @@ void THostView::Stop()
     FBusy = false;
     // Action downloads: none is started any more, and the running one counts as
     // failed now (an aborted download may never report its end).
-    FActionRequests.clear();
-    if (FActionCurrent)
-        ActionDownloadEnded(false); // its own (aborted) end, later, reaches nobody
+    if (FActionJob)
+        FActionJob->Stop(); // its own (aborted) end, later, reaches nobody
     if (BuildingList) {
         BuildingList = false;
         return;
@@ -579,8 +581,18 @@ std::string THostView::LastErrorLine() const
 void THostView::LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix)
 {
     AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
+    TellDownloadLeftOut(Name, Reason);
+}
+
+void THostView::TellDownloadLeftOut(const std::string& Name, const std::string& Reason)
+{
     if (Hooks.DownloadLeftOut)
         Hooks.DownloadLeftOut(Name, Reason);
+}
+
+void THostView::ReportJobState(int State)
+{
+    ReportState(State, static_cast<int>(SelectedItems().size()));
 }
 
 // ---- folders ---------------------------------------------------------------
