@@ -1,94 +1,17 @@
-// The host pane's side of its transfers: the jobs it starts from its entry points
-// (ui/transfer), and its side of sharing its connection with its queue.
+// The host pane's side of sharing its connection with its queue: the batches its
+// transfer jobs build, their items queued, and the action downloads' turn on it.
 #include "ui/views/HostView.h"
 
-#include "ui/model/PaneStatusText.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/model/PaneState.h"
 #include "ui/session/PaneTransferQueue.h"
-#include "ui/transfer/TransferJob.h"
-#include "ui/transfer/TransferOptions.h"
-#include "ui/views/TransferPrompts.h"
 
 #include <QPointer>
 
 #include <utility>
 
 namespace ui {
-
-// ---- the entry points: each starts a job -------------------------------------
-
-bool THostView::CopyFrom(TCustomView* Source)
-{
-    if (!Source || !FConnection->Connected() || !FConnection->LoggedIn())
-        return false;
-    TPaneTransferPrompts prompts(FListView);
-    TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
-    TTransferJob(*this, decider).Upload(*Source);
-    return true;
-}
-
-bool THostView::SelectionMeetsServerFolder(TCustomView& Source)
-{
-    return TTransferJob::SelectionMeetsServerFolder(*this, Source);
-}
-
-void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider)
-{
-    TTransferJob(*this, Decider).QueueUploadFolder(Source, Target);
-}
-
-bool THostView::TransferTo(TCustomView* Dest)
-{
-    return Dest && TransferInto(Dest, Dest->GetFolder(), TakeSelection());
-}
-
-bool THostView::TransferToFolder(const std::string& Folder)
-{
-    return TransferToFolder(Folder, TakeSelection());
-}
-
-bool THostView::TransferToFolder(const std::string& Folder, const TPaneSelection& Selection)
-{
-    return !Folder.empty() && TransferInto(nullptr, IncludeSeperator(Folder, '/'), Selection);
-}
-
-bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const TPaneSelection& Selection)
-{
-    if (!FConnection->Connected())
-        return false;
-    TPaneTransferPrompts prompts(FListView);
-    TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
-    TTransferJob(*this, decider).Download(Dest, Folder, Selection);
-    return true;
-}
-
-void THostView::QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider)
-{
-    TTransferJob(*this, Decider).QueueDownloadFolder(Dest, Target, TakeSelection());
-}
-
-bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
-{
-    // Taken before the first question: the list may change while one is open.
-    const TPaneSelection selection = TakeSelection();
-    const std::string localFolder = LocalView ? LocalView->GetFolder() : std::string();
-    TPaneTransferPrompts prompts(FListView);
-    TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
-    auto job = std::make_shared<TActionDownloadJob>(static_cast<ITransferJobHost&>(*this), Reason);
-    job->OnEnded = [this](const std::vector<std::string>& Files, TTransferReason Why) {
-        if (OnTransferred)
-            OnTransferred(this, Files, Why);
-    };
-    QPointer<THostView> self(this);
-    const bool started = job->Start(selection, localFolder, decider);
-    if (self && started && job->Fetching())
-        FActionJob = std::move(job);
-    return started;
-}
-
-// ---- sharing the connection with the queue -----------------------------------
 
 TTransferBatch THostView::TransferBatch(uint8_t Direction, const std::string& DestFolder,
                                         engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView)

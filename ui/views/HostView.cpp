@@ -584,17 +584,6 @@ void THostView::LeaveOutOfDownload(const std::string& Name, const std::string& R
     TellDownloadLeftOut(Name, Reason);
 }
 
-void THostView::TellDownloadLeftOut(const std::string& Name, const std::string& Reason)
-{
-    if (Hooks.DownloadLeftOut)
-        Hooks.DownloadLeftOut(Name, Reason);
-}
-
-void THostView::ReportJobState(int State)
-{
-    ReportState(State, static_cast<int>(SelectedItems().size()));
-}
-
 // ---- folders ---------------------------------------------------------------
 
 std::string THostView::RemoteFolderPath(const std::string& Folder) const

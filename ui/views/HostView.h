@@ -276,8 +276,8 @@ private:
     void CancelFill();
     void Pump() override;
     std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
-    // Transfer jobs (HostTransfers.cpp): what they need of the pane, and its side of
-    // sharing the connection with its queue.
+    // Transfer jobs: what they need of the pane (HostTransferJobs.cpp), and its side
+    // of sharing the connection with its queue (HostTransfers.cpp).
     bool TransferInto(TCustomView* Dest, const std::string& Folder, const TPaneSelection& Selection);
     ITransferJobPane& JobPane() override { return *this; }
     void TellDownloadLeftOut(const std::string& Name, const std::string& Reason) override;

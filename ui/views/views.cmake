@@ -11,6 +11,7 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HeaderColumnWidths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HeaderColumnWidths.h
   ${CMAKE_CURRENT_LIST_DIR}/HostListView.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostTransferJobs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostTransfers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostView.cpp
