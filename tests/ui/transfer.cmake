@@ -18,3 +18,11 @@ ostrand_add_test(ui_transfer_real_server_test
   LIBS ostrand_ui_transfer ostrand_engine_core ostrand_test_support Qt6::Core
   LABELS ui network)
 target_include_directories(ui_transfer_real_server_test PRIVATE ${PROJECT_SOURCE_DIR})
+
+# The transfer jobs without a widget: panes that go mid-question, the end reported
+# once; the action downloads against a real server on loopback.
+ostrand_add_test(ui_transfer_job_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transfer/TransferJobTest.cpp
+  LIBS ostrand_ui_transfer ostrand_ui_session ostrand_test_support Qt6::Core
+  LABELS ui network)
+target_include_directories(ui_transfer_job_test PRIVATE ${PROJECT_SOURCE_DIR})

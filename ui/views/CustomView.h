@@ -6,6 +6,7 @@
 #include "engine/transfer/TransferLinks.h"
 #include "ui/model/Options.h"
 #include "ui/model/PaneSelection.h"
+#include "ui/transfer/TransferJobPanes.h"
 #include "ui/views/PaneStatusBar.h"
 
 #include <QAbstractItemView>
@@ -32,7 +33,7 @@ using TPerformDoubleClickEvent = std::function<void(TCustomView* Sender, TPaneIt
 using TUpdateStateEvent = std::function<void(TCustomView* Sender, int State, int NumSelected)>;
 using TTransferEvent = std::function<void(TCustomView* Sender, TCustomView*& Destination)>;
 
-class TCustomView : public QObject, public engine::TTransferDestView {
+class TCustomView : public QObject, public engine::TTransferDestView, public ITransferJobPane {
     Q_OBJECT
 public:
     // Owner: the tab page; the status bar is placed on it.
@@ -49,14 +50,14 @@ public:
     QAbstractItemView* ListView() const { return FListView; }
     TPaneStatusBar* StatusBar() const { return FStatusBar; }
     QWidget* Owner() const { return FOwner; }
-    char Seperator() const { return FSeperator; }
+    char Seperator() const override { return FSeperator; }
 
     // The settings the pane reads (sizes in bytes, dot files...); the main
     // window's record, else the defaults.
     void SetOptions(const TOptions* Options) { FOptions = Options; }
-    const TOptions& Options() const;
+    const TOptions& Options() const override;
 
-    std::string GetFolder();
+    std::string GetFolder() override;
     virtual void SetFolder(const std::string& Value);
     virtual std::string GetMask() const = 0;
     virtual void SetMask(const std::string& Value);
@@ -65,14 +66,14 @@ public:
     virtual bool OpenItem(TPaneItem Item) = 0;
     void PerformDoubleClick(TPaneItem Item);
 
-    virtual std::string GetItemName(TPaneItem Item) const = 0;
+    std::string GetItemName(TPaneItem Item) const override = 0;
     virtual std::string GetItemPath(TPaneItem Item) const = 0;
-    virtual bool IsFolder(TPaneItem Item) const = 0;
+    bool IsFolder(TPaneItem Item) const override = 0;
     virtual bool IsLink(TPaneItem Item) const = 0;
-    virtual int64_t GetItemSize(TPaneItem Item) const = 0;
-    virtual double GetItemDate(TPaneItem Item) const = 0;
-    virtual bool ChangeFolder(const std::string& Path) = 0;
-    virtual bool ChangeFolderAndWait(const std::string& Path) = 0;
+    int64_t GetItemSize(TPaneItem Item) const override = 0;
+    double GetItemDate(TPaneItem Item) const override = 0;
+    bool ChangeFolder(const std::string& Path) override = 0;
+    bool ChangeFolderAndWait(const std::string& Path) override = 0;
     virtual bool UpLevel() = 0;
     virtual bool CreateFolder(const std::string& Path, bool EditName) = 0;
     virtual bool DeleteSelected(bool Confirm) = 0;
@@ -83,14 +84,14 @@ public:
     bool RenameSelected();
     // A caption is being edited in place.
     virtual bool IsEditing() const { return false; }
-    void SelectAll();
+    void SelectAll() override;
     void InvertSelection();
     virtual bool Refresh() = 0;
     virtual bool RenameItem(const std::string& OldName, const std::string& NewName) = 0;
     virtual bool TransferTo(TCustomView* Dest);
 
     // Rows of the list, selected rows in list order, the focused row (-1: none).
-    int RowCount() const;
+    int RowCount() const override;
     std::vector<TPaneItem> SelectedItems() const;
     TPaneItem FocusedItem() const;
     void SelectItem(TPaneItem Item, bool Selected = true);
@@ -101,14 +102,18 @@ public:
     // The selection as item identities, in list order: what a command takes before
     // its first prompt or wait, and works from afterwards (ui/model/PaneSelection.h).
     TPaneItemId ItemId(TPaneItem Item) const;
-    TPaneSelection TakeSelection() const;
+    TPaneSelection TakeSelection() const override;
     // The row now showing Id; -1 when the pane shows another folder or no such row.
     TPaneItem FindItem(const TPaneItemId& Id) const;
     // Whether the item is still there: by default, in the shown rows when the pane
     // still shows its folder (true when it cannot tell).
-    virtual bool StillListed(const TPaneItemId& Id) const;
+    bool StillListed(const TPaneItemId& Id) const override;
     // Selects exactly the rows of Items that are still shown.
     void SelectOnly(const TPaneSelection& Items);
+
+    // A transfer job's view of the pane.
+    QObject* JobObject() override { return this; }
+    engine::TTransferDestView* JobDestView() override { return this; }
 
     void UpdateStatus();
     int64_t TotalBytes() const { return FTotalBytes; }

@@ -57,6 +57,9 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
 
 THostView::~THostView()
 {
+    // Action downloads still running end quietly: nothing more reaches the pane.
+    if (FActionJob)
+        FActionJob->Abandon();
     if (FAutoTransferTimer)
         delete FAutoTransferTimer;
     ClearCache();
@@ -256,9 +259,8 @@ void THostView::Stop()
     FBusy = false;
     // Action downloads: none is started any more, and the running one counts as
     // failed now (an aborted download may never report its end).
-    FActionRequests.clear();
-    if (FActionCurrent)
-        ActionDownloadEnded(false); // its own (aborted) end, later, reaches nobody
+    if (FActionJob)
+        FActionJob->Stop(); // its own (aborted) end, later, reaches nobody
     if (BuildingList) {
         BuildingList = false;
         return;
@@ -516,8 +518,7 @@ std::string THostView::LastErrorLine() const
 void THostView::LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix)
 {
     AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
-    if (Hooks.DownloadLeftOut)
-        Hooks.DownloadLeftOut(Name, Reason);
+    TellDownloadLeftOut(Name, Reason);
 }
 
 // ---- folders ---------------------------------------------------------------

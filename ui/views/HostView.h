@@ -13,9 +13,8 @@
 #include "ui/model/RemotePathStyle.h"
 #include "ui/session/HostConnection.h"
 #include "ui/session/PaneQueue.h"
-#include "ui/transfer/TransferDecision.h"
-#include "ui/transfer/TransferItemBuilder.h"
-#include "ui/transfer/TransferPlanning.h"
+#include "ui/transfer/ActionDownloadJob.h"
+#include "ui/transfer/TransferJob.h"
 #include "ui/views/CustomView.h"
 #include "ui/views/HostFolderTree.h"
 
@@ -25,11 +24,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -70,7 +67,7 @@ struct THostViewHooks {
 // Every host pane, in creation order.
 extern std::vector<THostView*> HostViews;
 
-class THostView : public TCustomView {
+class THostView : public TCustomView, private ITransferJobHost {
     Q_OBJECT
 public:
     // Without a connection the pane makes its own over the engine's component.
@@ -93,7 +90,7 @@ public:
     const TBoundedLog<engine::TLogType>& LogEntries() const { return FLog; }
     const std::string& SiteName() const { return FSiteName; }
     void SetSiteName(const std::string& Value);
-    THostConnection& Connection() const { return *FConnection; }
+    THostConnection& Connection() const override { return *FConnection; }
     TRemoteListModel& Model() const { return *FModel; }
     class THostListView* HostList() const;
     bool IsEditing() const override;
@@ -156,11 +153,11 @@ public:
     void ReloadFolder(const std::string& Path);
     void UncacheFolder(const std::string& Path);
     void ClearCache();
-    std::string RemoteFolderPath(const std::string& Folder) const;
+    std::string RemoteFolderPath(const std::string& Folder) const override;
     std::string RemoteFilePath(const std::string& Folder, const std::string& Name) const;
-    void AddLog(const std::string& Message, engine::TLogType Type);
+    void AddLog(const std::string& Message, engine::TLogType Type) override;
     // The newest error line of the pane's log (a server's refusal, say); empty when none.
-    std::string LastErrorLine() const;
+    std::string LastErrorLine() const override;
     // Logs why Name is left out of a download and tells Hooks.DownloadLeftOut.
     void LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix);
     void SortItems();
@@ -209,6 +206,7 @@ public:
 
     // Transfers: CopyFrom uploads Source's selection into the shown folder,
     // TransferTo downloads the selection into Dest's folder; folders are walked.
+    // Each starts a transfer job (ui/transfer/TransferJob.h).
     // In automation mode an upload sends the files of the source's folder only.
     bool AutomationMode = false;
     bool TransferTo(TCustomView* Dest) override;
@@ -224,10 +222,11 @@ public:
     // folder deeper than MaxWalkDepth below the shown one, and none it has walked
     // already; each such folder is named in the log, and what was queued stays.
     void QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider);
-    static constexpr int MaxWalkDepth = 64;
+    static constexpr int MaxWalkDepth = TTransferJob::MaxWalkDepth;
 
     // Action downloads (Download Now into LocalView's folder; Open and View into the
-    // private folder), fetched one after another on the pane's own connection.
+    // private folder), fetched one after another on the pane's own connection by a
+    // job the pane holds (ui/transfer/ActionDownloadJob.h).
     // OnTransferred gets the files that arrived; false when nothing was started.
     bool DownloadSelected(TCustomView* LocalView, TTransferReason Reason);
     std::function<void(THostView* Sender, const std::vector<std::string>& FileNames, TTransferReason Reason)>
@@ -265,36 +264,30 @@ private:
     // Ends a fill that is pausing further up the stack; its rows would index a
     // listing that changed.
     void CancelFill();
-    void Pump();
+    void Pump() override;
     std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
-    // Transfer building (HostTransfers.cpp).
-    void QueueUploadFiles(TCustomView& Source, const TPaneSelection& Selection, const std::string& Target,
-                          TTransferDecider& Decider);
-    struct TFolderWalk {
-        int Depth = 0;                 // folders below the one the walk began in
-        std::set<std::string> Visited; // pane-form folders walked so far
-    };
-    void QueueDownloadItems(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
-                            const TPaneSelection& Selection, TFolderWalk& Walk);
-    void QueueDownloadFiles(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider,
-                            const TPaneSelection& Selection);
+    // Transfer jobs: what they need of the pane (HostTransferJobs.cpp), and its side
+    // of sharing the connection with its queue (HostTransfers.cpp).
     bool TransferInto(TCustomView* Dest, const std::string& Folder, const TPaneSelection& Selection);
+    ITransferJobPane& JobPane() override { return *this; }
+    void TellDownloadLeftOut(const std::string& Name, const std::string& Reason) override;
+    unsigned FailureCount() const override { return FFailures; }
+    void ReportJobState(int State) override;
+    bool UploadsShownFilesOnly() const override { return AutomationMode; }
     // What every item of a batch this pane queues shares: its log-in, the direction,
     // the destination and the panes.
     TTransferBatch TransferBatch(uint8_t Direction, const std::string& DestFolder,
-                                 engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView);
+                                 engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView) override;
     // The pane's side of sharing its connection with its queue (through the lease).
-    void BeginBuilding(bool WalkSharesConnection); // a batch is being built
-    void EndBuilding();                            // the batch is built
-    bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item);
-    void StartQueue();
+    void BeginBuilding(bool WalkSharesConnection) override; // a batch is being built
+    void EndBuilding() override;                            // the batch is built
+    bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item) override;
+    void StartQueue() override;
     bool QueueHasWork() const; // items pending or running in the pane's queue
     // No action downloads run and the queue is not on the connection.
-    bool ConnectionFreeForActions() const;
-    void TakeConnectionForActions(TTransferReason Reason); // Download Now, Open, View start fetching on it
-    void GiveConnectionBackFromActions();                  // they ended: a waiting queue goes on
-    void StartNextActionDownload();
-    void ActionDownloadEnded(bool Success);
+    bool ConnectionFreeForActions() const override;
+    void TakeConnectionForActions(TTransferReason Reason) override; // Download Now, Open, View start fetching on it
+    void GiveConnectionBackFromActions() override;                  // they ended: a waiting queue goes on
 
     void FTPAbort();
     void FTPCantLogIn();
@@ -335,7 +328,7 @@ private:
     bool FQueueRanWhenBuildBegan = false;
     // Lists Path for a walk that shares the connection: once nothing of the queue
     // runs on it, the listing has it to itself; the queue goes on when it is done.
-    bool ListForWalk(const std::string& Path);
+    bool ListForWalk(const std::string& Path) override;
     // The pane's connection is the queue's now (its items run or wait on it).
     bool QueueHoldsConnection() const
     {
@@ -384,14 +377,8 @@ private:
     // that change things on the server.
     std::unique_ptr<THostDropHandler> FDrop;
     std::unique_ptr<THostEditing> FEditing;
-    int FActionReason = 0; // a TTransferReason while action downloads run
-    std::deque<TActionRequest> FActionRequests;
-    std::optional<TActionRequest> FActionCurrent;
-    unsigned FActionFailuresBefore = 0; // FFailures when the running action download started
-    std::vector<std::string> FActionFiles;
-    // Hears the running action download's commands; let go of when it ends, so the
-    // end of a download given up on (Stop) reaches nobody.
-    std::shared_ptr<engine::TCommandListener> FActionListener;
+    int FActionReason = 0;                          // a TTransferReason while action downloads run
+    std::shared_ptr<TActionDownloadJob> FActionJob; // the last one started
 };
 
 } // namespace ui
