@@ -378,8 +378,8 @@ void TMainAutomationTarget::Upload(const std::string& LocalFileName, const std::
     if (!queue)
         throw std::runtime_error("No transfer queue for the current host view");
     // A duplicate of a waiting item is refused and freed; the waiting one still runs.
+    // Adding it made the progress window.
     queue->Add(item);
-    engine::TransferWindows().EnsureProgressWindow();
     queue->RunNext();
 }
 
