@@ -5,6 +5,7 @@
 #include "ui/model/LocalFilesModel.h"
 #include "ui/model/Pace.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
+#include <vector>
 
 using namespace ui;
 
@@ -60,6 +63,15 @@ TEST(Pace, ARunAskedForJustBeforeItsTimeStillComes)
     EXPECT_EQ(runs, 1);
 }
 
+// The names the model shows under Parent, in row order, one space between.
+std::string RowNames(const QFileSystemModel& Model, const QModelIndex& Parent)
+{
+    QStringList names;
+    for (int row = 0; row < Model.rowCount(Parent); ++row)
+        names << Model.index(row, 0, Parent).data().toString();
+    return names.join(QLatin1Char(' ')).toStdString();
+}
+
 // The local list's re-sort after files arrived, asked for just before its time:
 // it comes, and the list is in order again.
 TEST(Pace, TheLocalListsResortForArrivalsComesWhenAskedForJustInTime)
@@ -71,17 +83,37 @@ TEST(Pace, TheLocalListsResortForArrivalsComesWhenAskedForJustInTime)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     TLocalFilesModel model;
+    // As while a transfer writes into the shown folder: the arrival comes through
+    // AddEntries alone, and no watcher finds it on its own at a time of its own.
+    model.setOption(QFileSystemModel::DontWatchForChanges, true);
+    // While the folder is read, each re-sort the model asks for is due at once.
+    model.SortPace().Clock = [] { return qint64(-1); };
     QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
     const QModelIndex root = model.setRootPath(dir.path());
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 && model.rowCount(root) == 2; }, 20000));
+    // The rows read are in order now. A re-sort the model queued for them and has
+    // already posted runs now as well; one whose timer still runs is the one it
+    // queues for the arrival below too, so for the arrival it asks exactly once.
     model.sort(0);
-    // Re-sorts the model asked for itself while it read the folder are not this one.
-    model.SortPace().Cancel();
+    QCoreApplication::sendPostedEvents(&model, QEvent::MetaCall);
+    ASSERT_EQ(RowNames(model, root), "a.txt b.txt");
+
+    QFile arrived(dir.filePath(QStringLiteral("0.txt")));
+    ASSERT_TRUE(arrived.open(QIODevice::WriteOnly));
+    arrived.close();
+    // 299 ms have passed when the model asks for its re-sort; a moment later 301 have.
+    std::vector<qint64> reads;
+    model.SortPace().Clock = [&, readings = Readings({299, 301})]() mutable {
+        reads.push_back(readings());
+        return reads.back();
+    };
     QSignalSpy sorted(&model, &QAbstractItemModel::layoutChanged);
-    model.SortPace().Clock = Readings({299, 301});
-    model.sort(0); // the model's own re-sort for what arrived: it waits for the batch's time
-    EXPECT_TRUE(model.SortPace().Waiting());
+    model.AddEntries(dir.path(), {QStringLiteral("0.txt")});
+    ASSERT_EQ(RowNames(model, root), "a.txt b.txt 0.txt") << "the arrival joins unsorted";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model.SortPace().Waiting() && sorted.count() > 0; }, 10000));
+    EXPECT_EQ(RowNames(model, root), "0.txt a.txt b.txt");
+    // It was asked for once, not yet due: the re-sort came from the wait.
+    EXPECT_EQ(reads, std::vector<qint64>({299}));
 }
 
 } // namespace
