@@ -19,7 +19,7 @@ bool THostView::CopyFrom(TCustomView* Source)
         return false;
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
-    TTransferJob(*this, decider).Upload(*Source);
+    TTransferJob(FShare, decider).Upload(*Source);
     return true;
 }
 
@@ -30,7 +30,7 @@ bool THostView::SelectionMeetsServerFolder(TCustomView& Source)
 
 void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider)
 {
-    TTransferJob(*this, Decider).QueueUploadFolder(Source, Target);
+    TTransferJob(FShare, Decider).QueueUploadFolder(Source, Target);
 }
 
 bool THostView::TransferTo(TCustomView* Dest)
@@ -54,13 +54,13 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
         return false;
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
-    TTransferJob(*this, decider).Download(Dest, Folder, Selection);
+    TTransferJob(FShare, decider).Download(Dest, Folder, Selection);
     return true;
 }
 
 void THostView::QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider)
 {
-    TTransferJob(*this, Decider).QueueDownloadFolder(Dest, Target, TakeSelection());
+    TTransferJob(FShare, Decider).QueueDownloadFolder(Dest, Target, TakeSelection());
 }
 
 bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
@@ -70,7 +70,7 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
     const std::string localFolder = LocalView ? LocalView->GetFolder() : std::string();
     TPaneTransferPrompts prompts(FListView);
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
-    auto job = std::make_shared<TActionDownloadJob>(static_cast<ITransferJobHost&>(*this), Reason);
+    auto job = std::make_shared<TActionDownloadJob>(FShare, Reason);
     job->OnEnded = [this](const std::vector<std::string>& Files, TTransferReason Why) {
         if (OnTransferred)
             OnTransferred(this, Files, Why);
@@ -80,17 +80,6 @@ bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)
     if (self && started && job->Fetching())
         FActionJob = std::move(job);
     return started;
-}
-
-void THostView::TellDownloadLeftOut(const std::string& Name, const std::string& Reason)
-{
-    if (Hooks.DownloadLeftOut)
-        Hooks.DownloadLeftOut(Name, Reason);
-}
-
-void THostView::ReportJobState(int State)
-{
-    ReportState(State, static_cast<int>(SelectedItems().size()));
 }
 
 } // namespace ui

@@ -1,7 +1,5 @@
 #include "ui/views/HostView.h"
 
-#include "ui/session/PaneTransferQueue.h"
-
 #include "engine/files/DebugLog.h"
 #include "engine/files/FTPUtils.h"
 #include "engine/transfer/TransferItem.h"
@@ -39,6 +37,7 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
     : TCustomView(Owner),
       FIdleReport(IdleReportMs, [this] { ReportState(usIdle); }),
       FArrivals(ArrivalsBatchMs, [this](std::vector<int> Rows, bool Changed) { ShowArrivedRows(Rows, Changed); }),
+      FShare(*this),
       FDrop(std::make_unique<THostDropHandler>(*this)),
       FEditing(std::make_unique<THostEditing>(*this))
 {
@@ -46,11 +45,8 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
     setObjectName(QStringLiteral("HostView"));
     HostViews.push_back(this);
     ProcessMessages = [] { QCoreApplication::processEvents(); };
-    // A folder that waits for the connection looks again whenever something it waits on changes.
-    connect(this, &THostView::StateChanged, this, [this] { PostFolderCheck(); });
     CreateListView(Owner);
     FConnection = Connection ? std::move(Connection) : std::make_unique<TFTPHostConnection>(this);
-    ShareConnectionWithQueue();
     SetSiteName("Disconnected");
     BindConnection();
 }
@@ -63,10 +59,7 @@ THostView::~THostView()
     if (FAutoTransferTimer)
         delete FAutoTransferTimer;
     ClearCache();
-    if (FQueue) {
-        FQueue->Release();
-        FQueue = nullptr;
-    }
+    FShare.ReleaseQueue();
     // The connection lets go of its component here (deleted later), before the
     // Qt children of the pane go.
     FConnection.reset();
@@ -233,29 +226,18 @@ void THostView::StartConnect(const engine::TLoginRecord& Login, const std::strin
 void THostView::Disconnect()
 {
     FLogInPending = false;
-    QPointer<THostView> self(this);
-    if (FLease.QueueOnIt() && FQueue) {
-        if (Hooks.ShowStatus)
-            Hooks.ShowStatus("Cancelling all pending files...");
-        FQueue->CancelWaiting();
-        FQueue->AbortRunning();
-        if (Hooks.ListFinished)
-            Hooks.ListFinished(FQueue);
-        if (!self)
-            return;
-    }
+    if (!FShare.CancelQueueOnConnection())
+        return; // the pane went
     FConnection->Logout();
 }
 
 void THostView::Stop()
 {
     FLogInPending = false;
-    if (FFolderWaiting && !FLease.Holds(engine::TLeaseUse::Folder)) {
-        // Only the folder waiting for the connection is given up: the transfer on
-        // the connection goes on (a second Stop stops it).
-        DropWaitingFolder();
+    // Only a folder waiting for the connection is given up: the transfer on the
+    // connection goes on (a second Stop stops it).
+    if (FShare.DropFolderStillWaiting())
         return;
-    }
     FBusy = false;
     // Action downloads: none is started any more, and the running one counts as
     // failed now (an aborted download may never report its end).
@@ -265,12 +247,8 @@ void THostView::Stop()
         BuildingList = false;
         return;
     }
-    if (FLease.QueueOnIt() && FQueue) {
-        if (!FQueue->AbortRunning())
-            FConnection->Abort();
-    } else {
+    if (!FShare.AbortQueueOnConnection())
         FConnection->Abort();
-    }
 }
 
 // ---- connection events -----------------------------------------------------
@@ -356,11 +334,11 @@ void THostView::FTPDisconnect()
     FPWDAskedAhead = false;
     FStrayFolderReplies = 0;
     QPointer<THostView> alive(this);
-    DropWaitingFolder();
+    FShare.DropWaitingFolder();
     if (!alive)
         return;
     AddLog("Disconnected", engine::TLogType::Info);
-    if (FQueue && FQueue->HasWork()) {
+    if (FShare.QueueHasWork()) {
         emit StateChanged(); // a walk waiting for the connection goes on (and fails)
         return;              // the queue still needs what the pane shows
     }
@@ -385,11 +363,7 @@ void THostView::FTPDisconnect()
         FStatusBar->SetPanelText(i, QString());
     SetSiteName("Disconnected");
     ClearTree();
-    if (FQueue) {
-        TPaneQueue* queue = FQueue;
-        FQueue = nullptr;
-        queue->Release();
-    }
+    FShare.ReleaseQueue();
     try {
         ReportState(usDisconnected);
     } catch (...) {
@@ -518,7 +492,7 @@ std::string THostView::LastErrorLine() const
 void THostView::LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix)
 {
     AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
-    TellDownloadLeftOut(Name, Reason);
+    FShare.TellDownloadLeftOut(Name, Reason);
 }
 
 // ---- folders ---------------------------------------------------------------
@@ -548,8 +522,8 @@ bool THostView::ChangeFolder(const std::string& PathIn)
     }
     const std::string Path = IncludeSeperator(PathIn, FSeperator);
     if (!FFolderCache.Contains(Path)) {
-        if (QueueHoldsConnection())
-            return OpenWhenConnectionFree(Path);
+        if (FShare.QueueHoldsConnection())
+            return FShare.OpenWhenConnectionFree(Path);
         QPointer<THostView> self(this);
         // A download's walk lists its folders one after another while its items
         // run: the pane is building a batch, not waiting on the user's behalf. It
@@ -569,8 +543,8 @@ bool THostView::ChangeFolder(const std::string& PathIn)
     }
     std::shared_ptr<TRemoteListing> listing = FFolderCache.Listing(Path);
     if (!listing) {
-        if (QueueHoldsConnection())
-            return OpenWhenConnectionFree(Path);
+        if (FShare.QueueHoldsConnection())
+            return FShare.OpenWhenConnectionFree(Path);
         FConnection->List(Path, Options().ListHidden ? "-latr" : "");
         UpdateTree();
         return true;
@@ -584,96 +558,6 @@ bool THostView::ChangeFolder(const std::string& PathIn)
         return true;
     UpdateTree();
     return true;
-}
-
-bool THostView::OpenWhenConnectionFree(const std::string& Path)
-{
-    // A walk builds its batch from the folder shown: nothing else is opened meanwhile.
-    if (Building()) {
-        UpdateTree();
-        return false;
-    }
-    // The queue runs its transfers on the connection: the folder opens once the files
-    // running or queued ahead there have ended (the queue starts no others until it
-    // is shown), and the pane is busy until then.
-    QPointer<THostView> self(this);
-    ReportState(usBusy);
-    if (!self)
-        return false;
-    FBusy = true;
-    FRequestedFolder = Path;
-    FFolderWaiting = Path;
-    FLease.Ask(engine::TLeaseUse::Folder);
-    UpdateTree();
-    AddLog("Opening " + RemoteFolderPath(Path) + " when the transfer on this connection has ended.",
-           engine::TLogType::Info);
-    if (self)
-        PostFolderCheck(); // the queue may be between two files already
-    return true;
-}
-
-void THostView::PostFolderCheck()
-{
-    if (!FFolderWaiting || FFolderCheckPosted)
-        return;
-    FFolderCheckPosted = true;
-    QTimer::singleShot(0, this, [this] {
-        FFolderCheckPosted = false;
-        CheckWaitingFolder();
-    });
-}
-
-void THostView::CheckWaitingFolder()
-{
-    if (!FFolderWaiting)
-        return;
-    const std::string path = *FFolderWaiting;
-    QPointer<THostView> self(this);
-    if (FLease.Holds(engine::TLeaseUse::Folder)) {
-        const std::optional<bool> outcome = WaitOutcome(path, FFolderFailuresBefore);
-        if (!outcome)
-            return;
-        // Listed, or it cannot be: the queue has the connection back.
-        if (*outcome && FFolder != path)
-            ChangeFolder(path); // listed for another folder than the one shown: shown now
-        if (self)
-            DropWaitingFolder();
-        return;
-    }
-    if (!FConnection->Connected()) {
-        DropWaitingFolder();
-        return;
-    }
-    // Nothing of the queue runs on the connection or is queued ahead on it any more.
-    if (!FLease.Grant(engine::TLeaseUse::Folder))
-        return;
-    FBusy = false;
-    FFolderFailuresBefore = FFailures;
-    FFailedFolder.clear();
-    const bool started = ChangeFolder(path);
-    if (!self)
-        return;
-    if (!started)
-        DropWaitingFolder();
-    else
-        PostFolderCheck(); // a listing at hand is shown already
-}
-
-void THostView::DropWaitingFolder()
-{
-    if (!FFolderWaiting)
-        return;
-    const bool listing = FLease.Holds(engine::TLeaseUse::Folder);
-    FFolderWaiting.reset();
-    QPointer<THostView> self(this);
-    if (!listing) {
-        // Given up before it had the connection: the rows shown are still the folder's.
-        FBusy = false;
-        ReportState(usIdle, int(SelectedItems().size()));
-        if (!self)
-            return;
-    }
-    FLease.GiveBack(engine::TLeaseUse::Folder); // the queue goes on
 }
 
 void THostView::CancelFill()
@@ -847,43 +731,6 @@ bool THostView::ChangeFolderAndWait(const std::string& PathIn)
     if (!self)
         return false;
     return result;
-}
-
-bool THostView::ListForWalk(const std::string& PathIn)
-{
-    const std::string Path = IncludeSeperator(PathIn, FSeperator);
-    // A listing at hand is shown without the connection.
-    if (FFolderCache.HasListing(Path))
-        return ChangeFolderAndWait(Path);
-    QPointer<THostView> self(this);
-    FLease.Ask(engine::TLeaseUse::WalkListing);
-    // The pane does not go busy for the walk's folders: what needs the connection
-    // goes off while the walk lists on it, and on again after.
-    ReportState(usRefresh, int(SelectedItems().size()));
-    if (!self)
-        return false;
-    // The queue starts nothing more on the connection; what runs there or is queued
-    // ahead on it ends first. The queue says when it stops, and so does the connection
-    // when it closes.
-    auto mayList = [&] { return FLease.Grant(engine::TLeaseUse::WalkListing) || !FConnection->Connected(); };
-    if (!mayList()) {
-        QEventLoop loop;
-        connect(this, &THostView::StateChanged, &loop, [&] {
-            if (mayList())
-                loop.quit();
-        });
-        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (!self)
-            return false;
-    }
-    const bool listed = ChangeFolderAndWait(Path);
-    if (!self)
-        return false;
-    FLease.GiveBack(engine::TLeaseUse::WalkListing);
-    FWalkFolder.clear();
-    ReportState(usRefresh, int(SelectedItems().size()));
-    return listed;
 }
 
 bool THostView::UpLevel()
@@ -1120,45 +967,6 @@ bool THostView::ShowProperties()
 {
     return FEditing->ShowProperties(Connected() && !Animating && !TransfersOnViewConnection() && !WalkListing()
                                     && !FConnection->Busy());
-}
-
-// ---- transfer queue --------------------------------------------------------
-
-TPaneQueue* THostView::GetTransferItems()
-{
-    if (!FQueue)
-        FQueue = NewQueue ? NewQueue(*this) : new TPaneTransferQueue(FLease, SiteName());
-    return FQueue;
-}
-
-engine::TTransferItems* THostView::EngineQueue() const
-{
-    return FQueue ? FQueue->Items() : nullptr;
-}
-
-void THostView::EndQueueForClose()
-{
-    FQueueEnded = true;
-    if (!FQueue)
-        return;
-    FQueue->CancelWaiting();
-    FQueue->AbortRunning();
-}
-
-void THostView::ShareConnectionWithQueue()
-{
-    FLease.ConnectionSource = [this] { return FConnection->Component(); };
-    FLease.SingleConnectionSetting = [this] { return Options().SingleConnectionsOnly; };
-    FLease.OnQueueMayGo = [this] { StartQueue(); };
-    // A walk or a folder waiting for the connection looks again.
-    FLease.OnPaneMayGo = [this] { emit StateChanged(); };
-    // The commands that wait for the connection follow (a state report once the
-    // queue's step is over).
-    FLease.OnQueueOnItChanged = [this](bool) {
-        QTimer::singleShot(0, this, [this] { ReportState(usRefresh, int(SelectedItems().size())); });
-    };
-    // An item logged in on the pane's connection: its next listing works.
-    FLease.OnItemLoggedIn = [this](engine::TFTPComponent*) { FListView->setEnabled(true); };
 }
 
 } // namespace ui

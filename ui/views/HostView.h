@@ -3,7 +3,6 @@
 // the folders it has listed (a listed folder is shown again without asking the
 // server), works out the server's path style, keeps the connection's log, and
 // reports its state to the main window through OnUpdateState.
-#include "engine/transfer/ConnectionLease.h"
 #include "engine/transfer/TransferLinks.h"
 #include "platform/config/UserRegistry.h"
 #include "ui/dnd/DragDropInfo.h"
@@ -16,6 +15,7 @@
 #include "ui/transfer/ActionDownloadJob.h"
 #include "ui/transfer/TransferJob.h"
 #include "ui/views/CustomView.h"
+#include "ui/views/HostConnectionShare.h"
 #include "ui/views/HostFolderTree.h"
 
 #include "controls/widgets/ImageListEx.h"
@@ -67,7 +67,7 @@ struct THostViewHooks {
 // Every host pane, in creation order.
 extern std::vector<THostView*> HostViews;
 
-class THostView : public TCustomView, private ITransferJobHost {
+class THostView : public TCustomView {
     Q_OBJECT
 public:
     // Without a connection the pane makes its own over the engine's component.
@@ -90,7 +90,7 @@ public:
     const TBoundedLog<engine::TLogType>& LogEntries() const { return FLog; }
     const std::string& SiteName() const { return FSiteName; }
     void SetSiteName(const std::string& Value);
-    THostConnection& Connection() const override { return *FConnection; }
+    THostConnection& Connection() const { return *FConnection; }
     TRemoteListModel& Model() const { return *FModel; }
     class THostListView* HostList() const;
     bool IsEditing() const override;
@@ -153,11 +153,11 @@ public:
     void ReloadFolder(const std::string& Path);
     void UncacheFolder(const std::string& Path);
     void ClearCache();
-    std::string RemoteFolderPath(const std::string& Folder) const override;
+    std::string RemoteFolderPath(const std::string& Folder) const;
     std::string RemoteFilePath(const std::string& Folder, const std::string& Name) const;
-    void AddLog(const std::string& Message, engine::TLogType Type) override;
+    void AddLog(const std::string& Message, engine::TLogType Type);
     // The newest error line of the pane's log (a server's refusal, say); empty when none.
-    std::string LastErrorLine() const override;
+    std::string LastErrorLine() const;
     // Logs why Name is left out of a download and tells Hooks.DownloadLeftOut.
     void LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix);
     void SortItems();
@@ -196,13 +196,13 @@ public:
     void ClearTree() { FTree.Clear(); }
 
     // The transfer queue (made on first use through NewQueue).
-    TPaneQueue* GetTransferItems();
+    TPaneQueue* GetTransferItems() { return FShare.GetTransferItems(); }
     // The engine's queue behind the pane's; null while it has none.
-    engine::TTransferItems* EngineQueue() const;
+    engine::TTransferItems* EngineQueue() const { return FShare.EngineQueue(); }
     // The pane's tab is closing: nothing of its queue runs afterwards. What waits is
     // cancelled and the running item cut (the part of a file it wrote stays); the
     // queue frees itself once that item has ended, after the pane has gone.
-    void EndQueueForClose();
+    void EndQueueForClose() { FShare.EndQueueForClose(); }
 
     // Transfers: CopyFrom uploads Source's selection into the shown folder,
     // TransferTo downloads the selection into Dest's folder; folders are walked.
@@ -231,28 +231,29 @@ public:
     bool DownloadSelected(TCustomView* LocalView, TTransferReason Reason);
     std::function<void(THostView* Sender, const std::vector<std::string>& FileNames, TTransferReason Reason)>
         OnTransferred;
-    bool ActionDownloading() const { return FActionReason != 0; }
+    bool ActionDownloading() const { return FShare.ActionDownloading(); }
     // The pane's queue runs (or waits to run) its items on the pane's connection.
-    bool TransfersOnViewConnection() const { return FLease.QueueOnIt(); }
+    bool TransfersOnViewConnection() const { return FShare.Lease().QueueOnIt(); }
     // The lease on the pane's connection, held by the pane's queue.
-    engine::TConnectionLease& Lease() { return FLease; }
+    engine::TConnectionLease& Lease() { return FShare.Lease(); }
     // A batch of transfers is being built.
-    bool Building() const { return FLease.Building(); }
+    bool Building() const { return FShare.Lease().Building(); }
     // A folder the user opened waits for the queue to let the connection go (it
     // opens then, and the queue goes on once it is shown).
-    bool FolderWaiting() const { return FFolderWaiting.has_value(); }
+    bool FolderWaiting() const { return FShare.FolderWaiting(); }
     // A download's walk has the connection to list a folder (the list keeps its rows meanwhile).
-    bool WalkListing() const { return FLease.Asked(engine::TLeaseUse::WalkListing); }
+    bool WalkListing() const { return FShare.Lease().Asked(engine::TLeaseUse::WalkListing); }
 
 signals:
     // Something the pane waits on may have changed (a reply, a listing, a disconnect).
     void StateChanged();
 
 private:
+    // The pane's side of sharing its connection works on its listing state.
+    friend class THostConnectionShare;
+
     void CreateListView(QWidget* Parent);
     void BindConnection();
-    // What the lease asks of the pane, and tells it.
-    void ShareConnectionWithQueue();
     // Connect, with the begun connection to take over, or null to log in.
     void StartConnect(const engine::TLoginRecord& Login, const std::string& Folder, const std::string& FilesToSelect,
                       std::unique_ptr<THostConnection> Begun);
@@ -264,30 +265,10 @@ private:
     // Ends a fill that is pausing further up the stack; its rows would index a
     // listing that changed.
     void CancelFill();
-    void Pump() override;
+    void Pump();
     std::optional<bool> WaitOutcome(const std::string& Path, unsigned FailuresBefore) const;
-    // Transfer jobs: what they need of the pane (HostTransferJobs.cpp), and its side
-    // of sharing the connection with its queue (HostTransfers.cpp).
+    // Transfer jobs run for the pane's share of its connection (HostTransferJobs.cpp).
     bool TransferInto(TCustomView* Dest, const std::string& Folder, const TPaneSelection& Selection);
-    ITransferJobPane& JobPane() override { return *this; }
-    void TellDownloadLeftOut(const std::string& Name, const std::string& Reason) override;
-    unsigned FailureCount() const override { return FFailures; }
-    void ReportJobState(int State) override;
-    bool UploadsShownFilesOnly() const override { return AutomationMode; }
-    // What every item of a batch this pane queues shares: its log-in, the direction,
-    // the destination and the panes.
-    TTransferBatch TransferBatch(uint8_t Direction, const std::string& DestFolder,
-                                 engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView) override;
-    // The pane's side of sharing its connection with its queue (through the lease).
-    void BeginBuilding(bool WalkSharesConnection) override; // a batch is being built
-    void EndBuilding() override;                            // the batch is built
-    bool AddToQueue(std::unique_ptr<engine::TTransferItem> Item) override;
-    void StartQueue() override;
-    bool QueueHasWork() const; // items pending or running in the pane's queue
-    // No action downloads run and the queue is not on the connection.
-    bool ConnectionFreeForActions() const override;
-    void TakeConnectionForActions(TTransferReason Reason) override; // Download Now, Open, View start fetching on it
-    void GiveConnectionBackFromActions() override;                  // they ended: a waiting queue goes on
 
     void FTPAbort();
     void FTPCantLogIn();
@@ -317,36 +298,13 @@ private:
     TBoundedLog<engine::TLogType> FLog;
     TRemotePathStyle FStyle;
     bool FBusy = false;
-    // Who uses the connection: the queue, a folder opened, a walk's listing, the
-    // batch being built, the action downloads.
-    engine::TConnectionLease FLease;
+    // Who uses the connection (the queue, a folder opened, a walk's listing, the
+    // batch being built, the action downloads), and the pane's queue.
+    THostConnectionShare FShare;
     // The folder a walk has entered (the server told its name) and waits the listing
     // of: until that listing replaces them, the list keeps the rows it shows and the
     // pane the folder they belong to.
     std::string FWalkFolder;
-    int FBatchQueued = 0; // items the batch being built has queued so far
-    bool FQueueRanWhenBuildBegan = false;
-    // Lists Path for a walk that shares the connection: once nothing of the queue
-    // runs on it, the listing has it to itself; the queue goes on when it is done.
-    bool ListForWalk(const std::string& Path) override;
-    // The pane's connection is the queue's now (its items run or wait on it).
-    bool QueueHoldsConnection() const
-    {
-        return FLease.QueueOnIt() && !FLease.Asked(engine::TLeaseUse::WalkListing)
-               && !FLease.Holds(engine::TLeaseUse::Folder);
-    }
-    // A folder that needs the server while the queue holds the connection: the pane
-    // goes busy, and the folder opens once the queue lets the connection go.
-    bool OpenWhenConnectionFree(const std::string& Path);
-    // Looks whether the waiting folder can open now, or the open has ended and the
-    // queue may go on (from the event loop, once per turn).
-    void PostFolderCheck();
-    void CheckWaitingFolder();
-    // Drops a waiting open and lets the queue go on (Stop, disconnect).
-    void DropWaitingFolder();
-    std::optional<std::string> FFolderWaiting; // pane form; until it is shown or given up
-    unsigned FFolderFailuresBefore = 0;
-    bool FFolderCheckPosted = false;
     // A log-in is under way (from Connect until it logs in, fails or is stopped),
     // the last error reply of the server and the last other error line it logged.
     bool FLogInPending = false;
@@ -371,13 +329,10 @@ private:
     bool FFirstFolderPending = false; // the change to the folder asked for at log-in has not been answered
     QPointer<QTimer> FAutoTransferTimer;
     THostFolderTree FTree;
-    TPaneQueue* FQueue = nullptr;
-    bool FQueueEnded = false; // the tab is closing: nothing more is queued or started
     // The parts the pane drives: drag and drop with the clipboard, and the commands
     // that change things on the server.
     std::unique_ptr<THostDropHandler> FDrop;
     std::unique_ptr<THostEditing> FEditing;
-    int FActionReason = 0;                          // a TTransferReason while action downloads run
     std::shared_ptr<TActionDownloadJob> FActionJob; // the last one started
 };
 

@@ -19,8 +19,9 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HostListView.h
   ${CMAKE_CURRENT_LIST_DIR}/HostTabCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostTabCaptions.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostConnectionShare.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostConnectionShare.h
   ${CMAKE_CURRENT_LIST_DIR}/HostTransferJobs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HostTransfers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostView.h
   ${CMAKE_CURRENT_LIST_DIR}/HostViewParts.cpp
