@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <cctype>
 
 namespace ui {
 
@@ -200,14 +199,8 @@ void THostView::StartConnect(const engine::TLoginRecord& Login, const std::strin
         FConnection->Logout();
     UseFirewall = Login.UseFirewall;
     const engine::TLoginRecord login = ConnectRecord(Login, Options());
-    FLogInPending = true;
-    FLogInError.clear();
-    FLogInReply.clear();
-    FFolderAskedAhead.reset();
-    FPWDAskedAhead = false;
-    FStrayFolderReplies = 0;
+    FLogIn.Begin(Begun ? Begun->FolderAskedAhead : std::nullopt);
     if (Begun) {
-        FFolderAskedAhead = Begun->FolderAskedAhead;
         // In place of the pane's own connection, which has done nothing yet; with
         // its passive flag. What the begun one reported comes once the pane has
         // returned to the event loop.
@@ -225,7 +218,7 @@ void THostView::StartConnect(const engine::TLoginRecord& Login, const std::strin
 
 void THostView::Disconnect()
 {
-    FLogInPending = false;
+    FLogIn.End();
     if (!FShare.CancelQueueOnConnection())
         return; // the pane went
     FConnection->Logout();
@@ -233,7 +226,7 @@ void THostView::Disconnect()
 
 void THostView::Stop()
 {
-    FLogInPending = false;
+    FLogIn.End();
     // Only a folder waiting for the connection is given up: the transfer on the
     // connection goes on (a second Stop stops it).
     if (FShare.DropFolderStillWaiting())
@@ -272,11 +265,9 @@ void THostView::FTPCantLogIn()
 
 void THostView::ReportLogInFailure()
 {
-    if (!FLogInPending)
-        return;
-    FLogInPending = false;
-    if (Hooks.LogInFailed)
-        Hooks.LogInFailed(FConnection->Host, FLogInReply.empty() ? FLogInError : FLogInReply);
+    const std::optional<std::string> reason = FLogIn.TakeFailure();
+    if (reason && Hooks.LogInFailed)
+        Hooks.LogInFailed(FConnection->Host, *reason);
 }
 
 void THostView::FTPConnect()
@@ -304,7 +295,7 @@ void THostView::FTPError(int32_t Code, const std::string& Desc)
 
 void THostView::FTPLoggedIn()
 {
-    FLogInPending = false;
+    FLogIn.End();
     QPointer<THostView> self(this);
     ReportState(usLoggedIn);
     if (!self)
@@ -314,12 +305,7 @@ void THostView::FTPLoggedIn()
     FBusy = true;
     FRequestedFolder = FFolder;
     FFirstFolderPending = !FFolder.empty();
-    const std::optional<std::string> ahead = std::exchange(FFolderAskedAhead, std::nullopt);
-    if (ahead && *ahead == FFolder) {
-        FPWDAskedAhead = true; // the replies on their way are this change's
-    } else {
-        if (ahead)
-            FStrayFolderReplies = ahead->empty() ? 1 : 2;
+    if (!FLogIn.AnswersFirstFolder(FFolder)) {
         if (!FFolder.empty())
             FConnection->SetCurrentFolder(FFolder);
         else
@@ -330,9 +316,7 @@ void THostView::FTPLoggedIn()
 
 void THostView::FTPDisconnect()
 {
-    // Nothing asked ahead answers any more: it needed the log-in.
-    FPWDAskedAhead = false;
-    FStrayFolderReplies = 0;
+    FLogIn.ForgetAskedAhead(); // it needed the log-in
     QPointer<THostView> alive(this);
     FShare.DropWaitingFolder();
     if (!alive)
@@ -346,7 +330,7 @@ void THostView::FTPDisconnect()
     // A log-in that met an error ends here: the reason goes before the log is
     // cleared and the tab may close. (The end of the connection a new log-in
     // replaces comes here too, without an error: that is no failure.)
-    if (!FLogInError.empty() || !FLogInReply.empty())
+    if (FLogIn.MetError())
         ReportLogInFailure();
     if (!self)
         return;
@@ -374,15 +358,13 @@ void THostView::FTPDisconnect()
 
 void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, bool Result)
 {
-    if ((ReplyType == frCWD || ReplyType == frPWD) && FStrayFolderReplies > 0) {
-        --FStrayFolderReplies;
+    if ((ReplyType == frCWD || ReplyType == frPWD) && FLogIn.TakeStrayReply())
         return;
-    }
     QPointer<THostView> self(this);
     if (ReplyType == frRMD && Result) {
         UncacheFolder(Folder);
     } else if (ReplyType == frCWD && FBusy) {
-        const bool pwdAsked = std::exchange(FPWDAskedAhead, false);
+        const bool pwdAsked = FLogIn.TakePWDAskedAhead();
         if (!Result && std::exchange(FFirstFolderPending, false) && FFilesToSelect) {
             // The files to select were to come from this folder: none is taken
             // from the folder the server starts in instead.
@@ -401,7 +383,7 @@ void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, boo
             FFailedFolder = FRequestedFolder;
             FBusy = false;
             if (pwdAsked)
-                ++FStrayFolderReplies;
+                FLogIn.ExpectStrayReply();
             ChangeFolder(FFolder);
         } else {
             FFailedFolder.clear();
@@ -409,7 +391,7 @@ void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, boo
                 FConnection->GetCurrentFolder();
         }
     } else if (ReplyType == frPWD && FBusy) {
-        FPWDAskedAhead = false;
+        FLogIn.TakePWDAskedAhead();
         FBusy = false;
         const std::string folder = ApplyFolderReply(FStyle, FConnection->ServerType(), Folder);
         FSeperator = FStyle.Seperator;
@@ -469,13 +451,8 @@ void THostView::ReportIdle()
 
 void THostView::AddLog(const std::string& Message, engine::TLogType Type)
 {
-    if (FLogInPending && Type == engine::TLogType::Error && !Message.empty()) {
-        // The server's own refusal says more than the connection's summary after it.
-        const bool reply = Message.size() >= 3 && (Message[0] == '4' || Message[0] == '5')
-                           && std::isdigit(static_cast<unsigned char>(Message[1]))
-                           && std::isdigit(static_cast<unsigned char>(Message[2]));
-        (reply ? FLogInReply : FLogInError) = Message;
-    }
+    if (Type == engine::TLogType::Error)
+        FLogIn.NoteError(Message);
     FLog.Add(Message, Type);
     if (OnLog)
         OnLog(this, Message, Type);

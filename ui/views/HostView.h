@@ -17,6 +17,7 @@
 #include "ui/views/CustomView.h"
 #include "ui/views/HostConnectionShare.h"
 #include "ui/views/HostFolderTree.h"
+#include "ui/views/HostLogIn.h"
 
 #include "controls/widgets/ImageListEx.h"
 
@@ -99,7 +100,7 @@ public:
     const TFolderCache& KnownFolders() const { return FKnownFolders; }
     bool Busy() const { return FBusy; }
     // A log-in is under way (with its connection attempts) and has not ended yet.
-    bool LoggingIn() const { return FLogInPending; }
+    bool LoggingIn() const { return FLogIn.Pending(); }
     const std::string& FailedFolder() const { return FFailedFolder; }
     int SortColumn() const { return FSortColumn; }
 
@@ -305,19 +306,9 @@ private:
     // of: until that listing replaces them, the list keeps the rows it shows and the
     // pane the folder they belong to.
     std::string FWalkFolder;
-    // A log-in is under way (from Connect until it logs in, fails or is stopped),
-    // the last error reply of the server and the last other error line it logged.
-    bool FLogInPending = false;
-    std::string FLogInError, FLogInReply;
+    // A log-in under way (from Connect until it logs in, fails or is stopped).
+    THostLogIn FLogIn;
     void ReportLogInFailure();
-    // A connection taken over (ConnectBegun) may have asked for a folder behind its
-    // log-in already ("CWD", then "PWD"): until the log-in is heard, that folder.
-    // For the pane's own folder its replies answer the pane's first folder change
-    // (FPWDAskedAhead: its "PWD" is out, not to be sent again); for another they
-    // are nobody's and are passed over (FStrayFolderReplies).
-    std::optional<std::string> FFolderAskedAhead;
-    bool FPWDAskedAhead = false;
-    int FStrayFolderReplies = 0;
     std::string FRequestedFolder; // pane form of the folder a CWD was sent for
     std::string FFailedFolder;    // pane form
     std::string FSiteName;

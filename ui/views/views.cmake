@@ -17,6 +17,8 @@ add_library(ostrand_ui_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/HostFolderTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostFolderTree.h
   ${CMAKE_CURRENT_LIST_DIR}/HostListView.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostLogIn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostLogIn.h
   ${CMAKE_CURRENT_LIST_DIR}/HostTabCaptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostTabCaptions.h
   ${CMAKE_CURRENT_LIST_DIR}/HostConnectionShare.cpp
