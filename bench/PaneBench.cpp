@@ -6,6 +6,7 @@
 // The last line is: entries=N shown_ms=X sort_ms=Y peak_rss_mb=Z
 // (sort_ms is the slowest of the four column sorts; each is printed before it).
 #include "engine/parsers/ListingParsers.h"
+#include "tests/support/IdleHostConnection.h"
 #include "ui/model/IconTheme.h"
 #include "ui/views/HostView.h"
 
@@ -21,30 +22,6 @@
 #include <string>
 
 namespace {
-
-// A connection that is always there and answers nothing by itself: the bench
-// gives the pane the replies.
-class TBenchConnection : public ui::THostConnection {
-public:
-    int ServerType() const override { return 11; }
-    void SetServerType(int) override {}
-    bool CanResume() const override { return true; }
-    bool LoggedIn() const override { return true; }
-    bool Connected() const override { return true; }
-    bool Busy() const override { return false; }
-    void Login() override {}
-    void FirewallLogin(const ui::TFirewallLogin&) override {}
-    void Logout() override {}
-    void GetCurrentFolder() override {}
-    void SetCurrentFolder(const std::string&) override {}
-    void List(const std::string&, const std::string&) override {}
-    void Abort() override {}
-    void Rename(const std::string&, const std::string&, const std::string&) override {}
-    void ChangeAttributes(const std::string&, uint16_t) override {}
-    void Delete(const std::string&) override {}
-    void CreateFolder(const std::string&, const std::string&) override {}
-    void RemoveFolder(const std::string&, const std::string&) override {}
-};
 
 std::string GenerateListing(int n)
 {
@@ -91,8 +68,8 @@ int main(int argc, char** argv)
     QWidget page;
     page.resize(900, 700);
     new QVBoxLayout(&page);
-    auto connection = std::make_unique<TBenchConnection>();
-    TBenchConnection* c = connection.get();
+    auto connection = std::make_unique<TIdleHostConnection>(11);
+    TIdleHostConnection* c = connection.get();
     auto* pane = new ui::THostView(&page, std::move(connection));
     page.show();
     pane->ListView()->show();

@@ -10,6 +10,7 @@
 #include "tests/platform/config/TempFolder.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/FtpServerFixture.h"
+#include "tests/support/IdleHostConnection.h"
 #include "tests/ui/transfer/ScriptedPrompts.h"
 
 #include <QCoreApplication>
@@ -56,26 +57,8 @@ std::string ReadFile(const fs::path& Path)
 }
 
 // A connection that is up and records the downloads asked of it; none ever ends.
-class TRecordingConnection : public THostConnection {
+class TRecordingConnection : public TIdleHostConnection {
 public:
-    int ServerType() const override { return 0; }
-    void SetServerType(int) override {}
-    bool CanResume() const override { return true; }
-    bool LoggedIn() const override { return true; }
-    bool Connected() const override { return true; }
-    bool Busy() const override { return false; }
-    void Login() override {}
-    void FirewallLogin(const TFirewallLogin&) override {}
-    void Logout() override {}
-    void GetCurrentFolder() override {}
-    void SetCurrentFolder(const std::string&) override {}
-    void List(const std::string&, const std::string&) override {}
-    void Abort() override {}
-    void Rename(const std::string&, const std::string&, const std::string&) override {}
-    void ChangeAttributes(const std::string&, uint16_t) override {}
-    void Delete(const std::string&) override {}
-    void CreateFolder(const std::string&, const std::string&) override {}
-    void RemoveFolder(const std::string&, const std::string&) override {}
     void Download(const std::string&, const std::string& RemoteFile, const std::string&, uint8_t, int64_t,
                   std::shared_ptr<engine::TCommandListener>) override
     {
