@@ -153,10 +153,16 @@ protected:
         EXPECT_GE(queue->Add(i), 0);
         return raw;
     }
+    // Until nothing waits or runs, and every item taken off the connection has heard
+    // how its commands ended (it may then finish whole, out of turn).
     bool runAll()
     {
         bool ok = enginetest::PumpUntil(
-            [&] { return queue->GetStateCount(isPending) == 0 && queue->GetStateCount(isBusy) == 0; }, 60000);
+            [&] {
+                return queue->GetStateCount(isPending) == 0 && queue->GetStateCount(isBusy) == 0
+                       && queue->SettlingCount() == 0;
+            },
+            60000);
         Pump();
         return ok;
     }
