@@ -78,10 +78,21 @@ TEST_F(MainWindowStop, StopIsOnThroughTheRetriesOfARefusedConnectionAndEndsThem)
         EXPECT_TRUE(disconnect->isEnabled());
         EXPECT_TRUE(Find("btnStop")->isEnabled());
 
+        // The pane hears the stopped log-in's end (its refusal comes last) before the
+        // next connect: the engine thread may be idle while that is still on its way.
+        bool refusalHeard = false;
+        const ui::TUpdateStateEvent shown = pane->OnUpdateState;
+        pane->OnUpdateState = [&, shown](ui::TCustomView* Sender, int State, int Selected) {
+            refusalHeard = refusalHeard || State == ui::usCantLogin;
+            if (shown)
+                shown(Sender, State, Selected);
+        };
         QTest::mouseClick(Find(button), Qt::LeftButton);
         // The log-in command has ended (attempts are made only inside it), and the
         // commands go off with it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->Connection().Busy() && !stop->isEnabled(); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return refusalHeard && !pane->Connection().Busy() && !stop->isEnabled(); }, 20000));
+        pane->OnUpdateState = shown;
         EXPECT_FALSE(disconnect->isEnabled());
         EXPECT_FALSE(pane->Connected());
         EXPECT_FALSE(pane->LoggingIn());
