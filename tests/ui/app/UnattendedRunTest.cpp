@@ -629,11 +629,12 @@ TEST_F(UnattendedRuns, TwoRunsNeverWriteOneLocalFileAtOnce)
     const std::string listing = "-rw-r--r-- 1 u g " + std::to_string(size) + " Jan 01 2020 same.bin\r\n";
     // The first server sends half the file, then waits for the test.
     auto first = testsupport::ScriptedFtpServer::start(ScriptedLogIn(R"J(
-        {"match": "LIST", "reply": ["150 Listing."], "data": {"send": ")J" + listing.substr(0, listing.size() - 2)
-                                                                    + R"J(\r\n"}, "final": ["226 Done."]},
+        {"match": "LIST", "reply": ["150 Listing."], "data": {"send": ")J"
+                                                                     + listing.substr(0, listing.size() - 2)
+                                                                     + R"J(\r\n"}, "final": ["226 Done."]},
         {"match": "SIZE ", "reply": ["213 )J" + std::to_string(size) + R"J("]},
         {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection for same.bin ()J"
-                                                                    + std::to_string(size) + R"J( bytes)."],
+                                                                     + std::to_string(size) + R"J( bytes)."],
          "data": {"size": )J" + std::to_string(size) + R"J(, "hold_at": 1048576, "hold": "rest"},
          "final": ["226 Done."]})J"));
     const std::string other(600000, 'b');
@@ -651,7 +652,7 @@ TEST_F(UnattendedRuns, TwoRunsNeverWriteOneLocalFileAtOnce)
     const fs::path local = CaseFolder(0) / "local";
     const fs::path file = local / "same.bin";
     std::unique_ptr<QProcess> one =
-        StartCase(0, {"first", login + Words({"-l", "{local}"}), replace}, address(*first));
+        StartCase(0, {"first", login + Words({"-l", "{local}"}), replace, {}, {}, 0, {}, {}}, address(*first));
     // The first run is writing the file once its first half is there.
     for (int i = 0; i < 6000 && one->state() != QProcess::NotRunning; ++i) {
         std::error_code ec;
@@ -661,9 +662,17 @@ TEST_F(UnattendedRuns, TwoRunsNeverWriteOneLocalFileAtOnce)
     }
     ASSERT_GE(fs::exists(file) ? fs::file_size(file) : 0, size / 2) << one->readAllStandardError().toStdString();
 
-    std::unique_ptr<QProcess> two = StartCase(
-        1, {"second", login + QStringList{QStringLiteral("-l"), QString::fromStdString(local.string())}, replace},
-        address(*second));
+    std::unique_ptr<QProcess> two =
+        StartCase(1,
+                  {"second",
+                   login + QStringList{QStringLiteral("-l"), QString::fromStdString(local.string())},
+                   replace,
+                   {},
+                   {},
+                   2,
+                   {},
+                   {}},
+                  address(*second));
     const Outcome refused = EndCase(*two);
     first->release("rest");
     const Outcome whole = EndCase(*one);
@@ -689,7 +698,8 @@ TEST_F(UnattendedRuns, DataThatCannotBeTrustedFailsWithItsTrueReason)
                                 "-rw-r--r-- 1 u g 100 Jan 01 2020 short.bin\\r\\n"
                                 "-rw-r--r-- 1 u g 3000000 Jan 01 2020 full\\r\\n";
     auto scripted = testsupport::ScriptedFtpServer::start(ScriptedLogIn(R"J(
-        {"match": "LIST", "reply": ["150 Listing."], "data": {"send": ")J" + listing + R"J("}, "final": ["226 Done."]},
+        {"match": "LIST", "reply": ["150 Listing."], "data": {"send": ")J"
+                                                                        + listing + R"J("}, "final": ["226 Done."]},
         {"match": "SIZE big.bin", "reply": ["213 10"]},
         {"match": "RETR big.bin", "reply": ["150 Opening BINARY mode data connection for big.bin (10 bytes)."],
          "data": {"size": 3000000000}, "final": ["226 Done."]},
@@ -750,7 +760,13 @@ TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
     // what is fetched, and what is not.
     const RunCase run{
         "a wildcard over names cut by CR and NUL",
-        Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x", "-h", "/pub", "-r", "*"})};
+        Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x", "-h", "/pub", "-r", "*"}),
+        {},
+        {},
+        {},
+        0,
+        {},
+        {}};
     std::unique_ptr<QProcess> p = StartCase(0, run, QStringLiteral("127.0.0.1:%1").arg(scripted->port()));
     const Outcome o = EndCase(*p);
     ASSERT_GE(o.Status, 0) << o.Errors;
@@ -759,8 +775,9 @@ TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
     EXPECT_FALSE(fs::exists(local / "cr")) << o.Errors;
     EXPECT_FALSE(fs::exists(local / "nul")) << o.Errors;
     for (const std::string& line : scripted->received())
-        if (line.rfind("RETR", 0) == 0)
+        if (line.rfind("RETR", 0) == 0) {
             EXPECT_NE(line.find("ok.txt"), std::string::npos) << "fetched as another file: " << line;
+        }
 }
 
 // "--help" in a terminal with a display prints every switch and returns; it
