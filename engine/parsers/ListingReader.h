@@ -5,7 +5,7 @@
 // text.
 //
 // A line may end in CR or NUL alone, but a name cannot hold either: a line that ends
-// so and is followed at once by text its grammar rejects was cut inside its name (a
+// so and is followed at once by text that gives no entry was cut inside its name (a
 // name "a<CR>b" would come out as "a"). Such an entry is left out, and said so,
 // rather than reported under a name that is another file's.
 #include <cstddef>
