@@ -14,8 +14,10 @@ int OpenLockedForWriting(const std::string& FileName, int Access, bool Create)
         return -1;
     int error = 0;
     struct stat info {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        error = errno;
+    // A file system that keeps no locks (some network and FUSE mounts) is written
+    // without one: only another writer's lock refuses the file.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        error = EWOULDBLOCK;
     else if (::fstat(fd, &info) != 0)
         error = errno;
     else if (Create && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0)
