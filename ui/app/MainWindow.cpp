@@ -1149,10 +1149,17 @@ void TfrmMain::RunSecondPass()
     auto add = [&anyQueued](std::unique_ptr<engine::TTransferItem> Item) {
         anyQueued |= engine::DefaultQueue()->Add(Item) >= 0;
     };
-    if (!HasWildcards(pass.Receive)) {
+    // Every name given either transfers or is a failure of the run with its reason.
+    std::vector<TRunFailure> leftOut;
+    std::vector<std::string> select = pass.Receive;
+    const bool selectAfterListing = HasWildcards(pass.Receive);
+    if (selectAfterListing) {
+        leftOut = TakeNamesWithFolders(select);
+    } else {
+        select.clear();
         // Size and date are not known before the transfer: no date is set on the
         // file rather than a made-up one.
-        const std::vector<TPlannedDownload> downloads = PlanDownloads(pass, localFolder);
+        const std::vector<TPlannedDownload> downloads = PlanDownloads(pass, localFolder, &leftOut);
         TPaneSelection files;
         for (const TPlannedDownload& d : downloads)
             files.push_back(FileIdentity(d.SourceFolder, d.SourceName));
@@ -1178,9 +1185,8 @@ void TfrmMain::RunSecondPass()
         downloadsQueued = !files.empty();
     }
     // A named file that cannot be read is a failed transfer of the run.
-    std::vector<TRunFailure> unreadable;
-    const std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &unreadable);
-    for (const TRunFailure& f : unreadable)
+    const std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &leftOut);
+    for (const TRunFailure& f : leftOut)
         NoteRunFailure(f.Name, f.Reason);
     TPaneSelection files;
     for (const TPlannedUpload& u : uploads)
@@ -1198,16 +1204,16 @@ void TfrmMain::RunSecondPass()
     if (downloadsQueued)
         return;
     const TSiteConnection site = CommandLineSite(pass, password);
-    std::string select;
-    for (const std::string& name : pass.Receive)
-        select += (select.empty() ? "" : ";") + name;
+    std::string filesToSelect;
+    for (const std::string& name : select)
+        filesToSelect += (filesToSelect.empty() ? "" : ";") + name;
     // The connection begun before the window logs in as the pane would: the pane
     // takes it over. (One begun otherwise closes.)
     std::unique_ptr<THostConnection> taken;
     if (begun && begun->Connection && SameLogIn(begun->Login, SiteLogin(site))
         && begun->Connection->Passive() == FOptions.UsePASVMode)
         taken = std::move(begun->Connection);
-    ConnectToSite(site, false, select, std::move(taken));
+    ConnectToSite(site, false, filesToSelect, std::move(taken));
     FCommandLinePane = CurrentHostView();
     FCommandLinePaneStarted = true;
 }

@@ -98,8 +98,10 @@ std::vector<TCommandSwitch> TokenizeSwitches(const std::vector<std::string>& Arg
             switches.push_back({'V', {}});
             continue;
         }
-        // "-h" with nothing after it names no host folder: it is what a user types for help.
-        if (arg.size() == 2 && (arg[1] == 'h' || arg[1] == 'H') && i + 1 == Arguments.size()) {
+        // "-h" alone is what a user types for help. After other switches it is the
+        // host folder switch: as the last argument it gets an empty value, as any
+        // switch there does, and the run goes on.
+        if (arg.size() == 2 && (arg[1] == 'h' || arg[1] == 'H') && Arguments.size() == 1) {
             switches.push_back({'?', arg});
             continue;
         }
@@ -213,7 +215,10 @@ bool HasWildcards(const std::vector<std::string>& Names)
                        [](const std::string& n) { return n.find_first_of("*?") != std::string::npos; });
 }
 
-std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::string& LocalFolder)
+const char* const NamesAFolderReason = "it names a folder, not a file";
+
+std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::string& LocalFolder,
+                                            std::vector<TRunFailure>* NoFile)
 {
     std::vector<TPlannedDownload> plans;
     const std::string hostFolder = withSlash(Pass.HostFolder);
@@ -221,8 +226,11 @@ std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::
         const auto slash = name.rfind('/');
         const std::string folderPart = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
         const std::string filePart = slash == std::string::npos ? name : name.substr(slash + 1);
-        if (filePart.empty())
+        if (filePart.empty()) {
+            if (NoFile)
+                NoFile->push_back({name, NamesAFolderReason});
             continue;
+        }
         TPlannedDownload plan;
         plan.SourceFolder = name.front() == '/' ? folderPart : hostFolder + folderPart;
         plan.SourceName = filePart;
@@ -230,6 +238,21 @@ std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::
         plans.push_back(std::move(plan));
     }
     return plans;
+}
+
+std::vector<TRunFailure> TakeNamesWithFolders(std::vector<std::string>& Names)
+{
+    std::vector<TRunFailure> taken;
+    std::vector<std::string> kept;
+    for (std::string& name : Names) {
+        if (name.find('/') == std::string::npos)
+            kept.push_back(std::move(name));
+        else
+            taken.push_back({std::move(name), "with * or ? in -r, every name is looked for in the host folder only, "
+                                              "and this one names another folder: give that folder with -h"});
+    }
+    Names = std::move(kept);
+    return taken;
 }
 
 std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::string& LocalFolder,
@@ -242,8 +265,11 @@ std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::stri
         plan.SourceFolder = slash == std::string::npos ? withSlash(LocalFolder) : path.substr(0, slash + 1);
         plan.SourceName = slash == std::string::npos ? path : path.substr(slash + 1);
         plan.DestFolder = withSlash(Pass.HostFolder);
-        if (plan.SourceName.empty())
+        if (plan.SourceName.empty()) {
+            if (Unreadable)
+                Unreadable->push_back({path, NamesAFolderReason});
             continue;
+        }
         const std::string full = plan.SourceFolder + plan.SourceName;
         const auto leftOut = [&](const std::string& Why) {
             if (Unreadable)

@@ -28,7 +28,7 @@ std::vector<TCommandSwitch> TokenizeSwitches(const std::vector<std::string>& Arg
 
 // What the first pass (before the settings are read) acts on.
 struct TFirstPass {
-    bool ShowUsage = false;                  // stop here: give the usage only ("-?", "--help", a lone last "-h")
+    bool ShowUsage = false;                  // stop here: give the usage only ("-?", "--help", "-h" alone)
     bool UsageWindow = false;                // "-?": the usage window shows too when there is a display
     bool ShowVersion = false;                // stop here: print the version only ("--version")
     std::optional<std::string> SettingsFile; // "/i"
@@ -68,8 +68,18 @@ struct TPlannedDownload {
     std::string DestFolder; // ends in "/"
 };
 // A name beginning with "/" ignores the host folder; a name's own folder part is
-// kept. A name with an empty file part (ending in "/") is skipped.
-std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::string& LocalFolder);
+// kept. A name with an empty file part (ending in "/") names no file: it is left
+// out, and added to *NoFile (the name as given and why) when given.
+std::vector<TPlannedDownload> PlanDownloads(const TSecondPass& Pass, const std::string& LocalFolder,
+                                            std::vector<TRunFailure>* NoFile = nullptr);
+
+// A run whose "/r" holds "*" or "?" matches every name against the host folder's
+// listing, where no name has a folder part: the names that hold one can never be
+// selected. They are taken out of Names and returned, each with why.
+std::vector<TRunFailure> TakeNamesWithFolders(std::vector<std::string>& Names);
+
+// Why a name given to be transferred names a folder and not a file.
+extern const char* const NamesAFolderReason;
 
 // One upload planned from "/s": the local file's folder and name, the host folder.
 struct TPlannedUpload {
@@ -80,8 +90,8 @@ struct TPlannedUpload {
     double Date = 0; // days since 1899-12-30, local time
 };
 // A path without a folder part is taken from LocalFolder. Files that cannot be
-// opened for reading (or are no regular files) are left out; each is added to
-// *Unreadable (its path and why) when given.
+// opened for reading (or are no regular files), and paths that end in "/", are
+// left out; each is added to *Unreadable (its path and why) when given.
 std::vector<TPlannedUpload> PlanUploads(const TSecondPass& Pass, const std::string& LocalFolder,
                                         std::vector<TRunFailure>* Unreadable = nullptr);
 

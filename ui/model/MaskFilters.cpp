@@ -12,7 +12,7 @@ std::string TrimBlanks(const std::string& Text)
     return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::vector<std::string> HostMaskList(const std::string& Text)
+std::vector<std::string> NameList(const std::string& Text)
 {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -22,10 +22,18 @@ std::vector<std::string> HostMaskList(const std::string& Text)
             end = Text.size();
         std::string part = TrimBlanks(Text.substr(start, end - start));
         if (!part.empty())
-            parts.push_back(AsciiLowerCase(part));
+            parts.push_back(std::move(part));
         start = end + 1;
     }
     return parts;
+}
+
+std::vector<std::string> HostMaskList(const std::string& Text)
+{
+    std::vector<std::string> masks = NameList(Text);
+    for (std::string& mask : masks)
+        mask = AsciiLowerCase(mask);
+    return masks;
 }
 
 QStringList LocalNameFilters(const std::string& Text)

@@ -12,8 +12,10 @@ namespace ui {
 
 // Text without the blanks (spaces, tabs, line ends) around it.
 std::string TrimBlanks(const std::string& Text);
-// The host pane's masks of Text (separated by ";", blanks around each dropped,
-// empty ones left out), in lower case.
+// The names of Text (separated by ";", blanks around each dropped, empty ones
+// left out), as written.
+std::vector<std::string> NameList(const std::string& Text);
+// The host pane's masks of Text: its NameList in lower case.
 std::vector<std::string> HostMaskList(const std::string& Text);
 
 // The masks of Text (separated by ";", blanks around each dropped) as name

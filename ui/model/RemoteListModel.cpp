@@ -88,8 +88,11 @@ void ResolveLinkKind(const std::string& Name, TRemoteEntry& Entry)
     if (!(Entry.Attr & engine::RemoteAttrLink) || (Entry.Attr & engine::RemoteAttrLinkKindFixed))
         return;
     const std::string target = LinkTarget(Name);
+    // "." and ".." are folders whatever their dots say.
+    const size_t slash = target.find_last_of('/');
+    const std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
     auto p = target.find_last_of("./");
-    if (p == std::string::npos || target[p] == '/')
+    if (p == std::string::npos || target[p] == '/' || last == "." || last == "..")
         Entry.Attr |= engine::RemoteAttrFolder;
 }
 

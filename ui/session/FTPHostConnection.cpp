@@ -158,8 +158,20 @@ void TFTPHostConnection::SetCurrentFolder(const std::string& Folder)
 }
 void TFTPHostConnection::List(const std::string& Folder, const std::string& Mask)
 {
-    if (FComponent)
-        FComponent->List(Folder, Mask);
+    if (!FComponent)
+        return;
+    // Only the command's end is heard here; what it reports on the way goes to the
+    // handlers as before.
+    auto listener = std::make_shared<engine::TCommandListener>();
+    const auto it = FListings.insert(FListings.end(), listener);
+    listener->CommandCompleted = [this, it, Folder](TFTPComponent*, engine::TFTPCommand, bool Success, bool) {
+        const std::shared_ptr<engine::TCommandListener> keep = *it; // this call runs inside it
+        FListings.erase(it);
+        if (OnListEnded)
+            OnListEnded(Folder, Success);
+    };
+    engine::TCommandScope scope(*FComponent, std::move(listener));
+    FComponent->List(Folder, Mask);
 }
 void TFTPHostConnection::Abort()
 {

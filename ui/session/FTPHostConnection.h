@@ -4,6 +4,9 @@
 
 #include <QPointer>
 
+#include <list>
+#include <memory>
+
 class QObject;
 
 namespace ui {
@@ -54,6 +57,9 @@ private:
     // share the component hear of their own commands through command listeners.
     void InstallForwarding();
     QPointer<engine::TFTPComponent> FComponent;
+    // One per List on the way, until its command completes (the component holds
+    // listeners weakly).
+    std::list<std::shared_ptr<engine::TCommandListener>> FListings;
 };
 
 } // namespace ui

@@ -101,6 +101,10 @@ public:
     std::function<void(const std::string& Folder, uint8_t ReplyType, bool Result)> OnFolderReply;
     std::function<void(const std::string& Message, engine::TLogType Type)> OnLog;
     std::function<void(const std::string& Folder, std::unique_ptr<engine::TRemoteListing> List)> OnProcessList;
+    // A List of this object's ended, after what it reported (its listing, its
+    // errors and log lines): Listed false when no listing came (a refusal, a data
+    // connection that failed, a listing stopped at a limit, a time-out, an abort).
+    std::function<void(const std::string& Folder, bool Listed)> OnListEnded;
     std::function<void(uint8_t State, bool ShowProgress, int64_t Position)> OnProgress;
     std::function<void(const std::string& OldName, const std::string& NewName)> OnRenameSuccessful;
 };

@@ -258,9 +258,18 @@ void TTransferJob::QueueDownloadItems(ITransferJobPane* Dest, const std::string&
         return;
     const char seperator = FHostPane.Seperator();
     for (const TPaneItemId& id : Selection) {
-        if (!id.IsFolder || id.IsLink)
+        if (!id.IsFolder)
             continue;
         const std::string& name = id.Name;
+        // A link may lead anywhere, also into the tree being walked or above it:
+        // it is not followed, and says so.
+        if (id.IsLink) {
+            LeaveOut(id.Folder + name, "it is a link to a folder, and links are not followed",
+                     "Not entering the folder " + id.Folder + name + ": ");
+            if (!Lives(dest, needDest))
+                return;
+            continue;
+        }
         // A folder whose name is no usable local name is left out with its contents,
         // before anything is asked of the server.
         std::string reason;

@@ -120,6 +120,7 @@ void THostView::BindConnection()
     c.OnProcessList = [this](const std::string& f, std::unique_ptr<TRemoteListing> l) {
         FTPProcessList(f, std::move(l));
     };
+    c.OnListEnded = [this](const std::string& f, bool listed) { FTPListEnded(f, listed); };
     c.OnProgress = [this](uint8_t s, bool show, int64_t p) { FTPProgress(s, show, p); };
     c.OnRenameSuccessful = [this](const std::string& o, const std::string& n) { FTPRenameSuccessful(o, n); };
 }
@@ -194,7 +195,7 @@ void THostView::StartConnect(const engine::TLoginRecord& Login, const std::strin
     FTotalBytes = -1;
     FFilesToSelect.reset();
     if (!TrimBlanks(FilesToSelect).empty())
-        FFilesToSelect = HostMaskList(FilesToSelect);
+        FFilesToSelect = NameList(FilesToSelect);
     if (FConnection->Connected())
         FConnection->Logout();
     UseFirewall = Login.UseFirewall;
@@ -424,6 +425,25 @@ void THostView::FTPProcessList(const std::string& Folder, std::unique_ptr<TRemot
         emit StateChanged();
 }
 
+void THostView::FTPListEnded(const std::string& Folder, bool Listed)
+{
+    if (Listed)
+        return;
+    // No listing comes for this folder (a refusal, a failed or stopped data
+    // connection, a time-out): whoever waits for it stops waiting.
+    ++FFailures;
+    QPointer<THostView> self(this);
+    if (FFilesToSelect && Folder == FFolder) {
+        // The files to select were to come from this listing: none is.
+        FFilesToSelect.reset();
+        const std::string reply = LastErrorLine();
+        LeaveOutOfDownload(Folder, reply.empty() ? "the folder cannot be listed" : reply, "Nothing is selected: ");
+        if (!self)
+            return;
+    }
+    emit StateChanged();
+}
+
 void THostView::FTPProgress(uint8_t State, bool, int64_t Position)
 {
     // The byte count changes with every block and every small file: the panel
@@ -620,8 +640,11 @@ void THostView::AutoSelect()
 {
     if (!FFilesToSelect)
         return;
-    const std::vector<std::string> masks = std::move(*FFilesToSelect);
+    const std::vector<std::string> names = std::move(*FFilesToSelect);
     FFilesToSelect.reset();
+    std::vector<std::string> masks;
+    for (const std::string& name : names)
+        masks.push_back(AsciiLowerCase(name));
     bool anyFolder = false;
     std::vector<TPaneItem> matches;
     for (int r = 0; r < FModel->Count(); ++r)
@@ -629,9 +652,23 @@ void THostView::AutoSelect()
             matches.push_back(r);
             anyFolder = anyFolder || IsFolder(r);
         }
+    QPointer<THostView> self(this);
+    // A pattern may match nothing; a name without "*" or "?" that matches no row
+    // names a file that is not there.
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].find_first_of("*?") != std::string::npos)
+            continue;
+        const std::vector<std::string> one{masks[i]};
+        const bool listed = std::any_of(matches.begin(), matches.end(),
+                                        [&](TPaneItem r) { return MatchesMaskList(FModel->Caption(r), &one); });
+        if (!listed) {
+            LeaveOutOfDownload(FFolder + names[i], "it is not listed in " + FFolder, "Not selected: ");
+            if (!self)
+                return;
+        }
+    }
     if (matches.empty())
         return;
-    QPointer<THostView> self(this);
     SelectItems(matches);
     if (!self)
         return;

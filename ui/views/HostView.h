@@ -279,6 +279,7 @@ private:
     void FTPFolderReply(const std::string& Folder, uint8_t ReplyType, bool Result);
     void FTPLoggedIn();
     void FTPProcessList(const std::string& Folder, std::unique_ptr<TRemoteListing> List);
+    void FTPListEnded(const std::string& Folder, bool Listed);
     void FTPProgress(uint8_t State, bool ShowProgress, int64_t Position);
     // The end of every transfer on the connection makes the pane idle: told at once
     // when it was not told for IdleReportMs, else once when that time is up, so a
@@ -316,7 +317,7 @@ private:
     unsigned FFailures = 0;       // errors and aborts reported so far
     unsigned FFillGeneration = 0; // a fill that finds it changed after a pause gives way
     std::optional<std::vector<std::string>> FMaskList;
-    std::optional<std::vector<std::string>> FFilesToSelect;
+    std::optional<std::vector<std::string>> FFilesToSelect; // as given, for the first listing
     bool FFirstFolderPending = false; // the change to the folder asked for at log-in has not been answered
     QPointer<QTimer> FAutoTransferTimer;
     THostFolderTree FTree;

@@ -37,6 +37,9 @@ protected:
         if (!why.empty())
             GTEST_SKIP() << why;
         server = RealFtpServer::start(ServerKind::Pyftpdlib);
+        // Before anything connects: a connection begun early may ask for them at once.
+        for (const std::string& folder : serverFolders)
+            std::filesystem::create_directories(server->root() / folder);
         password = RightPassword ? server->password() : "not-" + server->password();
         arguments = {"-x"};
         if (WithHost)
@@ -85,7 +88,8 @@ protected:
         return lines;
     }
 
-    std::string hostFolder; // "-h" when not empty
+    std::string hostFolder;                 // "-h" when not empty
+    std::vector<std::string> serverFolders; // made on the server before the run starts
     std::unique_ptr<RealFtpServer> server;
     std::string password;
     platform::MessageAnswerer previous;
@@ -203,10 +207,10 @@ TEST_F(MainWindowExitWhenDone, TheCommandLinesHostFolderIsAskedForOnceWhenTheLog
         SCOPED_TRACE(c.what);
         TearDown();
         hostFolder = c.folder;
+        serverFolders = {"sub"};
         beginEarly = true;
         beforeWindow = [&] {
             ASSERT_NE(begun, nullptr);
-            std::filesystem::create_directory(server->root() / "sub");
             if (!c.answeredBeforeWindow)
                 return;
             engine::TFTPComponent* early = begun->Connection->Component();

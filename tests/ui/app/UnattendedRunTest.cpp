@@ -595,6 +595,195 @@ TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
     EXPECT_EQ(outcomes.back().Lines[0].find("failed: failed"), std::string::npos) << outcomes.back().Lines[0];
 }
 
+// A run with "*" or "?" in -r selects from the host folder's listing: a listing
+// that does not come (refused, cut, stopped at a limit, never ended) leaves
+// nothing to select, and the folder is the run's failure with its reason.
+TEST_F(UnattendedRuns, AWildcardRunWhoseListingFailsNamesTheFolder)
+{
+    // The same log-in for every server; each answers LIST its own way.
+    const auto script = [](const std::string& List) {
+        return R"J({"welcome": ["220 Ready."], "rules": [
+        {"match": "USER ", "reply": ["331 Password."]},
+        {"match": "PASS ", "reply": ["230 Logged in."]},
+        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+        {"match": "PWD", "reply": ["257 \"{cwd}\" is the current directory."]},
+        {"match": "CWD ", "cwd": true, "reply": ["250 OK."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "NOOP", "reply": ["200 OK"]},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"},
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", )J"
+               + List + "}]}";
+    };
+    const std::string someLines = R"(-rw-r--r-- 1 u g 6 Jan 01 2020 a.txt\r\n-rw-r--r-- 1 u g 6 Jan 01 2020 b.txt\r\n)";
+    const QStringList login =
+        Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x", "-h", "/pub"});
+    const auto nothing = [](const fs::path& Local) {
+        EXPECT_TRUE(fs::is_empty(Local)) << "files arrived: " << fs::directory_iterator(Local)->path();
+    };
+    const std::string summary = "ostrand: 1 failed, 0 done";
+    struct Server {
+        std::string List; // the LIST rule's body
+        std::vector<RunCase> Cases;
+    };
+    const std::vector<Server> servers = {
+        {R"("reply": ["425 Can't open data connection."])",
+         {{"LIST refused with 425",
+           login + Words({"-r", "*.txt"}),
+           {},
+           {},
+           {},
+           2,
+           {"ostrand: \"/pub/\" failed: 425 Can't open data connection\\.", summary},
+           nothing},
+          {"LIST refused with 425, a pattern and a name",
+           login + Words({"-r", "*.txt;a.txt"}),
+           {},
+           {},
+           {},
+           2,
+           {"ostrand: \"/pub/\" failed: 425 Can't open data connection\\.", summary},
+           nothing}}},
+        {R"("reply": ["150 Listing."], "data": {"send": ")" + someLines
+             + R"(", "then": "close"}, "final": ["451 Local error in processing."])",
+         {{"LIST ends with 451",
+           login + Words({"-r", "*.txt"}),
+           {},
+           {},
+           {},
+           2,
+           {"ostrand: \"/pub/\" failed: 451 Local error in processing\\.", summary},
+           nothing}}},
+        {R"("reply": ["150 Listing."], "data": {"send": ")" + someLines
+             + R"(", "then": "reset"}, "final": ["426 Connection closed; transfer aborted."])",
+         {{"the listing's data connection is reset",
+           login + Words({"-r", "*.txt"}),
+           {},
+           {},
+           {},
+           2,
+           {"ostrand: \"/pub/\" failed: .+", summary},
+           nothing}}},
+        {R"("reply": ["150 Listing."], "data": {"send": ")" + someLines + R"(", "then": "stall"})",
+         {{"the listing never ends",
+           login + Words({"-r", "*.txt"}),
+           {{"Connection", {{"Timeout", "2"}}}},
+           {},
+           {},
+           2,
+           {"ostrand: \"/pub/\" failed: .+", summary},
+           nothing}}},
+        {R"("reply": ["150 Listing."], "data": {"send": ")" + std::string(70000, 'x')
+             + R"(\r\n"}, "final": ["226 Done."])",
+         {{"a listing line past the limit",
+           login + Words({"-r", "*.txt"}),
+           {},
+           {},
+           {},
+           2,
+           {"ostrand: \"/pub/\" failed: .+", summary},
+           nothing}}},
+    };
+    for (const Server& s : servers) {
+        auto scripted = testsupport::ScriptedFtpServer::start(script(s.List));
+        ASSERT_TRUE(scripted);
+        CheckAll(s.Cases, RunAll(s.Cases, QStringLiteral("127.0.0.1:%1").arg(scripted->port())));
+    }
+}
+
+// Every name given on the command line transfers or has its line; so has every
+// folder a download leaves out, a linked one too. A last "-h" takes nothing away.
+TEST_F(UnattendedRuns, EveryNameGivenTransfersOrHasItsLine)
+{
+    const fs::path root = server->root();
+    Write(root / "links" / "realdir" / "x.txt", "x\n");
+    Write(root / "links" / "top.txt", "top\n");
+    fs::create_directory_symlink("realdir", root / "links" / "linkdir");
+    fs::create_directory_symlink(".", root / "links" / "self");
+    const auto nothing = [](const fs::path& Local) {
+        EXPECT_TRUE(fs::is_empty(Local)) << "files arrived: " << fs::directory_iterator(Local)->path();
+    };
+    const std::vector<RunCase> cases = {
+        {"a name that ends in a slash",
+         Login + Words({"-r", "small/"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"small/\" failed: it names a folder, not a file", "ostrand: 1 failed, 0 done"},
+         nothing},
+        {"a name that ends in a slash, beside a file",
+         Login + Words({"-r", "small/;a.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"small/\" failed: it names a folder, not a file", "ostrand: 1 failed, 1 done"},
+         [](const fs::path& L) { EXPECT_TRUE(Bytes(L / "a.bin") == std::string(40000, 'a')); }},
+        {"a folder to send",
+         Login + Words({"-s", "{local}/dir/"}),
+         {},
+         {},
+         [](const fs::path& L) { fs::create_directories(L / "dir"); },
+         2,
+         {"ostrand: \".*/local/dir/\" failed: it names a folder, not a file", "ostrand: 1 failed, 0 done"},
+         [&](const fs::path&) { EXPECT_FALSE(fs::exists(root / "dir")); }},
+        {"a pattern with a folder part",
+         Login + Words({"-r", "small/*.txt"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"small/\\*\\.txt\" failed: with \\* or \\? in -r, every name is looked for in the host folder "
+          "only.*",
+          "ostrand: 1 failed, 0 done"},
+         nothing},
+        {"a pattern and a name that is not there",
+         Login + Words({"-h", "/small", "-r", "*.txt;three.txt"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"/small/three\\.txt\" failed: it is not listed in /small/", "ostrand: 1 failed, 2 done"},
+         [](const fs::path& L) {
+             EXPECT_EQ(Bytes(L / "one.txt"), "one\n");
+             EXPECT_EQ(Bytes(L / "two.txt"), "two\n");
+         }},
+        {"a pattern that matches nothing is no failure",
+         Login + Words({"-h", "/small", "-r", "*.zip"}),
+         {},
+         {},
+         {},
+         0,
+         {},
+         nothing},
+        {"linked folders are named, the real one is downloaded",
+         Login + Words({"-h", "/links", "-r", "*"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"/links/linkdir\" failed: it is a link to a folder, and links are not followed",
+          "ostrand: \"/links/self\" failed: it is a link to a folder, and links are not followed",
+          "ostrand: 2 failed, 2 done"},
+         [](const fs::path& L) {
+             EXPECT_EQ(Bytes(L / "top.txt"), "top\n");
+             EXPECT_EQ(Bytes(L / "realdir" / "x.txt"), "x\n");
+             EXPECT_FALSE(fs::exists(L / "linkdir"));
+             EXPECT_FALSE(fs::exists(L / "self"));
+         }},
+        {"-h as the last switch",
+         Words({"-c", "{host}", "-u", "{user}", "-p", "{password}", "-r", "a.bin", "-l", "{local}", "-x", "-h"}),
+         {},
+         {},
+         {},
+         0,
+         {},
+         [](const fs::path& L) { EXPECT_TRUE(Bytes(L / "a.bin") == std::string(40000, 'a')); }},
+    };
+    CheckAll(cases, RunAll(cases));
+}
+
 // The scripted server's log-in and answers every run needs, then Rules (tried first).
 std::string ScriptedLogIn(const std::string& Rules)
 {

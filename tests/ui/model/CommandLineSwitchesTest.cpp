@@ -36,9 +36,17 @@ TEST(CommandLineSwitches, FirstPass)
     EXPECT_TRUE(c.UsageWindow);
     EXPECT_FALSE(ui::ReadFirstPass({"--help"}).UsageWindow);
     EXPECT_FALSE(ui::ReadFirstPass({"-h"}).UsageWindow);
-    // A lone last "-h" asks for help; with a value it names the host folder.
+    // "-h" alone asks for help; with a value it names the host folder, and as the
+    // last of several switches it names none (a run's "-x" still counts).
     EXPECT_TRUE(ui::ReadFirstPass({"-h"}).ShowUsage);
-    EXPECT_TRUE(ui::ReadFirstPass({"-c", "host", "/H"}).ShowUsage);
+    EXPECT_TRUE(ui::ReadFirstPass({"/H"}).ShowUsage);
+    for (const std::vector<std::string>& last :
+         {std::vector<std::string>{"-c", "host", "/H"}, std::vector<std::string>{"-r", "a.bin", "-x", "-h"}}) {
+        EXPECT_FALSE(ui::ReadFirstPass(last).ShowUsage) << last.front();
+        const ui::TSecondPass pass = ui::ReadSecondPass(last);
+        EXPECT_EQ(pass.HostFolder, "");
+    }
+    EXPECT_TRUE(ui::ReadSecondPass({"-r", "a.bin", "-x", "-h"}).ExitWhenDone);
     EXPECT_FALSE(ui::ReadFirstPass({"-h", "/in"}).ShowUsage);
     EXPECT_FALSE(ui::ReadFirstPass({"-h/in"}).ShowUsage);
     EXPECT_EQ(ui::ReadSecondPass({"-h", "/in"}).HostFolder, "/in");

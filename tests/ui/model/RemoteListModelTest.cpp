@@ -38,6 +38,11 @@ TEST(HostRowTexts, LinkKinds)
         {"pub -> /pub", RemoteAttrLink, true},
         {"r -> readme.txt", RemoteAttrLink, false},
         {"x -> target", RemoteAttrLink, true},
+        {"self -> .", RemoteAttrLink, true},
+        {"up -> ..", RemoteAttrLink, true},
+        {"top -> ../..", RemoteAttrLink, true},
+        {"here -> ./.", RemoteAttrLink, true},
+        {"v -> ../v.2", RemoteAttrLink, false},
         {"pub -> /pub", RemoteAttrLink | RemoteAttrLinkKindFixed, false}, // the user said: a file
         {"plain.txt", 0, false},
     };

@@ -98,9 +98,11 @@ public:
         Commands.push_back("LIST " + Folder);
         LastListMask = Mask;
         if (!FailNextList.empty()) {
-            Post([this, error = FailNextList] {
+            Post([this, Folder, error = FailNextList] {
                 if (OnError)
                     OnError(10060, error);
+                if (OnListEnded)
+                    OnListEnded(Folder, false);
             });
             FailNextList.clear();
             return;
@@ -111,6 +113,8 @@ public:
                 list->Add(e.Name, std::make_shared<engine::TRemoteEntry>(engine::TRemoteEntry{e.Attr, e.Size, e.Date}));
             if (OnProcessList)
                 OnProcessList(Folder, std::move(list));
+            if (OnListEnded)
+                OnListEnded(Folder, true);
         });
     }
     void Abort() override { Commands.push_back("ABOR"); }
