@@ -440,7 +440,7 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                     int64_t position = TransferSocketData(DataSocket, stream, download);
                     const double seconds =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                    ok = WaitReturnCode() == 2;
+                    ok = WaitForTransferEnd(errorPathRead) == 2;
                     // What this transfer moved: a resumed download starts past the part on disk.
                     const int64_t moved = position - startPosition;
                     NotifyLog(platform::Format("Transferred %.0n bytes in %f seconds (%fKB/s)",
@@ -468,7 +468,10 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                     }
                 } else {
                     errorPathRead = true;
-                    ReadFinalReplyAfterError();
+                    if (Ctx.Aborted())
+                        EndStoppedTransfer();
+                    else
+                        ReadFinalReplyAfterError();
                 }
             }
         } catch (const ESocketException& e) {
@@ -483,7 +486,10 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
             if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
                 throw;
             errorPathRead = true;
-            ReadFinalReplyAfterError();
+            if (Ctx.Aborted())
+                EndStoppedTransfer();
+            else
+                ReadFinalReplyAfterError();
         } catch (const EStreamError& e) {
             Trace("Host %s: TransferData.EStreamException", FHost);
             // A stopped listing is reported by the listing, as an error of its own.
