@@ -35,6 +35,7 @@ int TFTPThread::EndStoppedTransfer()
     Ctx.SetAborted(false);
     int finalClass = 0;
     bool answered = false;
+    const char* reason = "The server has not answered the stop in time; connecting again";
     {
         ValueScope<int64_t> shortWaits(ShortWaitMs, StoppedTransferWaitMs);
         try {
@@ -52,14 +53,23 @@ int TFTPThread::EndStoppedTransfer()
             // 226 when it had ended) and the answer to "ABOR".
             StartTimeOut();
             Control.HoldReplyClock(true);
+            answered = true;
             while (Control.RepliesOwed() > 0) {
                 const bool forTransfer = Control.TransferReplyOwed();
                 const int replyClass = Control.ReadReply(true);
                 if (forTransfer && replyClass > 1)
                     finalClass = replyClass;
+                // A preliminary reply where only ABOR's answer is owed: the server has
+                // only now started the transfer it was told to stop, and which of its
+                // replies answers what can no longer be told.
+                if (!forTransfer && replyClass == 1) {
+                    answered = false;
+                    reason = "The server's answers to the stop do not pair up; connecting again";
+                    break;
+                }
             }
-            answered = true;
         } catch (const EControlSocketException& e) {
+            answered = false;
             Control.HoldReplyClock(false);
             StopTimeOut();
             // Only silence is cured by a fresh connection. A lost connection, a second
@@ -72,8 +82,10 @@ int TFTPThread::EndStoppedTransfer()
         Control.HoldReplyClock(false);
         StopTimeOut();
     }
-    if (!answered)
+    if (!answered) {
+        NotifyLog(reason, TLogType::Info);
         ConnectAfresh();
+    }
     Ctx.SetAborted(true);
     return finalClass;
 }
@@ -98,7 +110,6 @@ int TFTPThread::WaitForTransferEnd(bool& repliesRead)
 
 bool TFTPThread::ConnectAfresh()
 {
-    NotifyLog("The server has not answered the stop in time; connecting again", TLogType::Info);
     if (!LastLogIn) {
         NotifyDisconnect();
         return false;

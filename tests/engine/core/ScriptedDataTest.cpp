@@ -250,7 +250,9 @@ TEST_F(ScriptedData, AStoppedDownloadLeavesTheConnectionReadyForTheNextCommand)
         const char* name;
         const char* finalReply; // the transfer's final reply once the data connection closed
         const char* abor;       // the ABOR rule's reply and action
-        bool afresh;            // the server never answers both: a fresh connection is made
+        bool afresh;            // the replies do not pair up: a fresh connection is made
+        // RETR's rule after its match; by default it paces 20 MB.
+        const char* retr = R"("reply": ["150 Go"], "data": {"size": 20000000, "chunk": 65536, "pause": 0.02})";
     };
     const Case cases[] = {
         {"426 then an answer to ABOR", R"(["426 Connection closed; transfer aborted."])",
@@ -259,6 +261,11 @@ TEST_F(ScriptedData, AStoppedDownloadLeavesTheConnectionReadyForTheNextCommand)
          false},
         {"one answer, to ABOR alone", "[]", R"("reply": ["225 No transfer to abort."])", true},
         {"never a word after the data connection closed", "[]", R"("action": "stall")", true},
+        // A server that takes its time over RETR: the stop lands before its "150",
+        // ABOR is answered first, and the transfer starts and fails after it.
+        {"ABOR answered before a late start of the transfer", "null",
+         R"("reply": ["225 No transfer to abort.", "150 Opening data connection.", "426 Data connection closed."])",
+         true, R"("reply": [])"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -267,17 +274,19 @@ TEST_F(ScriptedData, AStoppedDownloadLeavesTheConnectionReadyForTheNextCommand)
             {"match": "CWD ", "cwd": true, "reply": ["250 OK"]},
             {"match": "PWD", "reply": ["257 \"{cwd}\" is the current folder"]},
             {"match": "ABOR", )J") + k.abor + R"J(},
-            {"match": "RETR ", "reply": ["150 Go"], "data": {"size": 20000000, "chunk": 65536, "pause": 0.02},
-             "final": )J" + k.finalReply + "},"));
+            {"match": "RETR ", )J" + k.retr + R"J(, "final": )J"
+                                                 + k.finalReply + "},"));
         login(*s, true);
         c->SetCurrentFolder("/pub");
         ASSERT_TRUE(run(1)) << r->LogText();
         const fs::path target = local / (std::to_string(&k - cases) + ".bin");
         c->Download("", "big.bin", target.string(), 2, 20000000);
+        // Bytes have arrived, or the server sits on RETR without a word.
         ASSERT_TRUE(enginetest::PumpUntil(
             [&] {
                 std::error_code ec;
-                return fs::file_size(target, ec) > 0 && !ec;
+                return (fs::file_size(target, ec) > 0 && !ec)
+                       || (k.finalReply == std::string("null") && count(s->received(), "RETR big.bin") == 1);
             },
             60000));
         const auto stopped = Clock::now();
@@ -302,7 +311,7 @@ TEST_F(ScriptedData, AStoppedDownloadLeavesTheConnectionReadyForTheNextCommand)
         EXPECT_FALSE(r->LogContains("has not answered an earlier command")) << r->LogText();
         if (k.afresh) {
             EXPECT_EQ(s->connectionsSeen(), 2);
-            EXPECT_TRUE(r->LogHas("The server has not answered the stop in time; connecting again", TLogType::Info));
+            EXPECT_TRUE(r->LogContains("; connecting again"));
             EXPECT_EQ(count(s->received(2), "CWD /pub"), 1u) << "back in the session's folder";
             EXPECT_EQ(count(s->received(2), "PWD"), 1u);
             EXPECT_EQ(std::count(r->Events.begin(), r->Events.end(), "Connect"), 1)
