@@ -163,6 +163,7 @@ TCommandResult TFTPThread::DoList()
     } drop{*this};
     TListingReader reader(type, context, &TFTPThread::ParserEntry, this,
                           static_cast<size_t>(std::max<int64_t>(ListingLineLimit.load(), 1)));
+    reader.ReportLeftOutNames(&TFTPThread::ListingNameLeftOut);
     TListingTransferStream stream(reader, ParsedList.Count(), {ListingEntryLimit.load(), ListingByteLimit.load()});
     TCommandResult result = TransferData(ListCommand(args.Mask), true, 0, stream, nullptr, TDownloadSizes{});
     if (!result.Done) {
@@ -187,6 +188,24 @@ void TFTPThread::ParserEntry(void* self, std::string_view name, uint16_t attr, i
     if (DebugMode.load(std::memory_order_relaxed))
         thread->Trace("Host %s: Parser Entry. Name = \"%s\", Size = %d, Date = \"%s\"", thread->FHost,
                       std::string(name), size, dateText(date));
+}
+
+void TFTPThread::ListingNameLeftOut(void* self, std::string_view name)
+{
+    auto* thread = static_cast<TFTPThread*>(self);
+    if (!thread->Listing)
+        return;
+    // Shown with its line break or NUL written out, so the log line stays one line.
+    std::string shown;
+    for (const char c : name)
+        shown += c == '\r'   ? std::string("\\r")
+                 : c == '\n' ? std::string("\\n")
+                 : c == '\0' ? std::string("\\0")
+                             : std::string(1, c);
+    thread->NotifyLog(platform::Format("\"%s\" is left out: a name holding a line break or NUL character cannot be "
+                                       "sent to the server",
+                                       shown),
+                      TLogType::Error);
 }
 
 TCommandResult TFTPThread::DoSetType()
@@ -327,7 +346,8 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
     // length is measured against the whole, the bytes received against what is left.
     const int64_t received = position - startPosition;
     if (position < expectedSize) {
-        const std::string text = platform::Format("The data connection closed after %.0n of %.0n bytes",
+        // The connection closed in good order: the shortfall is the reason, not a socket error.
+        const std::string text = platform::Format("The transfer ended at %.0n of %.0n bytes",
                                                   static_cast<double>(position), static_cast<double>(expectedSize));
         if (!BinaryType) {
             // Line-end conversion in ASCII mode changes the length; only say so.
@@ -335,16 +355,18 @@ bool TFTPThread::DownloadWasWhole(int64_t startPosition, int64_t position, int64
             return true;
         }
         NotifyLog(text, TLogType::Error);
-        Ctx.SetLastError(platform::WSAECONNABORTED);
-        ReportLastError();
         return false;
     }
     // More bytes than announced: the server contradicts itself, and which figure is the
     // file's is not known, so the download is no success; the bytes stay for a look.
-    // In ASCII mode line ends grow on the way (LF to CR LF): more bytes are no news.
-    if (received > expectedSize && BinaryType) {
-        NotifyLog(platform::Format("The server sent %.0n bytes, more than the %.0n it announced",
-                                   static_cast<double>(received), static_cast<double>(expectedSize)),
+    // In ASCII mode line ends grow on the way (LF to CR LF), at most to twice the size.
+    if (received > (BinaryType ? expectedSize : 2 * expectedSize)) {
+        NotifyLog(DataStoppedPastSize
+                      ? platform::Format("The server sent more than the %.0n bytes it announced: the transfer "
+                                         "was stopped after %.0n",
+                                         static_cast<double>(expectedSize), static_cast<double>(received))
+                      : platform::Format("The server sent %.0n bytes, more than the %.0n it announced",
+                                         static_cast<double>(received), static_cast<double>(expectedSize)),
                   TLogType::Error);
         return false;
     }
@@ -363,12 +385,10 @@ bool TFTPThread::ShortOfListedSize(int64_t position, const TDownloadSizes& sizes
                   TLogType::Info);
         return false;
     }
-    NotifyLog(platform::Format(now >= 0 ? "The data connection closed after %.0n of %.0n bytes"
-                                        : "The data connection closed after %.0n of the %.0n bytes the listing showed",
+    NotifyLog(platform::Format(now >= 0 ? "The transfer ended at %.0n of %.0n bytes"
+                                        : "The transfer ended at %.0n of the %.0n bytes the listing showed",
                                static_cast<double>(position), static_cast<double>(now >= 0 ? now : sizes.Listed)),
               TLogType::Error);
-    Ctx.SetLastError(platform::WSAECONNABORTED);
-    ReportLastError();
     return true;
 }
 
@@ -437,7 +457,12 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                     Trace("Host %s: Before TransferSocketData", FHost);
                     const auto start = std::chrono::steady_clock::now();
                     const int64_t startPosition = stream.Position();
-                    int64_t position = TransferSocketData(DataSocket, stream, download);
+                    // Reading stops once the data passes the announced size: a server that
+                    // never stops would fill the disk. ASCII line ends at most double it.
+                    const int64_t stopPast = download && expectedSize >= 0 && (BinaryType || AsciiType)
+                                                 ? startPosition + (BinaryType ? expectedSize : 2 * expectedSize)
+                                                 : -1;
+                    int64_t position = TransferSocketData(DataSocket, stream, download, -1, stopPast);
                     const double seconds =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                     ok = WaitForTransferEnd(errorPathRead) == 2;
@@ -492,11 +517,21 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                 ReadFinalReplyAfterError();
         } catch (const EStreamError& e) {
             Trace("Host %s: TransferData.EStreamException", FHost);
-            // A stopped listing is reported by the listing, as an error of its own.
-            if (!dynamic_cast<const EListingStopped*>(&e))
-                NotifyLog(e.what(), TLogType::Error);
             ok = false;
             CloseSocket(DataSocket);
+            // The local fault (a full disk, a locked file) is the reason: said after the
+            // server's final reply, which only answers the data connection this end closed.
+            // A stopped listing is reported by the listing, as an error of its own.
+            const std::string reason = dynamic_cast<const EListingStopped*>(&e) ? std::string() : e.what();
+            struct SayReason {
+                TFTPThread& thread;
+                const std::string& reason;
+                ~SayReason()
+                {
+                    if (!reason.empty())
+                        thread.NotifyLog(reason, TLogType::Error);
+                }
+            } say{*this, reason};
             if (!errorPathRead)
                 ReadFinalReplyAfterError();
         }
@@ -594,10 +629,12 @@ bool TFTPThread::AcceptDataSocket()
     return true;
 }
 
-int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit)
+int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit,
+                                       int64_t stopPast)
 {
     int64_t position = stream.Position();
     DataEndedByReset = false;
+    DataStoppedPastSize = false;
     Trace("Host %s: TransferSocketData. StreamPos = %d, Receive = %d", FHost, position, receive ? 1 : 0);
     NotifyProgress(psStart, ShowProgress, position);
     StartTimeOut();
@@ -656,6 +693,10 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                 progressCheck();
                 if (tail.Closed)
                     break;
+                if (stopPast >= 0 && position > stopPast) {
+                    DataStoppedPastSize = true;
+                    break;
+                }
                 if (tail.Error != 0) {
                     Ctx.SetLastError(tail.Error);
                     if (tail.Error == platform::WSAECONNRESET) {

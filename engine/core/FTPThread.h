@@ -152,6 +152,8 @@ private:
     TCommandResult DoFolderChange(uint8_t replyType);
     TCommandResult DoList();
     static void ParserEntry(void* self, std::string_view name, uint16_t attr, int64_t size, TDateTime date);
+    // A listed name that holds a line break or NUL: no command could name that file.
+    static void ListingNameLeftOut(void* self, std::string_view name);
     TCommandResult DoSetType();
     TCommandResult DoDownload();
     TCommandResult DoUpload();
@@ -184,8 +186,10 @@ private:
     bool OpenPortDataSocket();
     bool AcceptDataSocket();
     // limit: the bytes to receive in all (counted from the stream's position 0), -1
-    // when the close ends the data.
-    int64_t TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit = -1);
+    // when the close ends the data. stopPast: reading stops with the block that
+    // passes this position (DataStoppedPastSize), unless the data ended there too.
+    int64_t TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit = -1,
+                               int64_t stopPast = -1);
     void ReadFinalReplyAfterError();
 
     // A transfer stopped by the user (FTPStoppedTransfer.cpp).
@@ -299,6 +303,8 @@ private:
     std::string TypeArgument;      // the argument of the last TYPE the server accepted; "" when unknown
     TListingBuilder ParsedList;    // the listing being received
     bool Listing = false;          // a listing is being received
+    // The last received data was stopped once it passed the announced size.
+    bool DataStoppedPastSize = false;
     std::mt19937 Random{std::random_device{}()};
     std::optional<TCommandArgs> LastLogIn; // the log-in of this session, for a fresh connection
     int64_t ShortWaitMs = 0;               // above 0: the time-out of every wait is at most this

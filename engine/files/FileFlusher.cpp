@@ -1,4 +1,5 @@
 #include "engine/files/FileFlusher.h"
+#include "engine/files/LockedFile.h"
 #include "platform/config/FileWrites.h"
 
 #include <cerrno>
@@ -202,20 +203,22 @@ private:
             if (!job.Create || job.Created)
                 continue;
             any = true;
-            job.Fd = ::open(job.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+            job.Fd = OpenLockedForWriting(job.Name, O_WRONLY, true);
             if (job.Fd < 0 && errno == ENOENT) {
                 // Its folder is not there yet: made, then the file once more.
                 const std::filesystem::path folder = std::filesystem::path(job.Name).parent_path();
                 if (!folder.empty()) {
                     std::error_code ignored; // a failure shows as the creation's error below
                     std::filesystem::create_directories(folder, ignored);
-                    job.Fd = ::open(job.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+                    job.Fd = OpenLockedForWriting(job.Name, O_WRONLY, true);
                 }
             }
             if (job.Fd < 0)
                 job.Error = errno;
             else
                 job.Error = platform::WriteAll(job.Fd, job.Data.data(), job.Data.size());
+            if (job.Fd >= 0)
+                EndLockedWriting(job.Fd);
             std::string().swap(job.Data);
         }
         Lock.lock();

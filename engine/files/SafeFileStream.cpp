@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/files/FileFlusher.h"
+#include "engine/files/LockedFile.h"
 #include "platform/config/FileWrites.h"
 #include "platform/format/Format.h"
 
@@ -74,7 +75,9 @@ void TSafeFileStream::OpenIfNeeded()
             std::error_code ignored; // a failure shows as the creation error below
             std::filesystem::create_directories(folder, ignored);
         }
-        int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+        int fd = OpenLockedForWriting(FileName, O_WRONLY, true);
+        if (fd < 0 && errno == EWOULDBLOCK)
+            throw EFCreateError(platform::Format("Cannot create file %s: %s", FileName, LocalFileErrorText(errno)));
         if (fd < 0)
             throw EFCreateError(platform::Format("Cannot create file %s", FileName));
         Handle = fd;
@@ -94,12 +97,17 @@ void TSafeFileStream::OpenIfNeeded()
             access = O_PATH;
             break; // neither read nor write
         }
-        int fd = ::open(FileName.c_str(), access | O_CLOEXEC | O_NOCTTY);
+        // A file written to is locked first; a file only read is not.
+        int fd = access == O_WRONLY || access == O_RDWR ? OpenLockedForWriting(FileName, access, false)
+                                                        : ::open(FileName.c_str(), access | O_CLOEXEC | O_NOCTTY);
+        const int openError = errno;
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
             ::close(fd);
             fd = -1;
         }
+        if (fd < 0 && openError == EWOULDBLOCK)
+            throw EFOpenError(platform::Format("Cannot open file %s: %s", FileName, LocalFileErrorText(openError)));
         if (fd < 0)
             throw EFOpenError(platform::Format("Cannot open file %s", FileName));
         Handle = fd;
@@ -216,6 +224,7 @@ void TSafeFileStream::Close()
         const int fd = Handle;
         Handle = -1;
         UnstartedBytes = 0;
+        EndLockedWriting(fd);
         FlushTicket = engine::FlushAndClose(fd, FlushTicket);
         return;
     }

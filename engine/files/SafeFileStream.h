@@ -17,7 +17,9 @@
 //   then the ticket's outcome too.
 // - A file whose held bytes are still on their way to the disk is opened again
 //   (by this class) only once they are written.
-// - Other programs may read the file while it is written.
+// - Other programs may read the file while it is written. Two transfers (of this
+//   process or another) never write one file at once: a file opened for writing
+//   holds an exclusive advisory lock, and a second writer fails without touching it.
 // - Sizes and positions are 64-bit. A failed read or write raises; a short count
 //   from Read means end of file only.
 #include <cstdint>
@@ -40,11 +42,11 @@ enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 struct EStreamError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-// "Cannot create file <path>"
+// "Cannot create file <path>", with ": another transfer is writing it" when it is locked
 struct EFCreateError : EStreamError {
     using EStreamError::EStreamError;
 };
-// "Cannot open file <path>"
+// "Cannot open file <path>", with ": another transfer is writing it" when it is locked
 struct EFOpenError : EStreamError {
     using EStreamError::EStreamError;
 };

@@ -3,7 +3,13 @@
 // at once and only an unfinished last line is kept for the next piece, so the text
 // is never held whole. The entries come out exactly as from one parse of the whole
 // text.
+//
+// A line may end in CR or NUL alone, but a name cannot hold either: a line that ends
+// so and is followed at once by text that gives no entry was cut inside its name (a
+// name "a<CR>b" would come out as "a"). Such an entry is left out, and said so,
+// rather than reported under a name that is another file's.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,9 +33,30 @@ public:
     // them and a last line that had no line end.
     void Finish(std::string_view Last = {});
     bool LineTooLong() const { return TooLong; }
+    // Called with the whole name (its line break or NUL and the text after it) of each
+    // entry left out because its name holds a line break or NUL.
+    using TLeftOutProc = void (*)(void* CallerContext, std::string_view Name);
+    void ReportLeftOutNames(TLeftOutProc LeftOut) { this->LeftOut = LeftOut; }
 
 private:
+    struct TEntry {
+        std::string_view Name; // in the text parsed, or in Owned once that text goes
+        std::string Owned;
+        uint16_t Attr = 0;
+        int64_t Size = 0;
+        TDateTime Date = 0;
+    };
+    // Whether the text after a held entry's line end goes on with its name.
+    enum class TAfterHeld { None, Unknown, Continues, NewLine };
+
     void ParseWholeLines(std::string_view Text);
+    static void Capture(void* Self, std::string_view Name, uint16_t Attr, int64_t Size, TDateTime Date);
+    void Forward(const TEntry& Entry);
+    // The next piece's first bytes (after Skipped line ends) settle an unknown AfterHeld.
+    void NoteNextBytes(std::string_view Bytes, size_t Skipped);
+    void ReleaseHeld();
+    // The text parsed goes: a held entry's name is copied.
+    void KeepHeldName();
 
     TListingParser Parser = nullptr;
     TListingContext& Context;
@@ -40,6 +67,13 @@ private:
     bool SkipLineEnds = false;  // the last piece ended a line: CR and LF right after it end it too
     bool TooLong = false;
     std::string Partial; // the unfinished last line
+    TLeftOutProc LeftOut = nullptr;
+    std::string_view Text; // the text being parsed
+    bool HoldLine = false; // the line being parsed ends in CR or NUL alone
+    bool Captured = false; // it gave an entry
+    TEntry Held;           // an entry whose line ended in CR or NUL alone
+    TAfterHeld AfterHeld = TAfterHeld::None;
+    char HeldBreak = 0; // the CR or NUL that ended its line
 };
 
 } // namespace engine

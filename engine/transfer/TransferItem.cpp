@@ -2,6 +2,7 @@
 
 #include "engine/files/DebugLog.h"
 #include "engine/files/FileFlusher.h"
+#include "engine/files/LockedFile.h"
 #include "engine/core/FTPComponent.h"
 #include "engine/files/FTPUtils.h"
 #include "engine/core/ServerTypes.h"
@@ -584,8 +585,8 @@ void TTransferItem::FlushEnded(int Error)
     if (!Owner || FState != isBusy || !FFlushing)
         return;
     if (Error != 0) {
-        EndWithoutCompletion(platform::Format("\"%s\" could not be written to disk: %s", GetDestName(),
-                                              std::string(std::strerror(Error))));
+        EndWithoutCompletion(
+            platform::Format("\"%s\" could not be written to disk: %s", GetDestName(), LocalFileErrorText(Error)));
         return;
     }
     std::weak_ptr<int> life = FLife;

@@ -33,6 +33,8 @@ with "port": true takes the address of a PORT command. A rule with "data" then u
 that connection after its reply:
     "data": {"send": "text" | "size": n,  # what to send (n bytes of a fixed pattern)
              "chunk": 65536, "pause": 0.0, # in pieces of chunk bytes, pausing between
+                                           # (a size above 64 MiB is made as it is sent)
+             "hold_at": n, "hold": "name", # or stop after n bytes until the test releases "name"
              "receive": true,              # or read until the client closes; "DATA <n>" is recorded
              "then": "close" | "reset" | "stall" | "linger",
                                            # linger: end the sending, then wait for the client
@@ -153,13 +155,42 @@ def pattern_bytes(size):
     return (block * (size // len(block) + 1))[:size]
 
 
+LAZY_SIZE = 64 << 20
+
+
+class PatternPayload:
+    """The fixed pattern of a size too large to hold, made piece by piece as it is sent."""
+
+    def __init__(self, size):
+        self.size = size
+        self.block = pattern_bytes((1 << 20) + 256)
+
+    def __len__(self):
+        return self.size
+
+    def __getitem__(self, part):
+        start, stop = part.start, min(part.stop, self.size)
+        pieces = []
+        while start < stop:
+            offset = start % 256
+            take = min(stop - start, len(self.block) - offset)
+            pieces.append(self.block[offset:offset + take])
+            start += take
+        return b"".join(pieces)
+
+
 def prepare_payloads(script):
     """Builds every payload the script sends before the server listens, so a reply
     is never followed by a pause while its data is made."""
     for rule in script.data.get("rules", []):
         spec = rule.get("data")
         if spec is not None and "payload" not in spec and not spec.get("receive") and not spec.get("none"):
-            spec["payload"] = spec["send"].encode("latin-1") if "send" in spec else pattern_bytes(spec.get("size", 0))
+            if "send" in spec:
+                spec["payload"] = spec["send"].encode("latin-1")
+            elif spec.get("size", 0) > LAZY_SIZE:
+                spec["payload"] = PatternPayload(spec["size"])
+            else:
+                spec["payload"] = pattern_bytes(spec.get("size", 0))
 
 
 class DataState:
@@ -220,8 +251,14 @@ def run_data(spec, state, number, recorder):
             if spec.get("then") == "linger":
                 # Held back until the end, so the data and its end arrive together.
                 sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_CORK, 1)
+            hold_at = spec.get("hold_at")
             for i in range(0, len(payload), step):
-                sock.sendall(payload[i:i + step])
+                if hold_at is not None and i <= hold_at < i + step:
+                    sock.sendall(payload[i:hold_at])
+                    hold(spec["hold"])
+                    sock.sendall(payload[hold_at:i + step])
+                else:
+                    sock.sendall(payload[i:i + step])
                 if spec.get("pause"):
                     time.sleep(spec["pause"])
         then = spec.get("then", "close")

@@ -37,6 +37,11 @@ if(NOT OSTRAND_SANITIZE)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/views/HostListXvfbTest.cpp
     LIBS ostrand_ui_views ostrand_test_support Qt6::Test
     LABELS ui xvfb network)
+  # Clicks with modifiers on both panes' lists, made by xdotool on a real X server.
+  ostrand_add_test(ui_pane_clicks_xvfb_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/views/PaneClicksXvfbTest.cpp
+    LIBS ostrand_ui_views ostrand_test_support Qt6::Test
+    LABELS ui xvfb network)
 endif()
 ostrand_add_test(ui_local_view_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/views/LocalViewTest.cpp

@@ -5,6 +5,7 @@
 #include "platform/config/AppPaths.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/commands/CommandActions.h"
+#include "ui/dialogs/SiteDialogHelp.h"
 #include "ui/services/AboutRules.h"
 #include "ui/services/UrlOpener.h"
 
@@ -34,12 +35,8 @@ void TfrmMain::mnuHelpContentsClick()
     controls::THelpSystem::SetHelpFile(book);
     const bool shown = controls::THelpSystem::ShowContents();
     controls::THelpSystem::SetHelpFile(saved);
-    if (shown)
-        return;
-    const QString index = QDir(controls::THelpSystem::BookFolder(book)).filePath(QStringLiteral("index.html"));
-    platform::ShowErrorMessage(QFile::exists(index)
-                                   ? "No program could show the help page " + index.toStdString() + "."
-                                   : "The help is not installed: " + index.toStdString() + " is missing.");
+    if (!shown)
+        TellHelpNotShown(book);
 }
 
 void TfrmMain::ActivityClick()

@@ -1,11 +1,14 @@
 #include "ui/dialogs/SiteDialogHelp.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QShortcut>
 #include <QWidget>
 
 #include "controls/widgets/HelpSystem.h"
 #include "platform/config/AppPaths.h"
+#include "platform/dialogs/MessageRoad.h"
 
 namespace ui {
 
@@ -23,10 +26,21 @@ void UseWindowHelpBook()
 
 bool ShowHelpPage(int topic)
 {
-    controls::THelpSystem::SetHelpFile(BookFile("Wendrow.hlp"));
+    const QString book = BookFile("Wendrow.hlp");
+    controls::THelpSystem::SetHelpFile(book);
     const bool shown = controls::THelpSystem::ShowTopic(topic);
     UseWindowHelpBook();
+    if (!shown)
+        TellHelpNotShown(book);
     return shown;
+}
+
+void TellHelpNotShown(const QString& Book)
+{
+    const QString index = QDir(controls::THelpSystem::BookFolder(Book)).filePath(QStringLiteral("index.html"));
+    platform::MessageDlg(QFile::exists(index) ? "No program could show the help page " + index.toStdString() + "."
+                                              : "The help is not installed: " + index.toStdString() + " is missing.",
+                         platform::TMsgDlgType::mtError, platform::mbOK, "Wendrow");
 }
 
 void InstallContextHelpKey(QWidget* window)

@@ -135,8 +135,22 @@ void TDnDListView::startDrag(Qt::DropActions)
     StartOLEDrag(TMouseButton::mbLeft);
 }
 
+// A click on a row that is already selected renames it only when it is the one
+// selected row and no modifier is held: Ctrl+click toggles the row and Shift+click
+// extends the selection, which Qt does on the release only if no editor was asked for.
+bool TDnDListView::ClickMayRename(const QModelIndex& Index, const QEvent* Event) const
+{
+    if (Event && (Event->type() == QEvent::MouseButtonRelease || Event->type() == QEvent::MouseButtonPress)
+        && (static_cast<const QMouseEvent*>(Event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return rows.size() == 1 && rows.front().row() == Index.row();
+}
+
 bool TDnDListView::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
 {
+    if (Trigger == SelectedClicked && !ClickMayRename(Index, Event))
+        return false;
     if (Trigger != NoEditTriggers && Index.isValid() && OnEditing && !OnEditing(Index.row()))
         return false;
     return QTableView::edit(Index, Trigger, Event);

@@ -101,6 +101,7 @@ protected:
 
     void startDrag(Qt::DropActions SupportedActions) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+    bool ClickMayRename(const QModelIndex& Index, const QEvent* Event) const;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;

@@ -459,7 +459,7 @@ TEST_P(RealTransfer, AServerThatDropsTheConnectionsMidTransferFailsTheDownload)
     EXPECT_FALSE(r->Completions[2].Success);
     EXPECT_FALSE(r->Completions[2].Aborted);
     EXPECT_TRUE(r->LogHas("Connection reset by peer", TLogType::Error)
-                || r->LogContains("The data connection closed after"))
+                || r->LogContains("The transfer ended at"))
         << r->LogText();
     EXPECT_LT(sizeOf(local / "dropped.bin"), size);
     EXPECT_GT(sizeOf(local / "dropped.bin"), 1 << 20) << "what arrived is kept for a resume";

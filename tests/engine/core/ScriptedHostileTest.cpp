@@ -107,6 +107,15 @@ protected:
     std::unique_ptr<EventRecorder> r;
 };
 
+// The last error logged: what a transfer item gives as its reason.
+std::string lastError(const EventRecorder& r)
+{
+    for (auto l = r.Log.rbegin(); l != r.Log.rend(); ++l)
+        if (l->Type == TLogType::Error)
+            return l->Text;
+    return {};
+}
+
 // What arrives against what the server said would arrive.
 TEST_F(ScriptedHostile, ADownloadEndingShortOrByAResetFailsWhateverTheFinalReply)
 {
@@ -115,20 +124,23 @@ TEST_F(ScriptedHostile, ADownloadEndingShortOrByAResetFailsWhateverTheFinalReply
         uint8_t type;      // transfer type of the download
         bool ok;           // the download succeeds
         int error;         // its error event, or 0
-        const char* log;   // a log line part that must show, or ""
-        size_t localBytes; // what the local file holds afterwards
+        const char* log;   // a log line part that must show (the last error when it fails), or ""
+        size_t localBytes; // what the local file holds afterwards (at most, past the announced size)
     };
     const Case cases[] = {
-        {"announced-short", 2, false, 10053, "The data connection closed after 60 of 100 bytes", 60},
-        {"sized-short", 2, false, 10053, "The data connection closed after 60 of 100 bytes", 60},
+        // Ended short in good order: the shortfall is the reason, not a socket error.
+        {"announced-short", 2, false, 0, "The transfer ended at 60 of 100 bytes", 60},
+        {"sized-short", 2, false, 0, "The transfer ended at 60 of 100 bytes", 60},
         {"reset-whole", 2, false, 10054, "The data connection was reset before the transfer ended", 100},
         {"reset-unsized", 2, false, 10054, "The data connection was reset before the transfer ended", 100},
-        // More than announced: no success either, and every byte is kept.
-        {"announced-more", 2, false, 0, "The server sent 120 bytes, more than the 100 it announced", 120},
-        {"announced-far-more", 2, false, 0, "The server sent 3,000,000 bytes, more than the 10 it announced", 3000000},
+        // More than announced: no success either; what arrived in the block that passed
+        // the size is kept, and nothing is read after it (a server may never stop).
+        {"announced-more", 2, false, 0, "more than the 100", 120},
+        {"announced-far-more", 2, false, 0, "The server sent more than the 10 bytes it announced", 256 * 1024},
         {"announced-whole", 2, true, 0, "", 100},
+        {"ascii-far-more", 1, false, 0, "The server sent more than the 10 bytes it announced", 256 * 1024},
         // ASCII mode may change line ends and so the length: a shortfall is only noted.
-        {"ascii-short", 1, true, 0, "The data connection closed after 60 of 100 bytes", 60},
+        {"ascii-short", 1, true, 0, "The transfer ended at 60 of 100 bytes", 60},
     };
     auto s = ScriptedFtpServer::start(script(R"J(
         {"match": "SIZE sized-short", "reply": ["213 100"]},
@@ -143,7 +155,9 @@ TEST_F(ScriptedHostile, ADownloadEndingShortOrByAResetFailsWhateverTheFinalReply
         {"match": "RETR announced-more", "reply": ["150 Opening BINARY mode data connection for announced-more (100 bytes)."],
          "data": {"size": 120}, "final": ["226 Transfer complete."]},
         {"match": "RETR announced-far-more", "reply": ["150 Opening BINARY mode data connection for announced-far-more (10 bytes)."],
-         "data": {"size": 3000000}, "final": ["226 Transfer complete."]},
+         "data": {"size": 3000000000}, "final": ["226 Transfer complete."]},
+        {"match": "RETR ascii-far-more", "reply": ["150 Opening ASCII mode data connection for ascii-far-more (10 bytes)."],
+         "data": {"size": 3000000000}, "final": ["226 Transfer complete."]},
         {"match": "RETR announced-whole", "reply": ["150 Opening BINARY mode data connection for announced-whole (100 bytes)."],
          "data": {"size": 100}, "final": ["226 Transfer complete."]},
         {"match": "RETR ascii-short", "reply": ["150 Opening ASCII mode data connection for ascii-short (100 bytes)."],
@@ -163,15 +177,37 @@ TEST_F(ScriptedHostile, ADownloadEndingShortOrByAResetFailsWhateverTheFinalReply
         EXPECT_EQ(r->LogHas("Unable to complete transfer", TLogType::Info), !k.ok) << r->LogText();
         if (*k.log) {
             EXPECT_TRUE(r->LogContains(k.log)) << r->LogText();
+            if (!k.ok) {
+                EXPECT_NE(lastError(*r).find(k.log), std::string::npos) << r->LogText();
+            }
         }
         // A reset may discard what was still unread; what did arrive is kept for a resume.
-        if (k.error == 10054)
+        if (k.error == 10054 || std::string(k.name).find("more") != std::string::npos)
             EXPECT_LE(fs::file_size(file), k.localBytes);
         else
             EXPECT_EQ(fs::file_size(file), k.localBytes);
     }
     EXPECT_EQ(count(s->received(), "RETR "), std::size(cases)) << "a cut transfer is not run again in MVS mode";
     EXPECT_EQ(count(s->received(), "TYPE A"), 1u);
+    c->NoOp();
+    EXPECT_TRUE(run(1)) << "the replies stay in step: " << r->LogText();
+}
+
+// A local file that cannot take the bytes (a full disk): the download fails with the
+// system's words as its reason, not with the reply the server gives to the closed
+// data connection, and the connection stays in step for the next command.
+TEST_F(ScriptedHostile, ALocalWriteFailureIsTheReasonNotTheServersReply)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    auto s = ScriptedFtpServer::start(script(R"J(
+        {"match": "RETR full", "reply": ["150 Opening BINARY mode data connection for full (3000000 bytes)."],
+         "data": {"size": 3000000}, "final": ["426 Transfer aborted."]},)J"));
+    login(*s);
+    c->Download("", "full", "/dev/full", 2, 0);
+    EXPECT_FALSE(run(2)) << r->LogText();
+    EXPECT_TRUE(r->LogHas("426 Transfer aborted.", TLogType::Error)) << r->LogText();
+    EXPECT_EQ(lastError(*r), "Stream write error (No space left on device)") << r->LogText();
     c->NoOp();
     EXPECT_TRUE(run(1)) << "the replies stay in step: " << r->LogText();
 }

@@ -1,5 +1,6 @@
 #include "engine/files/SafeFileStream.h"
 #include "engine/files/FileFlusher.h"
+#include "engine/files/LockedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,61 @@ TEST_F(SafeFileStreamTest, DeferredCreationsKeepTheirOrderAndReportTheirFailure)
     ASSERT_NE(ticket, nullptr);
     engine::WaitForFlushes();
     EXPECT_EQ(ticket->Error(), ENOTDIR);
+}
+
+// Two transfers into one local file: while one writes it, another is refused at
+// once, whichever way it would write (create, resume, or a small file created by the
+// flushing threads), and the first one's bytes are neither cut nor mixed. Reading is
+// not refused; once the first's bytes are all written, the file is free again.
+TEST_F(SafeFileStreamTest, AFileBeingWrittenIsNotWrittenByASecondTransfer)
+{
+    const std::string name = Path("same.bin");
+    const std::string first(300 * 1024, 'a');
+    TSafeFileStream writer(name, fmCreate, true);
+    writer.DeferFlush = true;
+    writer.WriteBuffer(first.data(), static_cast<std::int64_t>(first.size()));
+    ASSERT_TRUE(writer.IsOpen());
+
+    const std::string locked = "another transfer is writing it";
+    for (const std::uint16_t mode : {fmCreate, fmOpenWrite, fmOpenReadWrite}) {
+        SCOPED_TRACE(mode);
+        TSafeFileStream second(name, mode, true);
+        try {
+            second.WriteBuffer("bbbb", 4);
+            ADD_FAILURE() << "a second writer was let in";
+        } catch (const EStreamError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      (mode == fmCreate ? "Cannot create file " : "Cannot open file ") + name + ": " + locked);
+        }
+        EXPECT_FALSE(second.IsOpen());
+    }
+    // A small download's bytes, created by the flushing threads, are refused there.
+    TSafeFileStream small(name, fmCreate, true);
+    small.DeferFlush = true;
+    small.WriteBuffer("tiny", 4);
+    small.Close();
+    ASSERT_NE(small.FlushTicket, nullptr);
+    std::shared_ptr<engine::TFlushTicket> refused = small.FlushTicket;
+    engine::WaitForFlushes();
+    EXPECT_EQ(refused->Error(), EWOULDBLOCK);
+    EXPECT_EQ(LocalFileErrorText(refused->Error()), locked);
+    {
+        TSafeFileStream reader(name, fmOpenRead, false);
+        char byte = 0;
+        EXPECT_EQ(reader.Read(&byte, 1), 1);
+    }
+
+    writer.WriteBuffer(first.data(), static_cast<std::int64_t>(first.size()));
+    writer.Close(); // handed over to be flushed: the writing is over
+    EXPECT_EQ(ReadAll(name), first + first);
+    {
+        TSafeFileStream next(name, fmCreate, true);
+        next.WriteBuffer("next", 4);
+        next.Close();
+    }
+    engine::WaitForFlushes();
+    EXPECT_EQ(writer.FlushTicket->Error(), 0);
+    EXPECT_EQ(ReadAll(name), "next");
 }
 
 class HeldClockStream : public TSafeFileStream {

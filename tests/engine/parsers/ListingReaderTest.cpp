@@ -152,6 +152,59 @@ TEST(ListingReader, ALineLongerThanTheLimitIsRefusedNotKept)
     EXPECT_EQ(out.size(), 1u);
 }
 
+// A name holding a CR or NUL would come out cut at it, as another file's name: such
+// an entry is left out and said, wherever the pieces are cut, while lines that merely
+// end in CR or NUL alone are read as before.
+TEST(ListingReader, ANameCutByACarriageReturnOrNulIsLeftOutAndSaid)
+{
+    struct Seen {
+        std::vector<std::string> Names;
+        std::vector<std::string> LeftOut;
+    };
+    const auto read = [](std::string_view text, size_t piece, size_t cut) {
+        TListingContext context = TListingContext::ForDay(2026, 6, 15);
+        Seen seen;
+        TListingReader reader(
+            11, context,
+            [](void* self, std::string_view name, uint16_t, int64_t, TDateTime) {
+                static_cast<Seen*>(self)->Names.emplace_back(name);
+            },
+            &seen);
+        reader.ReportLeftOutNames(
+            [](void* self, std::string_view name) { static_cast<Seen*>(self)->LeftOut.emplace_back(name); });
+        // One cut, then pieces of the given size.
+        reader.Feed(text.substr(0, cut));
+        for (size_t at = cut; at < text.size(); at += piece)
+            reader.Feed(text.substr(at, piece));
+        reader.Finish();
+        return seen;
+    };
+    const std::string l = "-rw-r--r-- 1 u g 5 Mar  3  2020 ";
+    const std::string nul(1, '\0');
+    struct Case {
+        std::string Text;
+        std::vector<std::string> Names;
+        std::vector<std::string> LeftOut;
+    };
+    const Case cases[] = {
+        {l + "ok.txt\r\n" + l + "cr\rname\r\n" + l + "nul" + nul + "name\r\n" + l + "last.txt\r\n",
+         {"ok.txt", "last.txt"},
+         {"cr\rname", "nul" + nul + "name"}},
+        {l + "cr\rname", {}, {"cr\rname"}},
+        {l + "a\r" + l + "b\r\r" + l + "c\r", {"a", "b", "c"}, {}},
+        {l + "a" + nul + "\r\n" + l + "b" + nul + nul + l + "c" + nul + l + "d\n", {"a", "b", "c", "d"}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(Printable(k.Text));
+        for (size_t piece : {k.Text.size() + 1, size_t(1), size_t(7)})
+            for (size_t cut = 0; cut <= k.Text.size(); ++cut) {
+                const Seen seen = read(k.Text, piece, cut);
+                ASSERT_EQ(seen.Names, k.Names) << "cut at " << cut << ", pieces of " << piece;
+                ASSERT_EQ(seen.LeftOut, k.LeftOut) << "cut at " << cut << ", pieces of " << piece;
+            }
+    }
+}
+
 TEST(ListingReader, ATypeWithoutGrammarParsesNothing)
 {
     TListingContext context = TListingContext::ForDay(2026, 6, 15);

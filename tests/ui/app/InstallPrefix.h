@@ -1,6 +1,6 @@
 #pragma once
 // Installs the build tree the tests belong to into a folder, as a user would with
-// "cmake --install <build> --prefix <folder>".
+// "cmake --install <build> --prefix <folder> --strip".
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,9 +12,9 @@ inline QString InstallBuildInto(const QString& Prefix)
 {
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(
-        QStringLiteral(OSTRAND_CMAKE_COMMAND),
-        {QStringLiteral("--install"), QStringLiteral(OSTRAND_BINARY_DIR), QStringLiteral("--prefix"), Prefix});
+    install.start(QStringLiteral(OSTRAND_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(OSTRAND_BINARY_DIR), QStringLiteral("--prefix"), Prefix,
+                   QStringLiteral("--strip")});
     if (!install.waitForStarted(-1) || !install.waitForFinished(-1))
         return QStringLiteral("cmake did not run: ") + install.errorString();
     const QString output = QString::fromLocal8Bit(install.readAll());

@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QListWidget>
+#include <QProcess>
 
 #include <sys/stat.h>
 
@@ -126,6 +127,26 @@ TEST_F(InstalledData, TheWindowsIconIsTheProgramsOwnFromTheInstalledThemeFolder)
         ASSERT_FALSE(installed.isNull());
         EXPECT_EQ(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
                   installed.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+// The desktop entry starts the program with nothing it would ignore (it takes no
+// files or addresses as arguments), and the programs are installed without their
+// debugging information, as the README's install command does.
+TEST_F(InstalledData, TheDesktopEntryAndTheProgramsAreWhatAUserShouldGet)
+{
+    QFile entry(prefix->filePath(QStringLiteral("share/applications/ostrand.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=ostrand"))) << lines.join(QLatin1Char('\n')).toStdString();
+
+    for (const char* program : {"bin/ostrand", "bin/tamberlo"}) {
+        SCOPED_TRACE(program);
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-S"), prefix->filePath(QLatin1String(program))});
+        ASSERT_TRUE(readelf.waitForFinished(-1));
+        ASSERT_EQ(readelf.exitCode(), 0) << readelf.readAllStandardError().toStdString();
+        EXPECT_FALSE(readelf.readAllStandardOutput().contains(".debug_info"));
     }
 }
 

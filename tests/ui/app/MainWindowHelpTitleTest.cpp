@@ -80,6 +80,13 @@ TEST_F(MainWindowHelpTest, HelpContentsOpensTheMainBooksContentsPage)
     EXPECT_EQ(messages->Asked().size(), before + 1);
     EXPECT_EQ(controls::THelpSystem::HelpFile(), windowBook); // the context help keeps its book
 
+    // A book but no program to show it: the box says so under the program's caption.
+    controls::THelpSystem::OpenUrl = [](const QUrl&) { return false; };
+    contents->trigger();
+    ASSERT_EQ(messages->Asked().size(), before + 2);
+    EXPECT_EQ(messages->Asked().back().caption, "Wendrow");
+    EXPECT_NE(messages->Asked().back().text.find("No program could show the help page"), std::string::npos);
+
     auto* help = Find<QMenu>("mnuHelp");
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->actions().value(0), contents);

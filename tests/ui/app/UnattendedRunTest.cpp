@@ -130,66 +130,75 @@ protected:
         std::string Errors;
     };
 
+    // Starts case Index as its own process, in a folder of its own.
+    std::unique_ptr<QProcess> StartCase(size_t Index, const RunCase& c, const QString& Scripted)
+    {
+        const QString closed = QStringLiteral("127.0.0.1:%1").arg(testsupport::ClosedLoopbackPort());
+        const fs::path folder = CaseFolder(Index);
+        fs::create_directories(folder / "local");
+        fs::create_directories(folder / "run");
+        fs::permissions(folder / "run", fs::perms::owner_all);
+        Write(folder / "o.ini", IniText(c.Changes));
+        if (c.Prepare)
+            c.Prepare(folder / "local");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString((folder / "run").string()));
+        env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), QString::fromStdString(folder.string()));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder / "config").string()));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder / "data").string()));
+        env.remove(QStringLiteral("OSTRAND_PASSWORD"));
+        for (const auto& [name, value] : c.Environment)
+            env.insert(name, value);
+        QStringList arguments{QStringLiteral("-i"), QString::fromStdString((folder / "o.ini").string()),
+                              QStringLiteral("-n"), QString::fromStdString((folder / "Sites.ini").string())};
+        for (QString a : c.Arguments) {
+            a.replace(QLatin1String("{local}"), QString::fromStdString((folder / "local").string()));
+            a.replace(QLatin1String("{host}"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
+            a.replace(QLatin1String("{user}"), QString::fromStdString(server->user()));
+            a.replace(QLatin1String("{password}"), QString::fromStdString(server->password()));
+            a.replace(QLatin1String("{scripted}"), Scripted);
+            a.replace(QLatin1String("{closed}"), closed);
+            arguments << a;
+        }
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(QString::fromStdString(folder.string()));
+        p->start(Program, arguments);
+        return p;
+    }
+
+    // Waits for a started case's end and reads its report.
+    static Outcome EndCase(QProcess& p)
+    {
+        Outcome o;
+        // Far above what any case needs: only a run that waits for ever reaches it.
+        const bool ended = p.waitForStarted(20000) && p.waitForFinished(180000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        o.Errors = p.readAllStandardError().toStdString();
+        o.Status = !ended ? -1 : p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        std::istringstream in(o.Errors);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("ostrand: ", 0) == 0)
+                o.Lines.push_back(line);
+        return o;
+    }
+
     // Runs every case as its own process, a few at a time, each in a folder of its own.
     std::vector<Outcome> RunAll(const std::vector<RunCase>& Cases, const QString& Scripted = {})
     {
-        const QString closed = QStringLiteral("127.0.0.1:%1").arg(testsupport::ClosedLoopbackPort());
         std::vector<Outcome> outcomes(Cases.size());
         constexpr size_t AtOnce = 6;
         for (size_t first = 0; first < Cases.size(); first += AtOnce) {
             std::vector<std::unique_ptr<QProcess>> running;
-            for (size_t i = first; i < std::min(Cases.size(), first + AtOnce); ++i) {
-                const RunCase& c = Cases[i];
-                const fs::path folder = CaseFolder(i);
-                fs::create_directories(folder / "local");
-                fs::create_directories(folder / "run");
-                fs::permissions(folder / "run", fs::perms::owner_all);
-                Write(folder / "o.ini", IniText(c.Changes));
-                if (c.Prepare)
-                    c.Prepare(folder / "local");
-                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-                env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
-                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString((folder / "run").string()));
-                env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), QString::fromStdString(folder.string()));
-                env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder / "config").string()));
-                env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder / "data").string()));
-                env.remove(QStringLiteral("OSTRAND_PASSWORD"));
-                for (const auto& [name, value] : c.Environment)
-                    env.insert(name, value);
-                QStringList arguments{QStringLiteral("-i"), QString::fromStdString((folder / "o.ini").string()),
-                                      QStringLiteral("-n"), QString::fromStdString((folder / "Sites.ini").string())};
-                for (QString a : c.Arguments) {
-                    a.replace(QLatin1String("{local}"), QString::fromStdString((folder / "local").string()));
-                    a.replace(QLatin1String("{host}"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
-                    a.replace(QLatin1String("{user}"), QString::fromStdString(server->user()));
-                    a.replace(QLatin1String("{password}"), QString::fromStdString(server->password()));
-                    a.replace(QLatin1String("{scripted}"), Scripted);
-                    a.replace(QLatin1String("{closed}"), closed);
-                    arguments << a;
-                }
-                auto p = std::make_unique<QProcess>();
-                p->setProcessEnvironment(env);
-                p->setWorkingDirectory(QString::fromStdString(folder.string()));
-                p->start(Program, arguments);
-                running.push_back(std::move(p));
-            }
-            for (size_t k = 0; k < running.size(); ++k) {
-                QProcess& p = *running[k];
-                Outcome& o = outcomes[first + k];
-                // Far above what any case needs: only a run that waits for ever reaches it.
-                const bool ended = p.waitForStarted(20000) && p.waitForFinished(180000);
-                if (!ended) {
-                    p.kill();
-                    p.waitForFinished(5000);
-                }
-                o.Errors = p.readAllStandardError().toStdString();
-                o.Status = !ended ? -1 : p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-                std::istringstream in(o.Errors);
-                for (std::string line; std::getline(in, line);)
-                    if (line.rfind("ostrand: ", 0) == 0)
-                        o.Lines.push_back(line);
-            }
+            for (size_t i = first; i < std::min(Cases.size(), first + AtOnce); ++i)
+                running.push_back(StartCase(i, Cases[i], Scripted));
+            for (size_t k = 0; k < running.size(); ++k)
+                outcomes[first + k] = EndCase(*running[k]);
         }
         return outcomes;
     }
@@ -584,6 +593,191 @@ TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
     // Whatever the upload's reason is, it is more than the bare word.
     ASSERT_EQ(outcomes.back().Lines.size(), 2u);
     EXPECT_EQ(outcomes.back().Lines[0].find("failed: failed"), std::string::npos) << outcomes.back().Lines[0];
+}
+
+// The scripted server's log-in and answers every run needs, then Rules (tried first).
+std::string ScriptedLogIn(const std::string& Rules)
+{
+    return R"J({"welcome": ["220 Ready."], "rules": [)J" + Rules + R"J(,
+        {"match": "USER ", "reply": ["331 Password."]},
+        {"match": "PASS ", "reply": ["230 Logged in."]},
+        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+        {"match": "PWD", "reply": ["257 \"{cwd}\" is the current directory."]},
+        {"match": "CWD ", "cwd": true, "reply": ["250 OK."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "SIZE ", "reply": ["550 No size."]},
+        {"match": "MDTM ", "reply": ["550 No time."]},
+        {"match": "NOOP", "reply": ["200 OK"]},
+        {"match": "PASV", "pasv": true},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"}]})J";
+}
+
+// The scripted server's fixed pattern of data.
+std::string Pattern(size_t Size)
+{
+    std::string bytes(Size, '\0');
+    for (size_t i = 0; i < Size; ++i)
+        bytes[i] = static_cast<char>(i % 256);
+    return bytes;
+}
+
+// Two runs fetch one file into one local folder from two servers: while the first
+// writes it, the second is refused with its reason, and the file is the first's whole.
+TEST_F(UnattendedRuns, TwoRunsNeverWriteOneLocalFileAtOnce)
+{
+    const size_t size = 2 << 20;
+    const std::string listing = "-rw-r--r-- 1 u g " + std::to_string(size) + " Jan 01 2020 same.bin\r\n";
+    // The first server sends half the file, then waits for the test.
+    auto first = testsupport::ScriptedFtpServer::start(ScriptedLogIn(R"J(
+        {"match": "LIST", "reply": ["150 Listing."], "data": {"send": ")J"
+                                                                     + listing.substr(0, listing.size() - 2)
+                                                                     + R"J(\r\n"}, "final": ["226 Done."]},
+        {"match": "SIZE ", "reply": ["213 )J" + std::to_string(size) + R"J("]},
+        {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection for same.bin ()J"
+                                                                     + std::to_string(size) + R"J( bytes)."],
+         "data": {"size": )J" + std::to_string(size) + R"J(, "hold_at": 1048576, "hold": "rest"},
+         "final": ["226 Done."]})J"));
+    const std::string other(600000, 'b');
+    auto second = testsupport::ScriptedFtpServer::start(ScriptedLogIn(R"J(
+        {"match": "LIST", "reply": ["150 Listing."], "data": {"send": "-rw-r--r-- 1 u g 600000 Jan 01 2020 same.bin\r\n"},
+         "final": ["226 Done."]},
+        {"match": "SIZE ", "reply": ["213 600000"]},
+        {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection for same.bin (600000 bytes)."],
+         "data": {"send": ")J" + other + R"J("}, "final": ["226 Done."]})J"));
+    const auto address = [](const testsupport::ScriptedFtpServer& s) {
+        return QStringLiteral("127.0.0.1:%1").arg(s.port());
+    };
+    const QStringList login = Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-x", "-r", "same.bin"});
+    const Settings replace{{"Advanced", {{"ConfirmOverwrites", "0"}, {"TryToResume", "0"}}}};
+    const fs::path local = CaseFolder(0) / "local";
+    const fs::path file = local / "same.bin";
+    std::unique_ptr<QProcess> one =
+        StartCase(0, {"first", login + Words({"-l", "{local}"}), replace, {}, {}, 0, {}, {}}, address(*first));
+    // The first run is writing the file once its first half is there.
+    for (int i = 0; i < 6000 && one->state() != QProcess::NotRunning; ++i) {
+        std::error_code ec;
+        if (fs::file_size(file, ec) >= size / 2 && !ec)
+            break;
+        one->waitForFinished(10);
+    }
+    ASSERT_GE(fs::exists(file) ? fs::file_size(file) : 0, size / 2) << one->readAllStandardError().toStdString();
+
+    std::unique_ptr<QProcess> two =
+        StartCase(1,
+                  {"second",
+                   login + QStringList{QStringLiteral("-l"), QString::fromStdString(local.string())},
+                   replace,
+                   {},
+                   {},
+                   2,
+                   {},
+                   {}},
+                  address(*second));
+    const Outcome refused = EndCase(*two);
+    first->release("rest");
+    const Outcome whole = EndCase(*one);
+
+    EXPECT_EQ(refused.Status, 2) << refused.Errors;
+    ASSERT_EQ(refused.Lines.size(), 2u) << refused.Errors;
+    EXPECT_TRUE(std::regex_match(refused.Lines[0],
+                                 std::regex("ostrand: \"same\\.bin\" failed: Cannot create file .*/same\\.bin: "
+                                            "another transfer is writing it")))
+        << refused.Lines[0];
+    EXPECT_EQ(refused.Lines[1], "ostrand: 1 failed, 0 done");
+    EXPECT_EQ(whole.Status, 0) << whole.Errors;
+    EXPECT_TRUE(whole.Lines.empty()) << whole.Errors;
+    EXPECT_TRUE(Bytes(file) == Pattern(size)) << "the file is not the first server's whole: " << fs::file_size(file);
+}
+
+// The engine's reasons are the true cause: the bytes past the announced size, the
+// transfer ended short, the local disk that is full, and names no command can carry.
+TEST_F(UnattendedRuns, DataThatCannotBeTrustedFailsWithItsTrueReason)
+{
+    // Line ends written as the script's JSON writes them.
+    const std::string listing = "-rw-r--r-- 1 u g 10 Jan 01 2020 big.bin\\r\\n"
+                                "-rw-r--r-- 1 u g 100 Jan 01 2020 short.bin\\r\\n"
+                                "-rw-r--r-- 1 u g 3000000 Jan 01 2020 full\\r\\n";
+    auto scripted = testsupport::ScriptedFtpServer::start(ScriptedLogIn(R"J(
+        {"match": "LIST", "reply": ["150 Listing."], "data": {"send": ")J"
+                                                                        + listing + R"J("}, "final": ["226 Done."]},
+        {"match": "SIZE big.bin", "reply": ["213 10"]},
+        {"match": "RETR big.bin", "reply": ["150 Opening BINARY mode data connection for big.bin (10 bytes)."],
+         "data": {"size": 3000000000}, "final": ["226 Done."]},
+        {"match": "SIZE short.bin", "reply": ["213 100"]},
+        {"match": "RETR short.bin", "reply": ["150 Opening BINARY mode data connection for short.bin (100 bytes)."],
+         "data": {"size": 60}, "final": ["226 Done."]},
+        {"match": "RETR full", "reply": ["150 Opening BINARY mode data connection for full (3000000 bytes)."],
+         "data": {"size": 3000000}, "final": ["426 Transfer aborted."]})J"));
+    std::vector<RunCase> cases = {
+        {"bytes past the announced size",
+         Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x", "-r", "big.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"big\\.bin\" failed: The server sent more than the 10 bytes it announced: the transfer was "
+          "stopped after [\\d,]+",
+          "ostrand: 1 failed, 0 done"},
+         [](const fs::path& L) {
+             std::error_code ec;
+             EXPECT_LE(fs::file_size(L / "big.bin", ec), 256u * 1024);
+         }},
+        {"a transfer ended short with 226",
+         Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x", "-r", "short.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"short\\.bin\" failed: The transfer ended at 60 of 100 bytes", "ostrand: 1 failed, 0 done"},
+         {}},
+    };
+    // The local disk is full: the system's words, not the server's answer to the closed data connection.
+    if (fs::exists("/dev/full") && geteuid() == 0)
+        cases.push_back({"a full local disk",
+                         Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "/dev", "-x", "-r", "full"}),
+                         {},
+                         {},
+                         {},
+                         2,
+                         {"ostrand: \"full\" failed: Stream write error \\(No space left on device\\)",
+                          "ostrand: 1 failed, 0 done"},
+                         {}});
+    CheckAll(cases, RunAll(cases, QStringLiteral("127.0.0.1:%1").arg(scripted->port())));
+}
+
+// A listed name holding a CR or NUL would be fetched as another file, the one its
+// name is cut to: it is left out, and the other files arrive.
+TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
+{
+    auto scripted = testsupport::ScriptedFtpServer::start(ScriptedLogIn(R"J(
+        {"match": "LIST", "reply": ["150 Listing."], "data": {"send":
+         "-rw-r--r-- 1 u g 3 Jan 01 2020 ok.txt\r\n-rw-r--r-- 1 u g 6 Jan 01 2020 cr\rname\r\n-rw-r--r-- 1 u g 6 Jan 01 2020 nul\u0000name\r\n"},
+         "final": ["226 Done."]},
+        {"match": "RETR (/pub/)?ok.txt", "reply": ["150 Sending."], "data": {"send": "ok\n"}, "final": ["226 Done."]},
+        {"match": "RETR (/pub/)?cr", "reply": ["150 Sending."], "data": {"send": "other\n"}, "final": ["226 Done."]},
+        {"match": "RETR (/pub/)?nul", "reply": ["150 Sending."], "data": {"send": "other\n"}, "final": ["226 Done."]})J"));
+    // What the run's report says of a name left out is the report's own matter; here:
+    // what is fetched, and what is not.
+    const RunCase run{
+        "a wildcard over names cut by CR and NUL",
+        Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x", "-h", "/pub", "-r", "*"}),
+        {},
+        {},
+        {},
+        0,
+        {},
+        {}};
+    std::unique_ptr<QProcess> p = StartCase(0, run, QStringLiteral("127.0.0.1:%1").arg(scripted->port()));
+    const Outcome o = EndCase(*p);
+    ASSERT_GE(o.Status, 0) << o.Errors;
+    const fs::path local = CaseFolder(0) / "local";
+    EXPECT_EQ(Bytes(local / "ok.txt"), "ok\n") << o.Errors;
+    EXPECT_FALSE(fs::exists(local / "cr")) << o.Errors;
+    EXPECT_FALSE(fs::exists(local / "nul")) << o.Errors;
+    for (const std::string& line : scripted->received())
+        if (line.rfind("RETR", 0) == 0) {
+            EXPECT_NE(line.find("ok.txt"), std::string::npos) << "fetched as another file: " << line;
+        }
 }
 
 // "--help" in a terminal with a display prints every switch and returns; it

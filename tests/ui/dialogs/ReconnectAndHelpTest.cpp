@@ -9,6 +9,7 @@
 
 #include "controls/widgets/HelpSystem.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "platform/dialogs/MessageRoad.h"
 #include "tests/platform/config/TempFolder.h"
 #include "ui/model/Options.h"
 #include "ui/dialogs/CompareOptionsDialog.h"
@@ -162,6 +163,30 @@ TEST(DialogHelp, HelpButtonsOpenTheirPages)
     EXPECT_TRUE(opened[3].path().endsWith("help/Wendrow/compare.html"));
     // The window book is the application's again afterwards.
     EXPECT_TRUE(controls::THelpSystem::HelpFile().endsWith("Viri95.hlp"));
+}
+
+// With no program to show a page, each Help button says so in a box that carries the
+// program's caption, as every other box of the program does.
+TEST(DialogHelp, HelpButtonsSayWhenNoProgramCouldShowThePage)
+{
+    const auto saved = controls::THelpSystem::OpenUrl;
+    controls::THelpSystem::OpenUrl = [](const QUrl&) { return false; };
+    platform::ScriptedMessages messages;
+    TempFolder folder;
+    TOptions options;
+    TfrmManager sites(options, folder / "Sites.ini", folder / "Dev");
+    TfrmOptions prefs(options, folder / "o.ini");
+    TfrmCompareOptions compare;
+    for (QDialog* d : std::initializer_list<QDialog*>{&sites, &prefs, &compare})
+        d->findChild<QPushButton*>(QStringLiteral("BitBtnHelp"))->click();
+    controls::THelpSystem::OpenUrl = saved;
+
+    ASSERT_EQ(messages.Asked().size(), 3u);
+    for (const platform::MessageRequest& asked : messages.Asked()) {
+        EXPECT_EQ(asked.type, platform::TMsgDlgType::mtError);
+        EXPECT_EQ(asked.caption, "Wendrow");
+        EXPECT_NE(asked.text.find("help/Wendrow/index.html"), std::string::npos) << asked.text;
+    }
 }
 
 } // namespace
