@@ -81,6 +81,9 @@ public:
     void ExpectWelcome();
     // A new command starts: the replies still owed belong to commands that have ended.
     void NewCommand() { expected_.MarkLeftOver(); }
+    // How many replies are still owed, and whether the oldest is a transfer command's.
+    size_t RepliesOwed() const { return expected_.Size(); }
+    bool TransferReplyOwed() const { return !expected_.Empty() && expected_.Oldest().Kind == TReplyExpected::Transfer; }
 
     // The code and last line of the reply read last (0 and "" before one is read).
     int Code() const { return code_; }

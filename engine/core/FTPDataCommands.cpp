@@ -465,7 +465,7 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                     int64_t position = TransferSocketData(DataSocket, stream, download, -1, stopPast);
                     const double seconds =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                    ok = WaitReturnCode() == 2;
+                    ok = WaitForTransferEnd(errorPathRead) == 2;
                     // What this transfer moved: a resumed download starts past the part on disk.
                     const int64_t moved = position - startPosition;
                     NotifyLog(platform::Format("Transferred %.0n bytes in %f seconds (%fKB/s)",
@@ -493,7 +493,10 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
                     }
                 } else {
                     errorPathRead = true;
-                    ReadFinalReplyAfterError();
+                    if (Ctx.Aborted())
+                        EndStoppedTransfer();
+                    else
+                        ReadFinalReplyAfterError();
                 }
             }
         } catch (const ESocketException& e) {
@@ -508,7 +511,10 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
             if (errorPathRead || (control && e.Code == platform::WSAETIMEDOUT))
                 throw;
             errorPathRead = true;
-            ReadFinalReplyAfterError();
+            if (Ctx.Aborted())
+                EndStoppedTransfer();
+            else
+                ReadFinalReplyAfterError();
         } catch (const EStreamError& e) {
             Trace("Host %s: TransferData.EStreamException", FHost);
             ok = false;

@@ -33,9 +33,7 @@ TCommandResult TFTPThread::DoLoginCommand()
     const TCommandItem& item = *CurrentCommand;
     const commands::FirewallLogin* firewall = item.If<commands::FirewallLogin>();
     const commands::Login& login = firewall ? firewall->Target : item.As<commands::Login>();
-    // The first connection goes to the firewall when there is one.
     const std::string& connectHost = firewall ? firewall->FirewallHost : login.Host;
-    const int64_t connectPort = firewall ? firewall->FirewallPort : login.Port;
     const int limit = HasOwner ? item.Settings.ConnectRetryCount : 1;
     int attempt = 1;
     bool ok = false;
@@ -43,25 +41,7 @@ TCommandResult TFTPThread::DoLoginCommand()
     do {
         NotifyLog(platform::Format("Attempting to connect to %s, attempt %d\r\n", connectHost, attempt),
                   TLogType::Info);
-        bool connected = ConnectToHost(connectHost, connectPort);
-        if (!connected) {
-            int error = Ctx.LastError();
-            fatal = error == platform::WSAHOST_NOT_FOUND || error == platform::WSANO_RECOVERY;
-        }
-        if (connected && !Ctx.Aborted()) {
-            try {
-                if (firewall)
-                    ok = FirewallLogin(firewall->FirewallType, firewall->FirewallUser, firewall->FirewallPassword.Value,
-                                       login.Host, std::to_string(login.Port), login.UserName, login.Password.Value,
-                                       login.Account);
-                else
-                    ok = Login(login.UserName, login.Password.Value, login.Account, true);
-            } catch (const EControlSocketException& e) {
-                if (*e.what() && e.Code != platform::WSAENOTSOCK)
-                    NotifyLog(e.what(), TLogType::Error);
-                ok = false;
-            }
-        }
+        ok = ConnectAndLogIn(login, firewall, fatal);
         ++attempt;
         const bool another = limit <= 0 || attempt <= limit;
         if (!ok && !Ctx.Aborted() && !fatal && another) {
@@ -83,6 +63,7 @@ TCommandResult TFTPThread::DoLoginCommand()
         NotifyCantLogIn();
         return ReplyResult(false);
     }
+    LastLogIn = item.Args;
     if (State->ServerType.load() == stAutoDetect)
         DetectServerType();
     const uint8_t type = State->ServerType.load();
@@ -94,6 +75,32 @@ TCommandResult TFTPThread::DoLoginCommand()
         State->CanResume.store(true);
     NotifyLoggedIn();
     return ReplyResult(true);
+}
+
+bool TFTPThread::ConnectAndLogIn(const commands::Login& login, const commands::FirewallLogin* firewall, bool& fatal)
+{
+    // The first connection goes to the firewall when there is one.
+    const std::string& connectHost = firewall ? firewall->FirewallHost : login.Host;
+    const int64_t connectPort = firewall ? firewall->FirewallPort : login.Port;
+    fatal = false;
+    if (!ConnectToHost(connectHost, connectPort)) {
+        const int error = Ctx.LastError();
+        fatal = error == platform::WSAHOST_NOT_FOUND || error == platform::WSANO_RECOVERY;
+        return false;
+    }
+    if (Ctx.Aborted())
+        return false;
+    try {
+        if (firewall)
+            return FirewallLogin(firewall->FirewallType, firewall->FirewallUser, firewall->FirewallPassword.Value,
+                                 login.Host, std::to_string(login.Port), login.UserName, login.Password.Value,
+                                 login.Account);
+        return Login(login.UserName, login.Password.Value, login.Account, true);
+    } catch (const EControlSocketException& e) {
+        if (*e.what() && e.Code != platform::WSAENOTSOCK)
+            NotifyLog(e.what(), TLogType::Error);
+        return false;
+    }
 }
 
 bool TFTPThread::Login(const std::string& user, const std::string& password, const std::string& account, bool direct)

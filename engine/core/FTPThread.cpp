@@ -10,6 +10,14 @@
 
 namespace engine {
 
+namespace {
+bool MovesAFile(TFTPCommand command)
+{
+    return command == TFTPCommand::Download || command == TFTPCommand::ResumeDownload || command == TFTPCommand::Upload
+           || command == TFTPCommand::ResumeUpload;
+}
+} // namespace
+
 TFTPThread::TFTPThread(std::shared_ptr<TConnectionState> state, platform::MessageTarget* target, bool hasOwner)
     : State(std::move(state)),
       Target(target),
@@ -152,12 +160,13 @@ bool TFTPThread::DoCommand()
     }
     if (!item.Keep) {
         TypeRefused = item.Command == TFTPCommand::SetType && !result.Done;
-        if (Ctx.Aborted() && !FTerminated.load())
+        // A transfer the server confirmed is done, however late a stop came.
+        const bool aborted = Ctx.Aborted() && !(result.Done && MovesAFile(item.Command));
+        if (aborted && !FTerminated.load())
             NotifyLog("Action aborted by user.", TLogType::Info);
         // Not busy before the completion is told: whoever hears it may at once ask
         // for the next command (a log-out after a log-in sends QUIT, it does not
         // abort a command that has ended).
-        const bool aborted = Ctx.Aborted();
         FBusy.store(false);
         NotifyCommandCompleted(item.Command, result.Done, aborted);
     }
@@ -243,6 +252,9 @@ void TFTPThread::WakeWindow()
 
 void TFTPThread::NotifyConnect()
 {
+    // Whoever listens sees one session: a connection made afresh after a stop is not news.
+    if (ConnectingAfresh)
+        return;
     Trace("Host %s: Notify Connect", FHost);
     Post(events::Connect{});
 }
@@ -257,6 +269,7 @@ void TFTPThread::NotifyDisconnect()
 {
     // Set here, not when the event is delivered: no handler may be assigned to take it.
     State->LoggedIn.store(false);
+    LastLogIn.reset();
     CloseSocket(DataSocket);
     CloseControlSocket();
     HasHostAddress = false;

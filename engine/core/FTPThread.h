@@ -12,6 +12,7 @@
 // CommandResult        what one command came to
 // FTPLogin.cpp         log-in, firewall dialogues, server-type detection, logout
 // FTPDataCommands.cpp  folder, file and data-connection commands
+// FTPStoppedTransfer.cpp  a transfer stopped by the user: ABOR, or a fresh connection
 // FTPHttp.cpp          HTTP download of one URL
 #include "engine/core/CommandQueue.h"
 #include "engine/core/CommandResult.h"
@@ -25,10 +26,12 @@
 #include "engine/core/TransferStreams.h"
 #include "platform/net/BlockingContext.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -78,8 +81,13 @@ public:
 private:
     // The settings of the command being run.
     const TEngineSettings& Settings() const { return CurrentCommand->Settings; }
-    // The time-out of every wait: the running command's; waits happen only within a command.
-    int64_t TimeOutMs() const { return CurrentCommand ? CurrentCommand->Settings.SocketTimeOut : DefaultSocketTimeOut; }
+    // The time-out of every wait: the running command's; waits happen only within a
+    // command. While a stopped transfer's replies are awaited, it is shorter still.
+    int64_t TimeOutMs() const
+    {
+        const int64_t timeOut = CurrentCommand ? CurrentCommand->Settings.SocketTimeOut : DefaultSocketTimeOut;
+        return ShortWaitMs > 0 ? std::min(timeOut, ShortWaitMs) : timeOut;
+    }
 
     // Thread body and command frame.
     void Execute();
@@ -121,6 +129,9 @@ private:
 
     // Log-in and logout (FTPLogin.cpp).
     TCommandResult DoLoginCommand();
+    // One attempt: connects (to the firewall when there is one) and logs in. fatal: the
+    // host name cannot be found, so another attempt is no use.
+    bool ConnectAndLogIn(const commands::Login& login, const commands::FirewallLogin* firewall, bool& fatal);
     bool Login(const std::string& user, const std::string& password, const std::string& account, bool direct);
     bool FirewallLogin(int firewallType, const std::string& firewallUser, const std::string& firewallPassword,
                        const std::string& host, const std::string& port, const std::string& user,
@@ -180,6 +191,24 @@ private:
     int64_t TransferSocketData(int& socket, TTransferStream& stream, bool receive, int64_t limit = -1,
                                int64_t stopPast = -1);
     void ReadFinalReplyAfterError();
+
+    // A transfer stopped by the user (FTPStoppedTransfer.cpp).
+    // The longest the server's answers to a stop are waited for before the connection
+    // is made afresh.
+    static constexpr int64_t StoppedTransferWaitMs = 500;
+    // Closes the data connection, tells the server with "ABOR" and reads what it owes
+    // within StoppedTransferWaitMs; a server that stays silent is left for a fresh
+    // connection, logged in and in the same folder. The stop stays set. Returns the
+    // class of the transfer command's final reply, 0 when none was read.
+    int EndStoppedTransfer();
+    // Waits for the final reply of a transfer whose data has all arrived or gone out.
+    // A stop that comes now is too late to cut the transfer: the reply is read all
+    // the same, and a transfer the server confirms is no longer stopped. repliesRead
+    // is set once a stop has had what the transfer owes read (or given up on).
+    int WaitForTransferEnd(bool& repliesRead);
+    // Drops the control connection and makes a fresh one with the last log-in; false
+    // (the connection closed, the disconnect told) when that fails.
+    bool ConnectAfresh();
 
     // HTTP download (FTPHttp.cpp).
     TCommandResult DoGetHTTP();
@@ -277,6 +306,9 @@ private:
     // The last received data was stopped once it passed the announced size.
     bool DataStoppedPastSize = false;
     std::mt19937 Random{std::random_device{}()};
+    std::optional<TCommandArgs> LastLogIn; // the log-in of this session, for a fresh connection
+    int64_t ShortWaitMs = 0;               // above 0: the time-out of every wait is at most this
+    bool ConnectingAfresh = false;         // the session goes on over a fresh connection
 };
 
 } // namespace engine

@@ -22,6 +22,7 @@ add_library(ostrand_engine_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TransferStreams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListingBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPDataCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FTPStoppedTransfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FTPHttp.cpp)
 target_include_directories(ostrand_engine_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ostrand_engine_core PUBLIC ostrand_platform_net ostrand_platform_format ostrand_engine_files ostrand_engine_parsers

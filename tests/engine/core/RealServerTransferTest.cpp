@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -367,8 +368,20 @@ TEST_P(RealTransfer, AbortInTheMiddleOfADownloadAndOfAnUpload)
     c->Download("", "abort down.bin", (local / "abort down.bin").string(), 2, size);
     ASSERT_TRUE(enginetest::PumpUntil([&] { return sizeOf(local / "abort down.bin") > (1 << 20); }, 20000))
         << r->LogText();
+    const auto stopped = std::chrono::steady_clock::now();
     c->Abort();
-    ASSERT_TRUE(r->WaitForCompletions(3, 20000)) << r->LogText();
+    // Queued at once, as a folder opened right after the stop: it runs as soon as the
+    // server has answered the stop.
+    c->GetCurrentFolder();
+    ASSERT_TRUE(r->WaitForCompletions(4, 20000)) << r->LogText();
+    std::cout
+        << "[ figures  ] " << testsupport::KindName(server->kind()) << ": the next command answered "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopped).count()
+        << " ms after the stop\n";
+    EXPECT_TRUE(r->LogHas("ABOR", TLogType::Command)) << "the server is told";
+    EXPECT_EQ(r->Completions[3].Command, TFTPCommand::GetCurrentFolder);
+    EXPECT_TRUE(r->Completions[3].Success) << r->LogText();
+    EXPECT_FALSE(r->LogContains("Operation timed out")) << r->LogText();
     EXPECT_EQ(r->Completions[2].Command, TFTPCommand::Download);
     EXPECT_FALSE(r->Completions[2].Success);
     EXPECT_TRUE(r->Completions[2].Aborted);

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <thread>
 #include <sys/stat.h>
@@ -235,6 +237,132 @@ TEST_F(ScriptedData, AbortInTheMiddleOfADownload)
     // The connection goes on working.
     c->NoOp();
     EXPECT_TRUE(run(1));
+}
+
+// A stopped download leaves the connection ready for the next command at once,
+// whatever the server makes of the closed data connection: it is told with ABOR,
+// and a server that does not answer in a short while is left for a fresh
+// connection, logged in and back in the session's folder. The server below paces
+// 20 MB, so a stop always lands in the middle of the data.
+TEST_F(ScriptedData, AStoppedDownloadLeavesTheConnectionReadyForTheNextCommand)
+{
+    struct Case {
+        const char* name;
+        const char* finalReply; // the transfer's final reply once the data connection closed
+        const char* abor;       // the ABOR rule's reply and action
+        bool afresh;            // the replies do not pair up: a fresh connection is made
+        // RETR's rule after its match; by default it paces 20 MB.
+        const char* retr = R"("reply": ["150 Go"], "data": {"size": 20000000, "chunk": 65536, "pause": 0.02})";
+    };
+    const Case cases[] = {
+        {"426 then an answer to ABOR", R"(["426 Connection closed; transfer aborted."])",
+         R"("reply": ["225 No transfer to abort."])", false},
+        {"both answers only once ABOR comes", "[]", R"("reply": ["426 Transfer aborted.", "226 Abort successful."])",
+         false},
+        {"one answer, to ABOR alone", "[]", R"("reply": ["225 No transfer to abort."])", true},
+        {"never a word after the data connection closed", "[]", R"("action": "stall")", true},
+        // A server that takes its time over RETR: the stop lands before its "150",
+        // ABOR is answered first, and the transfer starts and fails after it.
+        {"ABOR answered before a late start of the transfer", "null",
+         R"("reply": ["225 No transfer to abort.", "150 Opening data connection.", "426 Data connection closed."])",
+         true, R"("reply": [])"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto s = ScriptedFtpServer::start(script(std::string(R"J(
+            {"match": "PASV", "pasv": true},
+            {"match": "CWD ", "cwd": true, "reply": ["250 OK"]},
+            {"match": "PWD", "reply": ["257 \"{cwd}\" is the current folder"]},
+            {"match": "ABOR", )J") + k.abor + R"J(},
+            {"match": "RETR ", )J" + k.retr + R"J(, "final": )J"
+                                                 + k.finalReply + "},"));
+        login(*s, true);
+        c->SetCurrentFolder("/pub");
+        ASSERT_TRUE(run(1)) << r->LogText();
+        const fs::path target = local / (std::to_string(&k - cases) + ".bin");
+        c->Download("", "big.bin", target.string(), 2, 20000000);
+        // Bytes have arrived, or the server sits on RETR without a word.
+        ASSERT_TRUE(enginetest::PumpUntil(
+            [&] {
+                std::error_code ec;
+                return (fs::file_size(target, ec) > 0 && !ec)
+                       || (k.finalReply == std::string("null") && count(s->received(), "RETR big.bin") == 1);
+            },
+            60000));
+        const auto stopped = Clock::now();
+        c->Abort();
+        c->GetCurrentFolder(); // queued at once, as a folder opened right after the stop
+        ASSERT_TRUE(r->WaitForCompletions(5, 60000)) << r->LogText();
+        const auto answered = Clock::now();
+        std::cout << "[ figures  ] " << k.name << ": the next command answered "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(answered - stopped).count()
+                  << " ms after the stop\n";
+        EXPECT_EQ(r->Completions[3].Command, TFTPCommand::Download);
+        EXPECT_TRUE(r->Completions[3].Aborted);
+        EXPECT_FALSE(r->Completions[3].Success);
+        EXPECT_TRUE(r->LogHas("Action aborted by user.", TLogType::Info));
+        EXPECT_EQ(count(s->received(1), "ABOR"), 1u) << "the server is told";
+        // The server's first connection says nothing more where it would have to:
+        // the folder's answer can only have come over a fresh one.
+        EXPECT_EQ(r->Completions[4].Command, TFTPCommand::GetCurrentFolder);
+        EXPECT_TRUE(r->Completions[4].Success) << r->LogText();
+        EXPECT_TRUE(r->HasEvent("Folder 0 /pub ok")) << ::testing::PrintToString(r->Events);
+        EXPECT_FALSE(r->LogContains("Operation timed out")) << r->LogText();
+        EXPECT_FALSE(r->LogContains("has not answered an earlier command")) << r->LogText();
+        if (k.afresh) {
+            EXPECT_EQ(s->connectionsSeen(), 2);
+            EXPECT_TRUE(r->LogContains("; connecting again"));
+            EXPECT_EQ(count(s->received(2), "CWD /pub"), 1u) << "back in the session's folder";
+            EXPECT_EQ(count(s->received(2), "PWD"), 1u);
+            EXPECT_EQ(std::count(r->Events.begin(), r->Events.end(), "Connect"), 1)
+                << "the fresh connection is no news to the window";
+            EXPECT_FALSE(r->HasEvent("Disconnect"));
+        }
+        EXPECT_TRUE(c->Connected());
+        c.reset();
+    }
+}
+
+// A stop that comes once all the data has moved, while the server's final reply is
+// on its way, is too late to cut the transfer: a transfer the server confirms is
+// done, with every byte, not stopped. Here the server gives the final reply only
+// once it hears ABOR, so the stop surely lands while the reply is awaited.
+TEST_F(ScriptedData, AStopAfterTheDataIsTooLateForATransferTheServerConfirms)
+{
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "upload");
+        auto s = ScriptedFtpServer::start(script(R"J(
+            {"match": "PASV", "pasv": true},
+            {"match": "ABOR", "reply": ["226 Transfer complete.", "225 ABOR command successful."]},
+            {"match": "RETR ", "reply": ["150 Go"], "data": {"send": "0123456789"}},
+            {"match": "STOR ", "reply": ["150 Send it"], "data": {"receive": true}},)J"));
+        login(*s, true);
+        std::ofstream(local / "up.bin", std::ios::binary) << "0123456789";
+        fs::remove(local / "f.bin");
+        if (download)
+            c->Download("", "f.bin", (local / "f.bin").string(), 2, 10);
+        else
+            c->Upload((local / "up.bin").string(), "", "up.bin", 2, 0);
+        // All the data has moved: the client waits for the final reply.
+        ASSERT_TRUE(enginetest::PumpUntil([&] {
+            return download
+                       ? std::count(r->Progress.begin(), r->Progress.end(), std::make_pair(uint8_t(psEnd), int64_t(10)))
+                             > 0
+                       : count(s->received(), "DATA 10") == 1;
+        })) << r->LogText();
+        c->Abort();
+        ASSERT_TRUE(r->WaitForCompletions(3, 60000)) << r->LogText();
+        EXPECT_TRUE(r->Completions[2].Success) << r->LogText();
+        EXPECT_FALSE(r->Completions[2].Aborted);
+        EXPECT_FALSE(r->LogHas("Action aborted by user.", TLogType::Info)) << r->LogText();
+        EXPECT_TRUE(r->LogHas("226 Transfer complete.", TLogType::Reply));
+        if (download) {
+            EXPECT_EQ(readFile(local / "f.bin"), "0123456789");
+        }
+        c->NoOp();
+        EXPECT_TRUE(run(1)) << r->LogText();
+        c.reset();
+    }
 }
 
 TEST_F(ScriptedData, SilentDataConnectionTimesOutWithAnErrorEvent)

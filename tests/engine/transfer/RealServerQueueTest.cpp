@@ -612,6 +612,51 @@ TEST_F(HeldQueue, SkipOfTheRunningItemLeavesTheNextOnTheConnection)
     EXPECT_EQ(queue->CompletedCount, 3);
 }
 
+// Stop of the running item on a server that says nothing more once its data
+// connection is closed, not even to ABOR: the items behind it do not wait for a
+// reply that will never come. The connection is made afresh and they run on it.
+TEST_F(HeldQueue, StopOnASilentServerLeavesTheNextItemsReadyToRun)
+{
+    // a.bin paces 20 MB, so the stop lands in the middle of its data.
+    start(R"J("reply": ["150 Here"], "data": {"size": 20000000, "chunk": 65536, "pause": 0.02}},
+              {"match": "ABOR", "action": "stall")J");
+    TTransferItem* a = add("a.bin", 20000000);
+    TTransferItem* b = add("b.bin", 500);
+    TTransferItem* c = add("c.bin", 500);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return a->BytesCopied > 0; }, 30000)) << log;
+    a->Abort();
+    ASSERT_TRUE(idle()) << log;
+    EXPECT_EQ(a->State(), isCancelled) << log;
+    EXPECT_EQ(b->State(), isDone) << log;
+    EXPECT_EQ(c->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "b.bin"), content("b"));
+    EXPECT_EQ(readFile(local / "c.bin"), content("c"));
+    EXPECT_EQ(server->connectionsSeen(), 2) << "the first connection never speaks again";
+    EXPECT_EQ(server->received(1).back(), "ABOR");
+    EXPECT_EQ(log.find("Operation timed out"), std::string::npos) << log;
+}
+
+// Stop pressed as the server sends its final reply: all the data is in and the
+// server confirms it, so the item is done, its file whole, and the next one runs.
+// The server gives that reply only once it hears ABOR: the stop surely lands
+// while the reply is awaited.
+TEST_F(HeldQueue, StopAfterAllTheDataWhileTheServerConfirmsLeavesTheItemDone)
+{
+    start(R"J("reply": ["150 Here"], "data": {"send": "aaaaaaaaaaaaaaaaaaaa"}},
+              {"match": "ABOR", "reply": ["226 Transfer complete.", "225 ABOR command successful."])J");
+    TTransferItem* a = add("a.bin", 20);
+    TTransferItem* b = add("b.bin", 500);
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return a->BytesCopied == 20; }, 30000)) << log;
+    a->Abort();
+    ASSERT_TRUE(idle()) << log;
+    EXPECT_EQ(a->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "a.bin"), std::string(20, 'a'));
+    EXPECT_EQ(b->State(), isDone) << log;
+    EXPECT_EQ(readFile(local / "b.bin"), content("b"));
+    EXPECT_TRUE(received("ABOR"));
+    EXPECT_EQ(log.find("Action aborted by user."), std::string::npos) << log;
+}
+
 // Cancel all: every waiting item is cancelled and the running one stopped; the
 // item that waited on the connection never reaches the server.
 TEST_F(HeldQueue, CancelAllLeavesNothingRunningOrQueued)
