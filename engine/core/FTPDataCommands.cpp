@@ -490,6 +490,9 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
             if (!dynamic_cast<const EListingStopped*>(&e))
                 NotifyLog(e.what(), TLogType::Error);
             ok = false;
+            // The fault is local (a full disk, a file that cannot be written): running
+            // the transfer again, in MVS mode, would fetch the file again for nothing.
+            mvsRetryMayCure = false;
             CloseSocket(DataSocket);
             if (!errorPathRead)
                 ReadFinalReplyAfterError();
