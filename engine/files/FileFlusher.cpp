@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -192,6 +193,16 @@ private:
         int Error = 0;
     };
 
+    // Opens Name for writing, emptied; Made tells whether it was created here.
+    static int CreateFile(const std::string& Name, bool& Made)
+    {
+        int fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        Made = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+        return fd;
+    }
+
     // Creates and writes the files of Jobs not created yet, without the lock; then
     // their names' next content may be handed over.
     void CreateFiles(std::unique_lock<std::mutex>& Lock, std::vector<TJob>& Jobs)
@@ -202,20 +213,27 @@ private:
             if (!job.Create || job.Created)
                 continue;
             any = true;
-            job.Fd = ::open(job.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+            bool made = false;
+            job.Fd = CreateFile(job.Name, made);
             if (job.Fd < 0 && errno == ENOENT) {
                 // Its folder is not there yet: made, then the file once more.
                 const std::filesystem::path folder = std::filesystem::path(job.Name).parent_path();
                 if (!folder.empty()) {
                     std::error_code ignored; // a failure shows as the creation's error below
                     std::filesystem::create_directories(folder, ignored);
-                    job.Fd = ::open(job.Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+                    job.Fd = CreateFile(job.Name, made);
                 }
             }
-            if (job.Fd < 0)
+            if (job.Fd < 0) {
                 job.Error = errno;
-            else
+            } else {
                 job.Error = platform::WriteAll(job.Fd, job.Data.data(), job.Data.size());
+                // A file made here that none of its bytes reached (a full disk) goes
+                // again: a failed download leaves no empty file where there was none.
+                struct stat info {};
+                if (job.Error != 0 && made && !job.Data.empty() && ::fstat(job.Fd, &info) == 0 && info.st_size == 0)
+                    ::unlink(job.Name.c_str());
+            }
             std::string().swap(job.Data);
         }
         Lock.lock();

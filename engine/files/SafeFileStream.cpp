@@ -74,7 +74,10 @@ void TSafeFileStream::OpenIfNeeded()
             std::error_code ignored; // a failure shows as the creation error below
             std::filesystem::create_directories(folder, ignored);
         }
-        int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+        int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        MadeHere = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0)
             throw EFCreateError(platform::Format("Cannot create file %s", FileName));
         Handle = fd;
@@ -109,12 +112,22 @@ void TSafeFileStream::OpenIfNeeded()
     LastFlush = TickCount();
     if (!Held.empty()) {
         const int error = platform::WriteAll(Handle, Held.data(), Held.size());
-        if (error != 0)
+        if (error != 0) {
+            RemoveIfMadeEmpty();
             throw EWriteError("Stream write error (" + SystemText(error) + ")");
+        }
         UnstartedBytes += static_cast<std::int64_t>(Held.size());
         Held.clear();
         Held.shrink_to_fit();
     }
+}
+
+void TSafeFileStream::RemoveIfMadeEmpty()
+{
+    struct stat info {};
+    if (MadeHere && Handle >= 0 && ::fstat(Handle, &info) == 0 && info.st_size == 0)
+        ::unlink(FileName.c_str());
+    MadeHere = false;
 }
 
 std::int64_t TSafeFileStream::Read(void* Buffer, std::int64_t Count)
@@ -153,8 +166,10 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count)
     }
     OpenIfNeeded();
     const int error = platform::WriteAll(Handle, static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
-    if (error != 0)
+    if (error != 0) {
+        RemoveIfMadeEmpty();
         throw EWriteError("Stream write error (" + SystemText(error) + ")");
+    }
     UnstartedBytes += Count;
     if (UnstartedBytes >= kWriteBackBytes) {
         // Only starts the writing (errors show at the flush) of what was written since
