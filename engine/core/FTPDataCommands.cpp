@@ -518,6 +518,9 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
         } catch (const EStreamError& e) {
             Trace("Host %s: TransferData.EStreamException", FHost);
             ok = false;
+            // The fault is local (a full disk, a file that cannot be written): running
+            // the transfer again, in MVS mode, would fetch the file again for nothing.
+            mvsRetryMayCure = false;
             CloseSocket(DataSocket);
             // The local fault (a full disk, a locked file) is the reason: said after the
             // server's final reply, which only answers the data connection this end closed.

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -203,22 +204,28 @@ private:
             if (!job.Create || job.Created)
                 continue;
             any = true;
-            job.Fd = OpenLockedForWriting(job.Name, O_WRONLY, true);
+            bool made = false;
+            job.Fd = OpenLockedForWriting(job.Name, O_WRONLY, true, &made);
             if (job.Fd < 0 && errno == ENOENT) {
                 // Its folder is not there yet: made, then the file once more.
                 const std::filesystem::path folder = std::filesystem::path(job.Name).parent_path();
                 if (!folder.empty()) {
                     std::error_code ignored; // a failure shows as the creation's error below
                     std::filesystem::create_directories(folder, ignored);
-                    job.Fd = OpenLockedForWriting(job.Name, O_WRONLY, true);
+                    job.Fd = OpenLockedForWriting(job.Name, O_WRONLY, true, &made);
                 }
             }
-            if (job.Fd < 0)
+            if (job.Fd < 0) {
                 job.Error = errno;
-            else
+            } else {
                 job.Error = platform::WriteAll(job.Fd, job.Data.data(), job.Data.size());
-            if (job.Fd >= 0)
+                // A file made here that none of its bytes reached (a full disk) goes
+                // again: a failed download leaves no empty file where there was none.
+                struct stat info {};
+                if (job.Error != 0 && made && !job.Data.empty() && ::fstat(job.Fd, &info) == 0 && info.st_size == 0)
+                    ::unlink(job.Name.c_str());
                 EndLockedWriting(job.Fd);
+            }
             std::string().swap(job.Data);
         }
         Lock.lock();

@@ -7,9 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int OpenLockedForWriting(const std::string& FileName, int Access, bool Create)
+int OpenLockedForWriting(const std::string& FileName, int Access, bool Create, bool* Made)
 {
-    const int fd = ::open(FileName.c_str(), Access | (Create ? O_CREAT : 0) | O_CLOEXEC | O_NOCTTY, 0666);
+    const int flags = Access | O_CLOEXEC | O_NOCTTY;
+    // Made first with O_EXCL, so that the caller knows a file it may take away again.
+    int fd = Create ? ::open(FileName.c_str(), flags | O_CREAT | O_EXCL, 0666) : -1;
+    const bool made = fd >= 0;
+    if (!made && (!Create || errno == EEXIST))
+        fd = ::open(FileName.c_str(), flags | (Create ? O_CREAT : 0), 0666);
+    if (Made)
+        *Made = made;
     if (fd < 0)
         return -1;
     int error = 0;

@@ -8,9 +8,10 @@
 
 // Opens FileName for writing (Access O_WRONLY or O_RDWR) under an exclusive advisory
 // lock. With Create the file is created when missing and emptied, but only once the
-// lock is held: another writer's bytes are never cut. Returns the descriptor, or -1
-// with errno set; EWOULDBLOCK means another transfer is writing the file.
-int OpenLockedForWriting(const std::string& FileName, int Access, bool Create);
+// lock is held: another writer's bytes are never cut; Made (when given) says whether
+// this call created the file. Returns the descriptor, or -1 with errno set;
+// EWOULDBLOCK means another transfer is writing the file.
+int OpenLockedForWriting(const std::string& FileName, int Access, bool Create, bool* Made = nullptr);
 // The writing through Fd is over (its flush may follow): the lock is let go.
 void EndLockedWriting(int Fd);
 // The words for a failed open, write or flush of a local file.

@@ -75,7 +75,7 @@ void TSafeFileStream::OpenIfNeeded()
             std::error_code ignored; // a failure shows as the creation error below
             std::filesystem::create_directories(folder, ignored);
         }
-        int fd = OpenLockedForWriting(FileName, O_WRONLY, true);
+        int fd = OpenLockedForWriting(FileName, O_WRONLY, true, &MadeHere);
         if (fd < 0 && errno == EWOULDBLOCK)
             throw EFCreateError(platform::Format("Cannot create file %s: %s", FileName, LocalFileErrorText(errno)));
         if (fd < 0)
@@ -117,12 +117,22 @@ void TSafeFileStream::OpenIfNeeded()
     LastFlush = TickCount();
     if (!Held.empty()) {
         const int error = platform::WriteAll(Handle, Held.data(), Held.size());
-        if (error != 0)
+        if (error != 0) {
+            RemoveIfMadeEmpty();
             throw EWriteError("Stream write error (" + SystemText(error) + ")");
+        }
         UnstartedBytes += static_cast<std::int64_t>(Held.size());
         Held.clear();
         Held.shrink_to_fit();
     }
+}
+
+void TSafeFileStream::RemoveIfMadeEmpty()
+{
+    struct stat info {};
+    if (MadeHere && Handle >= 0 && ::fstat(Handle, &info) == 0 && info.st_size == 0)
+        ::unlink(FileName.c_str());
+    MadeHere = false;
 }
 
 std::int64_t TSafeFileStream::Read(void* Buffer, std::int64_t Count)
@@ -161,8 +171,10 @@ std::int64_t TSafeFileStream::Write(const void* Buffer, std::int64_t Count)
     }
     OpenIfNeeded();
     const int error = platform::WriteAll(Handle, static_cast<const char*>(Buffer), static_cast<std::size_t>(Count));
-    if (error != 0)
+    if (error != 0) {
+        RemoveIfMadeEmpty();
         throw EWriteError("Stream write error (" + SystemText(error) + ")");
+    }
     UnstartedBytes += Count;
     if (UnstartedBytes >= kWriteBackBytes) {
         // Only starts the writing (errors show at the flush) of what was written since

@@ -15,6 +15,8 @@
 //   flushed and closed by those threads, so a stream of small downloads never waits
 //   for the file system's creation of each file. A failed creation or write is
 //   then the ticket's outcome too.
+// - A file the stream created that its first write could not reach (a full disk)
+//   is removed again: a failed download leaves no empty file where there was none.
 // - A file whose held bytes are still on their way to the disk is opened again
 //   (by this class) only once they are written.
 // - Other programs may read the file while it is written. Two transfers (of this
@@ -113,11 +115,14 @@ protected:
 
 private:
     void OpenIfNeeded();
+    // After a failed write: the file goes when this stream created it and it is empty.
+    void RemoveIfMadeEmpty();
 
     bool CreateMode;
     std::string FileName;
     std::uint16_t Mode;
     int Handle = -1;
+    bool MadeHere = false; // the file did not exist before this stream created it
     std::uint64_t LastFlush = 0;
     std::int64_t UnstartedBytes = 0; // written since the disk was last asked to start writing
     bool SequentialScan;

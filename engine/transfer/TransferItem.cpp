@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -325,6 +326,12 @@ void TTransferItem::Start()
     FAbortRequested = false;
     FDateKept = false;
     FTransferQueued = false;
+    if (Owner && Owner->RefusesForRoom(*this)) {
+        // Its disk was found full and has no room for it yet: fetched, it would only
+        // fail again at its first write.
+        EndWithoutCompletion(platform::Format("\"%s\" was not downloaded: %s", GetDestName(), TFullDisks::Reason()));
+        return;
+    }
     TFTPComponent* c = GetConnection();
     if (!Owner || !c) {
         EndWithoutCompletion("No connection is available for \"" + SourceName + "\".");
@@ -585,6 +592,10 @@ void TTransferItem::FlushEnded(int Error)
     if (!Owner || FState != isBusy || !FFlushing)
         return;
     if (Error != 0) {
+        if (Error == ENOSPC || Error == EDQUOT) {
+            Owner->FFullDisks.Remember(DestFolder);
+            Owner->DropAheadsIntoFullDisks();
+        }
         EndWithoutCompletion(
             platform::Format("\"%s\" could not be written to disk: %s", GetDestName(), LocalFileErrorText(Error)));
         return;
@@ -704,6 +715,14 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
                 FlushWaitingNow();
             return;
         }
+    }
+    // A download that failed on a disk without room for the rest of its file (a full
+    // disk): the items after it into that disk fail at once rather than each fetch.
+    if (!Success && !Aborted && (Command == TFTPCommand::Download || Command == TFTPCommand::ResumeDownload)) {
+        std::error_code ec;
+        const auto onDisk = std::filesystem::file_size(DestFolder + GetDestName(), ec);
+        if (owner->FFullDisks.RememberWhenShort(DestFolder, Size - (ec ? 0 : static_cast<int64_t>(onDisk))))
+            owner->DropAheadsIntoFullDisks();
     }
     owner->CompletedCount++;
     SetState(confirmed ? isDone : Aborted ? isCancelled : Success ? isDone : isFailed);

@@ -544,8 +544,9 @@ void TTransferItems::QueueAhead(TFTPComponent* Connection)
             break; // it goes first, once its last run is heard of
         // A local folder is made on this side, and an HTTP item has a connection of
         // its own: those start when their turn comes, and so do the ones after them.
+        // A download into a full disk fails at its turn, without a data connection.
         if (next->IsHTTP || (next->Direction == tdDownload && next->IsFolder)
-            || !Connection->LoginRecord().SameAccount(next->Login))
+            || !Connection->LoginRecord().SameAccount(next->Login) || RefusesForRoom(*next))
             break;
         DebugLog("Queueing Transfer Item ahead. Name = \"%s\"", next->SourceName);
         if (FAheads.empty()) {
@@ -574,6 +575,23 @@ void TTransferItems::DropAhead(TTransferItem* Item, bool StopRunning)
         FAheadConnection = nullptr;
         FAheadStale = false;
     }
+}
+
+bool TTransferItems::RefusesForRoom(const TTransferItem& Item) const
+{
+    return Item.Direction == tdDownload && !Item.IsFolder
+           && FFullDisks.Refuses(Item.DestFolder, Item.Size - Item.StartPos);
+}
+
+void TTransferItems::DropAheadsIntoFullDisks()
+{
+    // From the first that would write into a full disk on: none of them runs before
+    // one that was queued ahead of it goes.
+    const auto refused = std::find_if(FAheads.begin(), FAheads.end(),
+                                      [this](const TTransferItem* Item) { return RefusesForRoom(*Item); });
+    const size_t keep = static_cast<size_t>(refused - FAheads.begin());
+    while (FAheads.size() > keep)
+        DropAhead(FAheads.back(), false);
 }
 
 void TTransferItems::DropAheads()

@@ -5,6 +5,7 @@
 // User-interface thread only; the windows are reached through TTransferWindows.
 #include "engine/core/FTPComponent.h"
 #include "engine/transfer/ConnectionLease.h"
+#include "engine/transfer/FullDisks.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferLinks.h"
 #include "engine/core/FTPEvents.h"
@@ -150,6 +151,11 @@ private:
     // when their turn comes); a command of theirs running already goes on.
     void CheckAheadOrder();
     bool AnySettling() const { return SettlingCount() > 0; }
+    // The item is a download into a disk found full that has no room for it now.
+    bool RefusesForRoom(const TTransferItem& Item) const;
+    // A disk was found full: the items queued ahead that would write into it leave the
+    // connection (a command of theirs running goes on to its end) and fail at their turn.
+    void DropAheadsIntoFullDisks();
     void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
     // An item became waiting or running again (not from waiting): it may stand
     // before where the scans for those start.
@@ -184,6 +190,7 @@ private:
     // Pending and busy items by a hash of their fixed fields (a hash shared by two
     // items that differ is told apart by the full comparison).
     std::unordered_multimap<size_t, TTransferItem*> FDuplicateIndex;
+    TFullDisks FFullDisks; // where a download failed for want of room
     // The pending items queued ahead, in list order, and where their commands wait.
     static constexpr size_t AheadDepth = 8;
     std::deque<TTransferItem*> FAheads;

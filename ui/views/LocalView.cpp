@@ -461,6 +461,13 @@ void TLocalView::ShowArrivals() const
         return;
     const QStringList names = std::exchange(FArrived, {});
     static_cast<TLocalFilesModel*>(FFiles)->AddEntries(QString::fromStdString(FListed), names);
+    ShowFreeSpace();
+}
+
+void TLocalView::ShowFreeSpace() const
+{
+    if (FStatusBar)
+        FStatusBar->SetPanelText(3, QString::fromStdString(FreeSpaceText(FListed)));
 }
 
 void TLocalView::FileChanged(engine::TTransferItem*, const std::string& Folder, const std::string& Name)
@@ -471,6 +478,8 @@ void TLocalView::FileChanged(engine::TTransferItem*, const std::string& Folder, 
         return;
     ShowArrivals();
     static_cast<TLocalFilesModel*>(FFiles)->AddEntries(QString::fromStdString(FListed), {QString::fromStdString(Name)});
+    // The folder is not watched while files arrive: what the file took is shown here.
+    ShowFreeSpace();
 }
 
 void TLocalView::RowsChanged()
@@ -573,7 +582,7 @@ void TLocalView::UpdateFolderStatus()
     TCustomView::SetFolder(FListed);
     if (!self)
         return;
-    FStatusBar->SetPanelText(3, QString::fromStdString(FreeSpaceText(FListed)));
+    ShowFreeSpace();
     if (OnFolderChanged)
         OnFolderChanged(this);
 }

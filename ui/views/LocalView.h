@@ -67,6 +67,8 @@ public:
     TPaneItem FindItem(const std::string& Name) const;
     // Lists the files that arrived and wait for their batch, now.
     void ShowArrivals() const;
+    // The free space of the listed folder's disk, in the status bar, as it is now.
+    void ShowFreeSpace() const;
     // Whether the shown folder has been read completely at least once.
     bool Loaded() const { return FLoaded; }
     QTableView* LocalList() const;

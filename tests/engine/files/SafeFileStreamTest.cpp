@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
 
@@ -380,6 +382,52 @@ TEST_F(SafeFileStreamTest, AFileBeingWrittenIsNotWrittenByASecondTransfer)
     engine::WaitForFlushes();
     EXPECT_EQ(writer.FlushTicket->Error(), 0);
     EXPECT_EQ(ReadAll(name), "next");
+}
+
+// A write that meets a full disk, made at once or by the flushing threads: a file
+// the stream created is removed again (no empty file is left where there was none);
+// a file that was there before stays.
+TEST_F(SafeFileStreamTest, AFullDiskLeavesNoEmptyFileThatWasNotThere)
+{
+    const fs::path disk = dir_ / "disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no file system could be mounted: " << std::strerror(errno);
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    std::ofstream(disk / "was-there.bin") << "old";
+    // Filled up again before each case: replacing the file that was there frees its room.
+    int fillers = 0;
+    auto fill = [&] {
+        std::ofstream filler(disk / ("filler" + std::to_string(fillers++)), std::ios::binary);
+        const std::string block(1024, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    };
+    const std::string data(32768, 'd'); // more than the room a replaced file frees
+    for (const bool deferred : {false, true}) {
+        for (const std::string name : {"new.bin", "was-there.bin"}) {
+            SCOPED_TRACE(name + (deferred ? " by the flushing threads" : " at once"));
+            const bool wasThere = name == "was-there.bin";
+            fill();
+            {
+                TSafeFileStream stream((disk / name).string(), fmCreate, true);
+                stream.DeferFlush = deferred;
+                if (deferred) {
+                    stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+                    stream.Close();
+                    engine::WaitForFlushes();
+                    ASSERT_NE(stream.FlushTicket, nullptr);
+                    EXPECT_EQ(stream.FlushTicket->Error(), ENOSPC);
+                } else {
+                    EXPECT_THROW(stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size())), EWriteError);
+                }
+            }
+            EXPECT_EQ(fs::exists(disk / name), wasThere);
+        }
+    }
 }
 
 class HeldClockStream : public TSafeFileStream {

@@ -253,10 +253,10 @@ TEST_F(QueueAhead, AMoveOrAResubmitFetchesNoFileTwice)
 
 // A small file system mounted for the test (root only), unmounted when it goes.
 struct SmallFileSystem {
-    explicit SmallFileSystem(const fs::path& At) : Path(At)
+    explicit SmallFileSystem(const fs::path& At, const char* Size = "1m") : Path(At)
     {
         fs::create_directories(At);
-        Mounted = ::mount("tmpfs", At.c_str(), "tmpfs", 0, "size=1m") == 0;
+        Mounted = ::mount("tmpfs", At.c_str(), "tmpfs", 0, (std::string("size=") + Size).c_str()) == 0;
         Error = Mounted ? 0 : errno;
     }
     ~SmallFileSystem()
@@ -312,12 +312,79 @@ TEST_F(QueueAhead, ADownloadIntoAFullFolderFailsWhateverRanBeforeUnderItsName)
         const std::string& name = names[first + n];
         SCOPED_TRACE(name);
         EXPECT_EQ(again[n]->State(), isFailed) << log;
-        std::error_code ec;
-        EXPECT_LT(fs::file_size(local / name, ec), data[first + n].size());
-        EXPECT_NE(log.find("\"" + name + "\" could not be written to disk: " + std::strerror(ENOSPC)),
-                  std::string::npos)
-            << log;
+        // None of its bytes reached the disk: no empty file is left in its place.
+        EXPECT_FALSE(fs::exists(local / name)) << log;
+        EXPECT_NE(again[n]->LastError.find(std::strerror(ENOSPC)), std::string::npos) << again[n]->LastError;
     }
+}
+
+// A large download meets a full disk: it is fetched once and fails, its part kept
+// for a resume; the downloads queued after it into that disk fail at once, saying
+// why, without a data connection each (only those the connection had been given
+// already are fetched), and none leaves an empty file; a download into another disk
+// goes on. Every file is asked for by its own path: the start folder holds the same
+// names with other bytes. Once room is made, a download into that disk runs again.
+TEST_F(QueueAhead, AFullDiskFailsTheItemOnceAndTheItemsAfterItSaySo)
+{
+    SmallFileSystem small(servers->work / "small", "2m");
+    if (!small.Mounted)
+        GTEST_SKIP() << "no file system could be mounted: " << std::strerror(small.Error);
+    fs::create_directories(servers->root() / "bulk");
+    auto put = [&](const std::string& name, size_t size, unsigned seed) {
+        const std::string bytes = randomBytes(size, seed);
+        writeFile(servers->root() / "bulk" / name, bytes);
+        writeFile(servers->root() / name, randomBytes(size, seed + 1000));
+        return bytes;
+    };
+    auto queueOne = [&](const std::string& name, const fs::path& into, size_t size) {
+        auto it = item(name);
+        it->SourceFolder = "/bulk/";
+        it->DestFolder = into.string() + "/";
+        it->Size = static_cast<int64_t>(size);
+        it->DestView = &dest;
+        return add(std::move(it));
+    };
+    const std::string big = put("big.bin", 3 << 20, 7);
+    const std::string elsewhere = put("elsewhere.bin", 5000, 8);
+    std::vector<std::string> smallNames, smallData;
+    for (int i = 0; i < 30; ++i) {
+        smallNames.push_back("s" + std::to_string(100 + i) + ".bin");
+        smallData.push_back(put(smallNames.back(), 3000, 200 + static_cast<unsigned>(i)));
+    }
+    TTransferItem* bigItem = queueOne("big.bin", small.Path, big.size());
+    TTransferItem* elsewhereItem = queueOne("elsewhere.bin", local, elsewhere.size());
+    std::vector<TTransferItem*> smallItems;
+    for (size_t i = 0; i < smallNames.size(); ++i)
+        smallItems.push_back(queueOne(smallNames[i], small.Path, smallData[i].size()));
+    ASSERT_TRUE(runAll()) << log;
+    WaitForFlushes();
+
+    EXPECT_EQ(bigItem->State(), isFailed) << log;
+    EXPECT_EQ(fetches("big.bin"), 1) << "a file that met a full disk was fetched again\n" << log;
+    const std::string part = readFile(small.Path / "big.bin");
+    EXPECT_TRUE(!part.empty() && part.size() < big.size() && big.compare(0, part.size(), part) == 0)
+        << part.size() << " bytes on disk";
+    EXPECT_EQ(elsewhereItem->State(), isDone) << log;
+    EXPECT_TRUE(readFile(local / "elsewhere.bin") == elsewhere) << "not the file of its own folder";
+    int fetchedAfter = 0;
+    for (size_t i = 0; i < smallItems.size(); ++i) {
+        SCOPED_TRACE(smallNames[i]);
+        EXPECT_EQ(smallItems[i]->State(), isFailed) << log;
+        EXPECT_FALSE(fs::exists(small.Path / smallNames[i])) << "an empty file was left";
+        EXPECT_NE(smallItems[i]->LastError.find(std::strerror(ENOSPC)), std::string::npos) << smallItems[i]->LastError;
+        fetchedAfter += fetches(smallNames[i]);
+    }
+    EXPECT_LE(fetchedAfter, static_cast<int>(Ahead)) << log;
+    for (const std::string& line : sentLines(log, "RETR "))
+        EXPECT_EQ(line.rfind("RETR /bulk/", 0), 0u) << line;
+
+    // Room made (the part removed): the same download runs again, whole.
+    fs::remove(small.Path / "big.bin");
+    smallItems[0]->SetState(isPending);
+    queue->ProcessNext();
+    ASSERT_TRUE(runAll()) << log;
+    EXPECT_EQ(smallItems[0]->State(), isDone) << log;
+    EXPECT_TRUE(readFile(small.Path / smallNames[0]) == smallData[0]);
 }
 
 // Cancel pressed at random moments over many runs: every item's end agrees with the
@@ -378,6 +445,99 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
                   << " cancelled, " << failed << " failed, " << partial << " with a file (" << unconfirmed
                   << " of them whole, stopped before the server's final reply)" << std::endl;
         // A fresh queue for the next run; nothing of this one's flushes stays behind.
+        delete queue.data();
+        Pump();
+        EXPECT_EQ(TFlushTicket::Live(), ticketsBefore) << "an outcome was left behind";
+        queue = new TTransferItems();
+        queue->OnLogLine = [this](TFTPComponent*, const std::string& text, TLogType) { log += text + "\n"; };
+        if (HasFailure())
+            return;
+    }
+}
+
+// The Cancel soak against a full disk: the files (in /bulk/; the start folder holds
+// the same names with other bytes) go into a file system that holds about half of
+// them, Cancel pressed at a random moment of each run. Every Done file is whole and
+// its own folder's, none is fetched twice, a file that could not be written leaves
+// no file or a part a resume takes up (never an empty one), and a download refused
+// for the full disk opened no data connection. tests/soak/queue_cancel_soak.sh runs
+// it with MODE=full-disk.
+TEST_F(QueueAhead, RandomCancelsIntoAFullDiskLeaveEveryItemAgreeingWithTheDisk)
+{
+    auto setting = [](const char* name, int fallback) {
+        const char* value = std::getenv(name);
+        return value && *value ? std::atoi(value) : fallback;
+    };
+    const int files = setting("OSTRAND_SOAK_FILES", 300);
+    const int runs = setting("OSTRAND_SOAK_RUNS", 2);
+    const unsigned seed = static_cast<unsigned>(setting("OSTRAND_SOAK_SEED", 4502));
+    std::mt19937 random(seed);
+    std::vector<size_t> sizes;
+    size_t total = 0;
+    for (int i = 0; i < files; ++i) {
+        const unsigned kind = random() % 20;
+        sizes.push_back(kind == 0 ? 0 : kind == 1 ? 300000 + random() % 200000 : random() % 40000);
+        total += sizes.back();
+    }
+    SmallFileSystem small(servers->work / "small", (std::to_string(total / 2 / 1024 + 64) + "k").c_str());
+    if (!small.Mounted)
+        GTEST_SKIP() << "no file system could be mounted: " << std::strerror(small.Error);
+    local = small.Path;
+    fs::create_directories(servers->root() / "bulk");
+    putFiles("s", sizes);
+    for (size_t i = 0; i < names.size(); ++i) {
+        fs::rename(servers->root() / names[i], servers->root() / "bulk" / names[i]);
+        writeFile(servers->root() / names[i], randomBytes(sizes[i], 9000 + static_cast<unsigned>(i)));
+    }
+    const int64_t ticketsBefore = TFlushTicket::Live();
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run) + " of seed " + std::to_string(seed));
+        finished.clear();
+        dest.added.clear();
+        items.clear();
+        log.clear();
+        serverFrom = servers->log().size();
+        for (const auto& entry : fs::directory_iterator(local))
+            fs::remove_all(entry.path());
+        queue->OnItemFinished = [this](TTransferItems*, TTransferItem* i) {
+            finished[i->GetDestName()].push_back(i->State());
+        };
+        queueAll();
+        for (TTransferItem* i : items)
+            i->SourceFolder = "/bulk/";
+        const int before = static_cast<int>(random() % static_cast<unsigned>(files));
+        ASSERT_TRUE(enginetest::PumpUntil(
+            [&] { return queue->CompletedCount >= before || queue->GetStateCount(isPending) == 0; }, 120000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+        cancelAll(run % 2 == 1);
+        ASSERT_TRUE(runAll()) << log;
+        WaitForFlushes();
+        int done = 0, cancelled = 0, failed = 0, refused = 0, partial = 0;
+        unconfirmed = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            expectAgreesWithDisk(i);
+            SCOPED_TRACE(names[i]);
+            done += items[i]->State() == isDone;
+            cancelled += items[i]->State() == isCancelled;
+            failed += items[i]->State() == isFailed;
+            std::error_code ec;
+            const bool exists = fs::exists(local / names[i], ec);
+            partial += items[i]->State() != isDone && exists;
+            if (items[i]->State() != isDone && exists && !data[i].empty()) {
+                EXPECT_GT(fs::file_size(local / names[i], ec), 0u) << "an empty file was left";
+            }
+            EXPECT_LE(fetched[names[i]], 1);
+            if (items[i]->LastError.find("was not downloaded: ") != std::string::npos) {
+                ++refused;
+                EXPECT_EQ(fetched[names[i]], 0) << "refused for the full disk, yet fetched";
+            }
+        }
+        for (const std::string& line : sentLines(log, "RETR "))
+            EXPECT_EQ(line.rfind("RETR /bulk/", 0), 0u) << line;
+        std::cout << "run " << run << ": cancel after " << before << " ended: " << done << " done, " << cancelled
+                  << " cancelled, " << failed << " failed (" << refused << " of them refused without a fetch), "
+                  << partial << " with a file (" << unconfirmed << " of them whole, stopped before the server's "
+                  << "final reply)" << std::endl;
         delete queue.data();
         Pump();
         EXPECT_EQ(TFlushTicket::Live(), ticketsBefore) << "an outcome was left behind";

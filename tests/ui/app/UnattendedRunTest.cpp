@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -511,6 +513,66 @@ TEST_F(UnattendedRuns, WorkNotDoneIsReportedWithItsReason)
 
 // What no real server does: a passive port nobody listens on, an upload the
 // server resets. The reason is the system's error or the server's reply.
+// A run into a full disk (a small file system mounted for the test): the large file
+// that meets it is fetched once and fails; the files after it fail with the system's
+// reason, only those the connection had been given already being fetched; none leaves
+// an empty file, and each comes from its own folder (the start folder holds the same
+// names).
+TEST_F(UnattendedRuns, AFullLocalDiskFailsEachFileOnceWithItsReason)
+{
+    const fs::path local = CaseFolder(0) / "local";
+    fs::create_directories(local);
+    if (::mount("tmpfs", local.c_str(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no file system could be mounted: " << std::strerror(errno);
+    struct Unmount {
+        fs::path At;
+        ~Unmount() { ::umount2(At.c_str(), MNT_DETACH); }
+    } unmount{local};
+    const fs::path root = server->root();
+    Write(root / "bulk" / "big.bin", std::string(3 << 20, 'g'));
+    Write(root / "big.bin", "the start folder's");
+    QStringList names{QStringLiteral("bulk/big.bin")};
+    std::vector<std::string> lines{"ostrand: \"bulk/big\\.bin\" failed: .*"};
+    constexpr int Small = 16;
+    for (int i = 0; i < Small; ++i) {
+        const std::string name = "s" + std::to_string(10 + i) + ".txt";
+        Write(root / "bulk" / name, std::string(3000, 's'));
+        Write(root / name, "the start folder's");
+        names << QString::fromStdString("bulk/" + name);
+        lines.push_back("ostrand: \"bulk/s" + std::to_string(10 + i) + "\\.txt\" failed: .*" + std::strerror(ENOSPC)
+                        + ".*");
+    }
+    lines.push_back("ostrand: " + std::to_string(Small + 1) + " failed, 0 done");
+    const std::vector<RunCase> cases = {
+        {"a full local disk",
+         Login + QStringList{QStringLiteral("-r"), names.join(QLatin1Char(';'))},
+         {},
+         {},
+         {},
+         2,
+         lines,
+         [&](const fs::path& L) {
+             const std::string part = Bytes(L / "big.bin");
+             EXPECT_TRUE(!part.empty() && part.size() < (3u << 20) && part.find_first_not_of('g') == std::string::npos)
+                 << part.size() << " bytes of big.bin";
+             for (int i = 0; i < Small; ++i)
+                 EXPECT_FALSE(fs::exists(L / ("s" + std::to_string(10 + i) + ".txt"))) << "an empty file was left";
+         }}};
+    CheckAll(cases, RunAll(cases));
+    // What the server sent, by its own log.
+    std::istringstream log(server->log());
+    int big = 0, small = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("RETR ") == std::string::npos)
+            continue;
+        EXPECT_NE(line.find("RETR " + (root / "bulk").string() + "/"), std::string::npos) << line;
+        big += line.find("big.bin") != std::string::npos;
+        small += line.find(".txt") != std::string::npos;
+    }
+    EXPECT_EQ(big, 1) << "a file that met a full disk was fetched again";
+    EXPECT_LE(small, 8) << "the files after a full disk were each fetched";
+}
+
 TEST_F(UnattendedRuns, ConnectionFailuresGiveTheirReason)
 {
     const int closed = testsupport::ClosedLoopbackPort();

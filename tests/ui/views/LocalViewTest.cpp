@@ -36,7 +36,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <cstring>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -368,6 +370,41 @@ TEST_F(LocalViewTest, StatusShowsFreeSpaceOfTheFolder)
     // A folder whose volume cannot be asked shows nothing rather than a made-up figure.
     EXPECT_EQ(TLocalView::FreeSpaceText(""), "");
     EXPECT_EQ(TLocalView::FreeSpaceText("/no/such/folder/"), "");
+}
+
+// A download fills the disk of the shown folder and fails there: the pane is told of
+// the part it left, and the free space shown is the disk's now, not the figure read
+// when the folder was first listed.
+TEST_F(LocalViewTest, FreeSpaceFollowsAFileATransferLeft)
+{
+    const QString small = Temp.path() + "/small";
+    QDir().mkpath(small);
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no file system could be mounted: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(small)};
+    Show(small);
+    const std::string before = Pane->StatusBar()->PanelText(3).toStdString();
+    EXPECT_EQ(before, TLocalView::FreeSpaceText(small.toStdString() + "/"));
+    // Small files of the run arrive first (the pane stops watching the folder meanwhile).
+    WriteFile(small + "/first.txt", "arrived");
+    Pane->FileAdded(nullptr, small.toStdString() + "/", "first.txt", 0, 7, 0);
+    {
+        // The file shows as soon as it is made; it grows until the disk is full.
+        QFile part(small + "/big.bin");
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        WaitForRows(2);
+        const QByteArray block(4096, 'b');
+        while (part.write(block) == block.size() && part.flush()) {
+        }
+    }
+    Pane->FileChanged(nullptr, small.toStdString() + "/", "big.bin");
+    const std::string full = TLocalView::FreeSpaceText(small.toStdString() + "/");
+    ASSERT_EQ(full, "0 Bytes Free");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pane->StatusBar()->PanelText(3).toStdString() == full; }, 10000))
+        << Pane->StatusBar()->PanelText(3).toStdString() << ", first " << before;
 }
 
 TEST_F(LocalViewTest, DeleteMovesToTheTrashAfterConfirmation)
