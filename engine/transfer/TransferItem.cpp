@@ -457,6 +457,14 @@ void TTransferItem::LeaveConnection(TFTPComponent* Connection, bool StopRunning)
     // Dropped or cancelled, each of its commands still completes: the transfer's own
     // completion says whether the file came whole before.
     Connection->AbortCommandsOf(FListener, StopRunning);
+    // A connection that goes drops the events still on their way: nothing more comes.
+    if (!Owner)
+        return;
+    std::weak_ptr<int> life = FLife;
+    QObject::connect(Connection, &QObject::destroyed, Owner, [this, life] {
+        if (!life.expired() && FSettling && FSettleOn.isNull())
+            SettleLater();
+    });
 }
 
 void TTransferItem::SettleLater()
@@ -497,7 +505,8 @@ void TTransferItem::Settle()
     // it is, and a waiting one runs when its turn comes.
     FListener.reset();
     FRunFlush.reset();
-    if (owner && FState == isPending)
+    // A released queue waits for its settling items before it frees itself.
+    if (owner && (FState == isPending || owner->FreeWhenIdle))
         owner->ProcessNext();
 }
 

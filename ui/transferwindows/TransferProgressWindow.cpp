@@ -460,7 +460,9 @@ void TfrmTransfer::ShowProgress()
     in.BytesDone = queue->BytesDone;
     in.BytesLeft = queue->BytesLeft;
     in.RunElapsedMs = queue->ElapsedTicks();
-    in.CompletedCount = queue->CompletedCount;
+    // A file whose transfer has ended and that is being made durable counts as one
+    // gone before this one: it is no longer waiting, nor finished yet.
+    in.CompletedCount = queue->CompletedCount + queue->FlushingCount() - (item->Flushing() ? 1 : 0);
     in.PendingCount = queue->GetStateCount(engine::isPending);
     const TProgressTexts t = ProgressTexts(in);
 

@@ -286,6 +286,59 @@ TEST_F(MainWindowBrowsingWhileQueued, AFolderOpensWhenTheQueueLetsTheConnectionG
         EXPECT_EQ(ReadAll(server->local() / ("t" + std::to_string(10 + i) + ".txt")), std::string(4096, 'x'));
 }
 
+// Auto transfer switched off amid a run on the pane's connection, then on again: the
+// queue goes on from where it stopped, and a folder double-clicked then opens
+// between two of its files. Every file arrives whole.
+TEST_F(MainWindowBrowsingWhileQueued, AutoTransferOffThenOnGoesOnAndAFolderStillOpens)
+{
+    constexpr int Small = 24;
+    constexpr size_t SmallSize = 8 * 1024;
+    fs::create_directories(server->root() / "ro" / "sub");
+    std::ofstream(server->root() / "ro" / "sub" / "inner.txt") << "inside";
+    for (int i = 0; i < Small; ++i)
+        std::ofstream(server->root() / "ro" / ("t" + std::to_string(10 + i) + ".txt"))
+            << std::string(SmallSize, 'x');
+    ASSERT_TRUE(ConnectInto("/ro", Small + 2));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    for (int r = 0; r < pane->RowCount(); ++r)
+        if (!pane->IsFolder(r) && pane->GetItemName(r) != "slow.bin")
+            pane->SelectItem(r);
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetCount(), Small);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->GetStateCount(engine::isDone) >= 2; }, 20000));
+
+    auto* play = window->findChild<QAbstractButton*>(QStringLiteral("btnPlayQueue"));
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isChecked());
+    play->click(); // off
+    ASSERT_FALSE(play->isChecked());
+    // The file under way ends, and so does what the engine ran ahead; no other starts.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isBusy) == 0 && queue->SettlingCount() == 0; }, 20000));
+    const int doneWhenStopped = queue->GetStateCount(engine::isDone);
+    ASSERT_GT(queue->GetStateCount(engine::isPending), 0) << "the run ended before the switch";
+
+    play->click(); // on again: the queue goes on
+    ASSERT_TRUE(play->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->GetStateCount(engine::isDone) > doneWhenStopped; }, 20000))
+        << "the queue did not go on";
+
+    DoubleClick("sub");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pane->GetFolder() == "/ro/sub/" && !pane->Busy() && pane->RowCount() == 1; }, 30000))
+        << "the folder did not open";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0; }, 30000));
+    EXPECT_EQ(queue->GetStateCount(engine::isDone), Small);
+    for (int i = 0; i < Small; ++i)
+        EXPECT_EQ(ReadAll(server->local() / ("t" + std::to_string(10 + i) + ".txt")), std::string(SmallSize, 'x'));
+}
+
 TEST_F(MainWindowBrowsingWhileQueued, WithAConnectionOfTheQueuesOwnAFolderOpensAtOnce)
 {
     window->Settings().SingleConnectionsOnly = false;
