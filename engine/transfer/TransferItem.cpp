@@ -458,10 +458,9 @@ void TTransferItem::LeaveConnection(TFTPComponent* Connection, bool StopRunning)
     // completion says whether the file came whole before.
     Connection->AbortCommandsOf(FListener, StopRunning);
     // A connection that goes drops the events still on their way: nothing more comes.
-    if (!Owner)
-        return;
+    // (Its own context: the queue cuts its ties to a connection it lets go of.)
     std::weak_ptr<int> life = FLife;
-    QObject::connect(Connection, &QObject::destroyed, Owner, [this, life] {
+    QObject::connect(Connection, &QObject::destroyed, Connection, [this, life] {
         if (!life.expired() && FSettling && FSettleOn.isNull())
             SettleLater();
     });

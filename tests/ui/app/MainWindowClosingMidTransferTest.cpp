@@ -254,7 +254,9 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheTabAmidSmallFilesNamesOnlyWhatIsN
     ASSERT_EQ(queue->GetCount(), Count);
     QPointer<THostView> watched(pane);
 
-    // The window does nothing meanwhile: the engine writes the first files alone.
+    // Logged in and under way, the files after the first are queued behind it; then
+    // the window does nothing meanwhile: the engine writes the next files alone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Arrived(names[0]) == Size; }, 20000));
     ASSERT_TRUE(ArrivesWithoutTheWindow(names[3]));
     Find<QAbstractButton>("btnHostClose")->click();
 

@@ -296,8 +296,7 @@ TEST_F(MainWindowBrowsingWhileQueued, AutoTransferOffThenOnGoesOnAndAFolderStill
     fs::create_directories(server->root() / "ro" / "sub");
     std::ofstream(server->root() / "ro" / "sub" / "inner.txt") << "inside";
     for (int i = 0; i < Small; ++i)
-        std::ofstream(server->root() / "ro" / ("t" + std::to_string(10 + i) + ".txt"))
-            << std::string(SmallSize, 'x');
+        std::ofstream(server->root() / "ro" / ("t" + std::to_string(10 + i) + ".txt")) << std::string(SmallSize, 'x');
     ASSERT_TRUE(ConnectInto("/ro", Small + 2));
     TCustomView* local = window->CurrentLocalView();
     ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
