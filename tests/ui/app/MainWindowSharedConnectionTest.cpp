@@ -44,8 +44,8 @@ protected:
     {
         if (!ThrottledServer::Available())
             GTEST_SKIP() << "pyftpdlib is not installed";
-        server =
-            std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(), std::vector<std::string>{"ro"});
+        server = std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(),
+                                                   std::vector<std::string>{"ro"}, RetrDelayMs);
         ASSERT_GT(server->port, 0);
         std::ofstream(server->root() / "ro" / "slow.bin", std::ios::binary) << std::string(SlowSize, 's');
         std::ofstream(server->local() / "up.txt") << "to be refused";
@@ -93,6 +93,7 @@ protected:
     }
 
     std::unique_ptr<ThrottledServer> server;
+    int RetrDelayMs = 0; // set before SetUp: how late the server takes up each RETR
     THostView* pane = nullptr;
     std::string viewerLog;
 };
@@ -286,13 +287,23 @@ TEST_F(MainWindowBrowsingWhileQueued, AFolderOpensWhenTheQueueLetsTheConnectionG
         EXPECT_EQ(ReadAll(server->local() / ("t" + std::to_string(10 + i) + ".txt")), std::string(4096, 'x'));
 }
 
+// Small files from a server that takes up each RETR late.
+class MainWindowAutoTransfer : public MainWindowBrowsingWhileQueued {
+protected:
+    void SetUp() override
+    {
+        RetrDelayMs = 150;
+        MainWindowBrowsingWhileQueued::SetUp();
+    }
+};
+
 // Auto transfer switched off amid a run on the pane's connection, then on again: the
 // queue goes on from where it stopped, and a folder double-clicked then opens
 // between two of its files. Every file arrives whole.
-TEST_F(MainWindowBrowsingWhileQueued, AutoTransferOffThenOnGoesOnAndAFolderStillOpens)
+TEST_F(MainWindowAutoTransfer, OffThenOnGoesOnAndAFolderStillOpens)
 {
-    constexpr int Small = 24;
-    constexpr size_t SmallSize = 8 * 1024;
+    constexpr int Small = 30;
+    constexpr size_t SmallSize = 2048;
     fs::create_directories(server->root() / "ro" / "sub");
     std::ofstream(server->root() / "ro" / "sub" / "inner.txt") << "inside";
     for (int i = 0; i < Small; ++i)
@@ -320,7 +331,9 @@ TEST_F(MainWindowBrowsingWhileQueued, AutoTransferOffThenOnGoesOnAndAFolderStill
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return queue->GetStateCount(engine::isBusy) == 0 && queue->SettlingCount() == 0; }, 20000));
     const int doneWhenStopped = queue->GetStateCount(engine::isDone);
-    ASSERT_GT(queue->GetStateCount(engine::isPending), 0) << "the run ended before the switch";
+    ASSERT_GT(queue->GetStateCount(engine::isPending), 0)
+        << "the run ended before the switch: done " << doneWhenStopped << ", failed "
+        << queue->GetStateCount(engine::isFailed) << ", cancelled " << queue->GetStateCount(engine::isCancelled);
 
     play->click(); // on again: the queue goes on
     ASSERT_TRUE(play->isChecked());
