@@ -315,6 +315,11 @@ TEST_P(MainWindowClosingMidTransfer, QuittingCancelsTheWaitingTransfersFirst)
     messages->Push(platform::mrYes);
     window->close();
     ASSERT_FALSE(window->isVisible());
+    // The question says what quitting ends, not only how many connections are open.
+    const std::string asked = messages->Asked().back().text;
+    EXPECT_NE(asked.find("\r\n3 transfers have not finished and will be cancelled."), std::string::npos) << asked;
+    EXPECT_NE(asked.find("\"" + (server->local() / "b.bin").string() + "\" is being transferred"), std::string::npos)
+        << asked;
     EXPECT_EQ(engine::TransferQueues().CountInState(engine::isPending), 0) << "waiting transfers stay waiting";
     // The window object lives on (the event loop too): nothing of the queue starts again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return TransferQueuesIdle(); }, 20000));

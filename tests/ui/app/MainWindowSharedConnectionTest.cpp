@@ -18,10 +18,14 @@
 #include "ui/transfer/PrivateTempFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <set>
 
 using namespace ui;
 using transferwindowstest::ThrottledServer;
@@ -44,8 +48,8 @@ protected:
     {
         if (!ThrottledServer::Available())
             GTEST_SKIP() << "pyftpdlib is not installed";
-        server = std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(),
-                                                   std::vector<std::string>{"ro"}, RetrDelayMs);
+        server = std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(), std::vector<std::string>{"ro"},
+                                                   RetrDelayMs);
         ASSERT_GT(server->port, 0);
         std::ofstream(server->root() / "ro" / "slow.bin", std::ios::binary) << std::string(SlowSize, 's');
         std::ofstream(server->local() / "up.txt") << "to be refused";
@@ -203,6 +207,51 @@ TEST_F(MainWindowSharedConnection, ARunThatEndsDuringAWalkThatQueuesNothingIsRep
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports > 0; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(reports, 1);
+}
+
+// Many small files: the ones whose transfer has ended are made durable beside the
+// next ones. The progress window's file count counts them all the same: the run's
+// count stays the number of files queued, and the file's number never goes back.
+TEST_F(MainWindowSharedConnection, TheFileCountOfAManySmallFilesRunStaysTheRunsSize)
+{
+    constexpr int Count = 300;
+    fs::create_directories(server->root() / "many");
+    for (int i = 0; i < Count; ++i)
+        std::ofstream(server->root() / "many" / ("m" + std::to_string(1000 + i) + ".txt")) << "m" << i;
+    ASSERT_TRUE(ConnectInto("/many", Count));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    for (int r = 0; r < pane->RowCount(); ++r)
+        pane->SelectItem(r);
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+
+    QLabel* count = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmTransfer"))
+            count = w->findChild<QLabel*>(QStringLiteral("lblFileCount"));
+    ASSERT_NE(count, nullptr);
+    std::set<std::string> wrong;
+    int last = 0;
+    std::string lastText;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::string text = count->text().toStdString();
+            int n = 0, of = 0;
+            if (text != lastText && std::sscanf(text.c_str(), "File %d of %d", &n, &of) == 2) {
+                if (of != Count || n < last || n > Count)
+                    wrong.insert(text);
+                last = n;
+            }
+            lastText = text;
+            return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0;
+        },
+        60000));
+    EXPECT_EQ(queue->GetStateCount(engine::isDone), Count);
+    EXPECT_TRUE(wrong.empty()) << "shown: " << *wrong.begin() << " (" << wrong.size() << " wrong counts)";
 }
 
 // A folder not listed yet, double-clicked while the queue runs its downloads on the
