@@ -234,9 +234,11 @@ TEST_F(MainWindowSharedConnection, TheFileCountOfAManySmallFilesRunStaysTheRunsS
         if (w->objectName() == QLatin1String("frmTransfer"))
             count = w->findChild<QLabel*>(QStringLiteral("lblFileCount"));
     ASSERT_NE(count, nullptr);
+    // Counted from once the whole batch is queued (its files go while it is built).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->GetCount() == Count && !pane->Building(); }, 20000));
     std::set<std::string> wrong;
     int last = 0;
-    std::string lastText;
+    std::string lastText = count->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::string text = count->text().toStdString();
