@@ -338,6 +338,50 @@ TEST_F(MainWindowBrowsingWhileQueued, AFolderOpensWhenTheQueueLetsTheConnectionG
         EXPECT_EQ(ReadAll(server->local() / ("t" + std::to_string(10 + i) + ".txt")), std::string(4096, 'x'));
 }
 
+// Auto transfer switched off while a long file runs with the progress window closed
+// (its title and the program's carry the progress then): once that file has ended
+// and the queue has stopped, no title still reads as a transfer under way.
+TEST_F(MainWindowBrowsingWhileQueued, AutoTransferOffLeavesNoProgressInTheTitles)
+{
+    for (int i = 0; i < 3; ++i)
+        std::ofstream(server->root() / "ro" / ("z" + std::to_string(i) + ".txt")) << "small";
+    ASSERT_TRUE(ConnectInto("/ro", 4));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    for (int r = 0; r < pane->RowCount(); ++r)
+        pane->SelectItem(r);
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    QWidget* progress = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmTransfer"))
+            progress = w;
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(server->local() / "slow.bin"); }, 20000));
+    progress->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle().contains(QStringLiteral("Transferred")); }, 20000))
+        << window->windowTitle().toStdString();
+
+    auto* play = window->findChild<QAbstractButton*>(QStringLiteral("btnPlayQueue"));
+    play->click(); // off
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isBusy) == 0 && queue->SettlingCount() == 0; }, 30000));
+    ASSERT_GT(queue->GetStateCount(engine::isPending), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window->windowTitle().contains(QStringLiteral("Transferred"))
+                   && !progress->windowTitle().contains(QStringLiteral("Transferred"));
+        },
+        10000))
+        << "main: " << window->windowTitle().toStdString() << "; progress: " << progress->windowTitle().toStdString();
+    play->click(); // on again: the rest goes
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0; }, 30000));
+}
+
 // Small files from a server that takes up each RETR late.
 class MainWindowAutoTransfer : public MainWindowBrowsingWhileQueued {
 protected:
