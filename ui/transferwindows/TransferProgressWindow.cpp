@@ -465,8 +465,8 @@ void TfrmTransfer::ShowProgress()
     // count is every file of it, the running ones included.
     const int flushing = queue->FlushingCount();
     const int before = queue->CompletedCount + flushing - (item->Flushing() ? 1 : 0);
-    const int files = queue->CompletedCount + queue->GetStateCount(engine::isBusy)
-                      + queue->GetStateCount(engine::isPending);
+    const int files =
+        queue->CompletedCount + queue->GetStateCount(engine::isBusy) + queue->GetStateCount(engine::isPending);
     in.CompletedCount = before;
     in.PendingCount = std::max(files - before - 1, 0);
     const TProgressTexts t = ProgressTexts(in);
