@@ -465,6 +465,13 @@ void TTransferItem::LeaveConnection(TFTPComponent* Connection, bool StopRunning)
     // Dropped or cancelled, each of its commands still completes: the transfer's own
     // completion says whether the file came whole before.
     Connection->AbortCommandsOf(FListener, StopRunning);
+    // A connection that goes drops the events still on their way: nothing more comes.
+    // (Its own context: the queue cuts its ties to a connection it lets go of.)
+    std::weak_ptr<int> life = FLife;
+    QObject::connect(Connection, &QObject::destroyed, Connection, [this, life] {
+        if (!life.expired() && FSettling && FSettleOn.isNull())
+            SettleLater();
+    });
 }
 
 void TTransferItem::SettleLater()
@@ -505,7 +512,8 @@ void TTransferItem::Settle()
     // it is, and a waiting one runs when its turn comes.
     FListener.reset();
     FRunFlush.reset();
-    if (owner && FState == isPending)
+    // A released queue waits for its settling items before it frees itself.
+    if (owner && (FState == isPending || owner->FreeWhenIdle))
         owner->ProcessNext();
 }
 

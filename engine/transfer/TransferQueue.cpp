@@ -113,7 +113,7 @@ void TTransferItems::SetCaption(const std::string& Text)
 
 void TTransferItems::Release()
 {
-    if (FStateCount[isBusy] == 0)
+    if (FStateCount[isBusy] == 0 && !AnySettling())
         delete this;
     else
         FreeWhenIdle = true;
@@ -428,7 +428,16 @@ bool TTransferItems::ProcessNext()
     if (FDestroying || FDeletionQueued)
         return false;
     if (!windows.AutoTransfer()) {
-        DropAheads();
+        // No next file is started; a transfer the engine runs ahead already goes on to
+        // its end (cut, it would leave a file that may hold every byte without the
+        // server's word on it) and is reported as it went.
+        while (!FAheads.empty())
+            DropAhead(FAheads.back(), false);
+        if (FreeWhenIdle && FStateCount[isBusy] == 0 && !AnySettling()) {
+            FDeletionQueued = true;
+            deleteLater();
+            return false;
+        }
         QPointer<TTransferItems> alive(this);
         windows.ListFinished(this);
         if (alive && FLease)
@@ -487,8 +496,10 @@ bool TTransferItems::ProcessNext()
                 SetConnection(nullptr);
         }
         // A file still flushing keeps its queue: the item ends with the flush's outcome,
-        // and the queue is freed once that end calls here again.
-        if (FreeWhenIdle && FStateCount[isBusy] == 0) {
+        // and the queue is freed once that end calls here again. So does an item taken
+        // off the connection whose commands have not all ended: its file may have come
+        // whole, and it is reported as it went once they have.
+        if (FreeWhenIdle && FStateCount[isBusy] == 0 && !AnySettling()) {
             // Possibly inside an item's event: freed once control is back in the event loop.
             FDeletionQueued = true;
             deleteLater();

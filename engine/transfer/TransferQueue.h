@@ -72,8 +72,9 @@ public:
     void SetCaption(const std::string& Text);
     TFTPComponent* Connection() const { return FConnection.data(); }
 
-    // Frees the queue now when nothing runs, else once its running item has finished.
-    // The caller must not use the queue afterwards.
+    // Frees the queue now when nothing runs, else once its running item has finished
+    // and every item taken off the connection has been heard of to its end. The
+    // caller must not use the queue afterwards.
     void Release();
     // The pane this queue serves lets go of it (the pane is closing or disconnected):
     // nothing reaches the pane from now on. An item running on the pane's own
@@ -95,6 +96,10 @@ public:
     // told, when its file came whole (see TTransferItem::Settling). The running item
     // is left as it is (its Abort stops it). Returns how many were cancelled.
     int CancelWaiting();
+    // Takes the items queued ahead off the connection, cutting a transfer of theirs the
+    // engine runs already (a tab closing, quitting): each is heard of to its end, and
+    // one whose file came whole before the cut is reported done.
+    void StopQueuedAhead() { DropAheads(); }
     // Items whose final state may still change: their commands were taken off the
     // connection and have not all ended yet.
     int SettlingCount() const;

@@ -7,6 +7,8 @@
   --connections FILE gets a line for every control connection accepted;
     --max-cons-per-ip N turns away further ones from one address.
   --auth-failed-delay S is how long a failed log-in waits before its reply.
+  --retr-delay S is how long each RETR waits before the server takes it up (a slow
+    server, seen from many small files).
 
 Once everything listens, the ports go to --port-file ("FTPPORT" or "FTPPORT HTTPPORT",
 written whole at once); the servers run until killed.
@@ -36,6 +38,7 @@ def main():
     parser.add_argument("--connections", default=None)
     parser.add_argument("--max-cons-per-ip", type=int, default=0)
     parser.add_argument("--auth-failed-delay", type=float, default=None)
+    parser.add_argument("--retr-delay", type=float, default=0.0)
     parser.add_argument("--read-only", action="append", default=[],
                         help="a folder under the root where the users may list and read only")
     args = parser.parse_args()
@@ -55,6 +58,16 @@ def main():
             if args.connections:
                 with open(args.connections, "a") as f:
                     f.write("connect\n")
+
+        def ftp_RETR(self, file):
+            if args.retr_delay <= 0:
+                return FTPHandler.ftp_RETR(self, file)
+            # Later, from the server's loop: other connections are served meanwhile.
+            self.ioloop.call_later(args.retr_delay, self._retr_now, file)
+
+        def _retr_now(self, file):
+            if self.connected:
+                FTPHandler.ftp_RETR(self, file)
 
     Handler.authorizer = authorizer
     Handler.banner = "pyftpdlib ready."

@@ -1234,10 +1234,21 @@ bool TfrmMain::FormCloseQuery()
         CancelAllTransfers();
         return true;
     }
-    if (!FClosingWithoutQuestion
-        && platform::MessageDlg(QuitQuestion(active), platform::TMsgDlgType::mtConfirmation, platform::mbYesNo)
-               != platform::mrYes)
-        return false;
+    if (!FClosingWithoutQuestion) {
+        // The question names what quitting ends: the queued transfers and the file under way.
+        const engine::TTransferItemsList& queues = engine::TransferQueues();
+        const int unfinished = queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy);
+        std::string partial;
+        for (int i = 0; i < queues.GetCount() && partial.empty(); ++i) {
+            engine::TTransferItem* running = queues.GetItem(i)->FirstInState(engine::isBusy);
+            if (running && !running->IsFolder)
+                partial = running->DestFolder + running->GetDestName(); // here, or on the server
+        }
+        if (platform::MessageDlg(QuitQuestion(active, unfinished, partial), platform::TMsgDlgType::mtConfirmation,
+                                 platform::mbYesNo)
+            != platform::mrYes)
+            return false;
+    }
     AbortAllConnections([] { QCoreApplication::processEvents(); }, [] { CancelAllTransfers(); });
     return true;
 }

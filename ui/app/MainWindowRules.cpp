@@ -139,10 +139,17 @@ const char* StateSoundKey(int State)
     }
 }
 
-std::string QuitQuestion(int ActiveConnections)
+std::string QuitQuestion(int ActiveConnections, int UnfinishedTransfers, const std::string& PartialFile)
 {
-    return "Are you sure you want to quit?\r\nThere are still " + std::to_string(ActiveConnections)
-           + " active connections.";
+    std::string text = "Are you sure you want to quit?\r\nThere are still " + std::to_string(ActiveConnections)
+                       + " active connections.";
+    if (UnfinishedTransfers > 0)
+        text += "\r\n" + std::to_string(UnfinishedTransfers)
+                + (UnfinishedTransfers == 1 ? " transfer has" : " transfers have")
+                + " not finished and will be cancelled.";
+    if (!PartialFile.empty())
+        text += "\r\n\"" + PartialFile + "\" is being transferred: it is cut short and left partly written.";
+    return text;
 }
 
 std::string LogInFailureMessage(const std::string& Host, const std::string& Reason)

@@ -58,8 +58,10 @@ std::vector<std::string> SplitLogText(const std::string& Text);
 // The key of the sound a state plays ("" for none).
 const char* StateSoundKey(int State);
 
-// "Are you sure you want to quit?\r\nThere are still %d active connections."
-std::string QuitQuestion(int ActiveConnections);
+// "Are you sure you want to quit?\r\nThere are still %d active connections.", then,
+// when transfers are waiting or running, how many end with the program and which
+// file (its local or server path) is left partly transferred.
+std::string QuitQuestion(int ActiveConnections, int UnfinishedTransfers = 0, const std::string& PartialFile = {});
 
 // What the user is told when a log-in fails: the host, and the server's reply or
 // the error when one is known ("Could not connect to HOST." otherwise).

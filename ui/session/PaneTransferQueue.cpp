@@ -65,6 +65,8 @@ engine::TTransferItems* EngineQueueOf(TPaneQueue* Queue)
 
 void CancelWaitingItems(engine::TTransferItems& Queue)
 {
+    // What the engine runs ahead of the window is cut, not left to run to its end.
+    Queue.StopQueuedAhead();
     QPointer<engine::TTransferItems> queue(&Queue);
     // A state change reaches the transfer windows, which may change the list.
     for (int i = 0; queue && i < queue->GetCount(); ++i) {

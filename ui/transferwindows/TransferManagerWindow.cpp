@@ -411,14 +411,13 @@ void TfrmTransferMngr::ResubmitSelected()
 
 void TfrmTransferMngr::btnPlayQueueClick()
 {
-    if (btnPlayQueue->isChecked())
-        return; // queues go on at their next step
-    // Switched off: each queue stops after its running item and reports itself finished.
+    // Switched off: each queue stops after its running item and reports itself
+    // finished. Switched on: each queue goes on with what waits in it.
     std::vector<QPointer<TTransferItems>> queues;
     for (int i = 0; i < tcHosts->count(); ++i)
         queues.emplace_back(QueueAt(i));
     for (auto& q : queues)
-        if (q)
+        if (q && (!btnPlayQueue->isChecked() || q->GetStateCount(engine::isPending) > 0))
             q->ProcessNext();
     if (Host_.ShowTransferWindow)
         Host_.ShowTransferWindow();

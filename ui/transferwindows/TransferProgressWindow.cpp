@@ -460,8 +460,15 @@ void TfrmTransfer::ShowProgress()
     in.BytesDone = queue->BytesDone;
     in.BytesLeft = queue->BytesLeft;
     in.RunElapsedMs = queue->ElapsedTicks();
-    in.CompletedCount = queue->CompletedCount;
-    in.PendingCount = queue->GetStateCount(engine::isPending);
+    // A file whose transfer has ended and that is being made durable counts as one
+    // gone before this one (it is no longer waiting, nor finished yet); the run's
+    // count is every file of it, the running ones included.
+    const int flushing = queue->FlushingCount();
+    const int before = queue->CompletedCount + flushing - (item->Flushing() ? 1 : 0);
+    const int files =
+        queue->CompletedCount + queue->GetStateCount(engine::isBusy) + queue->GetStateCount(engine::isPending);
+    in.CompletedCount = before;
+    in.PendingCount = std::max(files - before - 1, 0);
     const TProgressTexts t = ProgressTexts(in);
 
     FileName_ = QString::fromStdString(t.FileName);

@@ -231,6 +231,60 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheTabWhileTheEngineIsAheadEndsEvery
     EXPECT_TRUE(TransferQueuesIdle());
 }
 
+// Many small files, the engine well ahead of the window when the tab closes (it has
+// written several files the window has not heard of yet). What came whole before the
+// cut is reported done with the server's date and not named; every file named is not
+// whole on disk; no row stays running and the box comes.
+TEST_P(MainWindowClosingMidTransfer, ClosingTheTabAmidSmallFilesNamesOnlyWhatIsNotWhole)
+{
+    constexpr int Count = 40;
+    constexpr size_t Size = 12 * 1024;
+    const auto serverDate = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    std::vector<std::string> names;
+    for (int i = 0; i < Count; ++i) {
+        names.push_back("f" + std::to_string(100 + i) + ".txt");
+        const fs::path remote = server->root() / names.back();
+        std::ofstream(remote, std::ios::binary) << std::string(Size, char('a' + i % 26));
+        fs::last_write_time(remote, serverDate);
+    }
+    THostView* pane = StartDownloadOf(Count + 1, names);
+    ASSERT_NE(pane, nullptr);
+    QPointer<engine::TTransferItems> queue = BusyQueue();
+    ASSERT_TRUE(queue);
+    ASSERT_EQ(queue->GetCount(), Count);
+    QPointer<THostView> watched(pane);
+
+    // Logged in and under way, the files after the first are queued behind it; then
+    // the window does nothing meanwhile: the engine writes the next files alone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Arrived(names[0]) == Size; }, 20000));
+    ASSERT_TRUE(ArrivesWithoutTheWindow(names[3]));
+    Find<QAbstractButton>("btnHostClose")->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull() && queue.isNull(); }, 30000))
+        << "the closed tab's queue kept a running row";
+    EXPECT_TRUE(TransferQueuesIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->Asked().size() == 2; }, 10000))
+        << "the site manager, then the box";
+    const std::string told = messages->Asked().back().text;
+    int notWhole = 0;
+    for (const std::string& name : names) {
+        const bool named = told.find("\"/" + name + "\"") != std::string::npos;
+        if (Arrived(name) == Size) {
+            EXPECT_FALSE(named) << name << " is whole on disk but named in: " << told;
+            // The listing gives an old file's day only: it is dated that day, not now.
+            EXPECT_LT(fs::last_write_time(server->local() / name), serverDate + std::chrono::hours(48))
+                << name << " lost the server's date";
+        } else {
+            ++notWhole;
+            // The box names the first ones and counts the rest.
+            EXPECT_TRUE(named || told.find(" more.") != std::string::npos) << name << " is not named in: " << told;
+        }
+    }
+    EXPECT_GT(notWhole, 0);
+    EXPECT_NE(told.find(" " + std::to_string(notWhole) + " transfer"), std::string::npos)
+        << notWhole << " not whole, yet: " << told;
+}
+
 TEST_P(MainWindowClosingMidTransfer, TakingTheWindowDownMidTransferReachesNoFreedPane)
 {
     ASSERT_NE(StartSlowDownload(), nullptr);
@@ -261,6 +315,11 @@ TEST_P(MainWindowClosingMidTransfer, QuittingCancelsTheWaitingTransfersFirst)
     messages->Push(platform::mrYes);
     window->close();
     ASSERT_FALSE(window->isVisible());
+    // The question says what quitting ends, not only how many connections are open.
+    const std::string asked = messages->Asked().back().text;
+    EXPECT_NE(asked.find("\r\n3 transfers have not finished and will be cancelled."), std::string::npos) << asked;
+    EXPECT_NE(asked.find("\"" + (server->local() / "b.bin").string() + "\" is being transferred"), std::string::npos)
+        << asked;
     EXPECT_EQ(engine::TransferQueues().CountInState(engine::isPending), 0) << "waiting transfers stay waiting";
     // The window object lives on (the event loop too): nothing of the queue starts again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return TransferQueuesIdle(); }, 20000));

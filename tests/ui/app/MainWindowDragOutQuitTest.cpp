@@ -78,13 +78,13 @@ TEST_F(MainWindowDragOut, AFetchStillRunningCountsInTheQuitQuestion)
     messages->Push(platform::mrNo);
     window->close();
     ASSERT_FALSE(messages->Asked().empty());
-    EXPECT_EQ(messages->Asked().back().text, QuitQuestion(2));
+    EXPECT_EQ(messages->Asked().back().text, QuitQuestion(2, 1, arriving.string()));
     EXPECT_TRUE(window->isVisible());
 
     // Yes ends the fetch and closes the window.
     messages->Push(platform::mrYes);
     window->close();
-    EXPECT_EQ(messages->Asked().back().text, QuitQuestion(2));
+    EXPECT_EQ(messages->Asked().back().text, QuitQuestion(2, 1, arriving.string()));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return engine::TransferQueues().CountInState(engine::isBusy) == 0; }, 30000));
 }

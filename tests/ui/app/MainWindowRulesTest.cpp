@@ -72,6 +72,13 @@ TEST(MainWindowRules, SoundsAndQuitQuestion)
     EXPECT_STREQ(ui::StateSoundKey(ui::usIdle), "");
 
     EXPECT_EQ(ui::QuitQuestion(1), "Are you sure you want to quit?\r\nThere are still 1 active connections.");
+    EXPECT_EQ(ui::QuitQuestion(1, 1, "/home/me/a.iso"),
+              "Are you sure you want to quit?\r\nThere are still 1 active connections.\r\n1 transfer has not "
+              "finished and will be cancelled.\r\n\"/home/me/a.iso\" is being transferred: it is cut short and "
+              "left partly written.");
+    EXPECT_EQ(ui::QuitQuestion(2, 2003),
+              "Are you sure you want to quit?\r\nThere are still 2 active connections.\r\n2003 transfers have not "
+              "finished and will be cancelled.");
 }
 
 TEST(MainWindowRules, ACommandLineRunEndsWhenNothingIsLeftToDo)

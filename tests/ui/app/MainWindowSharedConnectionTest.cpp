@@ -18,10 +18,14 @@
 #include "ui/transfer/PrivateTempFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <set>
 
 using namespace ui;
 using transferwindowstest::ThrottledServer;
@@ -44,8 +48,8 @@ protected:
     {
         if (!ThrottledServer::Available())
             GTEST_SKIP() << "pyftpdlib is not installed";
-        server =
-            std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(), std::vector<std::string>{"ro"});
+        server = std::make_unique<ThrottledServer>(SendLimit, fs::temp_directory_path(), std::vector<std::string>{"ro"},
+                                                   RetrDelayMs);
         ASSERT_GT(server->port, 0);
         std::ofstream(server->root() / "ro" / "slow.bin", std::ios::binary) << std::string(SlowSize, 's');
         std::ofstream(server->local() / "up.txt") << "to be refused";
@@ -93,6 +97,7 @@ protected:
     }
 
     std::unique_ptr<ThrottledServer> server;
+    int RetrDelayMs = 0; // set before SetUp: how late the server takes up each RETR
     THostView* pane = nullptr;
     std::string viewerLog;
 };
@@ -204,6 +209,53 @@ TEST_F(MainWindowSharedConnection, ARunThatEndsDuringAWalkThatQueuesNothingIsRep
     EXPECT_EQ(reports, 1);
 }
 
+// Many small files: the ones whose transfer has ended are made durable beside the
+// next ones. The progress window's file count counts them all the same: the run's
+// count stays the number of files queued, and the file's number never goes back.
+TEST_F(MainWindowSharedConnection, TheFileCountOfAManySmallFilesRunStaysTheRunsSize)
+{
+    constexpr int Count = 300;
+    fs::create_directories(server->root() / "many");
+    for (int i = 0; i < Count; ++i)
+        std::ofstream(server->root() / "many" / ("m" + std::to_string(1000 + i) + ".txt")) << "m" << i;
+    ASSERT_TRUE(ConnectInto("/many", Count));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    for (int r = 0; r < pane->RowCount(); ++r)
+        pane->SelectItem(r);
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+
+    QLabel* count = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmTransfer"))
+            count = w->findChild<QLabel*>(QStringLiteral("lblFileCount"));
+    ASSERT_NE(count, nullptr);
+    // Counted from once the whole batch is queued (its files go while it is built).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->GetCount() == Count && !pane->Building(); }, 20000));
+    std::set<std::string> wrong;
+    int last = 0;
+    std::string lastText = count->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::string text = count->text().toStdString();
+            int n = 0, of = 0;
+            if (text != lastText && std::sscanf(text.c_str(), "File %d of %d", &n, &of) == 2) {
+                if (of != Count || n < last || n > Count)
+                    wrong.insert(text);
+                last = n;
+            }
+            lastText = text;
+            return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0;
+        },
+        60000));
+    EXPECT_EQ(queue->GetStateCount(engine::isDone), Count);
+    EXPECT_TRUE(wrong.empty()) << "shown: " << *wrong.begin() << " (" << wrong.size() << " wrong counts)";
+}
+
 // A folder not listed yet, double-clicked while the queue runs its downloads on the
 // pane's connection: the pane shows it is busy at once, the folder opens once the
 // files on the connection have ended (before the queue's last one), and the queue
@@ -284,6 +336,114 @@ TEST_F(MainWindowBrowsingWhileQueued, AFolderOpensWhenTheQueueLetsTheConnectionG
     EXPECT_EQ(ReadAll(server->local() / "slow.bin"), std::string(SlowSize, 's'));
     for (int i = 0; i < Small; ++i)
         EXPECT_EQ(ReadAll(server->local() / ("t" + std::to_string(10 + i) + ".txt")), std::string(4096, 'x'));
+}
+
+// Auto transfer switched off while a long file runs with the progress window closed
+// (its title and the program's carry the progress then): once that file has ended
+// and the queue has stopped, no title still reads as a transfer under way.
+TEST_F(MainWindowBrowsingWhileQueued, AutoTransferOffLeavesNoProgressInTheTitles)
+{
+    for (int i = 0; i < 3; ++i)
+        std::ofstream(server->root() / "ro" / ("z" + std::to_string(i) + ".txt")) << "small";
+    ASSERT_TRUE(ConnectInto("/ro", 4));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    for (int r = 0; r < pane->RowCount(); ++r)
+        pane->SelectItem(r);
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    QWidget* progress = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmTransfer"))
+            progress = w;
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(server->local() / "slow.bin"); }, 20000));
+    progress->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle().contains(QStringLiteral("Transferred")); }, 20000))
+        << window->windowTitle().toStdString();
+
+    auto* play = window->findChild<QAbstractButton*>(QStringLiteral("btnPlayQueue"));
+    play->click(); // off
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isBusy) == 0 && queue->SettlingCount() == 0; }, 30000));
+    ASSERT_GT(queue->GetStateCount(engine::isPending), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window->windowTitle().contains(QStringLiteral("Transferred"))
+                   && !progress->windowTitle().contains(QStringLiteral("Transferred"));
+        },
+        10000))
+        << "main: " << window->windowTitle().toStdString() << "; progress: " << progress->windowTitle().toStdString();
+    play->click(); // on again: the rest goes
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0; }, 30000));
+}
+
+// Small files from a server that takes up each RETR late.
+class MainWindowAutoTransfer : public MainWindowBrowsingWhileQueued {
+protected:
+    void SetUp() override
+    {
+        RetrDelayMs = 150;
+        MainWindowBrowsingWhileQueued::SetUp();
+    }
+};
+
+// Auto transfer switched off amid a run on the pane's connection, then on again: the
+// queue goes on from where it stopped, and a folder double-clicked then opens
+// between two of its files. Every file arrives whole.
+TEST_F(MainWindowAutoTransfer, OffThenOnGoesOnAndAFolderStillOpens)
+{
+    constexpr int Small = 30;
+    constexpr size_t SmallSize = 2048;
+    fs::create_directories(server->root() / "ro" / "sub");
+    std::ofstream(server->root() / "ro" / "sub" / "inner.txt") << "inside";
+    for (int i = 0; i < Small; ++i)
+        std::ofstream(server->root() / "ro" / ("t" + std::to_string(10 + i) + ".txt")) << std::string(SmallSize, 'x');
+    ASSERT_TRUE(ConnectInto("/ro", Small + 2));
+    TCustomView* local = window->CurrentLocalView();
+    ASSERT_TRUE(local->ChangeFolderAndWait(server->local().string()));
+    for (int r = 0; r < pane->RowCount(); ++r)
+        if (!pane->IsFolder(r) && pane->GetItemName(r) != "slow.bin")
+            pane->SelectItem(r);
+    auto* download = window->findChild<QAbstractButton*>(QStringLiteral("btnDownload"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 5000));
+    download->click();
+    engine::TTransferItems* queue = EngineQueueOf(pane->GetTransferItems());
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetCount(), Small);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->GetStateCount(engine::isDone) >= 2; }, 20000));
+
+    auto* play = window->findChild<QAbstractButton*>(QStringLiteral("btnPlayQueue"));
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isChecked());
+    play->click(); // off
+    ASSERT_FALSE(play->isChecked());
+    // The file under way ends, and so does what the engine ran ahead; no other starts.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isBusy) == 0 && queue->SettlingCount() == 0; }, 20000));
+    const int doneWhenStopped = queue->GetStateCount(engine::isDone);
+    ASSERT_GT(queue->GetStateCount(engine::isPending), 0)
+        << "the run ended before the switch: done " << doneWhenStopped << ", failed "
+        << queue->GetStateCount(engine::isFailed) << ", cancelled " << queue->GetStateCount(engine::isCancelled);
+
+    play->click(); // on again: the queue goes on
+    ASSERT_TRUE(play->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->GetStateCount(engine::isDone) > doneWhenStopped; }, 20000))
+        << "the queue did not go on";
+
+    DoubleClick("sub");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pane->GetFolder() == "/ro/sub/" && !pane->Busy() && pane->RowCount() == 1; }, 30000))
+        << "the folder did not open";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue->GetStateCount(engine::isPending) + queue->GetStateCount(engine::isBusy) == 0; }, 30000));
+    EXPECT_EQ(queue->GetStateCount(engine::isDone), Small);
+    for (int i = 0; i < Small; ++i)
+        EXPECT_EQ(ReadAll(server->local() / ("t" + std::to_string(10 + i) + ".txt")), std::string(SmallSize, 'x'));
 }
 
 TEST_F(MainWindowBrowsingWhileQueued, WithAConnectionOfTheQueuesOwnAFolderOpensAtOnce)

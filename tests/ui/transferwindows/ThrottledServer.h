@@ -26,9 +26,10 @@ public:
 
     // SendLimit: bytes per second, 0 for no limit. Base: where the work folder goes.
     // ReadOnly: folders under the root (made if missing) where the user may only list and read.
+    // RetrDelayMs: how long the server waits before it takes up each RETR.
     explicit ThrottledServer(long SendLimit = 0,
                              const std::filesystem::path& Base = std::filesystem::temp_directory_path(),
-                             const std::vector<std::string>& ReadOnly = {})
+                             const std::vector<std::string>& ReadOnly = {}, int RetrDelayMs = 0)
     {
         namespace fs = std::filesystem;
         work = Base / ("ostrand-tw-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
@@ -50,6 +51,10 @@ public:
                                          "--http",
                                          "--send-limit",
                                          std::to_string(SendLimit)};
+        if (RetrDelayMs > 0) {
+            argv.push_back("--retr-delay");
+            argv.push_back(std::to_string(RetrDelayMs / 1000.0));
+        }
         for (const std::string& folder : ReadOnly) {
             argv.push_back("--read-only");
             argv.push_back(folder);
