@@ -128,13 +128,13 @@ def main(binary):
             if not check(f"round {round}: nothing of the stopped log-in comes after ConnectTo's answer", not late,
                          repr(events)):
                 break
-            # The new log-in is stopped in turn; its last line comes. (A tab of its own,
-            # made because the stopped one's pane was still busy, closes once
-            # disconnected, before its refusal.)
+            # The new log-in is stopped in turn: its pane says "Disconnected" first. (A tab
+            # of its own, made because the stopped one's pane was still busy, closes
+            # then, and what it says after that reaches nobody.)
             events.clear()
             ostrand.Abort(reply_handler=answered("Abort"), error_handler=failed("Abort"), timeout=LONG)
             if not check(f"round {round}: Abort stops the new log-in",
-                         run_loop_until(lambda: any(e[0] == "OnLog" and "aborted" in e[1][0] for e in events), 30),
+                         run_loop_until(lambda: any(e[0] == "OnLog" and e[1][0] == "Disconnected" for e in events), 30),
                          repr(events)):
                 break
     finally:
