@@ -366,6 +366,15 @@ void TFTPComponent::AbortCommandsOf(const std::shared_ptr<TCommandListener>& Lis
         StopRunning);
 }
 
+void TFTPComponent::SilenceCommandsOf(const std::shared_ptr<TCommandListener>& Listener)
+{
+    if (!Listener)
+        return;
+    for (auto& [token, entry] : FListeners)
+        if (entry.Listener.lock() == Listener)
+            entry.Silenced = true;
+}
+
 void TFTPComponent::Delete(const std::string& Name)
 {
     AddCommand(commands::Delete{Name});
@@ -425,9 +434,13 @@ void TFTPComponent::Deliver(TFTPEvent& Event, TCommandToken Token)
 {
     // Held for the call: the listener's owner may let go of it meanwhile.
     const std::shared_ptr<TCommandListener> listener = ListenerOf(Token);
-    const bool listened = Token != 0 && HasListenerEntry(Token);
+    const auto entry = Token != 0 ? FListeners.find(Token) : FListeners.end();
+    const bool listened = entry != FListeners.end();
+    const bool silenced = listened && entry->second.Silenced;
     if (listened && std::holds_alternative<events::CommandCompleted>(Event))
-        FListeners.erase(Token); // a command completes once
+        FListeners.erase(entry); // a command completes once
+    if (silenced)
+        return;
     std::visit(TEventDelivery{this, listener.get(), listened}, Event);
 }
 

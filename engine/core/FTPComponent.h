@@ -126,6 +126,11 @@ public:
     // StopRunning is false, when it runs to its end (each dropped or cancelled one
     // completes as aborted); the commands of others run on.
     void AbortCommandsOf(const std::shared_ptr<TCommandListener>& Listener, bool StopRunning = true);
+    // The commands queued with Listener that have not completed are given up by
+    // their party for new ones: whatever they report from now on, their end
+    // included, reaches nobody, neither the listener nor the connection's handlers
+    // (a log-in replaced by the next one says nothing to the handlers of the next).
+    void SilenceCommandsOf(const std::shared_ptr<TCommandListener>& Listener);
     // The tokens of the commands queued with a listener that have not completed yet,
     // oldest first (commands run in order: the first is running now, or next).
     std::vector<TCommandToken> OpenCommands() const;
@@ -187,9 +192,9 @@ public:
 private:
     struct TListenerEntry {
         std::weak_ptr<TCommandListener> Listener;
+        bool Silenced = false; // its events reach nobody (SilenceCommandsOf)
     };
     void AddCommand(TCommandArgs Args, TRunsAfter RunsAfter = TRunsAfter::Anything);
-    bool HasListenerEntry(TCommandToken Token) const { return FListeners.count(Token) != 0; }
     TFTPComponent(QObject* Owner, bool HasOwner, bool Hold);
     void Deliver(TFTPEvent& Event, TCommandToken Token);
     // Delivers one event message, reporting what its handlers raise.

@@ -200,7 +200,9 @@ using TUpdateFileSizeEvent = void(TFTPComponent* Sender, const std::string& File
 // command's own results (completion, error, logged in, new size, folder reply,
 // listing, delete and rename) reach the listener alone when it takes them, else
 // the connection's handlers; a completion never reaches anyone but the listener,
-// so no party takes another's. A listener that is gone hears nothing. Every command
+// so no party takes another's. A listener that is gone hears nothing; commands
+// their party gave up (TFTPComponent::SilenceCommandsOf) report to nobody at all,
+// the connection's handlers included. Every command
 // with a listener completes exactly once: one dropped from the queue (an abort, a
 // logout) completes as aborted.
 struct TCommandListener {

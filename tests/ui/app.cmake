@@ -54,6 +54,14 @@ ostrand_add_test(ui_main_window_stop_test
           QT_MAIN widgets ICON_THEME
   LIBS ostrand_ui_app Qt6::Test
   LABELS ui network)
+# Stop and at once Reconnect, as keys on the real window (Xvfb, xdotool).
+if(NOT OSTRAND_SANITIZE)
+  ostrand_add_test(ui_main_window_stop_reconnect_xvfb_test
+    SOURCES ${OSTRAND_MAINWINDOW_TESTS}/MainWindowStopReconnectXvfbTest.cpp
+    LIBS ostrand_ui_app Qt6::Test
+    LABELS ui xvfb network)
+  target_include_directories(ui_main_window_stop_reconnect_xvfb_test PRIVATE ${PROJECT_SOURCE_DIR})
+endif()
 
 ostrand_add_test(ui_command_line_transfers_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/CommandLineTransfersTest.cpp

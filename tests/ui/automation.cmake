@@ -20,3 +20,11 @@ add_test(NAME ui_automation_end_to_end
           ${PROJECT_SOURCE_DIR}/tests/support/pyftpd_server.py)
 set_tests_properties(ui_automation_end_to_end PROPERTIES LABELS "ui;network;dbus" TIMEOUT 300
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# Abort, then ConnectTo at once, fifty times, from a real client on a session bus of
+# the test's own, against a loopback port nobody listens on.
+add_test(NAME ui_automation_stop_then_connect
+  COMMAND sh -c "d=$(mktemp -d) && XDG_DATA_HOME=\"$d\" dbus-run-session -- /usr/bin/python3 \"$0\" \"$1\"; rc=$?; rm -rf \"$d\"; exit $rc"
+          ${CMAKE_CURRENT_LIST_DIR}/automation/stop_then_connect_e2e.py $<TARGET_FILE:ostrand>)
+set_tests_properties(ui_automation_stop_then_connect PROPERTIES LABELS "ui;network;dbus" TIMEOUT 600
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

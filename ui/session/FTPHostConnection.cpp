@@ -23,8 +23,11 @@ std::unique_ptr<TFTPHostConnection> TFTPHostConnection::BeginHeld(const engine::
     connection->SetPassive(Passive);
     connection->LoginWith(Login);
     // The window is still being built when the log-in ends: the folder's replies
-    // wait for the pane, which then lists at once.
-    connection->FComponent->AskFolderAfterLogIn(Folder);
+    // wait for the pane, which then lists at once. They belong to the log-in.
+    {
+        engine::TCommandScope scope(*connection->FComponent, connection->FLogIn);
+        connection->FComponent->AskFolderAfterLogIn(Folder);
+    }
     connection->FolderAskedAhead = Folder;
     return connection;
 }
@@ -124,11 +127,20 @@ bool TFTPHostConnection::Busy() const
     return FComponent && FComponent->Busy();
 }
 
+void TFTPHostConnection::BeginLogIn()
+{
+    if (FLogIn)
+        FComponent->SilenceCommandsOf(FLogIn);
+    FLogIn = std::make_shared<engine::TCommandListener>();
+}
+
 void TFTPHostConnection::Login()
 {
     if (!FComponent)
         return;
+    BeginLogIn();
     FComponent->SetLoginRecord(Record);
+    engine::TCommandScope scope(*FComponent, FLogIn);
     FComponent->Login();
 }
 
@@ -136,8 +148,10 @@ void TFTPHostConnection::FirewallLogin(const TFirewallLogin& Firewall)
 {
     if (!FComponent)
         return;
+    BeginLogIn();
     Record.Firewall = Firewall;
     FComponent->SetLoginRecord(Record);
+    engine::TCommandScope scope(*FComponent, FLogIn);
     FComponent->FirewallLogin();
 }
 

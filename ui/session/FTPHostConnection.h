@@ -14,6 +14,9 @@ namespace ui {
 class TFTPHostConnection : public THostConnection {
 public:
     // Owner: the pane, so the component retries, probes resume and says QUIT.
+    // A log-in (Login, FirewallLogin) replaces the one before it: the events of the
+    // earlier one that have not come yet (its refusal, its end, its log lines)
+    // reach none of this object's handlers, which belong to the new one by then.
     explicit TFTPHostConnection(QObject* Owner);
     // A connection begun before the pane that will own it exists: it acts as a
     // pane's (retries, resume probe, "QUIT"), takes Passive and logs in with Login
@@ -56,10 +59,15 @@ private:
     // This object's event forwarding on the component, installed once: parties that
     // share the component hear of their own commands through command listeners.
     void InstallForwarding();
+    // Queues a log-in's commands with a listener of its own; the log-in before it,
+    // if it has not ended, is replaced: what it still reports reaches nobody.
+    void BeginLogIn();
     QPointer<engine::TFTPComponent> FComponent;
     // One per List on the way, until its command completes (the component holds
     // listeners weakly).
     std::list<std::shared_ptr<engine::TCommandListener>> FListings;
+    // Names the commands of the latest log-in (its own, and what was asked behind it).
+    std::shared_ptr<engine::TCommandListener> FLogIn;
 };
 
 } // namespace ui

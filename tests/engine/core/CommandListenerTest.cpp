@@ -161,4 +161,32 @@ TEST_F(CommandListeners, ACompletionComesWhileTheManyCommandsQueuedBehindItWaitO
         EXPECT_EQ(heard[i], "7 SetCurrentFolder");
 }
 
+// A party that gave its commands up for new ones: the one on the server and the one
+// queued behind it report to nobody, the connection's handlers included; a party
+// behind them hears its own as ever, and every command is accounted for.
+TEST_F(CommandListeners, SilencedCommandsReportToNobody)
+{
+    auto given = NewParty(1);
+    auto behind = NewParty(2);
+    {
+        TCommandScope scope(*connection, given->Listener);
+        connection->SetCurrentFolder("/a");
+        connection->SetCurrentFolder("/b");
+    }
+    Queue(*behind, 1);
+    auto received = [this](const std::string& line) {
+        const std::vector<std::string> lines = server->received();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return received("CWD /a"); }));
+    connection->SilenceCommandsOf(given->Listener);
+    const size_t eventsBefore = recorder->Events.size();
+    server->release("cwd");
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); })) << recorder->LogText();
+    EXPECT_EQ(heard, std::vector<std::string>{"2 NoOp"});
+    EXPECT_TRUE(received("CWD /b")) << "a silenced command still runs";
+    EXPECT_EQ(recorder->Events.size(), eventsBefore) << recorder->LogText();
+    EXPECT_TRUE(connection->OpenCommands().empty());
+}
+
 } // namespace
