@@ -1170,8 +1170,10 @@ void TfrmMain::RunSecondPass()
             const QFileInfo existing(QString::fromStdString(batch.DestFolder + Id.Name));
             if (!existing.isFile())
                 return TItemPlan::Queued(batch.DestFolder, Id.Name);
-            const TTransferDecision decision = decider.Decide(
-                {Id.Name, 0, 0, existing.size(), DateTimeFromUnix(existing.lastModified().toSecsSinceEpoch())}, false);
+            const TTransferDecision decision =
+                decider.Decide({Id.Name, 0, 0, existing.size(),
+                                DateTimeFromUnix(existing.lastModified().toSecsSinceEpoch()), Id.Folder + Id.Name},
+                               false);
             return decision.Skip ? TItemPlan::Skipped() : TItemPlan::Queued(batch.DestFolder, Id.Name);
         };
         BuildTransferItems(files, batch, plan, add);
@@ -1179,28 +1181,21 @@ void TfrmMain::RunSecondPass()
     }
     // A named file that cannot be read is a failed transfer of the run.
     std::vector<TRunFailure> unreadable;
-    const std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &unreadable);
+    std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &unreadable);
     for (const TRunFailure& f : unreadable)
         NoteRunFailure(f.Name, f.Reason);
-    TPaneSelection files;
-    for (const TPlannedUpload& u : uploads)
-        files.push_back(FileIdentity(u.SourceFolder, u.SourceName, u.Size, u.Date));
-    TTransferBatch batch;
-    batch.Login = login;
-    batch.Direction = engine::tdUpload;
-    if (!uploads.empty())
-        batch.DestFolder = uploads.front().DestFolder;
-    BuildTransferItems(files, batch, {}, add);
     if (anyQueued) {
         ShowTransferWindow();
         engine::DefaultQueue()->ProcessNext();
     }
-    if (downloadsQueued)
+    if (downloadsQueued && uploads.empty())
         return;
     const TSiteConnection site = CommandLineSite(pass, password);
+    // The files to send go once the pane has listed the folder they go to.
     std::string select;
-    for (const std::string& name : pass.Receive)
-        select += (select.empty() ? "" : ";") + name;
+    if (!downloadsQueued)
+        for (const std::string& name : pass.Receive)
+            select += (select.empty() ? "" : ";") + name;
     // The connection begun before the window logs in as the pane would: the pane
     // takes it over. (One begun otherwise closes.)
     std::unique_ptr<THostConnection> taken;
@@ -1210,6 +1205,7 @@ void TfrmMain::RunSecondPass()
     ConnectToSite(site, false, select, std::move(taken));
     FCommandLinePane = CurrentHostView();
     FCommandLinePaneStarted = true;
+    WaitToUpload(std::move(uploads), login);
 }
 
 int TfrmMain::ActiveConnectionCount() const
