@@ -4,7 +4,6 @@
 // answered for nobody in a "-x" run), then go to the general queue.
 #include "ui/app/MainWindow.h"
 
-#include "engine/parsers/RemoteEntry.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/model/CommandLineRun.h"
