@@ -58,11 +58,18 @@ bool TfrmMain::CommandLineUploadsWaiting() const
 void TfrmMain::QueueCommandLineUploads()
 {
     THostView* pane = FCommandLinePane.data();
-    if (FCommandLineUploads.empty() || !pane || !pane->Connected() || pane->Busy() || pane->Building())
+    if (FCommandLineUploads.empty() || !pane || !pane->Connected() || pane->Busy() || pane->Building()
+        || pane->BuildingList)
+        return;
+    // Idle is reported also between the folder's reply and its listing: only a
+    // folder listed is one to decide on (or, when it is not the target, the folder
+    // the server fell back to).
+    const std::string shown = pane->GetFolder();
+    const std::shared_ptr<TRemoteListing> listing = pane->FolderCache().Listing(shown);
+    if (!listing)
         return;
     const std::vector<TPlannedUpload> uploads = std::exchange(FCommandLineUploads, {});
     const std::string target = uploads.front().DestFolder;
-    const std::string shown = pane->GetFolder();
     if (!ShowsTarget(shown, target)) {
         // The folder could not be opened: without its listing a file there would be
         // replaced without the question.
@@ -78,11 +85,9 @@ void TfrmMain::QueueCommandLineUploads()
     // The server's files there, taken before any question: the pane may change or go
     // while one is open.
     std::map<std::string, TExistingRemoteFile> existing;
-    if (const std::shared_ptr<TRemoteListing> listing = pane->FolderCache().Listing(shown))
-        for (int i = 0; i < listing->Count(); ++i)
-            if (const engine::TRemoteEntry* entry = listing->Objects(i);
-                entry && !(entry->Attr & engine::RemoteAttrFolder))
-                existing[listing->Strings(i)] = {entry->Size, entry->Date};
+    for (int i = 0; i < listing->Count(); ++i)
+        if (const engine::TRemoteEntry* entry = listing->Objects(i); entry && !(entry->Attr & engine::RemoteAttrFolder))
+            existing[listing->Strings(i)] = {entry->Size, entry->Date};
     const TRemoteLookup lookup = [&existing](const std::string& Name) -> std::optional<TExistingRemoteFile> {
         const auto found = existing.find(Name);
         if (found == existing.end())
@@ -132,7 +137,7 @@ void TfrmMain::AddWaitingUploads(std::vector<TRunItemOutcome>& Outcomes) const
         outcome.Name = u.SourceFolder + u.SourceName;
         outcome.Host = host;
         if (FCommandLineLoggedIn)
-            outcome.Reason = "not transferred: the run ended before the server folder was listed";
+            outcome.Reason = "not transferred: the server folder it goes to was not listed";
         else
             outcome.LogInFailure = why != FRunLogInFailures.end() ? why->second : std::string("could not log in");
         Outcomes.push_back(std::move(outcome));
