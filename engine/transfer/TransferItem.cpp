@@ -69,6 +69,17 @@ int32_t PercentOf(int64_t Part, int64_t Whole)
 
 namespace {
 
+// A reply line of the server that refuses (a 4xx or 5xx code), as the log shows it.
+bool IsRefusalReply(const std::string& Line)
+{
+    return Line.size() >= 3 && (Line[0] == '4' || Line[0] == '5') && std::isdigit(static_cast<unsigned char>(Line[1]))
+           && std::isdigit(static_cast<unsigned char>(Line[2]));
+}
+
+} // namespace
+
+namespace {
+
 bool unsafe(const std::string& s)
 {
     return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
@@ -326,6 +337,7 @@ void TTransferItem::Start()
     FAbortRequested = false;
     FDateKept = false;
     FTransferQueued = false;
+    FLastRefusal.clear();
     if (Owner && Owner->RefusesForRoom(*this)) {
         // Its disk was found full and has no room for it yet: fetched, it would only
         // fail again at its first write.
@@ -790,7 +802,10 @@ void TTransferItem::ftpCantLogIn(TFTPComponent* Sender)
             return;
         }
     }
-    LogInFailure = LastError.empty() ? std::string("could not log in") : LastError;
+    // The server's refusal says why; the engine's own line after it only that the log-in failed.
+    LogInFailure = !FLastRefusal.empty() ? FLastRefusal
+                   : LastError.empty()   ? std::string("could not log in")
+                                         : LastError;
     EndWithoutCompletion(platform::Format("Could not log in to %s; \"%s\" was not transferred.", Host, SourceName));
 }
 
@@ -860,8 +875,11 @@ void TTransferItem::ftpLog(TFTPComponent* Sender, const std::string& Text, TLogT
     TTransferItems* owner = Owner;
     if (!owner)
         return;
-    if (Type == TLogType::Error)
+    if (Type == TLogType::Error) {
         LastError = Text;
+        if (IsRefusalReply(Text))
+            FLastRefusal = Text;
+    }
     owner->LogLines.push_back({Text, Type});
     if (owner->LogLines.size() > TTransferItems::MaxLogLines)
         owner->LogLines.pop_front();

@@ -176,6 +176,7 @@ private:
     void SetFlushing(bool On);
 
     std::string FDestName;
+    std::string FLastRefusal; // the server's last 4xx or 5xx reply in this run
     TTransferState FState = isPending;
     bool FFlushing = false;
     bool FDateKept = false;

@@ -79,6 +79,7 @@ ostrand_add_test(ui_unattended_run_test
   LIBS Qt6::Core Qt6::Test ostrand_test_support ostrand_test_support_scripted
   LABELS ui network)
 target_include_directories(ui_unattended_run_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(ui_unattended_run_test PRIVATE OSTRAND_README="${PROJECT_SOURCE_DIR}/README.md")
 add_dependencies(ui_unattended_run_test ostrand)
 
 # The host list's pop-up menu and the host commands behind it, against a real server.

@@ -367,7 +367,8 @@ int RunMainProgram(int argc, char** argv)
     };
     // A signal or the end of the session closes as a "Yes" to the quit question.
     platform::TQuitSignals quitSignals;
-    quitSignals.OnQuitRequested = [&window, &app](int) {
+    quitSignals.OnQuitRequested = [&window, &app](int Signal) {
+        window.NoteRunStoppedBySignal(Signal);
         window.CloseWithoutQuestion();
         app.quit();
     };

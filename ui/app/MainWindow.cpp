@@ -1177,33 +1177,28 @@ void TfrmMain::RunSecondPass()
             const QFileInfo existing(QString::fromStdString(batch.DestFolder + Id.Name));
             if (!existing.isFile())
                 return TItemPlan::Queued(batch.DestFolder, Id.Name);
-            const TTransferDecision decision = decider.Decide(
-                {Id.Name, 0, 0, existing.size(), DateTimeFromUnix(existing.lastModified().toSecsSinceEpoch())}, false);
+            const TTransferDecision decision =
+                decider.Decide({Id.Name, 0, 0, existing.size(),
+                                DateTimeFromUnix(existing.lastModified().toSecsSinceEpoch()), Id.Folder + Id.Name},
+                               false);
             return decision.Skip ? TItemPlan::Skipped() : TItemPlan::Queued(batch.DestFolder, Id.Name);
         };
         BuildTransferItems(files, batch, plan, add);
         downloadsQueued = !files.empty();
     }
     // A named file that cannot be read is a failed transfer of the run.
-    const std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &leftOut);
+    std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &leftOut);
     for (const TRunFailure& f : leftOut)
         NoteRunFailure(f.Name, f.Reason);
-    TPaneSelection files;
-    for (const TPlannedUpload& u : uploads)
-        files.push_back(FileIdentity(u.SourceFolder, u.SourceName, u.Size, u.Date));
-    TTransferBatch batch;
-    batch.Login = login;
-    batch.Direction = engine::tdUpload;
-    if (!uploads.empty())
-        batch.DestFolder = uploads.front().DestFolder;
-    BuildTransferItems(files, batch, {}, add);
     if (anyQueued) {
         ShowTransferWindow();
         engine::DefaultQueue()->ProcessNext();
     }
-    if (downloadsQueued)
+    if (downloadsQueued && uploads.empty())
         return;
     const TSiteConnection site = CommandLineSite(pass, password);
+    // Names with wildcards are selected once the pane has listed the folder; the
+    // files to send go once it has listed the folder they go to.
     std::string filesToSelect;
     for (const std::string& name : select)
         filesToSelect += (filesToSelect.empty() ? "" : ";") + name;
@@ -1216,6 +1211,7 @@ void TfrmMain::RunSecondPass()
     ConnectToSite(site, false, filesToSelect, std::move(taken));
     FCommandLinePane = CurrentHostView();
     FCommandLinePaneStarted = true;
+    WaitToUpload(std::move(uploads), login);
 }
 
 int TfrmMain::ActiveConnectionCount() const

@@ -14,6 +14,7 @@
 #include "engine/transfer/TransferLinks.h"
 #include "ui/commands/CommandTable.h"
 #include "ui/model/CommandLineRun.h"
+#include "ui/model/CommandLineSwitches.h"
 #include "ui/model/Options.h"
 #include "ui/model/SiteRecentList.h"
 #include "ui/services/MaskMenu.h"
@@ -173,6 +174,8 @@ public:
     void NoteRunFailure(const std::string& Name, const std::string& Reason);
     // "/x": the lines for standard error at the end of the run (none when all went well).
     std::vector<std::string> RunReport() const;
+    // "-x": a signal ends the run; what it left undone says so.
+    void NoteRunStoppedBySignal(int Signal);
     void ShowStatus(const std::string& Text);
 
     // View styles (0 large icons .. 3 details): the style of a side's current list,
@@ -389,6 +392,15 @@ private:
     std::vector<TRunItemOutcome> FRunTally;
     std::map<std::string, std::string> FRunLogInFailures; // host: why its pane could not log in
     void TallyRunQueue(engine::TTransferItems& Queue);
+    // "-s": the files to send, until the pane has listed the folder they go to.
+    std::vector<TPlannedUpload> FCommandLineUploads;
+    engine::TLoginRecord FCommandLineUploadLogin;
+    bool FCommandLineUploadsPlanned = false; // their decision runs (a question may be open)
+    void WaitToUpload(std::vector<TPlannedUpload> Uploads, const engine::TLoginRecord& Login);
+    void QueueCommandLineUploads();
+    bool CommandLineUploadsWaiting() const;
+    void AddWaitingUploads(std::vector<TRunItemOutcome>& Outcomes) const;
+    std::string FRunStopReason;        // why the run ended before its work did (a signal), else empty
     std::string FRunLastError;         // the last error line the log list showed during the run
     std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
     std::function<void()> OnAutomationAccept, OnAutomationCancel;

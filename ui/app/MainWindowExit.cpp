@@ -94,6 +94,11 @@ void TfrmMain::CheckExitWhenDone()
                           || pane->Connection().Busy());
     const engine::TTransferItemsList& queues = engine::TransferQueues();
     run.ItemsWaitingOrRunning = queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy);
+    // Files to send that wait for the pane's listing, or for their decision. A pane
+    // idle without the listing will not bring it: the report names them then.
+    if (CommandLineUploadsWaiting() && !run.PaneFailed && pane
+        && (run.PaneWorking || !run.PaneLoggedIn || FCommandLineUploadsPlanned))
+        run.ItemsWaitingOrRunning += int(FCommandLineUploads.size()) + 1;
     const TRunOutcome outcome = CommandLineRunOutcome(run);
     if (outcome == TRunOutcome::Running) {
         FExitQuietSince = -1;

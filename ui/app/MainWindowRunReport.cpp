@@ -8,30 +8,71 @@
 #include "engine/transfer/TransferQueue.h"
 #include "ui/model/CommandLineRun.h"
 
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+
 namespace ui {
 
 namespace {
 
-TRunItemOutcome Outcome(const engine::TTransferItem& Item)
+// What a download that did not end done left under its name: the part it wrote.
+std::string PartLeft(const engine::TTransferItem& Item)
+{
+    // Only a file this run wrote to (or resumed) is a part; one that failed before
+    // it started is the file that was there.
+    const bool written = Item.State() == engine::isBusy || Item.BytesCopied > 0 || Item.StartPos > 0;
+    if (Item.IsHTTP || Item.IsFolder || Item.Direction != engine::tdDownload || !written)
+        return {};
+    const std::string path = Item.DestFolder + (Item.DestNameAsIs().empty() ? Item.SourceName : Item.DestNameAsIs());
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return "; a part of it is left in " + path + " (" + std::to_string(st.st_size) + " bytes)";
+}
+
+TRunItemOutcome Outcome(const engine::TTransferItem& Item, const std::string& StopReason)
 {
     TRunItemOutcome outcome;
     outcome.Name = Item.IsHTTP ? Item.URL : Item.SourceFolder + Item.SourceName;
     outcome.Done = Item.State() == engine::isDone;
     outcome.Reason = Item.LastError;
-    if (outcome.Reason.empty())
+    if (outcome.Reason.empty()) {
         outcome.Reason = Item.State() == engine::isCancelled ? "cancelled"
                          : Item.State() == engine::isFailed  ? "failed"
+                         : Item.State() == engine::isBusy    ? "stopped before it ended"
                                                              : "not transferred";
+        if (!StopReason.empty())
+            outcome.Reason += ": " + StopReason;
+    }
+    if (!outcome.Done)
+        outcome.Reason += PartLeft(Item);
     outcome.Host = Item.Host;
     outcome.LogInFailure = Item.LogInFailure;
     return outcome;
 }
 
-void AddOutcomes(const engine::TTransferItems& Queue, std::vector<TRunItemOutcome>& Outcomes)
+void AddOutcomes(const engine::TTransferItems& Queue, std::vector<TRunItemOutcome>& Outcomes,
+                 const std::string& StopReason)
 {
     for (int i = 0; i < Queue.GetCount(); ++i)
         if (const engine::TTransferItem* item = Queue.GetItem(i))
-            Outcomes.push_back(Outcome(*item));
+            Outcomes.push_back(Outcome(*item, StopReason));
+}
+
+std::string SignalName(int Signal)
+{
+    switch (Signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "signal " + std::to_string(Signal);
+    }
 }
 
 } // namespace
@@ -44,7 +85,12 @@ void TfrmMain::NoteRunFailure(const std::string& Name, const std::string& Reason
 
 void TfrmMain::TallyRunQueue(engine::TTransferItems& Queue)
 {
-    AddOutcomes(Queue, FRunTally);
+    AddOutcomes(Queue, FRunTally, FRunStopReason);
+}
+
+void TfrmMain::NoteRunStoppedBySignal(int Signal)
+{
+    FRunStopReason = "the run was ended by " + SignalName(Signal);
 }
 
 std::vector<std::string> TfrmMain::RunReport() const
@@ -66,7 +112,8 @@ std::vector<std::string> TfrmMain::RunReport() const
     const engine::TTransferItemsList& queues = engine::TransferQueues();
     for (int q = 0; q < queues.GetCount(); ++q)
         if (const engine::TTransferItems* queue = queues.GetItem(q))
-            AddOutcomes(*queue, items);
+            AddOutcomes(*queue, items, FRunStopReason);
+    AddWaitingUploads(items);
     int done = 0;
     std::vector<TRunFailure> failures = RunItemFailures(noted, items, done);
     // A failure noted without a line of its own still gets the summary.

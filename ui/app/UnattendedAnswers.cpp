@@ -27,9 +27,9 @@ platform::MessageAnswerer UnattendedAnswerer(TRunFailureNote NoteFailure)
         if (Request.kind == platform::MessageRequest::Kind::Dialog) {
             QDialog* dialog = Request.dialog;
             if (auto* overwrite = qobject_cast<TfrmOverwrite*>(dialog))
-                note(overwrite->FileName, KeptExisting);
+                note(overwrite->ReportName.empty() ? overwrite->FileName : overwrite->ReportName, KeptExisting);
             else if (auto* restart = qobject_cast<TfrmRestart*>(dialog))
-                note(restart->FileName, KeptPartial);
+                note(restart->ReportName.empty() ? restart->FileName : restart->ReportName, KeptPartial);
             else
                 note(dialog ? dialog->windowTitle().toStdString() : Request.text,
                      "it asks for an answer, and nobody is there to give one");

@@ -21,6 +21,7 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowChooser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainWindowCommandLineUploads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowExit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowKeys.cpp

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace ui {
@@ -239,6 +240,10 @@ void TMainAutomationTarget::ConnectTo(const std::string& Host, int32_t Port, con
     for (const std::string* text : {&Host, &UserName, &Password, &Account})
         RefuseLineBreak(*text, LogInLineBreak);
     RefuseLineBreak(Folder);
+    // The connection would take any other number for port 21 without a word.
+    if (Port < 1 || Port > 65535)
+        throw std::invalid_argument("The port " + std::to_string(Port)
+                                    + " is not a port: give a number from 1 to 65535.");
     if (Pane().Connected() || Pane().Connection().Busy())
         FWindow.NewHostView();
     Pane().SetSiteName(Host);

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -85,14 +89,37 @@ bool WriteActivationFile(const std::string& ProgramPath, std::string& Error)
     const fs::path file = ActivationFilePath();
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        Error = "Unable to write to " + file.string() + ": " + ec.message();
+        return false;
+    }
     const fs::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << "[D-BUS Service]\nName=org.teluran.Ostrand\nExec=" << quoteForExec(ProgramPath) << " -AUTOMATION\n";
-        if (!out.flush()) {
-            Error = "Unable to write to " + temp.string();
-            return false;
+    const std::string text =
+        "[D-BUS Service]\nName=org.teluran.Ostrand\nExec=" + quoteForExec(ProgramPath) + " -AUTOMATION\n";
+    // Written through the descriptor, so a failure has the system's reason.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Error = "Unable to write to " + temp.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    int error = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
         }
+        written += size_t(n);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        Error = "Unable to write to " + temp.string() + ": " + std::strerror(error);
+        fs::remove(temp, ec);
+        return false;
     }
     fs::rename(temp, file, ec);
     if (ec) {

@@ -16,6 +16,7 @@ public:
     explicit TfrmOverwrite(QWidget* Parent = nullptr);
 
     std::string FileName;
+    std::string ReportName; // what a run with nobody at the screen names the file by
     int64_t ExistingSize = 0;
     int64_t NewSize = 0;
     double ExistingDate = 0;

@@ -12,6 +12,7 @@ class TfrmRestart : public TPromptDialog {
 public:
     explicit TfrmRestart(QWidget* Parent = nullptr);
     std::string FileName;
+    std::string ReportName; // what a run with nobody at the screen names the file by
 
 protected:
     void showEvent(QShowEvent* Event) override;

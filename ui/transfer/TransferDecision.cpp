@@ -42,7 +42,7 @@ TTransferDecision TTransferDecider::Decide(const TFileFacts& File, bool CanResum
             return RestartYes_ ? resume : fromStart;
         if (!Options_.ConfirmRestarts)
             return resume;
-        switch (Prompts_.AskRestart(File.Name)) {
+        switch (Prompts_.AskRestart(File)) {
         case platform::mrYes:
             return resume;
         case platform::mrNo:

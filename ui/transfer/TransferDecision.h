@@ -28,6 +28,9 @@ struct TFileFacts {
     TDateTime SourceDate = 0;
     std::int64_t ExistingSize = 0;
     TDateTime ExistingDate = 0;
+    // What a run's report names the file by: the server's path of a download, the
+    // local path of an upload. Empty: Name.
+    std::string ReportName;
 };
 
 // The questions, answered with modal results: mrYes, mrNo, mrNoToAll,
@@ -36,7 +39,7 @@ struct TFileFacts {
 class ITransferPrompts {
 public:
     virtual ~ITransferPrompts() = default;
-    virtual int AskRestart(const std::string& FileName) = 0;
+    virtual int AskRestart(const TFileFacts& File) = 0;
     // CanRecover: whether the Recover button is offered.
     virtual int AskOverwrite(const TFileFacts& File, bool CanRecover) = 0;
 };

@@ -349,7 +349,7 @@ void TTransferJob::QueueDownloadFiles(ITransferJobPane* Dest, const std::string&
             return TItemPlan::Skipped();
         }
         const TFilePlan file = PlanDownloadFile(Id.Name, Id.Size, Id.Date, Target, conversions, FDecider,
-                                                FHost.Connection().CanResume(), targetAbsent);
+                                                FHost.Connection().CanResume(), targetAbsent, Id.Folder + Id.Name);
         // A question may have been open: the panes may have changed or gone.
         if (!Lives(dest, needDest))
             return TItemPlan::Stopped();

@@ -9,9 +9,9 @@ namespace ui {
 namespace {
 
 // Runs the decision against what is at LocalPath; a non-file in the way leaves the file out.
-bool DecideAgainstLocal(const std::string& LocalPath, const std::string& Name, std::int64_t Size, TDateTime Date,
-                        TTransferDecider& Decider, bool CanResume, bool FolderAbsent, std::int64_t& StartPos,
-                        std::string& LogLine)
+bool DecideAgainstLocal(const std::string& LocalPath, const std::string& Name, const std::string& ReportName,
+                        std::int64_t Size, TDateTime Date, TTransferDecider& Decider, bool CanResume, bool FolderAbsent,
+                        std::int64_t& StartPos, std::string& LogLine)
 {
     const TLocalTarget target = FolderAbsent ? TLocalTarget{} : ExamineLocalTarget(LocalPath);
     StartPos = 0;
@@ -24,7 +24,8 @@ bool DecideAgainstLocal(const std::string& LocalPath, const std::string& Name, s
     case TLocalTarget::Kind::File:
         break;
     }
-    const TTransferDecision decision = Decider.Decide({Name, Size, Date, target.Size, target.Date}, CanResume);
+    const TTransferDecision decision =
+        Decider.Decide({Name, Size, Date, target.Size, target.Date, ReportName}, CanResume);
     StartPos = decision.StartPos;
     return !decision.Skip;
 }
@@ -33,7 +34,8 @@ bool DecideAgainstLocal(const std::string& LocalPath, const std::string& Name, s
 
 TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDateTime Date,
                            const std::string& TargetFolder, const TConversionOptions& Conversions,
-                           TTransferDecider& Decider, bool CanResume, bool TargetFolderAbsent)
+                           TTransferDecider& Decider, bool CanResume, bool TargetFolderAbsent,
+                           const std::string& ServerPath)
 {
     TFilePlan plan;
     const std::optional<std::string> name = LocalDownloadName(ServerName, Conversions, &plan.LogLine);
@@ -41,8 +43,8 @@ TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDa
         return plan;
     plan.DestFolder = WithTrailingSlash(TargetFolder);
     plan.DestName = *name;
-    plan.Queue = DecideAgainstLocal(plan.DestFolder + *name, *name, Size, Date, Decider, CanResume, TargetFolderAbsent,
-                                    plan.StartPos, plan.LogLine);
+    plan.Queue = DecideAgainstLocal(plan.DestFolder + *name, *name, ServerPath, Size, Date, Decider, CanResume,
+                                    TargetFolderAbsent, plan.StartPos, plan.LogLine);
     return plan;
 }
 
@@ -61,7 +63,7 @@ TFilePlan PlanUploadFile(const std::string& LocalPath, std::int64_t Size, TDateT
     plan.Queue = true;
     if (const std::optional<TExistingRemoteFile> existing = Existing ? Existing(plan.DestName) : std::nullopt) {
         const TTransferDecision decision =
-            Decider.Decide({plan.DestName, Size, Date, existing->Size, existing->Date}, CanResume);
+            Decider.Decide({plan.DestName, Size, Date, existing->Size, existing->Date, LocalPath}, CanResume);
         plan.Queue = !decision.Skip;
         plan.StartPos = decision.StartPos;
     }

@@ -27,10 +27,12 @@ struct TFilePlan {
 // name is there, the decision runs with its size and date. A folder or other
 // non-file in the way, or a name that is not a usable local name, leaves it out.
 // TargetFolderAbsent: the caller has just found TargetFolder not there
-// (LocalFolderAbsent), so no file in it is looked for.
+// (LocalFolderAbsent), so no file in it is looked for. ServerPath: the file's path
+// on the server, which a question's answer is reported under.
 TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDateTime Date,
                            const std::string& TargetFolder, const TConversionOptions& Conversions,
-                           TTransferDecider& Decider, bool CanResume, bool TargetFolderAbsent = false);
+                           TTransferDecider& Decider, bool CanResume, bool TargetFolderAbsent = false,
+                           const std::string& ServerPath = {});
 
 // A file already on the server under a name: its size and date. (The preview's
 // host file, TRemoteFile in ViewerFetcher.h, is another type of the same namespace.)

@@ -6,10 +6,11 @@
 
 namespace ui {
 
-int TPaneTransferPrompts::AskRestart(const std::string& FileName)
+int TPaneTransferPrompts::AskRestart(const TFileFacts& File)
 {
     TfrmRestart prompt(FParent);
-    prompt.FileName = FileName;
+    prompt.FileName = File.Name;
+    prompt.ReportName = File.ReportName.empty() ? File.Name : File.ReportName;
     return platform::ExecDialog(prompt);
 }
 
@@ -19,6 +20,7 @@ int TPaneTransferPrompts::AskOverwrite(const TFileFacts& File, bool CanRecover)
     TfrmOverwrite prompt(FParent);
     prompt.CanRecover = CanRecover;
     prompt.FileName = File.Name;
+    prompt.ReportName = File.ReportName.empty() ? File.Name : File.ReportName;
     prompt.ExistingSize = File.ExistingSize;
     prompt.NewSize = File.SourceSize;
     prompt.ExistingDate = File.ExistingDate;

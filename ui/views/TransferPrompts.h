@@ -10,7 +10,7 @@ namespace ui {
 class TPaneTransferPrompts : public ITransferPrompts {
 public:
     explicit TPaneTransferPrompts(QWidget* Parent) : FParent(Parent) {}
-    int AskRestart(const std::string& FileName) override;
+    int AskRestart(const TFileFacts& File) override;
     int AskOverwrite(const TFileFacts& File, bool CanRecover) override;
 
 private:

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <csignal>
 #include <functional>
 #include <cstdio>
@@ -327,6 +329,23 @@ TEST_F(MainProgram, RegistrationWordsWriteAndRemoveTheActivationFile)
     ASSERT_TRUE(unreg->waitForFinished(30000));
     EXPECT_EQ(unreg->exitCode(), 0);
     EXPECT_FALSE(QFile::exists(service));
+}
+
+// A registration that cannot write says why: the system's reason, not only the file.
+TEST_F(MainProgram, RegistrationThatCannotWriteGivesTheSystemsReason)
+{
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("data")));
+    QFile blocker(home.filePath(QStringLiteral("data/dbus-1")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder goes
+    blocker.close();
+    QProcess* reg = Start({QStringLiteral("-REGSERVER")}, {}, true);
+    ASSERT_TRUE(reg->waitForFinished(30000));
+    EXPECT_EQ(reg->exitCode(), 2);
+    const std::string errors = reg->readAllStandardError().toStdString();
+    EXPECT_TRUE(std::regex_search(errors, std::regex("^ostrand: Unable to write to .*/data/dbus-1/services/"
+                                                     "org\\.teluran\\.Ostrand\\.service(\\.tmp)?: "
+                                                     "(Not a directory|File exists)\n$")))
+        << errors;
 }
 
 TEST_F(MainProgram, RegistrationNamesTheRunningProgramNotTheWayItWasCalled)

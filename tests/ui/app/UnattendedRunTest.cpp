@@ -10,9 +10,12 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
@@ -23,7 +26,10 @@
 #include <regex>
 #include <sstream>
 
+#include <csignal>
+
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -265,7 +271,8 @@ TEST_F(UnattendedRuns, NoBoxWaitsAndEachQuestionIsAnsweredWithoutLoss)
          {},
          hasA,
          2,
-         {kept, "ostrand: 1 failed, 1 done"},
+         {"ostrand: \"/a\\.bin\" failed: a file of that name is there already and was kept: .*",
+          "ostrand: 1 failed, 1 done"},
          [](const fs::path& L) {
              EXPECT_TRUE(Bytes(L / "a.bin") == std::string(50000, 'x'));
              EXPECT_TRUE(Bytes(L / "b.bin") == std::string(30000, 'b'));
@@ -276,7 +283,7 @@ TEST_F(UnattendedRuns, NoBoxWaitsAndEachQuestionIsAnsweredWithoutLoss)
          {},
          [&](const fs::path& L) { Write(L / "a.bin", localA); },
          2,
-         {"ostrand: \"a\\.bin\" failed: a part of it is there already and was kept: .*", "ostrand: 1 failed, 0 done"},
+         {"ostrand: \"/a\\.bin\" failed: a part of it is there already and was kept: .*", "ostrand: 1 failed, 0 done"},
          keepsA},
         {"the settings' answers are followed: replace without asking, never resume",
          Login + Words({"-r", "a.bin"}),
@@ -1029,6 +1036,305 @@ TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
         if (line.rfind("RETR", 0) == 0) {
             EXPECT_NE(line.find("ok.txt"), std::string::npos) << "fetched as another file: " << line;
         }
+}
+
+// Files sent with "-s" meet the question a file of the same name on the server
+// asks from the pane: a run with nobody there keeps the server's file.
+TEST_F(UnattendedRuns, NamedUploadsAskBeforeReplacingTheServersFile)
+{
+    const fs::path up = server->root() / "up";
+    const std::string serversOwn(60000, 'S'); // longer than the file sent: no part of it
+    Write(up / "u.bin", serversOwn);
+    Write(up / "p.bin", std::string(1000, 'p')); // a part of the local p.bin
+    Write(up / "r.bin", "the server's old r\n");
+    const auto local = [](std::map<std::string, std::string> Files) {
+        return [Files](const fs::path& L) {
+            for (const auto& [name, text] : Files)
+                Write(L / name, text);
+        };
+    };
+    const std::string sent(50000, 's');
+    const std::vector<RunCase> cases = {
+        {"a file of that name is kept on the server; a new one is sent",
+         Login + Words({"-h", "/up", "-s", "u.bin;n.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "1"}}}},
+         {},
+         local({{"u.bin", sent}, {"n.bin", sent}}),
+         2,
+         {"ostrand: \".*/local/u\\.bin\" failed: a file of that name is there already and was kept: .*",
+          "ostrand: 1 failed, 1 done"},
+         {}},
+        {"a shorter file on the server is neither resumed nor replaced",
+         Login + Words({"-h", "/up", "-s", "p.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "1"}}}},
+         {},
+         local({{"p.bin", std::string(50000, 'p')}}),
+         2,
+         {"ostrand: \".*/local/p\\.bin\" failed: a part of it is there already and was kept: .*",
+          "ostrand: 1 failed, 0 done"},
+         {}},
+        {"the settings say replace: the server's file is replaced",
+         Login + Words({"-h", "/up", "-s", "r.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "0"}, {"TryToResume", "0"}}}},
+         {},
+         local({{"r.bin", sent}}),
+         0,
+         {},
+         {}},
+        {"a host folder that cannot be opened sends nothing elsewhere",
+         Login + Words({"-h", "/nowhere", "-s", "x.bin"}),
+         {},
+         {},
+         local({{"x.bin", sent}}),
+         2,
+         {"ostrand: \".*/local/x\\.bin\" failed: not transferred: the server folder /nowhere/ cannot be opened: 550 .*",
+          "ostrand: 1 failed, 0 done"},
+         {}},
+    };
+    CheckAll(cases, RunAll(cases));
+    EXPECT_TRUE(Bytes(up / "u.bin") == serversOwn);
+    EXPECT_TRUE(Bytes(up / "n.bin") == sent);
+    EXPECT_TRUE(Bytes(up / "p.bin") == std::string(1000, 'p'));
+    EXPECT_TRUE(Bytes(up / "r.bin") == sent);
+    EXPECT_FALSE(fs::exists(server->root() / "x.bin"));
+}
+
+// The reasons are the server's words or the system's, and every line names a
+// download by its path on the server.
+TEST_F(UnattendedRuns, ReasonsAreTheServersWords)
+{
+    const std::vector<RunCase> cases = {
+        {"a wrong password, files named",
+         Words({"-c", "{host}", "-u", "{user}", "-p", "wrong", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"127\\.0\\.0\\.1\" failed: 530 .+",
+          "ostrand: \"a\\.bin\" failed: not transferred: could not log in to 127\\.0\\.0\\.1",
+          "ostrand: 2 failed, 0 done"},
+         {}},
+        {"a wrong password, a wildcard",
+         Words({"-c", "{host}", "-u", "{user}", "-p", "wrong", "-l", "{local}", "-x", "-r", "*.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"127\\.0\\.0\\.1\" failed: 530 .+", "ostrand: 1 failed, 0 done"},
+         {}},
+        {"a wrong password, a file to send",
+         Words({"-c", "{host}", "-u", "{user}", "-p", "wrong", "-l", "{local}", "-x", "-s", "s.bin"}),
+         {},
+         {},
+         [](const fs::path& L) { Write(L / "s.bin", "s"); },
+         2,
+         {"ostrand: \"127\\.0\\.0\\.1\" failed: 530 .+",
+          "ostrand: \".*/local/s\\.bin\" failed: not transferred: could not log in to 127\\.0\\.0\\.1",
+          "ostrand: 2 failed, 0 done"},
+         {}},
+        {"a file matched by a wildcard that is kept is named by its path on the server",
+         Login + Words({"-h", "/d1", "-r", "*.bin"}),
+         {{"Advanced", {{"ConfirmOverwrites", "1"}}}},
+         {},
+         [](const fs::path& L) { Write(L / "same.bin", "mine, and longer than the server's\n"); },
+         2,
+         {"ostrand: \"/d1/same\\.bin\" failed: a file of that name is there already and was kept: .*",
+          "ostrand: 1 failed, 0 done"},
+         [](const fs::path& L) { EXPECT_EQ(Bytes(L / "same.bin"), "mine, and longer than the server's\n"); }},
+    };
+    CheckAll(cases, RunAll(cases));
+}
+
+// A run ended by a signal says so, and names the part a download left under its
+// name, with its size.
+TEST_F(UnattendedRuns, ASignalNamesThePartItLeaves)
+{
+    auto scripted = testsupport::ScriptedFtpServer::start(R"J({"welcome": ["220 Ready."], "rules": [
+        {"match": "USER ", "reply": ["331 Password."]},
+        {"match": "PASS ", "reply": ["230 Logged in."]},
+        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+        {"match": "PWD", "reply": ["257 \"/\" is the current directory."]},
+        {"match": "CWD ", "reply": ["250 OK."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "SIZE ", "reply": ["213 1000000"]},
+        {"match": "MDTM ", "reply": ["550 No time."]},
+        {"match": "NOOP", "reply": ["200 OK"]},
+        {"match": "PASV", "pasv": true},
+        {"match": "RETR ", "reply": ["150 Sending."], "data": {"size": 300000, "then": "stall"}},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"}]})J");
+    const fs::path folder = CaseFolder(0);
+    const fs::path local = folder / "local";
+    fs::create_directories(local);
+    fs::create_directories(folder / "run");
+    Write(folder / "o.ini", IniText({}));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString((folder / "run").string()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder / "config").string()));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((folder / "data").string()));
+    env.insert(QStringLiteral("OSTRAND_WRITABLE_DIR"), QString::fromStdString(folder.string()));
+    env.remove(QStringLiteral("OSTRAND_PASSWORD"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(Program, {QStringLiteral("-i"), QString::fromStdString((folder / "o.ini").string()), QStringLiteral("-n"),
+                      QString::fromStdString((folder / "Sites.ini").string()), QStringLiteral("-c"),
+                      QStringLiteral("127.0.0.1:%1").arg(scripted->port()), QStringLiteral("-u"),
+                      QStringLiteral("someone"), QStringLiteral("-p"), QStringLiteral("secret"), QStringLiteral("-l"),
+                      QString::fromStdString(local.string()), QStringLiteral("-r"), QStringLiteral("big.bin;after.bin"),
+                      QStringLiteral("-x")});
+    ASSERT_TRUE(p.waitForStarted(20000));
+    // Bytes of the first file have reached the disk, and the server stalls.
+    const fs::path part = local / "big.bin";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(part) && fs::file_size(part) > 0; }, 60000))
+        << p.readAllStandardError().toStdString();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    std::vector<std::string> lines;
+    std::istringstream in(p.readAllStandardError().toStdString());
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("ostrand: ", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_match(lines[0], m,
+                         std::regex("ostrand: \"big\\.bin\" failed: (?:cancelled|stopped before it ended): the run "
+                                    "was ended by SIGTERM; "
+                                    "a part of it is left in (.*) \\((\\d+) bytes\\)")))
+        << lines[0];
+    EXPECT_EQ(m[1].str(), part.string());
+    EXPECT_EQ(std::stoll(m[2].str()), static_cast<long long>(fs::file_size(part)));
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("ostrand: \"after\\.bin\" failed: (not transferred|cancelled): "
+                                                      "the run was ended by SIGTERM")))
+        << lines[1];
+    EXPECT_EQ(lines[2], "ostrand: 2 failed, 0 done");
+}
+
+// The README's rows of the questions a run answers, each as question -> the line
+// it gives, as a regular expression ("NAME" any name, "..." any text).
+std::map<std::string, std::string> ReadmeQuestionRows()
+{
+    std::ifstream in(OSTRAND_README);
+    std::map<std::string, std::string> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| question | answer in a `-x` run | its line |", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable || line.rfind("|---", 0) == 0)
+            continue;
+        if (line.empty() || line[0] != '|')
+            break;
+        const size_t last = line.rfind(" | ");
+        const std::string question = line.substr(2, line.find(" | ") - 2);
+        std::string cell = line.substr(last + 3);
+        const size_t open = cell.find('`'), close = cell.rfind('`');
+        if (open == std::string::npos || close == open)
+            continue;
+        cell = cell.substr(open + 1, close - open - 1);
+        std::string pattern;
+        for (size_t i = 0; i < cell.size(); ++i) {
+            if (cell.compare(i, 4, "NAME") == 0) {
+                pattern += ".+";
+                i += 3;
+            } else if (cell.compare(i, 3, "...") == 0) {
+                pattern += ".*";
+                i += 2;
+            } else {
+                if (std::strchr("\\^$.|?*+()[]{}", cell[i]))
+                    pattern += '\\';
+                pattern += cell[i];
+            }
+        }
+        rows[question] = "ostrand: " + pattern;
+    }
+    return rows;
+}
+
+// The README's table of questions and what a run does agree, row by row: each case
+// names the words of the row that covers it, and its line is that row's.
+TEST_F(UnattendedRuns, TheReadmeQuestionsTableIsWhatRunsDo)
+{
+    const std::map<std::string, std::string> rows = ReadmeQuestionRows();
+    ASSERT_FALSE(rows.empty()) << "no table of questions in " << OSTRAND_README;
+    const fs::path up = server->root() / "tableup";
+    Write(up / "part.bin", std::string(1000, 'p'));
+    struct TableCase {
+        std::string RowWords; // words of the row's question that cover the case
+        RunCase Run;
+    };
+    const Settings ask{{"Advanced", {{"ConfirmOverwrites", "1"}, {"TryToResume", "2"}}}};
+    const std::string shorter = "aaaa";
+    std::vector<TableCase> table = {
+        {"a file to download or upload is there already",
+         {"a named file that is there, longer",
+          Login + Words({"-r", "a.bin"}),
+          ask,
+          {},
+          [](const fs::path& L) { Write(L / "a.bin", std::string(50000, 'x')); },
+          2,
+          {},
+          [](const fs::path& L) { EXPECT_TRUE(Bytes(L / "a.bin") == std::string(50000, 'x')); }}},
+        {"for a file named with `-r` also a shorter one",
+         {"a named file that is there, shorter",
+          Login + Words({"-r", "a.bin"}),
+          ask,
+          {},
+          [&](const fs::path& L) { Write(L / "a.bin", shorter); },
+          2,
+          {},
+          [&](const fs::path& L) { EXPECT_EQ(Bytes(L / "a.bin"), shorter); }}},
+        {"for a file matched by a wildcard",
+         {"a file matched by a wildcard that is there, shorter",
+          Login + Words({"-r", "a.*"}),
+          ask,
+          {},
+          [&](const fs::path& L) { Write(L / "a.bin", shorter); },
+          2,
+          {},
+          [&](const fs::path& L) { EXPECT_EQ(Bytes(L / "a.bin"), shorter); }}},
+        {"or sent with `-s`",
+         {"a file sent whose shorter part the server holds",
+          Login + Words({"-h", "/tableup", "-s", "part.bin"}),
+          ask,
+          {},
+          [](const fs::path& L) { Write(L / "part.bin", std::string(5000, 'p')); },
+          2,
+          {},
+          {}}},
+        {"a file named twice",
+         {"a file named twice",
+          Login + Words({"-r", "d1/same.bin;d1/same.bin"}),
+          {},
+          {},
+          {},
+          2,
+          {},
+          [](const fs::path& L) { EXPECT_EQ(Bytes(L / "same.bin"), "the same file\n"); }}},
+    };
+    std::vector<RunCase> cases;
+    for (TableCase& t : table) {
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const auto& r) { return r.first.find(t.RowWords) != std::string::npos; });
+        EXPECT_NE(row, rows.end()) << "no row of the README's table covers \"" << t.RowWords << "\"";
+        t.Run.Lines = {row == rows.end() ? std::string("no row") : row->second, Summary};
+        cases.push_back(t.Run);
+    }
+    // Not a question: the settings' answer. A named file's shorter namesake is replaced,
+    // as "ConfirmOverwrites=0" says, though resuming is on.
+    cases.push_back({"a named file that is there, shorter, with the settings' answer",
+                     Login + Words({"-r", "a.bin"}),
+                     {{"Advanced", {{"ConfirmOverwrites", "0"}, {"TryToResume", "2"}}}},
+                     {},
+                     [&](const fs::path& L) { Write(L / "a.bin", shorter); },
+                     0,
+                     {},
+                     [](const fs::path& L) { EXPECT_TRUE(Bytes(L / "a.bin") == std::string(40000, 'a')); }});
+    CheckAll(cases, RunAll(cases));
+    EXPECT_TRUE(Bytes(up / "part.bin") == std::string(1000, 'p'));
 }
 
 // "--help" in a terminal with a display prints every switch and returns; it

@@ -191,6 +191,17 @@ def main(binary, ftpd_script):
                 check(what + " fails at once with the reason",
                       e.get_dbus_name() == NAME + ".Error.Unexpected" and "line break" in e.get_dbus_message()
                       and time.monotonic() - started < 10, (e.get_dbus_name(), e.get_dbus_message()))
+        # A port outside 1-65535 is refused with its reason; nothing connects elsewhere.
+        # (The pane still listing its folder below shows no new tab was opened.)
+        for port_value in (-1, 0, 70000, 65536 + port, 2**31 - 1):
+            try:
+                ostrand.ConnectTo("127.0.0.1", port_value, "tester", "s3cret pw", "", "/", timeout=10)
+                check(f"ConnectTo port {port_value} fails", False, "it succeeded")
+            except dbus.DBusException as e:
+                check(f"ConnectTo port {port_value} fails with the reason",
+                      e.get_dbus_name() == NAME + ".Error.Unexpected"
+                      and f"port {port_value} is not a port" in e.get_dbus_message(),
+                      (e.get_dbus_name(), e.get_dbus_message()))
         check("nothing reached the server", os.path.exists(os.path.join(root, "hello.txt"))
               and not any("new" in n for n in os.listdir(root)), os.listdir(root))
         check("the process still serves", int(ostrand.ItemCount()) == len(names))

@@ -17,9 +17,9 @@ constexpr int Yes = 6, No = 7, NoToAll = 9, YesToAll = 10, Recover = 4, Closed =
 class ScriptedPrompts : public ui::ITransferPrompts {
 public:
     explicit ScriptedPrompts(std::deque<int> answers = {}) : answers_(std::move(answers)) {}
-    int AskRestart(const std::string& FileName) override
+    int AskRestart(const ui::TFileFacts& File) override
     {
-        asked.push_back("restart:" + FileName);
+        asked.push_back("restart:" + File.Name);
         return Next();
     }
     int AskOverwrite(const ui::TFileFacts& File, bool CanRecover) override

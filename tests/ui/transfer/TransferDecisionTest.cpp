@@ -27,7 +27,7 @@ TDecisionOptions Defaults()
 TFileFacts File(const std::string& name, std::int64_t source, std::int64_t existing, double sourceDate = 45000.5,
                 double existingDate = 45000.5)
 {
-    return TFileFacts{name, source, sourceDate, existing, existingDate};
+    return TFileFacts{name, source, sourceDate, existing, existingDate, {}};
 }
 
 struct DecisionCase {

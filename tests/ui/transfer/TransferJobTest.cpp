@@ -167,7 +167,7 @@ private:
 class TPromptsThat : public ITransferPrompts {
 public:
     TPromptsThat(int N, std::function<void()> Before) : FN(N), FBefore(std::move(Before)) {}
-    int AskRestart(const std::string&) override { return Ask(); }
+    int AskRestart(const TFileFacts&) override { return Ask(); }
     int AskOverwrite(const TFileFacts&, bool) override { return Ask(); }
     int Asked = 0;
 
