@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
