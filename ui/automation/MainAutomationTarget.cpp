@@ -15,6 +15,7 @@
 #include "ui/views/HostView.h"
 
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QPointer>
 
 #include <sys/stat.h>
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -175,7 +178,7 @@ constexpr const char* LogInLineBreak = "A host, user name, password or account c
 
 // The last reply of the server that refused something ("550 ..."), among the log
 // lines the pane added from line From on; a plain reason when there is none.
-std::string LastServerRefusal(const THostView& Pane, int From)
+std::string LastServerRefusal(const THostView& Pane, int From, const char* Otherwise = "the folder could not be listed")
 {
     const auto& log = Pane.LogEntries();
     // A full log drops its first lines as it takes new ones: look at its last lines then.
@@ -186,7 +189,16 @@ std::string LastServerRefusal(const THostView& Pane, int From)
             && std::isdigit(static_cast<unsigned char>(line[2])))
             return line;
     }
-    return "the folder could not be listed";
+    return Otherwise;
+}
+
+// A command of the pane would wait on its connection behind the transfer running
+// there, for as long as that takes: the call fails at once instead.
+void RefuseWhileTransferring(const THostView& Pane, const char* Call)
+{
+    if (Pane.ConnectionTransferring())
+        throw std::runtime_error(std::string(Call) + " cannot run now: the connection is busy with a transfer."
+                                 + " Call it again once the transfers have ended (OnAllItemsCompleted).");
 }
 
 } // namespace
@@ -257,6 +269,7 @@ void TMainAutomationTarget::Abort()
 void TMainAutomationTarget::RefreshFolder()
 {
     THostView& pane = Pane();
+    RefuseWhileTransferring(pane, "RefreshFolder");
     if (!pane.Connected() || pane.Busy()) {
         pane.Refresh(); // nothing is listed now: the pane is not connected or lists already
         return;
@@ -274,7 +287,36 @@ void TMainAutomationTarget::RefreshFolder()
 void TMainAutomationTarget::CreateFolder(const std::string& FolderName)
 {
     RefuseLineBreak(FolderName);
-    Pane().CreateFolder(FolderName, false);
+    THostView& pane = Pane();
+    if (!pane.Connected())
+        throw std::runtime_error("CreateFolder needs a connection: call ConnectTo first.");
+    RefuseWhileTransferring(pane, "CreateFolder");
+    // The call answers once the server has: made, or refused with its reply.
+    const int logBefore = pane.LogEntries().Count();
+    QPointer<THostView> guard(&pane);
+    QEventLoop loop;
+    std::optional<bool> made;
+    const std::shared_ptr<void> heard = pane.CreateFolderHeard(FolderName, [&made, &loop](bool Made) {
+        made = Made;
+        loop.quit();
+    });
+    if (!made && guard) {
+        connect(guard.data(), &THostView::StateChanged, &loop, [&guard, &loop] {
+            if (!guard->Connected())
+                loop.quit();
+        });
+        connect(guard.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        if (guard->Connected())
+            loop.exec();
+    }
+    if (made == true)
+        return;
+    if (!guard)
+        throw std::runtime_error("The host view was closed before the server made " + FolderName);
+    if (!made)
+        throw std::runtime_error("The connection closed before the server made " + FolderName);
+    throw std::runtime_error("Cannot create " + FolderName + ": "
+                             + LastServerRefusal(*guard, logBefore, "the server refused it"));
 }
 void TMainAutomationTarget::SelectItem(int32_t Index, bool Selected)
 {
@@ -305,12 +347,14 @@ double TMainAutomationTarget::ItemDate(int32_t Index)
 }
 void TMainAutomationTarget::DeleteSelectedItems(bool Confirm)
 {
+    RefuseWhileTransferring(Pane(), "DeleteSelectedItems");
     Pane().DeleteSelected(Confirm);
 }
 
 void TMainAutomationTarget::RenameItem(int32_t Index, const std::string& NewName)
 {
     RefuseLineBreak(NewName);
+    RefuseWhileTransferring(Pane(), "RenameItem");
     Pane().RenameItem(Pane().GetItemName(CheckedIndex(Index)), NewName);
 }
 

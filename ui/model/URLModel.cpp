@@ -108,9 +108,16 @@ void TURLModel::parse(Sender sender)
 {
     std::string user, password, host, path, file;
     int port = 21;
-    valid_ = ParseURL(url_.toStdString(), DefaultPassword.toStdString(), user, password, host, port, path, file);
-    if (!valid_)
+    std::string why;
+    valid_ = ParseURL(url_.toStdString(), DefaultPassword.toStdString(), user, password, host, port, path, file, &why);
+    problem_.clear();
+    if (!valid_) {
+        // A bare scheme is a URL not typed yet, not a mistake.
+        const QString text = url_.trimmed().toLower();
+        if (!text.isEmpty() && text != QLatin1String("ftp://") && text != QLatin1String("http://"))
+            problem_ = QString::fromStdString(why);
         return;
+    }
     user_ = QString::fromStdString(user);
     password_ = QString::fromStdString(password);
     host_ = QString::fromStdString(host);
@@ -248,6 +255,7 @@ void TURLModel::TypeChosen(TURLType type)
 void TURLModel::Cancelled()
 {
     valid_ = false;
+    problem_.clear();
     user_.clear();
     password_.clear();
     host_.clear();
