@@ -201,6 +201,22 @@ void RefuseWhileTransferring(const THostView& Pane, const char* Call)
                                  + " Call it again once the transfers have ended (OnAllItemsCompleted).");
 }
 
+// Waits while the pane lists a folder (a listing already under way, or the one that
+// follows a command of the pane): false when the pane went or lost its connection.
+bool WaitWhileListing(QPointer<THostView>& Pane)
+{
+    if (!Pane || !Pane->Busy() || !Pane->Connected())
+        return Pane && Pane->Connected();
+    QEventLoop loop;
+    QObject::connect(Pane.data(), &THostView::StateChanged, &loop, [&Pane, &loop] {
+        if (!Pane->Busy() || !Pane->Connected())
+            loop.quit();
+    });
+    QObject::connect(Pane.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return Pane && Pane->Connected();
+}
+
 } // namespace
 
 void TMainAutomationTarget::BeginCall()
@@ -270,13 +286,16 @@ void TMainAutomationTarget::RefreshFolder()
 {
     THostView& pane = Pane();
     RefuseWhileTransferring(pane, "RefreshFolder");
-    if (!pane.Connected() || pane.Busy()) {
-        pane.Refresh(); // nothing is listed now: the pane is not connected or lists already
+    QPointer<THostView> guard(&pane);
+    // A listing under way ends first: this one then shows the folder as it is now.
+    if (!WaitWhileListing(guard)) {
+        if (!guard)
+            throw std::runtime_error("The host view was closed while its folder was listed");
+        guard->Refresh(); // not connected: nothing is listed
         return;
     }
     const std::string folder = pane.GetFolder();
     const int logBefore = pane.LogEntries().Count();
-    QPointer<THostView> guard(&pane);
     pane.UncacheFolder(folder);
     if (pane.ChangeFolderAndWait(folder))
         return;
@@ -309,8 +328,11 @@ void TMainAutomationTarget::CreateFolder(const std::string& FolderName)
         if (guard->Connected())
             loop.exec();
     }
-    if (made == true)
+    // The folder is listed again behind the command: the call returns with it shown.
+    if (made == true) {
+        WaitWhileListing(guard);
         return;
+    }
     if (!guard)
         throw std::runtime_error("The host view was closed before the server made " + FolderName);
     if (!made)

@@ -200,7 +200,9 @@ void TURLModel::build(Sender sender)
         folder.prepend(host.mid(slash));
         host.truncate(slash);
     }
-    text += host;
+    // An IPv6 address stands in brackets in the URL, so its ":" are not taken for the port's.
+    const bool v6 = host.contains(u':') && !host.startsWith(u'[');
+    text += v6 ? u'[' + host + u']' : host;
 
     QString& port = edit(TURLPart::Port);
     port = port.trimmed();

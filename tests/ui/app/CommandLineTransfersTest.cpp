@@ -147,6 +147,20 @@ TEST_F(CommandLineTransfers, NamedDownloadsArriveIntactAndTheRunEndsWithZero)
     EXPECT_LT(std::chrono::duration_cast<std::chrono::hours>(age).count(), 1);
 }
 
+TEST_F(CommandLineTransfers, AnIPv6AddressInBracketsConnectsAndDownloads)
+{
+    if (const std::string why = RealFtpServer::NoIPv6LoopbackReason(); !why.empty())
+        GTEST_SKIP() << why;
+    server = RealFtpServer::startOnIPv6Loopback();
+    std::ofstream(server->root() / "big.bin", std::ios::binary) << big;
+    // Listings and files travel on extended passive connections over IPv6.
+    ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin")}, {},
+                  QStringLiteral("[::1]:%1").arg(server->port())),
+              0)
+        << server->log();
+    EXPECT_EQ(Bytes(Local() / "big.bin"), big);
+}
+
 TEST_F(CommandLineTransfers, WildcardNamesAreSelectedAfterTheListingAndDownloaded)
 {
     ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("*.bin")}), 0)
