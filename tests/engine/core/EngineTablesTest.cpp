@@ -235,8 +235,9 @@ TEST(DataReplies, ExtendedPassiveReplyNamesThePortOnly)
         SCOPED_TRACE(k.reply);
         uint16_t port = 0;
         ASSERT_EQ(ParseEpsvReply(k.reply, port), k.port != 0);
-        if (k.port != 0)
+        if (k.port != 0) {
             EXPECT_EQ(port, k.port);
+        }
     }
 }
 

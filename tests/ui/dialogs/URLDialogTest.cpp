@@ -256,8 +256,8 @@ TEST_F(URLDialog, AURLThatCannotBeOpenedSaysWhyBesideOK)
     EXPECT_EQ(dlg.lblProblem->textFormat(), Qt::PlainText);
 }
 
-// A pasted address longer than the folder part may be is kept whole and refused
-// with its length; the one that fits is taken whole, not cut to a fixed length.
+// A pasted address whose folder is longer than a path may be is kept whole and
+// refused with its length; one that fits is taken whole, not cut to a fixed length.
 TEST_F(URLDialog, ALongURLIsKeptWholeAndRefusedWhenItDoesNotFit)
 {
     TfrmURL dlg(options, host);
@@ -269,21 +269,24 @@ TEST_F(URLDialog, ALongURLIsKeptWholeAndRefusedWhenItDoesNotFit)
         dlg.cmboURL->lineEdit()->selectAll();
         QTest::keyClick(dlg.cmboURL->lineEdit(), Qt::Key_V, Qt::ControlModifier);
     };
-    const QString tooLong = QStringLiteral("ftp://example.org/") + QString(1980, u'd') + QStringLiteral("/f.txt");
-    ASSERT_GT(tooLong.size(), 2000);
+    const QString tooLong = QStringLiteral("ftp://example.org/") + QString(2100, u'd') + QStringLiteral("/f.txt");
     paste(tooLong);
     EXPECT_EQ(dlg.cmboURL->currentText(), tooLong);
     EXPECT_FALSE(dlg.btnOK->isEnabled());
     EXPECT_TRUE(dlg.lblProblem->text().contains(QLatin1String("too long"))) << dlg.lblProblem->text().toStdString();
 
-    const QString fits = QStringLiteral("ftp://example.org/") + QString(600, u'd') + QStringLiteral("/f.txt");
+    // 2,005 characters: once cut to 512 without a word, and the cut address used.
+    const QString fits = QStringLiteral("ftp://example.org/") + QString(1981, u'd') + QStringLiteral("/f.txt");
+    ASSERT_EQ(fits.size(), 2005);
     paste(fits);
     ASSERT_TRUE(dlg.btnOK->isEnabled()) << dlg.lblProblem->text().toStdString();
-    EXPECT_EQ(dlg.editFolder->text(), QStringLiteral("/") + QString(600, u'd') + QStringLiteral("/"));
+    EXPECT_EQ(dlg.cmboURL->currentText(), fits);
+    EXPECT_EQ(dlg.editFolder->text(), QStringLiteral("/") + QString(1981, u'd') + QStringLiteral("/"));
     EXPECT_EQ(dlg.editFileName->text(), "f.txt");
     QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
     EXPECT_EQ(dlg.Outcome(), TURLOutcome::FtpConnect);
-    EXPECT_EQ(dlg.Model().Folder().size(), 602);
+    EXPECT_EQ(dlg.Model().Folder().size(), 1983);
+    EXPECT_EQ(dlg.Model().FileName(), "f.txt");
 }
 
 } // namespace
