@@ -41,7 +41,7 @@ void THostEditing::Pump()
 
 void THostEditing::CreateFolder(const std::string& Path)
 {
-    (void)CreateFolderOn(Path, nullptr);
+    CreateFolderOn(Path, nullptr);
 }
 
 std::shared_ptr<void> THostEditing::CreateFolderHeard(const std::string& Path, std::function<void(bool Made)> Done)
