@@ -38,7 +38,7 @@ void TControlConnection::Close()
     callbacks_.Closed();
 }
 
-bool TControlConnection::PeerAddress(uint32_t& address, uint16_t& port)
+bool TControlConnection::PeerAddress(platform::TNetAddress& address, uint16_t& port)
 {
     if (socket_ < 0 || (peer_.socket != socket_ && !platform::PeerAddress(socket_, peer_.address, peer_.port)))
         return false;
@@ -48,7 +48,7 @@ bool TControlConnection::PeerAddress(uint32_t& address, uint16_t& port)
     return true;
 }
 
-bool TControlConnection::LocalAddress(uint32_t& address, uint16_t& port)
+bool TControlConnection::LocalAddress(platform::TNetAddress& address, uint16_t& port)
 {
     if (socket_ < 0 || (local_.socket != socket_ && !platform::LocalAddress(socket_, local_.address, local_.port)))
         return false;

@@ -10,6 +10,7 @@
 #include "engine/core/FTPTypes.h"
 #include "engine/core/ReplyReader.h"
 #include "engine/core/SocketExceptions.h"
+#include "platform/net/BlockingSocket.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,8 +60,8 @@ public:
     void Close();
     // The addresses of the connection's two ends (network order), asked of the system
     // once per connection: they do not change while it lives.
-    bool PeerAddress(uint32_t& address, uint16_t& port);
-    bool LocalAddress(uint32_t& address, uint16_t& port);
+    bool PeerAddress(platform::TNetAddress& address, uint16_t& port);
+    bool LocalAddress(platform::TNetAddress& address, uint16_t& port);
 
     // ---- commands and replies ----
     // Sends one command line. Replies owed to commands that have ended are waited
@@ -140,7 +141,7 @@ private:
     // The ends of socket_ as last asked (the socket they belong to, -1 for none).
     struct End {
         int socket = -1;
-        uint32_t address = 0;
+        platform::TNetAddress address;
         uint16_t port = 0;
     };
     End peer_, local_;

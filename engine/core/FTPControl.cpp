@@ -31,11 +31,11 @@ TControlConnection::Callbacks TFTPThread::ControlCallbacks()
     return callbacks;
 }
 
-bool TFTPThread::OpenSocket(int& socket, uint32_t address, uint16_t port)
+bool TFTPThread::OpenSocket(int& socket, const platform::TNetAddress& address, uint16_t port)
 {
     if (DebugMode.load(std::memory_order_relaxed))
         Trace("Host %s: Opening Socket to %s:%d", FHost, platform::AddressToText(address), port);
-    socket = platform::CreateTcpSocket(Ctx);
+    socket = platform::CreateTcpSocket(Ctx, address.IsV6());
     if (socket < 0)
         return !CheckSocketError(true, socket);
     if (!platform::SetKeepAlive(Ctx, socket))
@@ -78,8 +78,11 @@ bool TFTPThread::ConnectToHost(const std::string& host, int64_t portNumber)
     AsciiType = true;
     TypeArgument.clear();
     CloseControlSocket();
-    uint32_t address = 0;
-    if (!platform::ParseDottedAddress(host, address) && !platform::LookupHostAddress(Ctx, host, address)) {
+    // An IPv6 address may come in the brackets of its URL form ("[::1]").
+    const std::string name =
+        host.size() > 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2) : host;
+    platform::TNetAddress address;
+    if (!platform::ParseNumericAddress(name, address) && !platform::LookupHostAddress(Ctx, name, address)) {
         ReportLastError();
         return false;
     }

@@ -556,6 +556,27 @@ TCommandResult TFTPThread::TransferData(const std::string& command, bool downloa
 
 bool TFTPThread::OpenPasvDataSocket()
 {
+    // The data connection goes to the server of the control connection, whatever
+    // address the reply names: a reply cannot send it to another host.
+    platform::TNetAddress serverAddress = HostAddress;
+    uint16_t controlPort;
+    if (!Control.PeerAddress(serverAddress, controlPort))
+        serverAddress = HostAddress;
+    uint16_t port = 0;
+    if (serverAddress.IsV6()) {
+        // PASV names an IPv4 address: over IPv6 the extended form names the port only.
+        SendCommand("EPSV");
+        if (WaitReturnCode() != 2) {
+            ReportLastError();
+            CloseSocket(DataSocket);
+            return false;
+        }
+        if (!ParseEpsvReply(Control.Text(), port)) {
+            NotifyLog("Illegal response from server", TLogType::Error);
+            return false;
+        }
+        return OpenSocket(DataSocket, serverAddress, port);
+    }
     SendCommand("PASV");
     if (WaitReturnCode() != 2) {
         ReportLastError();
@@ -563,19 +584,12 @@ bool TFTPThread::OpenPasvDataSocket()
         return false;
     }
     uint32_t announced = 0;
-    uint16_t port = 0;
     const std::string hostText = HasHostAddress ? platform::AddressToText(HostAddress) : std::string();
     if (!ParsePasvReply(Control.Text(), hostText, announced, port)) {
         NotifyLog("Illegal response from server", TLogType::Error);
         return false;
     }
-    // The data connection goes to the server of the control connection, whatever
-    // address the reply names: a reply cannot send it to another host.
-    uint32_t serverAddress = HostAddress;
-    uint16_t controlPort;
-    if (!Control.PeerAddress(serverAddress, controlPort))
-        serverAddress = HostAddress;
-    if (announced != serverAddress && DebugMode.load(std::memory_order_relaxed))
+    if (announced != serverAddress.V4Address() && DebugMode.load(std::memory_order_relaxed))
         Trace("Host %s: PASV named %s; connecting to %s", FHost, platform::AddressToText(announced),
               platform::AddressToText(serverAddress));
     return OpenSocket(DataSocket, serverAddress, port);
@@ -583,20 +597,25 @@ bool TFTPThread::OpenPasvDataSocket()
 
 bool TFTPThread::OpenPortDataSocket()
 {
-    DataSocket = platform::CreateTcpSocket(Ctx);
-    if (DataSocket < 0)
-        return !CheckSocketError(true, DataSocket);
-    uint32_t localAddress = 0;
+    platform::TNetAddress localAddress;
     uint16_t localPort = 0;
     if (!Control.LocalAddress(localAddress, localPort)) {
         Ctx.SetLastError(platform::WSAENOTCONN);
         return !CheckSocketError(true, DataSocket);
     }
+    DataSocket = platform::CreateTcpSocket(Ctx, localAddress.IsV6());
+    if (DataSocket < 0)
+        return !CheckSocketError(true, DataSocket);
     uint16_t port = 0;
     if (!platform::ListenOnAnyPort(Ctx, DataSocket, port, localAddress))
         return !CheckSocketError(true, DataSocket);
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(&localAddress);
-    SendCommand(platform::Format("PORT %d,%d,%d,%d,%d,%d", a[0], a[1], a[2], a[3], port >> 8, port & 0xFF));
+    if (localAddress.IsV6()) {
+        // PORT carries an IPv4 address only: the extended form names the family.
+        SendCommand(platform::Format("EPRT |2|%s|%d|", platform::AddressToText(localAddress), int(port)));
+    } else {
+        const unsigned char* a = localAddress.Bytes;
+        SendCommand(platform::Format("PORT %d,%d,%d,%d,%d,%d", a[0], a[1], a[2], a[3], port >> 8, port & 0xFF));
+    }
     if (WaitReturnCode() != 2) {
         CloseSocket(DataSocket);
         return false;
@@ -609,7 +628,7 @@ bool TFTPThread::AcceptDataSocket()
     Trace("Host %s: Accepting DataSocket...", FHost);
     StartTimeOut();
     // Only the server of the control connection may connect.
-    uint32_t serverAddress = HostAddress;
+    platform::TNetAddress serverAddress = HostAddress;
     uint16_t controlPort;
     Control.PeerAddress(serverAddress, controlPort);
     // A reply arriving on the control connection while the server has not

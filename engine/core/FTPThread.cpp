@@ -273,7 +273,7 @@ void TFTPThread::NotifyDisconnect()
     CloseSocket(DataSocket);
     CloseControlSocket();
     HasHostAddress = false;
-    HostAddress = 0;
+    HostAddress = {};
     Trace("Host %s: Notify Disconnect", FHost);
     Post(events::Disconnect{});
 }

@@ -114,7 +114,7 @@ private:
     TControlConnection::Callbacks ControlCallbacks();
     // The outcome decided by the reply read last.
     TCommandResult ReplyResult(bool done) const { return {done, Control.Code(), Control.Text(), true}; }
-    bool OpenSocket(int& socket, uint32_t address, uint16_t port);
+    bool OpenSocket(int& socket, const platform::TNetAddress& address, uint16_t port);
     void CloseSocket(int& socket);
     // A socket whose peer's close has been read: closed without shutting down or draining.
     void CloseEndedSocket(int& socket);
@@ -288,7 +288,7 @@ private:
     std::string FHost; // the host name for diagnostic lines, from the command being run
     TControlConnection Control{Ctx, FHost, ControlCallbacks()};
     int DataSocket = -1;
-    uint32_t HostAddress = 0;
+    platform::TNetAddress HostAddress;
     bool HasHostAddress = false;
     std::string LocalFile;
     bool ShowProgress = true;

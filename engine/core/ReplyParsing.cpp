@@ -76,6 +76,27 @@ std::string NormaliseMVSFolder(const std::string& folder)
 
 namespace engine {
 
+bool ParseEpsvReply(const std::string& reply, uint16_t& port)
+{
+    const size_t open = reply.find('(');
+    if (open == std::string::npos || open + 5 > reply.size())
+        return false;
+    const char d = reply[open + 1];
+    if (d < '!' || d > '~' || (d >= '0' && d <= '9') || reply[open + 2] != d || reply[open + 3] != d)
+        return false;
+    long value = 0;
+    size_t i = open + 4;
+    for (; i < reply.size() && reply[i] >= '0' && reply[i] <= '9'; ++i) {
+        value = value * 10 + (reply[i] - '0');
+        if (value > 65535)
+            return false;
+    }
+    if (i == open + 4 || i >= reply.size() || reply[i] != d || value == 0)
+        return false;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
 bool ParsePasvReply(const std::string& reply, const std::string& hostAddressText, uint32_t& address, uint16_t& port)
 {
     size_t start = std::string::npos;

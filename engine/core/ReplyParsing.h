@@ -37,6 +37,11 @@ namespace engine {
 // number is out of range.
 bool ParsePasvReply(const std::string& reply, const std::string& hostAddressText, uint32_t& address, uint16_t& port);
 
+// The port of an extended passive reply: "229 Entering Extended Passive Mode (|||port|)"
+// (any printable delimiter, the same four times). False when there is none, or it is
+// 0 or above 65535.
+bool ParseEpsvReply(const std::string& reply, uint16_t& port);
+
 // The size a "150" reply announces for the file sent with RETR (the last part of
 // SentName, without regard to case): "name (1234 bytes)". -1 when it announces none.
 int64_t AnnouncedTransferSize(const std::string& reply, const std::string& sentName);

@@ -87,7 +87,14 @@ struct SplitURL {
     int port = 0;
 };
 
-bool Split(const std::string& url, SplitURL& out)
+bool Refuse(std::string* Why, std::string Reason)
+{
+    if (Why)
+        *Why = std::move(Reason);
+    return false;
+}
+
+bool Split(const std::string& url, SplitURL& out, std::string* why)
 {
     size_t schemeEnd = url.find("://");
     std::string scheme = AsciiLowerCase(url.substr(0, schemeEnd));
@@ -98,7 +105,7 @@ bool Split(const std::string& url, SplitURL& out)
     else if (scheme == "https")
         out.port = 443;
     else
-        return false;
+        return Refuse(why, "Only ftp:// and http:// addresses can be opened, not " + scheme + "://.");
 
     std::string rest = url.substr(schemeEnd + 3);
     size_t authorityEnd = rest.find_first_of("/?#");
@@ -123,54 +130,63 @@ bool Split(const std::string& url, SplitURL& out)
     if (!hostPort.empty() && hostPort[0] == '[') {
         size_t close = hostPort.find(']');
         if (close == std::string::npos)
-            return false;
+            return Refuse(why, "The IPv6 address has no closing \"]\".");
         out.host = hostPort.substr(1, close - 1);
         std::string after = hostPort.substr(close + 1);
         if (!after.empty()) {
             if (after[0] != ':')
-                return false;
+                return Refuse(why, "Only a port may follow the IPv6 address, after a \":\".");
             portText = after.substr(1);
         }
     } else {
         size_t colon = hostPort.find(':');
         if (colon != std::string::npos && hostPort.find(':', colon + 1) != std::string::npos)
-            return false;
+            return Refuse(why, "An IPv6 address must stand in brackets: [address]:port.");
         out.host = Decode(hostPort.substr(0, colon));
         if (colon != std::string::npos)
             portText = hostPort.substr(colon + 1);
     }
-    if (!portText.empty()) {
-        if (portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        int port = std::stoi(portText);
-        if (port < 1 || port > 65535)
-            return false;
-        out.port = port;
+    if (!portText.empty()) { // "host:" keeps the scheme's port
+        if (portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string::npos
+            || std::stoi(portText) < 1 || std::stoi(portText) > 65535)
+            return Refuse(why, "The port must be a number from 1 to 65535, not \"" + portText + "\".");
+        out.port = std::stoi(portText);
     }
-    if (out.host.empty() || out.host.size() > kMaxHost)
-        return false;
+    if (out.host.empty())
+        return Refuse(why, "The address names no host.");
+    if (out.host.size() > kMaxHost)
+        return Refuse(why, "The host name is too long: at most " + std::to_string(kMaxHost) + " characters.");
     for (char c : out.host)
         if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '\\' || c == '@')
-            return false;
+            return Refuse(why, "The host name cannot contain blanks, control characters, \"/\", \"\\\" or \"@\".");
 
     out.path = RemoveDotSegments(Decode(rawPath));
-    if (out.user.size() > kMaxUser || out.password.size() > kMaxPassword || out.path.size() > kMaxPath)
-        return false;
+    if (out.user.size() > kMaxUser)
+        return Refuse(why, "The user name is too long: at most " + std::to_string(kMaxUser) + " characters.");
+    if (out.password.size() > kMaxPassword)
+        return Refuse(why, "The password is too long: at most " + std::to_string(kMaxPassword) + " characters.");
+    if (out.path.size() > kMaxPath)
+        return Refuse(why, "The folder and file name are too long: at most " + std::to_string(kMaxPath)
+                               + " characters, this address has " + std::to_string(out.path.size()) + ".");
     // Whatever is split out ends up in a command line or a request line.
-    return !CarriesLineBreak(out.user) && !CarriesLineBreak(out.password) && !CarriesLineBreak(out.path);
+    if (CarriesLineBreak(out.user) || CarriesLineBreak(out.password) || CarriesLineBreak(out.path))
+        return Refuse(why, "The address cannot carry a line break or a NUL character (%0D, %0A, %00).");
+    return true;
 }
 
 } // namespace
 
 bool ParseURL(const std::string& URL, const std::string& DefaultPassword, std::string& User, std::string& Password,
-              std::string& Host, int& Port, std::string& Path, std::string& FileName)
+              std::string& Host, int& Port, std::string& Path, std::string& FileName, std::string* Why)
 {
+    if (Why)
+        Why->clear();
     std::string url = Trimmed(URL);
     if (url.find("://") == std::string::npos)
         url = "ftp://" + url;
 
     SplitURL parts;
-    if (!Split(url, parts)) {
+    if (!Split(url, parts, Why)) {
         User.clear();
         Password.clear();
         Host.clear();

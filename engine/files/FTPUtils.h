@@ -17,9 +17,10 @@
 // naming only a host has an empty Path).
 // Returns false (User, Password, Host, Path, FileName empty and Port 21) for a URL
 // that cannot be split: an unknown scheme, no host, a bad port, an over-long part, or
-// a part that would carry a CR, LF or NUL into a command or request.
+// a part that would carry a CR, LF or NUL into a command or request; Why (when given)
+// then says which, in a sentence for the user.
 bool ParseURL(const std::string& URL, const std::string& DefaultPassword, std::string& User, std::string& Password,
-              std::string& Host, int& Port, std::string& Path, std::string& FileName);
+              std::string& Host, int& Port, std::string& Path, std::string& FileName, std::string* Why = nullptr);
 
 // Percent-encodes what may not stand in an HTTP request target as it is (blanks,
 // control and non-ASCII bytes, "%" and a few others); "/" and the usual URL

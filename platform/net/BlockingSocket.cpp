@@ -20,19 +20,65 @@ bool fail(BlockingContext& ctx)
     return false;
 }
 
-sockaddr_in makeAddress(uint32_t address, uint16_t port)
+// A socket address for address and port, and its length.
+socklen_t makeAddress(const TNetAddress& address, uint16_t port, sockaddr_storage& out)
 {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = address;
-    sa.sin_port = htons(port);
-    return sa;
+    out = sockaddr_storage{};
+    if (address.IsV6()) {
+        auto* sa = reinterpret_cast<sockaddr_in6*>(&out);
+        sa->sin6_family = AF_INET6;
+        std::memcpy(&sa->sin6_addr, address.Bytes, 16);
+        sa->sin6_port = htons(port);
+        return sizeof(sockaddr_in6);
+    }
+    auto* sa = reinterpret_cast<sockaddr_in*>(&out);
+    sa->sin_family = AF_INET;
+    std::memcpy(&sa->sin_addr, address.Bytes, 4);
+    sa->sin_port = htons(port);
+    return sizeof(sockaddr_in);
+}
+
+// The address and port of a socket address; false for another family.
+bool readAddress(const sockaddr_storage& in, TNetAddress& address, uint16_t& port)
+{
+    address = TNetAddress{};
+    if (in.ss_family == AF_INET6) {
+        const auto* sa = reinterpret_cast<const sockaddr_in6*>(&in);
+        address.Family = TNetAddress::V6;
+        std::memcpy(address.Bytes, &sa->sin6_addr, 16);
+        port = ntohs(sa->sin6_port);
+        return true;
+    }
+    if (in.ss_family == AF_INET) {
+        const auto* sa = reinterpret_cast<const sockaddr_in*>(&in);
+        address.Family = TNetAddress::V4;
+        std::memcpy(address.Bytes, &sa->sin_addr, 4);
+        port = ntohs(sa->sin_port);
+        return true;
+    }
+    return false;
 }
 } // namespace
 
-int CreateTcpSocket(BlockingContext& ctx)
+TNetAddress TNetAddress::FromV4(uint32_t networkOrder)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    TNetAddress a;
+    a.Family = V4;
+    std::memcpy(a.Bytes, &networkOrder, 4);
+    return a;
+}
+
+uint32_t TNetAddress::V4Address() const
+{
+    uint32_t a = 0;
+    if (Family == V4)
+        std::memcpy(&a, Bytes, 4);
+    return a;
+}
+
+int CreateTcpSocket(BlockingContext& ctx, bool v6)
+{
+    int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         fail(ctx);
     return fd;
@@ -48,8 +94,14 @@ bool SetKeepAlive(BlockingContext& ctx, int fd)
 
 bool ConnectSocket(BlockingContext& ctx, int fd, uint32_t address, uint16_t port)
 {
-    sockaddr_in sa = makeAddress(address, port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0)
+    return ConnectSocket(ctx, fd, TNetAddress::FromV4(address), port);
+}
+
+bool ConnectSocket(BlockingContext& ctx, int fd, const TNetAddress& address, uint16_t port)
+{
+    sockaddr_storage sa;
+    const socklen_t length = makeAddress(address, port, sa);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), length) == 0)
         return true;
     if (errno != EINPROGRESS && errno != EINTR)
         return fail(ctx);
@@ -142,10 +194,16 @@ size_t ReceiveWaiting(int fd, char* buffer, size_t size, ReceivedTail& tail)
 
 bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t localAddress)
 {
-    sockaddr_in sa = makeAddress(localAddress, 0);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+    return ListenOnAnyPort(ctx, fd, port, TNetAddress::FromV4(localAddress));
+}
+
+bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, const TNetAddress& localAddress)
+{
+    sockaddr_storage sa;
+    const socklen_t length = makeAddress(localAddress, 0, sa);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), length) != 0)
         return fail(ctx);
-    uint32_t address;
+    TNetAddress address;
     if (!LocalAddress(fd, address, port))
         return fail(ctx);
     if (::listen(fd, 1) != 0)
@@ -154,6 +212,12 @@ bool ListenOnAnyPort(BlockingContext& ctx, int fd, uint16_t& port, uint32_t loca
 }
 
 int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int watchFd, bool watchSpoke)
+{
+    return AcceptFrom(ctx, listenFd, expectedPeer != 0 ? TNetAddress::FromV4(expectedPeer) : TNetAddress{}, watchFd,
+                      watchSpoke);
+}
+
+int AcceptFrom(BlockingContext& ctx, int listenFd, const TNetAddress& expectedPeer, int watchFd, bool watchSpoke)
 {
     for (;;) {
         int ready;
@@ -169,7 +233,7 @@ int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int wa
             ctx.SetLastError(0);
             return -1;
         }
-        sockaddr_in peer{};
+        sockaddr_storage peer{};
         socklen_t len = sizeof peer;
         int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -178,7 +242,10 @@ int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int wa
             fail(ctx);
             return -1;
         }
-        if (expectedPeer != 0 && peer.sin_addr.s_addr != expectedPeer) {
+        TNetAddress from;
+        uint16_t fromPort = 0;
+        if (expectedPeer.Family != TNetAddress::None
+            && (!readAddress(peer, from, fromPort) || !(from == expectedPeer))) {
             ::close(fd); // not the server: keep waiting for it
             continue;
         }
@@ -188,24 +255,41 @@ int AcceptFrom(BlockingContext& ctx, int listenFd, uint32_t expectedPeer, int wa
 
 namespace {
 // One end of fd's connection, as getsockname or getpeername reports it.
-bool endAddress(int (*query)(int, sockaddr*, socklen_t*), int fd, uint32_t& address, uint16_t& port)
+bool endAddress(int (*query)(int, sockaddr*, socklen_t*), int fd, TNetAddress& address, uint16_t& port)
 {
-    sockaddr_in sa{};
+    sockaddr_storage sa{};
     socklen_t len = sizeof sa;
     if (query(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
         return false;
-    address = sa.sin_addr.s_addr;
-    port = ntohs(sa.sin_port);
+    return readAddress(sa, address, port);
+}
+
+bool endAddressV4(int (*query)(int, sockaddr*, socklen_t*), int fd, uint32_t& address, uint16_t& port)
+{
+    TNetAddress a;
+    if (!endAddress(query, fd, a, port) || a.IsV6())
+        return false;
+    address = a.V4Address();
     return true;
 }
 } // namespace
 
 bool LocalAddress(int fd, uint32_t& address, uint16_t& port)
 {
-    return endAddress(::getsockname, fd, address, port);
+    return endAddressV4(::getsockname, fd, address, port);
 }
 
 bool PeerAddress(int fd, uint32_t& address, uint16_t& port)
+{
+    return endAddressV4(::getpeername, fd, address, port);
+}
+
+bool LocalAddress(int fd, TNetAddress& address, uint16_t& port)
+{
+    return endAddress(::getsockname, fd, address, port);
+}
+
+bool PeerAddress(int fd, TNetAddress& address, uint16_t& port)
 {
     return endAddress(::getpeername, fd, address, port);
 }
@@ -250,6 +334,31 @@ std::string AddressToText(uint32_t address)
     in_addr a{};
     a.s_addr = address;
     ::inet_ntop(AF_INET, &a, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool ParseNumericAddress(const std::string& text, TNetAddress& address)
+{
+    uint32_t v4 = 0;
+    if (ParseDottedAddress(text, v4)) {
+        address = TNetAddress::FromV4(v4);
+        return true;
+    }
+    in6_addr a{};
+    if (text.empty() || ::inet_pton(AF_INET6, text.c_str(), &a) != 1)
+        return false;
+    address = TNetAddress{};
+    address.Family = TNetAddress::V6;
+    std::memcpy(address.Bytes, &a, 16);
+    return true;
+}
+
+std::string AddressToText(const TNetAddress& address)
+{
+    if (!address.IsV6())
+        return AddressToText(address.V4Address());
+    char buffer[INET6_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET6, address.Bytes, buffer, sizeof buffer);
     return buffer;
 }
 

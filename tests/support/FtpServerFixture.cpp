@@ -216,6 +216,36 @@ std::string RealFtpServer::UnavailableReason(ServerKind kind)
     return {};
 }
 
+std::string RealFtpServer::NoIPv6LoopbackReason()
+{
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return "this machine has no IPv6 sockets";
+    sockaddr_in6 sa{};
+    sa.sin6_family = AF_INET6;
+    sa.sin6_addr = in6addr_loopback;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    ::close(fd);
+    return bound ? std::string() : "nothing can listen on the IPv6 loopback address ::1 here";
+}
+
+std::unique_ptr<RealFtpServer> RealFtpServer::startOnIPv6Loopback()
+{
+    std::string why = UnavailableReason(ServerKind::Pyftpdlib);
+    if (why.empty())
+        why = NoIPv6LoopbackReason();
+    if (!why.empty())
+        throw std::runtime_error(why);
+    std::unique_ptr<RealFtpServer> server(new RealFtpServer(ServerKind::Pyftpdlib));
+    server->address_ = "::1";
+    server->workDir_ = makeWorkDir();
+    server->root_ = server->workDir_ / "root";
+    server->logFile_ = server->workDir_ / "server.log";
+    fs::create_directories(server->root_);
+    server->startPyftpdlib();
+    return server;
+}
+
 std::unique_ptr<RealFtpServer> RealFtpServer::start(ServerKind kind)
 {
     std::string why = UnavailableReason(kind);
@@ -238,10 +268,10 @@ void RealFtpServer::startPyftpdlib()
     user_ = "tester";
     password_ = randomPassword();
     fs::path portFile = workDir_ / "port";
-    pid_ =
-        SpawnServer({kPythonPath, sourceDir() + "/tests/support/pyftpd_server.py", "--root", root_.string(), "--user",
-                     user_, "--password", password_, "--port-file", portFile.string(), "--log", logFile_.string()},
-                    logFile_);
+    pid_ = SpawnServer({kPythonPath, sourceDir() + "/tests/support/pyftpd_server.py", "--root", root_.string(),
+                        "--user", user_, "--password", password_, "--port-file", portFile.string(), "--log",
+                        logFile_.string(), "--address", address_},
+                       logFile_);
     const std::vector<int> ports = WaitForPorts(portFile, pid_, 1, kStartTimeout);
     if (!ports.empty()) {
         port_ = static_cast<uint16_t>(ports[0]);

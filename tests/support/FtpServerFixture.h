@@ -1,5 +1,6 @@
 #pragma once
-// Real FTP servers for the tests: each one listens on 127.0.0.1 with a free port,
+// Real FTP servers for the tests: each one listens on 127.0.0.1 (pyftpdlib also on
+// ::1 when asked) with a free port,
 // serves a fresh temporary folder to one test user, and stops when destroyed.
 #include <cstdint>
 #include <filesystem>
@@ -21,13 +22,17 @@ public:
 
     // Starts the server and waits until it accepts connections. Throws std::runtime_error on failure.
     static std::unique_ptr<RealFtpServer> start(ServerKind kind);
+    // pyftpdlib listening on the IPv6 loopback address ::1.
+    static std::unique_ptr<RealFtpServer> startOnIPv6Loopback();
+    // Why nothing can listen on ::1 here (empty when something can).
+    static std::string NoIPv6LoopbackReason();
 
     ~RealFtpServer();
     RealFtpServer(const RealFtpServer&) = delete;
     RealFtpServer& operator=(const RealFtpServer&) = delete;
 
     ServerKind kind() const { return kind_; }
-    std::string host() const { return "127.0.0.1"; }
+    std::string host() const { return address_; }
     uint16_t port() const { return port_; }
     const std::string& user() const { return user_; }
     const std::string& password() const { return password_; }
@@ -43,6 +48,7 @@ private:
     void stop();
 
     ServerKind kind_;
+    std::string address_ = "127.0.0.1";
     pid_t pid_ = -1;
     int userHold_ = -1; // vsftpd: keeps the shared test user from being removed while this server runs
     uint16_t port_ = 0;

@@ -35,6 +35,7 @@ def main():
     parser.add_argument("--log", default=None)
     parser.add_argument("--http", action="store_true")
     parser.add_argument("--send-limit", type=int, default=0)
+    parser.add_argument("--address", default="127.0.0.1", help="the loopback address to listen on (::1 for IPv6)")
     parser.add_argument("--connections", default=None)
     parser.add_argument("--max-cons-per-ip", type=int, default=0)
     parser.add_argument("--auth-failed-delay", type=float, default=None)
@@ -78,7 +79,7 @@ def main():
             write_limit = args.send_limit
         Handler.dtp_handler = Throttled
 
-    ftp = FTPServer(("127.0.0.1", 0), Handler)
+    ftp = FTPServer((args.address, 0), Handler)
     ftp.max_cons_per_ip = args.max_cons_per_ip
     ports = [ftp.socket.getsockname()[1]]
     if args.http:

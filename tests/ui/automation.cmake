@@ -28,3 +28,19 @@ add_test(NAME ui_automation_stop_then_connect
           ${CMAKE_CURRENT_LIST_DIR}/automation/stop_then_connect_e2e.py $<TARGET_FILE:ostrand>)
 set_tests_properties(ui_automation_stop_then_connect PROPERTIES LABELS "ui;network;dbus" TIMEOUT 600
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# Calls while a download has the pane's connection, against a throttled pyftpdlib.
+add_test(NAME ui_automation_busy_end_to_end
+  COMMAND sh -c "d=$(mktemp -d) && XDG_DATA_HOME=\"$d\" dbus-run-session -- /usr/bin/python3 \"$0\" \"$1\" \"$2\"; rc=$?; rm -rf \"$d\"; exit $rc"
+          ${CMAKE_CURRENT_LIST_DIR}/automation/automation_busy_e2e.py $<TARGET_FILE:ostrand>
+          ${PROJECT_SOURCE_DIR}/tests/support/pyftpd_server.py)
+set_tests_properties(ui_automation_busy_end_to_end PROPERTIES LABELS "ui;network;dbus" TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# Two clients that start at the same moment, each served by a process of its own.
+add_test(NAME ui_automation_two_clients_end_to_end
+  COMMAND sh -c "d=$(mktemp -d) && XDG_DATA_HOME=\"$d\" dbus-run-session -- /usr/bin/python3 \"$0\" \"$1\" \"$2\"; rc=$?; rm -rf \"$d\"; exit $rc"
+          ${CMAKE_CURRENT_LIST_DIR}/automation/automation_two_clients_e2e.py $<TARGET_FILE:ostrand>
+          ${PROJECT_SOURCE_DIR}/tests/support/pyftpd_server.py)
+set_tests_properties(ui_automation_two_clients_end_to_end PROPERTIES LABELS "ui;network;dbus" TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

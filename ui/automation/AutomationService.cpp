@@ -1,5 +1,7 @@
 #include "ui/automation/AutomationService.h"
 
+#include "ui/automation/ClientRelay.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusMessage>
@@ -304,6 +306,19 @@ bool TAutomationService::handleMessage(const QDBusMessage& message, const QDBusC
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
+    const QString iface = message.interface();
+    const bool anyonesCall = iface == QLatin1String("org.freedesktop.DBus.Introspectable")
+                             || iface == QLatin1String("org.freedesktop.DBus.Peer");
+    // A relayed client's calls go on to its own process, which answers them.
+    if (const auto relay = FRelays.find(message.service()); relay != FRelays.end() && !anyonesCall) {
+        relay->second->Forward(message);
+        return true;
+    }
+    if (!anyonesCall && !FGone && !FClient.isEmpty() && message.service() != FClient
+        && iface == QLatin1String(LifetimeInterface) && message.member() == QLatin1String("Create")) {
+        RelayNewClient(message);
+        return true;
+    }
     const QDBusMessage reply = Dispatch(message);
     if (reply.type() == QDBusMessage::InvalidMessage)
         return false;
@@ -443,6 +458,7 @@ QDBusMessage TAutomationService::Properties(const QDBusMessage& message)
 void TAutomationService::CheckBus()
 {
     if (!FBus.isConnected()) {
+        FRelays.clear(); // their processes lose this one with the bus
         ClientGone();
         return;
     }
@@ -459,6 +475,7 @@ void TAutomationService::CheckBus()
         const QDBusError::ErrorType error = w->error().type();
         if (error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::Disconnected) {
             qWarning("The session bus does not answer any more: the automation service ends");
+            FRelays.clear();
             ClientGone();
         }
     });
@@ -471,10 +488,38 @@ void TAutomationService::ClientGone()
     FGone = true;
     FSink.clear();
     FIdle->stop();
+    EndWhenNobodyIsLeft();
+}
+
+void TAutomationService::EndWhenNobodyIsLeft()
+{
+    // A relayed client's process is bound to this one and would end with it.
+    if (FEnded || !FGone || !FRelays.empty())
+        return;
+    FEnded = true;
     if (FBusCheck)
         FBusCheck->stop();
     if (OnClientGone)
         OnClientGone();
+}
+
+void TAutomationService::RelayNewClient(const QDBusMessage& Create)
+{
+    const QString client = Create.service();
+    auto* relay = new TClientRelay(FBus, client, this);
+    FRelays[client] = relay;
+    relay->OnEnded = [this, client] { RelayEnded(client); };
+    relay->Start(Create);
+}
+
+void TAutomationService::RelayEnded(const QString& Client)
+{
+    const auto it = FRelays.find(Client);
+    if (it == FRelays.end())
+        return;
+    it->second->deleteLater(); // it is on the stack of its own signal
+    FRelays.erase(it);
+    EndWhenNobodyIsLeft();
 }
 
 void TAutomationService::Fire(const char* Name, const QVariantList& Arguments)

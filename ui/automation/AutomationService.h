@@ -5,11 +5,13 @@
 //
 // One process serves one client. The first caller of Lifetime.Create becomes the
 // client; the process then gives up the well-known name, so the bus starts a new
-// process for the next client. Only the client may call; only the peer that
-// called Advise receives the events, as signals addressed to it alone. When the
-// client's connection closes, or it calls Release, or no client binds within the
-// idle limit, OnClientGone runs. Introspection and org.freedesktop.DBus.Peer
-// answer every peer.
+// process for the next client. A client that called Create here all the same (it
+// was handed this process while the bus started it for another) is served by a
+// process of its own through a relay (ClientRelay.h). Only the client may call;
+// only the peer that called Advise receives the events, as signals addressed to it
+// alone. When the client's connection closes, or it calls Release, or no client
+// binds within the idle limit, OnClientGone runs, once no relayed client is left
+// either. Introspection and org.freedesktop.DBus.Peer answer every peer.
 #include "ui/automation/AutomationTarget.h"
 
 #include <QDBusConnection>
@@ -17,11 +19,14 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QDBusServiceWatcher;
 class QTimer;
 
 namespace ui {
+
+class TClientRelay;
 
 class TAutomationService : public QDBusVirtualObject {
     Q_OBJECT
@@ -50,6 +55,8 @@ public:
     std::function<void()> OnClientGone;
 
     QString Client() const { return FClient; }
+    // The clients served through a relay, each by a process of its own.
+    std::size_t RelayedClients() const { return FRelays.size(); }
     QString Sink() const { return FSink; }
 
     // The ten events; dropped while no client has called Advise.
@@ -79,6 +86,10 @@ private:
     QDBusMessage Lifetime(const QDBusMessage& message);
     void Fire(const char* Name, const QVariantList& Arguments = {});
     void ClientGone();
+    // Another client's Create: it gets a process of its own, reached through a relay.
+    void RelayNewClient(const QDBusMessage& Create);
+    void RelayEnded(const QString& Client);
+    void EndWhenNobodyIsLeft();
     // The bus connection is closed, or the bus does not answer a question within
     // BusAnswerMs: the process can be reached no more.
     void CheckBus();
@@ -95,6 +106,8 @@ private:
     QTimer* FIdle = nullptr;     // no client bound yet
     QString FLastError;
     bool FGone = false;
+    bool FEnded = false; // OnClientGone has run
+    std::map<QString, TClientRelay*> FRelays;
 };
 
 } // namespace ui

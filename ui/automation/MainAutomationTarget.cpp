@@ -15,6 +15,7 @@
 #include "ui/views/HostView.h"
 
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QPointer>
 
 #include <sys/stat.h>
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -176,7 +179,7 @@ constexpr const char* LogInLineBreak = "A host, user name, password or account c
 
 // The last reply of the server that refused something ("550 ..."), among the log
 // lines the pane added from line From on; a plain reason when there is none.
-std::string LastServerRefusal(const THostView& Pane, int From)
+std::string LastServerRefusal(const THostView& Pane, int From, const char* Otherwise = "the folder could not be listed")
 {
     const auto& log = Pane.LogEntries();
     // A full log drops its first lines as it takes new ones: look at its last lines then.
@@ -187,7 +190,32 @@ std::string LastServerRefusal(const THostView& Pane, int From)
             && std::isdigit(static_cast<unsigned char>(line[2])))
             return line;
     }
-    return "the folder could not be listed";
+    return Otherwise;
+}
+
+// A command of the pane would wait on its connection behind the transfer running
+// there, for as long as that takes: the call fails at once instead.
+void RefuseWhileTransferring(const THostView& Pane, const char* Call)
+{
+    if (Pane.ConnectionTransferring())
+        throw std::runtime_error(std::string(Call) + " cannot run now: the connection is busy with a transfer."
+                                 + " Call it again once the transfers have ended (OnAllItemsCompleted).");
+}
+
+// Waits while the pane lists a folder (a listing already under way, or the one that
+// follows a command of the pane): false when the pane went or lost its connection.
+bool WaitWhileListing(QPointer<THostView>& Pane)
+{
+    if (!Pane || !Pane->Busy() || !Pane->Connected())
+        return Pane && Pane->Connected();
+    QEventLoop loop;
+    QObject::connect(Pane.data(), &THostView::StateChanged, &loop, [&Pane, &loop] {
+        if (!Pane->Busy() || !Pane->Connected())
+            loop.quit();
+    });
+    QObject::connect(Pane.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return Pane && Pane->Connected();
 }
 
 } // namespace
@@ -262,13 +290,17 @@ void TMainAutomationTarget::Abort()
 void TMainAutomationTarget::RefreshFolder()
 {
     THostView& pane = Pane();
-    if (!pane.Connected() || pane.Busy()) {
-        pane.Refresh(); // nothing is listed now: the pane is not connected or lists already
+    RefuseWhileTransferring(pane, "RefreshFolder");
+    QPointer<THostView> guard(&pane);
+    // A listing under way ends first: this one then shows the folder as it is now.
+    if (!WaitWhileListing(guard)) {
+        if (!guard)
+            throw std::runtime_error("The host view was closed while its folder was listed");
+        guard->Refresh(); // not connected: nothing is listed
         return;
     }
     const std::string folder = pane.GetFolder();
     const int logBefore = pane.LogEntries().Count();
-    QPointer<THostView> guard(&pane);
     pane.UncacheFolder(folder);
     if (pane.ChangeFolderAndWait(folder))
         return;
@@ -279,7 +311,39 @@ void TMainAutomationTarget::RefreshFolder()
 void TMainAutomationTarget::CreateFolder(const std::string& FolderName)
 {
     RefuseLineBreak(FolderName);
-    Pane().CreateFolder(FolderName, false);
+    THostView& pane = Pane();
+    if (!pane.Connected())
+        throw std::runtime_error("CreateFolder needs a connection: call ConnectTo first.");
+    RefuseWhileTransferring(pane, "CreateFolder");
+    // The call answers once the server has: made, or refused with its reply.
+    const int logBefore = pane.LogEntries().Count();
+    QPointer<THostView> guard(&pane);
+    QEventLoop loop;
+    std::optional<bool> made;
+    const std::shared_ptr<void> heard = pane.CreateFolderHeard(FolderName, [&made, &loop](bool Made) {
+        made = Made;
+        loop.quit();
+    });
+    if (!made && guard) {
+        connect(guard.data(), &THostView::StateChanged, &loop, [&guard, &loop] {
+            if (!guard->Connected())
+                loop.quit();
+        });
+        connect(guard.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        if (guard->Connected())
+            loop.exec();
+    }
+    // The folder is listed again behind the command: the call returns with it shown.
+    if (made == true) {
+        WaitWhileListing(guard);
+        return;
+    }
+    if (!guard)
+        throw std::runtime_error("The host view was closed before the server made " + FolderName);
+    if (!made)
+        throw std::runtime_error("The connection closed before the server made " + FolderName);
+    throw std::runtime_error("Cannot create " + FolderName + ": "
+                             + LastServerRefusal(*guard, logBefore, "the server refused it"));
 }
 void TMainAutomationTarget::SelectItem(int32_t Index, bool Selected)
 {
@@ -310,12 +374,14 @@ double TMainAutomationTarget::ItemDate(int32_t Index)
 }
 void TMainAutomationTarget::DeleteSelectedItems(bool Confirm)
 {
+    RefuseWhileTransferring(Pane(), "DeleteSelectedItems");
     Pane().DeleteSelected(Confirm);
 }
 
 void TMainAutomationTarget::RenameItem(int32_t Index, const std::string& NewName)
 {
     RefuseLineBreak(NewName);
+    RefuseWhileTransferring(Pane(), "RenameItem");
     Pane().RenameItem(Pane().GetItemName(CheckedIndex(Index)), NewName);
 }
 

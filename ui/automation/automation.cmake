@@ -5,6 +5,8 @@ add_library(ostrand_ui_automation STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AutomationTarget.h
   ${CMAKE_CURRENT_LIST_DIR}/AutomationService.h
   ${CMAKE_CURRENT_LIST_DIR}/AutomationService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClientRelay.h
+  ${CMAKE_CURRENT_LIST_DIR}/ClientRelay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AutomationWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainAutomationTarget.h

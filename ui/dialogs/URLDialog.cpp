@@ -30,11 +30,13 @@ namespace {
 constexpr TURLPart AllParts[] = {TURLPart::UserName, TURLPart::Password, TURLPart::Host,
                                  TURLPart::Port,     TURLPart::Folder,   TURLPart::FileName};
 
-QLineEdit* PartField(QWidget* parent, const char* name, int maxLength)
+// No field has a length limit of its own: a field would cut a longer text without a
+// word, and the cut address would be used. The URL's split refuses what is too long
+// and the dialog says why.
+QLineEdit* PartField(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
     return edit;
 }
 
@@ -64,7 +66,6 @@ TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, c
     cmboURL->setObjectName(QStringLiteral("cmboURL"));
     cmboURL->setEditable(true);
     cmboURL->setInsertPolicy(QComboBox::NoInsert);
-    cmboURL->lineEdit()->setMaxLength(512);
     cmboURL->setMinimumContentsLength(40);
     for (const std::string& url : options.URLs)
         cmboURL->addItem(QString::fromStdString(url));
@@ -79,12 +80,12 @@ TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, c
     ChkFTPAn->setObjectName(QStringLiteral("ChkFTPAn"));
     ChkHTTP = new QRadioButton(QStringLiteral("HTTP"), gbURLComps);
     ChkHTTP->setObjectName(QStringLiteral("ChkHTTP"));
-    editUserName = PartField(gbURLComps, "editUserName", 256);
-    editPassword = PartField(gbURLComps, "editPassword", 256);
-    editHost = PartField(gbURLComps, "editHost", 512);
-    editPort = PartField(gbURLComps, "editPort", 512);
-    editFolder = PartField(gbURLComps, "editFolder", 512);
-    editFileName = PartField(gbURLComps, "editFileName", 512);
+    editUserName = PartField(gbURLComps, "editUserName");
+    editPassword = PartField(gbURLComps, "editPassword");
+    editHost = PartField(gbURLComps, "editHost");
+    editPort = PartField(gbURLComps, "editPort");
+    editFolder = PartField(gbURLComps, "editFolder");
+    editFileName = PartField(gbURLComps, "editFileName");
     cbUseExplorer = new QCheckBox(QStringLiteral("Open in the transfer manager's browser"), gbURLComps);
     cbUseExplorer->setObjectName(QStringLiteral("cbUseExplorer"));
 
@@ -124,12 +125,20 @@ TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, c
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmURL::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpPage(8); });
 
+    lblProblem = new QLabel(this);
+    lblProblem->setObjectName(QStringLiteral("lblProblem"));
+    lblProblem->setTextFormat(Qt::PlainText);
+    lblProblem->setWordWrap(true);
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(lblProblem, 1);
+    bottomRow->addWidget(buttons);
+
     auto* urlRow = new QFormLayout;
     urlRow->addRow(QStringLiteral("URL:"), cmboURL);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(urlRow);
     layout->addWidget(gbURLComps);
-    layout->addWidget(buttons);
+    layout->addLayout(bottomRow);
     setMinimumWidth(480);
 
     connect(cmboURL, &QComboBox::editTextChanged, this, [this](const QString& text) {
@@ -212,6 +221,7 @@ void TfrmURL::showModel(QLineEdit* sender)
     if (sender)
         sender->setCursorPosition(hostMoved ? sender->text().size() : caret);
     btnOK->setEnabled(FModel.OKEnabled());
+    lblProblem->setText(FModel.Problem());
 }
 
 bool TfrmURL::ChkFTPAnChecked() const

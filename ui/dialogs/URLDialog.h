@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -71,6 +72,8 @@ public:
               *editFolder = nullptr, *editFileName = nullptr;
     QCheckBox* cbUseExplorer = nullptr;
     QPushButton* btnOK = nullptr;
+    // Beside the buttons: why OK is disabled.
+    QLabel* lblProblem = nullptr;
 
 private:
     QLineEdit* partEdit(TURLPart part) const;

@@ -159,9 +159,19 @@ TSecondPass ReadSecondPass(const std::vector<std::string>& Arguments, const std:
             pass.Host = sw.Value;
             pass.HostGiven = true;
             pass.Port = 21;
-            const auto colon = sw.Value.find(':');
-            if (colon != std::string::npos) {
+            // "host:port"; an IPv6 address stands in brackets before its port
+            // ("[::1]:2121"), or alone without them ("::1").
+            size_t colon = sw.Value.find(':');
+            if (!sw.Value.empty() && sw.Value[0] == '[' && sw.Value.find(']') != std::string::npos) {
+                const size_t close = sw.Value.find(']');
+                pass.Host = sw.Value.substr(1, close - 1);
+                colon = close + 1 < sw.Value.size() && sw.Value[close + 1] == ':' ? close + 1 : std::string::npos;
+            } else if (colon != std::string::npos && sw.Value.find(':', colon + 1) != std::string::npos) {
+                colon = std::string::npos;
+            } else if (colon != std::string::npos) {
                 pass.Host = sw.Value.substr(0, colon);
+            }
+            if (colon != std::string::npos) {
                 const std::string port = sw.Value.substr(colon + 1);
                 int value = 0;
                 const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);

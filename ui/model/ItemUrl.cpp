@@ -36,7 +36,8 @@ std::string Build(const TItemUrlParts& p, bool withPassword)
             url += ":" + PercentEncode(p.Password, false);
         url += "@";
     }
-    url += p.Host;
+    // An IPv6 address stands in brackets, so its ":" are not taken for the port's.
+    url += p.Host.find(':') != std::string::npos ? "[" + p.Host + "]" : p.Host;
     if (p.Port != 21)
         url += ":" + std::to_string(p.Port);
     std::string path = p.Path;

@@ -108,9 +108,16 @@ void TURLModel::parse(Sender sender)
 {
     std::string user, password, host, path, file;
     int port = 21;
-    valid_ = ParseURL(url_.toStdString(), DefaultPassword.toStdString(), user, password, host, port, path, file);
-    if (!valid_)
+    std::string why;
+    valid_ = ParseURL(url_.toStdString(), DefaultPassword.toStdString(), user, password, host, port, path, file, &why);
+    problem_.clear();
+    if (!valid_) {
+        // A bare scheme is a URL not typed yet, not a mistake.
+        const QString text = url_.trimmed().toLower();
+        if (!text.isEmpty() && text != QLatin1String("ftp://") && text != QLatin1String("http://"))
+            problem_ = QString::fromStdString(why);
         return;
+    }
     user_ = QString::fromStdString(user);
     password_ = QString::fromStdString(password);
     host_ = QString::fromStdString(host);
@@ -193,7 +200,9 @@ void TURLModel::build(Sender sender)
         folder.prepend(host.mid(slash));
         host.truncate(slash);
     }
-    text += host;
+    // An IPv6 address stands in brackets in the URL, so its ":" are not taken for the port's.
+    const bool v6 = host.contains(u':') && !host.startsWith(u'[');
+    text += v6 ? u'[' + host + u']' : host;
 
     QString& port = edit(TURLPart::Port);
     port = port.trimmed();
@@ -248,6 +257,7 @@ void TURLModel::TypeChosen(TURLType type)
 void TURLModel::Cancelled()
 {
     valid_ = false;
+    problem_.clear();
     user_.clear();
     password_.clear();
     host_.clear();

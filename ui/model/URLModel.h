@@ -35,6 +35,9 @@ public:
     // The password edit shows "*" for its characters.
     bool PasswordEchoHidden() const { return passwordMasked_ && HidePasswords; }
     bool OKEnabled() const { return valid_ && !host_.isEmpty(); }
+    // Why OK is disabled, in a sentence for the user; empty when it is enabled or
+    // nothing has been typed yet.
+    const QString& Problem() const { return problem_; }
 
     // The URL as split by the last parse (what the caller takes after OK).
     bool URLValid() const { return valid_; }
@@ -62,6 +65,7 @@ private:
     bool updating_ = false;
 
     bool valid_ = false;
+    QString problem_;
     QString user_, password_, host_, folder_, fileName_;
     int port_ = 21;
 };

@@ -212,6 +212,17 @@ void TFTPHostConnection::CreateFolder(const std::string& Name, const std::string
     if (FComponent)
         FComponent->CreateFolder(Name, Folder);
 }
+void TFTPHostConnection::CreateFolderFor(const std::string& Name, const std::string& Folder,
+                                         std::shared_ptr<engine::TCommandListener> Listener)
+{
+    if (!FComponent) {
+        if (Listener && Listener->CommandCompleted)
+            Listener->CommandCompleted(nullptr, engine::TFTPCommand::CreateFolder, false, false);
+        return;
+    }
+    engine::TCommandScope scope(*FComponent, std::move(Listener));
+    FComponent->CreateFolder(Name, Folder);
+}
 void TFTPHostConnection::RemoveFolder(const std::string& Name, const std::string& Folder)
 {
     if (FComponent)

@@ -46,6 +46,8 @@ public:
     void ChangeAttributes(const std::string& Name, uint16_t Attr) override;
     void Delete(const std::string& Name) override;
     void CreateFolder(const std::string& Name, const std::string& Folder) override;
+    void CreateFolderFor(const std::string& Name, const std::string& Folder,
+                         std::shared_ptr<engine::TCommandListener> Listener) override;
     void RemoveFolder(const std::string& Name, const std::string& Folder) override;
     void Download(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,
                   uint8_t TransferType, int64_t Size, std::shared_ptr<engine::TCommandListener> Listener) override;

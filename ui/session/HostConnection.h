@@ -70,6 +70,15 @@ public:
     virtual void Delete(const std::string& Name) = 0;
     virtual void CreateFolder(const std::string& Name, const std::string& Folder) = 0;
     virtual void RemoveFolder(const std::string& Name, const std::string& Folder) = 0;
+    // CreateFolder whose end (CommandCompleted, with the MKD's outcome) goes to
+    // Listener, not to this object's handlers. Stand-ins without a server report failure.
+    virtual void CreateFolderFor(const std::string& Name, const std::string& Folder,
+                                 std::shared_ptr<engine::TCommandListener> Listener)
+    {
+        CreateFolder(Name, Folder);
+        if (Listener && Listener->CommandCompleted)
+            Listener->CommandCompleted(nullptr, engine::TFTPCommand::CreateFolder, false, false);
+    }
     // Fetches one file (RemoteFile: its server path) into LocalFile; the download's
     // events (its end above all) go to Listener, not to this object's handlers.
     virtual void Download(const std::string& RemoteFolder, const std::string& RemoteFile, const std::string& LocalFile,

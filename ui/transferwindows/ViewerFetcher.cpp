@@ -17,7 +17,7 @@ std::string TRemoteFile::Address() const
     std::string a = "ftp://";
     if (!UserName.empty())
         a += UserName + "@";
-    a += Host;
+    a += Host.find(':') != std::string::npos ? "[" + Host + "]" : Host; // an IPv6 address
     if (Port != 21)
         a += ":" + std::to_string(Port);
     std::string folder = Folder.empty() || Folder.front() != '/' ? "/" + Folder : Folder;

@@ -41,13 +41,31 @@ void THostEditing::Pump()
 
 void THostEditing::CreateFolder(const std::string& Path)
 {
+    CreateFolderOn(Path, nullptr);
+}
+
+std::shared_ptr<void> THostEditing::CreateFolderHeard(const std::string& Path, std::function<void(bool Made)> Done)
+{
+    auto listener = std::make_shared<engine::TCommandListener>();
+    listener->CommandCompleted = [Done = std::move(Done)](engine::TFTPComponent*, engine::TFTPCommand, bool Success,
+                                                          bool) { Done(Success); };
+    CreateFolderOn(Path, listener);
+    return listener;
+}
+
+void THostEditing::CreateFolderOn(const std::string& Path, std::shared_ptr<engine::TCommandListener> Listener)
+{
     const char sep = FPane.Seperator();
     std::string parent = IncludeSeperator(Path, sep);
     StripLastFolder(parent);
     std::string name = Path.substr(parent.size());
     while (!name.empty() && name.back() == sep)
         name.pop_back();
-    FPane.Connection().CreateFolder(FPane.RemoteFilePath(parent, name), FPane.RemoteFolderPath(parent));
+    if (Listener)
+        FPane.Connection().CreateFolderFor(FPane.RemoteFilePath(parent, name), FPane.RemoteFolderPath(parent),
+                                           std::move(Listener));
+    else
+        FPane.Connection().CreateFolder(FPane.RemoteFilePath(parent, name), FPane.RemoteFolderPath(parent));
     FPane.Refresh();
 }
 

@@ -8,7 +8,13 @@
 #include "ui/views/CustomView.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+namespace engine {
+struct TCommandListener;
+}
 
 namespace ui {
 
@@ -22,6 +28,9 @@ public:
 
     // Path in pane form; the folder is listed again.
     void CreateFolder(const std::string& Path);
+    // The same, and Done hears once whether the server made the folder, when its
+    // command ends, as long as the caller holds what is returned.
+    [[nodiscard]] std::shared_ptr<void> CreateFolderHeard(const std::string& Path, std::function<void(bool Made)> Done);
     // Server paths; the folder is listed again.
     void RenameItem(const std::string& OldName, const std::string& NewName);
     // A caption edited in place: the server is asked to rename the item (the row
@@ -36,6 +45,7 @@ public:
     bool ShowProperties(bool CanChange);
 
 private:
+    void CreateFolderOn(const std::string& Path, std::shared_ptr<engine::TCommandListener> Listener);
     void DeleteItemsTree(const TPaneSelection& Items);
     void Pump();
 

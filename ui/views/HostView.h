@@ -141,6 +141,9 @@ public:
     bool ChangeFolderAndWait(const std::string& Path) override;
     bool UpLevel() override;
     bool CreateFolder(const std::string& Path, bool EditName) override;
+    // Makes the folder; Done hears once whether the server made it, when its command
+    // ends, as long as the caller holds what is returned.
+    [[nodiscard]] std::shared_ptr<void> CreateFolderHeard(const std::string& Path, std::function<void(bool Made)> Done);
     bool DeleteSelected(bool Confirm) override;
     bool ShowProperties() override;
     bool Refresh() override;
@@ -235,6 +238,9 @@ public:
     bool ActionDownloading() const { return FShare.ActionDownloading(); }
     // The pane's queue runs (or waits to run) its items on the pane's connection.
     bool TransfersOnViewConnection() const { return FShare.Lease().QueueOnIt(); }
+    // A transfer has the pane's connection (the queue's items, the pane's own
+    // downloads, or a batch being built): a command the pane sends now waits behind it.
+    bool ConnectionTransferring() const { return TransfersOnViewConnection() || ActionDownloading() || Building(); }
     // The lease on the pane's connection, held by the pane's queue.
     engine::TConnectionLease& Lease() { return FShare.Lease(); }
     // A batch of transfers is being built.

@@ -95,6 +95,11 @@ bool THostView::CreateFolder(const std::string& Path, bool)
     return true;
 }
 
+std::shared_ptr<void> THostView::CreateFolderHeard(const std::string& Path, std::function<void(bool Made)> Done)
+{
+    return FEditing->CreateFolderHeard(Path, std::move(Done));
+}
+
 bool THostView::RenameItem(const std::string& OldName, const std::string& NewName)
 {
     FEditing->RenameItem(OldName, NewName);

@@ -212,6 +212,35 @@ TEST(DataReplies, PasvAddressAndPort)
     }
 }
 
+TEST(DataReplies, ExtendedPassiveReplyNamesThePortOnly)
+{
+    const struct {
+        const char* reply;
+        int port; // 0: refused
+    } cases[] = {
+        {"229 Entering Extended Passive Mode (|||51234|)", 51234},
+        {"229 Entering Extended Passive Mode (!!!6446!)", 6446},
+        {"229 (|||1|)", 1},
+        {"229 (|||65535|)", 65535},
+        {"229 (|||65536|)", 0},
+        {"229 (|||0|)", 0},
+        {"229 (|||51234)", 0},
+        {"229 (||51234|)", 0},
+        {"229 (|1|1|51234|)", 0},
+        {"229 (1112|)", 0},
+        {"229 Entering Extended Passive Mode", 0},
+        {"229 (|||99999999999999999999|)", 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.reply);
+        uint16_t port = 0;
+        ASSERT_EQ(ParseEpsvReply(k.reply, port), k.port != 0);
+        if (k.port != 0) {
+            EXPECT_EQ(port, k.port);
+        }
+    }
+}
+
 TEST(DataReplies, SizeAnnouncedByThePreliminaryReply)
 {
     const std::string local = "/home/me/Down Loads/F.bin";

@@ -29,6 +29,7 @@ void parseLine(const std::string& line)
     uint16_t port = 0;
     ParsePasvReply(line, "127.0.0.1", address, port);
     ParsePasvReply(line, "", address, port);
+    ParseEpsvReply(line, port);
     volatile int64_t size = AnnouncedTransferSize(line, "/tmp/f.bin");
     (void)size;
     touch(FolderFromPWDReply(line));

@@ -147,6 +147,31 @@ TEST_F(CommandLineTransfers, NamedDownloadsArriveIntactAndTheRunEndsWithZero)
     EXPECT_LT(std::chrono::duration_cast<std::chrono::hours>(age).count(), 1);
 }
 
+TEST_F(CommandLineTransfers, AnIPv6AddressInBracketsConnectsAndDownloads)
+{
+    if (const std::string why = RealFtpServer::NoIPv6LoopbackReason(); !why.empty())
+        GTEST_SKIP() << why;
+    server = RealFtpServer::startOnIPv6Loopback();
+    std::ofstream(server->root() / "big.bin", std::ios::binary) << big;
+    // Listings and files travel on extended passive (EPSV) connections over IPv6,
+    // and on extended active (EPRT) ones with passive mode off.
+    for (const char* passive : {"1", "0"}) {
+        SCOPED_TRACE(std::string("UsePASVMode=") + passive);
+        QFile ini(Path("o.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[General]\nNotifyTransfers=0\n[Connection]\nShowManager=0\nPromptForPass=0\n"
+                             "Retries=1\nRetryDelay=1\nTransferMode=2\nUsePASVMode=")
+                  + passive + "\n[Advanced]\nConfirmOverwrites=0\n");
+        ini.close();
+        fs::remove(Local() / "big.bin");
+        ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("big.bin")}, {},
+                      QStringLiteral("[::1]:%1").arg(server->port())),
+                  0)
+            << server->log();
+        EXPECT_EQ(Bytes(Local() / "big.bin"), big);
+    }
+}
+
 TEST_F(CommandLineTransfers, WildcardNamesAreSelectedAfterTheListingAndDownloaded)
 {
     ASSERT_EQ(Run(Password(server->password()) + QStringList{QStringLiteral("-r"), QStringLiteral("*.bin")}), 0)

@@ -493,6 +493,28 @@ TEST_F(MainWindowServer, ConnectToUrlQueuesNamedFilesOrConnectsAPane)
     answers = {platform::mrYes};
 }
 
+TEST_F(MainWindowServer, ConnectToUrlReachesAnIPv6AddressInBrackets)
+{
+    if (const std::string why = RealFtpServer::NoIPv6LoopbackReason(); !why.empty())
+        GTEST_SKIP() << why;
+    server = RealFtpServer::startOnIPv6Loopback();
+    std::ofstream(server->root() / "v6.txt") << "over IPv6";
+    url = QStringLiteral("ftp://%1:%2@[::1]:%3/")
+              .arg(QString::fromStdString(server->user()), QString::fromStdString(server->password()))
+              .arg(server->port());
+    Find<QAction>("mnuConnectURL")->trigger();
+    THostView* pane = window->CurrentHostView();
+    auto listed = [&] {
+        for (int row = 0; row < pane->RowCount(); ++row)
+            if (pane->GetItemName(row) == "v6.txt")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Connected() && !pane->Busy() && listed(); }, 20000))
+        << server->log();
+    answers = {platform::mrYes};
+}
+
 } // namespace
 
 namespace {

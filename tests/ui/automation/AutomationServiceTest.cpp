@@ -178,9 +178,16 @@ TEST_F(AutomationServiceTest, CreateBindsTheClientAndGivesUpTheName)
     EXPECT_EQ(service->Client(), client->baseService());
     EXPECT_FALSE(server->interface()->isServiceRegistered(ui::TAutomationService::ServiceName));
 
-    // Another peer is refused, also for Create.
+    // Another peer is refused. Its Create asks the bus for a process of its own: this
+    // bus can start none, and the call fails saying so (the end-to-end test of two
+    // clients sees it served).
     EXPECT_EQ(member(*other, "ItemCount").errorName(), "org.freedesktop.DBus.Error.AccessDenied");
-    EXPECT_EQ(create(*other, serverUnique()).errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+    const QDBusMessage relayed = create(*other, serverUnique());
+    EXPECT_EQ(relayed.errorName(), ui::TAutomationService::UnexpectedError);
+    EXPECT_TRUE(relayed.errorMessage().startsWith("Cannot start a process for this client"))
+        << relayed.errorMessage().toStdString();
+    EXPECT_EQ(member(*other, "ItemCount").errorName(), ui::TAutomationService::UnexpectedError);
+    EXPECT_EQ(service->Client(), client->baseService());
 }
 
 TEST_F(AutomationServiceTest, MembersReachTheTargetAndFailuresBecomeErrors)

@@ -1,7 +1,10 @@
 #include "ui/dialogs/URLDialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -210,6 +213,80 @@ TEST_F(URLDialog, EveryControlHasItsOwnAccessibleName)
     EXPECT_EQ(UnclearAccessibleNames(dlg).join(u'\n').toStdString(), "");
     EXPECT_EQ(AccessibleNameOf(dlg.editHost), QStringLiteral("Host:"));
     EXPECT_EQ(AccessibleNameOf(dlg.editPort), QStringLiteral("Port"));
+}
+
+} // namespace
+
+namespace {
+
+// What the user may type that cannot be opened: OK stays disabled and the reason
+// shows beside it; nothing typed is cut.
+TEST_F(URLDialog, AURLThatCannotBeOpenedSaysWhyBesideOK)
+{
+    TfrmURL dlg(options, host);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_TRUE(dlg.lblProblem->text().isEmpty()); // nothing typed yet is no mistake
+    struct Row {
+        const char* url;
+        const char* reason; // a part of the text shown
+    };
+    const Row rows[] = {
+        {"sftp://example.org/", "not sftp://"},
+        {"ftps://example.org/", "not ftps://"},
+        {"ftp://example.org:0/", "from 1 to 65535, not \"0\""},
+        {"ftp://example.org:65536/", "not \"65536\""},
+        {"ftp://example.org:99999/", "not \"99999\""},
+        {"ftp://example.org:abc/", "not \"abc\""},
+        {"ftp://fe80::1/", "in brackets"},
+    };
+    for (const Row& row : rows) {
+        dlg.cmboURL->lineEdit()->selectAll();
+        QTest::keyClicks(dlg.cmboURL->lineEdit(), row.url);
+        EXPECT_FALSE(dlg.btnOK->isEnabled()) << row.url;
+        EXPECT_TRUE(dlg.lblProblem->text().contains(QLatin1String(row.reason)))
+            << row.url << ": " << dlg.lblProblem->text().toStdString();
+    }
+    dlg.cmboURL->lineEdit()->selectAll();
+    QTest::keyClicks(dlg.cmboURL->lineEdit(), "ftp://bob:pw@[::1]:2121/pub/");
+    EXPECT_TRUE(dlg.btnOK->isEnabled());
+    EXPECT_TRUE(dlg.lblProblem->text().isEmpty()) << dlg.lblProblem->text().toStdString();
+    EXPECT_EQ(dlg.editHost->text(), "::1");
+    EXPECT_EQ(dlg.editPort->text(), "2121");
+    EXPECT_EQ(dlg.lblProblem->textFormat(), Qt::PlainText);
+}
+
+// A pasted address whose folder is longer than a path may be is kept whole and
+// refused with its length; one that fits is taken whole, not cut to a fixed length.
+TEST_F(URLDialog, ALongURLIsKeptWholeAndRefusedWhenItDoesNotFit)
+{
+    TfrmURL dlg(options, host);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto paste = [&](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        dlg.cmboURL->lineEdit()->setFocus();
+        dlg.cmboURL->lineEdit()->selectAll();
+        QTest::keyClick(dlg.cmboURL->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    };
+    const QString tooLong = QStringLiteral("ftp://example.org/") + QString(2100, u'd') + QStringLiteral("/f.txt");
+    paste(tooLong);
+    EXPECT_EQ(dlg.cmboURL->currentText(), tooLong);
+    EXPECT_FALSE(dlg.btnOK->isEnabled());
+    EXPECT_TRUE(dlg.lblProblem->text().contains(QLatin1String("too long"))) << dlg.lblProblem->text().toStdString();
+
+    // 2,005 characters: once cut to 512 without a word, and the cut address used.
+    const QString fits = QStringLiteral("ftp://example.org/") + QString(1981, u'd') + QStringLiteral("/f.txt");
+    ASSERT_EQ(fits.size(), 2005);
+    paste(fits);
+    ASSERT_TRUE(dlg.btnOK->isEnabled()) << dlg.lblProblem->text().toStdString();
+    EXPECT_EQ(dlg.cmboURL->currentText(), fits);
+    EXPECT_EQ(dlg.editFolder->text(), QStringLiteral("/") + QString(1981, u'd') + QStringLiteral("/"));
+    EXPECT_EQ(dlg.editFileName->text(), "f.txt");
+    QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+    EXPECT_EQ(dlg.Outcome(), TURLOutcome::FtpConnect);
+    EXPECT_EQ(dlg.Model().Folder().size(), 1983);
+    EXPECT_EQ(dlg.Model().FileName(), "f.txt");
 }
 
 } // namespace

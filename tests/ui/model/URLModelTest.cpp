@@ -120,6 +120,22 @@ TEST(URLModel, TypedTextSetsTypeAndParts)
     }
 }
 
+// An IPv6 address keeps its brackets when a part is edited: without them its ":"
+// would be taken for the port's and the URL refused.
+TEST(URLModel, AnIPv6HostKeepsItsBracketsWhenAPartChanges)
+{
+    TURLModel m = Started();
+    m.URLTextChanged(QStringLiteral("ftp://[::1]:2121/"));
+    ASSERT_TRUE(m.OKEnabled()) << m.Problem().toStdString();
+    EXPECT_EQ(m.Host(), "::1");
+    m.PartEdited(TURLPart::Folder, QStringLiteral("/pub"));
+    EXPECT_EQ(m.URLText(), "ftp://[::1]:2121/pub/");
+    EXPECT_TRUE(m.OKEnabled()) << m.Problem().toStdString();
+    m.PartEdited(TURLPart::Host, QStringLiteral("fe80::2"));
+    EXPECT_EQ(m.URLText(), "ftp://[fe80::2]:2121/pub/");
+    EXPECT_EQ(m.Port(), 2121);
+}
+
 TEST(URLModel, HiddenPasswordNeverShowsInTheText)
 {
     TURLModel m = Started(true);

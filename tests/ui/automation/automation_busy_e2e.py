@@ -1,0 +1,161 @@
+#!/usr/bin/python3
+"""Automation calls while a download has the pane's connection: the program started
+by the session bus, driven by a real bus client against a throttled pyftpdlib.
+
+    automation_busy_e2e.py OSTRAND_BINARY PYFTPD_SERVER_SCRIPT
+
+Run inside its own session bus whose XDG_DATA_HOME is a test folder (the ctest
+command does that). Prints one line per check and "N passed, N failed" last.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import dbus
+import dbus.mainloop.glib
+from gi.repository import GLib
+
+NAME = "org.teluran.Ostrand"
+PATH = "/org/teluran/Ostrand"
+LONG = 120
+# Shorter than the bus's own reply time-out: a call that waits behind the transfer
+# fails the check with NoReply instead of hanging the test.
+SHORT = 15
+
+results = {"passed": 0, "failed": 0}
+
+
+def check(what, ok, detail=""):
+    results["passed" if ok else "failed"] += 1
+    print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail and not ok else ""), flush=True)
+
+
+def run_loop_until(condition, seconds):
+    # The limit only ends a test that would otherwise hang; every wait is for an event.
+    loop = GLib.MainLoop()
+    deadline = time.monotonic() + seconds
+
+    def tick():
+        if condition() or time.monotonic() > deadline:
+            loop.quit()
+            return False
+        return True
+
+    GLib.timeout_add(20, tick)
+    loop.run()
+    return condition()
+
+
+def start_ftp_server(script, root, *extra):
+    port_file = os.path.join(root, "..", "port")
+    proc = subprocess.Popen(["/usr/bin/python3", script, "--root", root, "--user", "tester",
+                             "--password", "pw", "--port-file", port_file, *extra])
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and proc.poll() is None:
+        if os.path.exists(port_file):
+            with open(port_file) as f:
+                return proc, int(f.read().split()[0])
+        time.sleep(0.05)
+    raise RuntimeError("the FTP server did not start")
+
+
+def call_error(action):
+    """The bus error name and message of a call, or None when it succeeded."""
+    try:
+        action()
+        return None
+    except dbus.DBusException as e:
+        return e.get_dbus_name(), e.get_dbus_message()
+
+
+def main(binary, ftpd_script):
+    work = tempfile.mkdtemp(prefix="ostrand-automation-busy-")
+    root = os.path.join(work, "root")
+    os.makedirs(root)
+    # At 20 KB/s this takes minutes: the checks below run while it is under way.
+    with open(os.path.join(root, "slow.bin"), "wb") as f:
+        f.write(os.urandom(4 * 1024 * 1024))
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    os.environ["OSTRAND_WRITABLE_DIR"] = os.path.join(work, "config")
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+
+    subprocess.run([binary, "-REGSERVER"], timeout=60, check=True)
+    ftpd, port = start_ftp_server(ftpd_script, root, "--send-limit", "20480")
+    try:
+        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+        bus = dbus.SessionBus(private=True)
+        bus.set_exit_on_disconnect(False)
+        bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "ReloadConfig", "", [])
+        obj = bus.get_object(NAME, PATH)
+        lifetime = dbus.Interface(obj, NAME + ".Lifetime")
+        ostrand = dbus.Interface(obj, NAME)
+        lifetime.Create()
+        events = []
+        for signal in ["OnLoggedIn", "OnItemCompleted", "OnAllItemsCompleted", "OnProgress"]:
+            obj.connect_to_signal(signal, lambda *args, s=signal: events.append((s, list(args))),
+                                  dbus_interface=NAME + ".Events")
+        lifetime.Advise()
+
+        ostrand.ConnectTo("127.0.0.1", port, "tester", "pw", "", "/", timeout=LONG)
+        names = []
+
+        def listed():
+            try:
+                names[:] = [str(ostrand.ItemName(i)) for i in range(int(ostrand.ItemCount()))]
+            except dbus.DBusException:
+                return False
+            return "slow.bin" in names
+
+        check("the folder is listed", run_loop_until(listed, 60), names)
+        ostrand.SelectItem(names.index("slow.bin"), True)
+        ostrand.Download(downloads, timeout=LONG)
+        check("the download is under way",
+              run_loop_until(lambda: any(e[0] == "OnProgress" and int(e[1][1]) > 0 for e in events), 60))
+
+        # Calls that need the connection for themselves fail at once, saying why.
+        for what, action in (("RefreshFolder", lambda: ostrand.RefreshFolder(timeout=SHORT)),
+                             ("CreateFolder", lambda: ostrand.CreateFolder("made", timeout=SHORT)),
+                             ("RenameItem", lambda: ostrand.RenameItem(names.index("slow.bin"), "renamed.bin",
+                                                                       timeout=SHORT))):
+            error = call_error(action)
+            check(what + " during the download fails at once as busy",
+                  error is not None and error[0] == NAME + ".Error.Unexpected" and "busy" in error[1], error)
+        # Calls that need no server answer as ever.
+        check("ItemCount answers during the download", int(ostrand.ItemCount(timeout=SHORT)) == len(names))
+
+        # Stopping the download drops nothing that was reported done.
+        events.clear()
+        ostrand.Abort(timeout=SHORT)
+        check("Abort ends the download", run_loop_until(
+            lambda: any(e[0] == "OnItemCompleted" for e in events), 60), events)
+        check("no folder was made while the call said busy", not os.path.exists(os.path.join(root, "made")))
+        check("nothing was renamed", os.path.exists(os.path.join(root, "slow.bin")))
+
+        # With the connection free, CreateFolder answers once the server has made it.
+        error = call_error(lambda: ostrand.CreateFolder("made", timeout=LONG))
+        check("CreateFolder on a free connection succeeds", error is None, error)
+        check("the folder is there when the call returns", os.path.isdir(os.path.join(root, "made")))
+        error = call_error(lambda: ostrand.CreateFolder("made", timeout=LONG))
+        check("CreateFolder of a folder that exists fails with the server's reply",
+              error is not None and error[0] == NAME + ".Error.Unexpected" and "550" in error[1], error)
+        error = call_error(lambda: ostrand.RefreshFolder(timeout=LONG))
+        check("RefreshFolder on a free connection succeeds", error is None, error)
+        check("the new folder is listed", "made" in [str(ostrand.ItemName(i)) for i in range(int(ostrand.ItemCount()))])
+        lifetime.Release()
+        bus.close()
+    finally:
+        ftpd.kill()
+        ftpd.wait()
+        subprocess.run([binary, "-UNREGSERVER"], timeout=60)
+        subprocess.run(["rm", "-rf", work])
+    print(f"{results['passed']} passed, {results['failed']} failed")
+    return 0 if results["failed"] == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
