@@ -2,6 +2,7 @@
 
 #include "controls/widgets/Animate.h"
 #include "engine/files/DebugLog.h"
+#include "engine/transfer/ConnectionLease.h"
 #include "ui/session/Connections.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/transfer/ProgressFigures.h"
@@ -324,9 +325,12 @@ void TfrmTransfer::InstallHandlers(TTransferItems* Queue)
         if (live(q))
             self->LogLine(Sender, Text, Type);
     };
-    Queue->OnItemAdded = [lists](TTransferItems* q, TTransferItem* i) {
+    Queue->OnItemAdded = [self, live, lists](TTransferItems* q, TTransferItem* i) {
         if (TTransferLists* l = lists())
             l->ItemAdded(q, i);
+        // A walk adds files while one runs: the run's count and total follow.
+        if (live(q) && self->Shown_ == q)
+            self->ShowRunGrown(q->FirstInState(engine::isBusy));
     };
     Queue->OnItemStateChanged = [lists](TTransferItems* q, TTransferItem* i) {
         if (TTransferLists* l = lists())
@@ -462,6 +466,7 @@ void TfrmTransfer::ShowProgress()
     in.RunElapsedMs = queue->ElapsedTicks();
     in.CompletedCount = queue->CompletedCount;
     in.PendingCount = queue->GetStateCount(engine::isPending);
+    in.MoreToCome = queue->Lease() && queue->Lease()->Building();
     const TProgressTexts t = ProgressTexts(in);
 
     FileName_ = QString::fromStdString(t.FileName);
@@ -482,6 +487,17 @@ void TfrmTransfer::ShowProgress()
     ShowCaption();
     if (Host_.ShowStatus)
         Host_.ShowStatus(t.Status);
+}
+
+void TfrmTransfer::ShowRunGrown(TTransferItem* Running)
+{
+    // Nothing shown yet, or figures about to be shown (they count the new files).
+    if (!Running || !HasCaption_ || tmrShow->isActive())
+        return;
+    const QElapsedTimer lastShown = LastShown_;
+    ShowItem_ = Running;
+    ShowProgress();
+    LastShown_ = lastShown;
 }
 
 void TfrmTransfer::ShowCaption()

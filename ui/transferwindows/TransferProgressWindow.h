@@ -90,6 +90,9 @@ private:
     // Shows the figures of the item UpdateProgress was last given, when it is still
     // in the shown queue.
     void ShowProgress();
+    // Files were added to the shown run while Running runs: its count and totals are
+    // shown again now, without holding back the next figures.
+    void ShowRunGrown(engine::TTransferItem* Running);
     // The file's name in the room its label has, shortened in the middle when longer.
     void ShowFileName();
     void RefillLog();
