@@ -273,6 +273,7 @@ void TfrmTransfer::DetachList(TTransferItems* Queue)
     {
         QSignalBlocker block(tcHosts);
         tcHosts->removeTab(tab);
+        ShowTabTexts();
     }
     Waiting_.erase(std::remove(Waiting_.begin(), Waiting_.end(), Queue), Waiting_.end());
     // The handlers stay: without a tab they only keep the manager's lists in step
@@ -280,10 +281,21 @@ void TfrmTransfer::DetachList(TTransferItems* Queue)
     tcHostsChange();
 }
 
+void TfrmTransfer::ShowTabTexts()
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < tcHosts->count(); ++i)
+        captions.push_back(QueueAt(i) ? QueueAt(i)->Caption() : std::string());
+    const std::vector<std::string> texts = DistinctTabTexts(captions);
+    for (int i = 0; i < tcHosts->count(); ++i)
+        if (tcHosts->tabText(i).toStdString() != texts[i])
+            tcHosts->setTabText(i, QString::fromStdString(texts[i]));
+}
+
 void TfrmTransfer::QueueCaptionChanged(TTransferItems* Queue)
 {
-    if (const int tab = TabOf(Queue); tab >= 0)
-        tcHosts->setTabText(tab, QString::fromStdString(Queue->Caption()));
+    if (TabOf(Queue) >= 0)
+        ShowTabTexts();
 }
 
 void TfrmTransfer::ClearHandlers(TTransferItems* Queue)

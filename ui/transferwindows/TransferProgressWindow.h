@@ -85,6 +85,8 @@ private:
     static void ClearHandlers(engine::TTransferItems* Queue);
     int TabOf(const engine::TTransferItems* Queue) const;
     engine::TTransferItems* QueueAt(int Tab) const;
+    // Each host tab's text: its queue's caption, numbered where an earlier tab has it too.
+    void ShowTabTexts();
     bool AnyQueueHasWork() const;
     void ShowCaption();
     // Shows the figures of the item UpdateProgress was last given, when it is still

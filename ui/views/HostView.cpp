@@ -84,7 +84,7 @@ void THostView::CreateListView(QWidget* Parent)
     // Rows set anew come from the listing, which holds the arrivals already.
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FArrivals.Drop(); });
     list->setModel(FModel);
-    SetHostColumnWidths(*list->header(), *list);
+    SetListColumnWidths(*list->header(), *list);
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClick(c); });
     list->OnEditing = [this](int) { return Connected(); };

@@ -477,6 +477,31 @@ TEST_F(WindowsFixture, FilesAddedWhileOneRunsAreCountedAtOnce)
     EXPECT_EQ(inProgress<QLabel>("lblTotalBytes")->text().toStdString(), "500 of 4,000 bytes copied");
 }
 
+// A site reconnected has a second queue with the same caption: both windows' tabs
+// tell them apart, and the number goes when the first one does.
+TEST_F(WindowsFixture, TwoQueuesOfOneSiteHaveTabsToTellThemApart)
+{
+    TTransferItems* first = NewQueue("Slow server");
+    TTransferItem* a = Add(first, "a.bin", 1000);
+    LogIn(a);
+    TTransferItems* second = NewQueue("Slow server");
+    TTransferItem* b = Add(second, "b.bin", 1000);
+    LogIn(b);
+    Pump();
+    const auto texts = [](QTabBar* Tabs) {
+        std::vector<std::string> all;
+        for (int i = 0; i < Tabs->count(); ++i)
+            all.push_back(Tabs->tabText(i).toStdString());
+        return all;
+    };
+    const std::vector<std::string> both{"Slow server", "Slow server (2)"};
+    EXPECT_EQ(texts(inManager<QTabBar>("tcHosts")), both);
+    EXPECT_EQ(texts(inProgress<QTabBar>("tcHosts")), both);
+    delete first;
+    Pump();
+    EXPECT_EQ(texts(inManager<QTabBar>("tcHosts")), std::vector<std::string>{"Slow server"});
+}
+
 TEST_F(WindowsFixture, ABurstOfProgressShowsTheNewestFiguresNotEachOne)
 {
     TTransferItems* q = NewQueue("h");
