@@ -261,6 +261,7 @@ void TfrmTransfer::AttachList(TTransferItems* Queue)
     QSignalBlocker block(tcHosts);
     const int tab = tcHosts->addTab(QString::fromStdString(Queue->Caption()));
     tcHosts->setTabData(tab, QVariant::fromValue(static_cast<void*>(Queue)));
+    ShowTabTexts();
     InstallHandlers(Queue);
     tcHostsChange();
 }
