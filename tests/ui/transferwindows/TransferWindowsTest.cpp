@@ -497,6 +497,12 @@ TEST_F(WindowsFixture, TwoQueuesOfOneSiteHaveTabsToTellThemApart)
     const std::vector<std::string> both{"Slow server", "Slow server (2)"};
     EXPECT_EQ(texts(inManager<QTabBar>("tcHosts")), both);
     EXPECT_EQ(texts(inProgress<QTabBar>("tcHosts")), both);
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/transferwindows");
+    QDir().mkpath(dir);
+    manager->show();
+    inManager<QTabWidget>("MainPageControl")->setCurrentIndex(1);
+    Pump();
+    EXPECT_TRUE(manager->grab().save(dir + "/manager-two-tabs-of-one-site.png"));
     delete first;
     Pump();
     EXPECT_EQ(texts(inManager<QTabBar>("tcHosts")), std::vector<std::string>{"Slow server"});
