@@ -85,27 +85,45 @@ std::int64_t RemainingSeconds(std::int64_t Bytes, std::int64_t Rate)
     return Rate > 0 ? std::max<std::int64_t>(Bytes, 0) / Rate : 0;
 }
 
+bool RateMeasured(std::int64_t ItemElapsedMs, std::int64_t RunElapsedMs)
+{
+    return ItemElapsedMs >= 1000 || RunElapsedMs >= 1000;
+}
+
 TProgressTexts ProgressTexts(const TProgressInput& In)
 {
     TProgressTexts t;
     const std::int64_t total = In.BytesDone + In.BytesLeft;
+    const bool measured = RateMeasured(In.ItemElapsedMs, In.RunElapsedMs);
     const std::int64_t rate =
         TransferRate(In.ItemElapsedMs, In.BytesCopied, In.StartPos, In.RunElapsedMs, In.BytesDone);
-    const std::int64_t totalRemaining = RemainingSeconds(In.BytesLeft, rate);
+    // A time left is told only from a rate measured above zero, and for the run only
+    // once its walk has added everything.
+    const bool currentTold = measured && rate > 0;
+    const bool totalTold = currentTold && !In.MoreToCome;
+    const std::string totalRemaining = FormatDuration(RemainingSeconds(In.BytesLeft, rate));
     t.FileName = In.SourceName;
     t.CurrentBytes = BytesCopiedText(In.BytesCopied, In.Size);
     t.CurrentPercent = PercentDone(In.BytesCopied, In.Size);
     t.CurrentElapsed = FormatDuration(In.ItemElapsedMs / 1000) + " elapsed";
-    t.CurrentRemaining = FormatDuration(RemainingSeconds(In.Size - In.BytesCopied, rate)) + " remaining";
+    if (currentTold)
+        t.CurrentRemaining = FormatDuration(RemainingSeconds(In.Size - In.BytesCopied, rate)) + " remaining";
     t.FileCount = FileCountText(In.CompletedCount, In.PendingCount);
     t.TotalBytes = BytesCopiedText(In.BytesDone, total);
     t.TotalPercent = PercentDone(In.BytesDone, total);
     t.TotalElapsed = FormatDuration(In.RunElapsedMs / 1000) + " elapsed";
-    t.TotalRemaining = FormatDuration(totalRemaining) + " remaining";
-    t.Rate = RateText(rate);
-    t.Status = Format("%d%% Transferred (file %d/%d), %s remaining at %s/sec", t.TotalPercent, In.CompletedCount + 1,
-                      In.CompletedCount + In.PendingCount + 1, FormatDuration(totalRemaining), t.Rate);
-    t.ShownCaption = Format("%d%% Transferred (%s/sec) - %s", t.TotalPercent, t.Rate, ProgramName);
+    if (totalTold)
+        t.TotalRemaining = totalRemaining + " remaining";
+    if (measured)
+        t.Rate = RateText(rate);
+    t.Status = Format("%d%% Transferred (file %d/%d)", t.TotalPercent, In.CompletedCount + 1,
+                      In.CompletedCount + In.PendingCount + 1);
+    if (totalTold)
+        t.Status += Format(", %s remaining at %s/sec", totalRemaining, t.Rate);
+    else if (measured)
+        t.Status += Format(" at %s/sec", t.Rate);
+    t.ShownCaption = measured ? Format("%d%% Transferred (%s/sec) - %s", t.TotalPercent, t.Rate, ProgramName)
+                              : Format("%d%% Transferred - %s", t.TotalPercent, ProgramName);
     t.HiddenCaption = t.Status + " - " + ProgramName;
     return t;
 }

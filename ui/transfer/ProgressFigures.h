@@ -36,6 +36,9 @@ std::string RowProgressText(std::int64_t BytesCopied, std::int64_t Size);
 std::int64_t TransferRate(std::int64_t ItemElapsedMs, std::int64_t BytesCopied, std::int64_t StartPos,
                           std::int64_t RunElapsedMs, std::int64_t BytesDone);
 
+// Whether TransferRate has measured anything: a whole second of the item or the run.
+bool RateMeasured(std::int64_t ItemElapsedMs, std::int64_t RunElapsedMs);
+
 // Seconds left for Bytes at Rate; 0 without a rate.
 std::int64_t RemainingSeconds(std::int64_t Bytes, std::int64_t Rate);
 
@@ -52,6 +55,7 @@ struct TProgressInput {
     std::int64_t RunElapsedMs = 0;
     int CompletedCount = 0;
     int PendingCount = 0;
+    bool MoreToCome = false; // a walk still adds items to the run: its total is not known
 };
 
 struct TProgressTexts {
@@ -59,13 +63,13 @@ struct TProgressTexts {
     std::string CurrentBytes;     // lblCurrentBytes
     int CurrentPercent = 0;       // pbCurrent
     std::string CurrentElapsed;   // lblCurrentElapsed
-    std::string CurrentRemaining; // lblCurrentRemaining
+    std::string CurrentRemaining; // lblCurrentRemaining; empty until it can be told
     std::string FileCount;        // lblFileCount
     std::string TotalBytes;       // lblTotalBytes
     int TotalPercent = 0;         // pbTotal
     std::string TotalElapsed;     // lblTotalElapsed
-    std::string TotalRemaining;   // lblTotalRemaining
-    std::string Rate;             // the rate text
+    std::string TotalRemaining;   // lblTotalRemaining; empty until it can be told
+    std::string Rate;             // the rate text; empty until measured
     std::string Status;           // the main window's status panel
     std::string ShownCaption;     // the window's caption while it is showing
     std::string HiddenCaption;    // its caption while hidden

@@ -62,4 +62,15 @@ bool HideWhenQueueFinishes(bool Pinned, bool AutoTransfer, bool AnyQueueHasWork)
     return !Pinned && (!AutoTransfer || !AnyQueueHasWork);
 }
 
+std::vector<std::string> DistinctTabTexts(const std::vector<std::string>& Captions)
+{
+    std::vector<std::string> texts;
+    texts.reserve(Captions.size());
+    for (std::size_t i = 0; i < Captions.size(); ++i) {
+        const auto same = std::count(Captions.begin(), Captions.begin() + std::ptrdiff_t(i), Captions[i]);
+        texts.push_back(same == 0 ? Captions[i] : Captions[i] + " (" + std::to_string(same + 1) + ")");
+    }
+    return texts;
+}
+
 } // namespace ui

@@ -4,6 +4,7 @@
 // progress window hides, and which path stands for an item.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -55,5 +56,10 @@ int ClampTabIndex(int Index, int Count);
 // Whether the progress window hides when a queue finishes: never while pinned;
 // otherwise when automatic transfer is off or no queue has work left.
 bool HideWhenQueueFinishes(bool Pinned, bool AutoTransfer, bool AnyQueueHasWork);
+
+// The host tabs' texts for the queues' captions, in tab order: a caption that an
+// earlier tab shows already gets its number among them ("Slow server (2)"), so two
+// queues of one site (a reconnect) can be told apart.
+std::vector<std::string> DistinctTabTexts(const std::vector<std::string>& Captions);
 
 } // namespace ui

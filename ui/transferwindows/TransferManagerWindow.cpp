@@ -2,6 +2,7 @@
 
 #include "platform/config/AppPaths.h"
 #include "platform/config/UserRegistry.h"
+#include "ui/transfer/TransferWindowRules.h"
 #include "ui/transferwindows/ViewerPage.h"
 #include "ui/transferwindows/TransferIcons.h"
 #include "ui/transferwindows/LogPopupMenu.h"
@@ -296,6 +297,7 @@ void TfrmTransferMngr::QueueCreated(TTransferItems* Queue)
         QSignalBlocker block(tcHosts);
         const int tab = tcHosts->addTab(QString::fromStdString(Queue->Caption()));
         tcHosts->setTabData(tab, QVariant::fromValue(static_cast<void*>(Queue)));
+        ShowTabTexts();
     }
     if (first)
         tcHostsChange();
@@ -310,6 +312,7 @@ void TfrmTransferMngr::QueueDestroyed(TTransferItems* Queue)
     {
         QSignalBlocker block(tcHosts);
         tcHosts->removeTab(tab);
+        ShowTabTexts();
     }
     tcHostsChange();
 }
@@ -325,10 +328,21 @@ void TfrmTransferMngr::QueueHasWork(TTransferItems* Queue)
     tcHosts->setCurrentIndex(tab); // the lists follow (tcHostsChange)
 }
 
+void TfrmTransferMngr::ShowTabTexts()
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < tcHosts->count(); ++i)
+        captions.push_back(QueueAt(i) ? QueueAt(i)->Caption() : std::string());
+    const std::vector<std::string> texts = DistinctTabTexts(captions);
+    for (int i = 0; i < tcHosts->count(); ++i)
+        if (tcHosts->tabText(i).toStdString() != texts[i])
+            tcHosts->setTabText(i, QString::fromStdString(texts[i]));
+}
+
 void TfrmTransferMngr::QueueCaptionChanged(TTransferItems* Queue)
 {
-    if (const int tab = TabOf(Queue); tab >= 0)
-        tcHosts->setTabText(tab, QString::fromStdString(Queue->Caption()));
+    if (TabOf(Queue) >= 0)
+        ShowTabTexts();
 }
 
 void TfrmTransferMngr::tcHostsChange()

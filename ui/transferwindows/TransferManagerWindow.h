@@ -116,6 +116,8 @@ private:
     void btnPlayQueueClick();
     void UpdatePopup(bool FromPending);
     engine::TTransferItems* QueueAt(int Tab) const;
+    // Each host tab's text: its queue's caption, numbered where an earlier tab has it too.
+    void ShowTabTexts();
     int TabOf(const engine::TTransferItems* Queue) const;
 
     TTransferWindowsHost& Host_;

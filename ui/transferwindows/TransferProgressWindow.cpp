@@ -2,6 +2,7 @@
 
 #include "controls/widgets/Animate.h"
 #include "engine/files/DebugLog.h"
+#include "engine/transfer/ConnectionLease.h"
 #include "ui/session/Connections.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/transfer/ProgressFigures.h"
@@ -260,6 +261,7 @@ void TfrmTransfer::AttachList(TTransferItems* Queue)
     QSignalBlocker block(tcHosts);
     const int tab = tcHosts->addTab(QString::fromStdString(Queue->Caption()));
     tcHosts->setTabData(tab, QVariant::fromValue(static_cast<void*>(Queue)));
+    ShowTabTexts();
     InstallHandlers(Queue);
     tcHostsChange();
 }
@@ -272,6 +274,7 @@ void TfrmTransfer::DetachList(TTransferItems* Queue)
     {
         QSignalBlocker block(tcHosts);
         tcHosts->removeTab(tab);
+        ShowTabTexts();
     }
     Waiting_.erase(std::remove(Waiting_.begin(), Waiting_.end(), Queue), Waiting_.end());
     // The handlers stay: without a tab they only keep the manager's lists in step
@@ -279,10 +282,21 @@ void TfrmTransfer::DetachList(TTransferItems* Queue)
     tcHostsChange();
 }
 
+void TfrmTransfer::ShowTabTexts()
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < tcHosts->count(); ++i)
+        captions.push_back(QueueAt(i) ? QueueAt(i)->Caption() : std::string());
+    const std::vector<std::string> texts = DistinctTabTexts(captions);
+    for (int i = 0; i < tcHosts->count(); ++i)
+        if (tcHosts->tabText(i).toStdString() != texts[i])
+            tcHosts->setTabText(i, QString::fromStdString(texts[i]));
+}
+
 void TfrmTransfer::QueueCaptionChanged(TTransferItems* Queue)
 {
-    if (const int tab = TabOf(Queue); tab >= 0)
-        tcHosts->setTabText(tab, QString::fromStdString(Queue->Caption()));
+    if (TabOf(Queue) >= 0)
+        ShowTabTexts();
 }
 
 void TfrmTransfer::ClearHandlers(TTransferItems* Queue)
@@ -324,9 +338,12 @@ void TfrmTransfer::InstallHandlers(TTransferItems* Queue)
         if (live(q))
             self->LogLine(Sender, Text, Type);
     };
-    Queue->OnItemAdded = [lists](TTransferItems* q, TTransferItem* i) {
+    Queue->OnItemAdded = [self, live, lists](TTransferItems* q, TTransferItem* i) {
         if (TTransferLists* l = lists())
             l->ItemAdded(q, i);
+        // A walk adds files while one runs: the run's count and total follow.
+        if (live(q) && self->Shown_ == q)
+            self->ShowRunGrown(q->FirstInState(engine::isBusy));
     };
     Queue->OnItemStateChanged = [lists](TTransferItems* q, TTransferItem* i) {
         if (TTransferLists* l = lists())
@@ -469,6 +486,7 @@ void TfrmTransfer::ShowProgress()
         queue->CompletedCount + queue->GetStateCount(engine::isBusy) + queue->GetStateCount(engine::isPending);
     in.CompletedCount = before;
     in.PendingCount = std::max(files - before - 1, 0);
+    in.MoreToCome = queue->Lease() && queue->Lease()->Building();
     const TProgressTexts t = ProgressTexts(in);
 
     FileName_ = QString::fromStdString(t.FileName);
@@ -489,6 +507,17 @@ void TfrmTransfer::ShowProgress()
     ShowCaption();
     if (Host_.ShowStatus)
         Host_.ShowStatus(t.Status);
+}
+
+void TfrmTransfer::ShowRunGrown(TTransferItem* Running)
+{
+    // Nothing shown yet, or figures about to be shown (they count the new files).
+    if (!Running || !HasCaption_ || tmrShow->isActive())
+        return;
+    const QElapsedTimer lastShown = LastShown_;
+    ShowItem_ = Running;
+    ShowProgress();
+    LastShown_ = lastShown;
 }
 
 void TfrmTransfer::ShowCaption()

@@ -85,11 +85,16 @@ private:
     static void ClearHandlers(engine::TTransferItems* Queue);
     int TabOf(const engine::TTransferItems* Queue) const;
     engine::TTransferItems* QueueAt(int Tab) const;
+    // Each host tab's text: its queue's caption, numbered where an earlier tab has it too.
+    void ShowTabTexts();
     bool AnyQueueHasWork() const;
     void ShowCaption();
     // Shows the figures of the item UpdateProgress was last given, when it is still
     // in the shown queue.
     void ShowProgress();
+    // Files were added to the shown run while Running runs: its count and totals are
+    // shown again now, without holding back the next figures.
+    void ShowRunGrown(engine::TTransferItem* Running);
     // The file's name in the room its label has, shortened in the middle when longer.
     void ShowFileName();
     void RefillLog();

@@ -37,7 +37,7 @@ void SaveHeaderColumnWidths(const QHeaderView* Header, platform::UserRegistry& R
     SaveListColumnWidths(SectionSizes(Header), Registry, ColumnWidthsSection, ColumnNameFormat(Host));
 }
 
-void SetHostColumnWidths(QHeaderView& Header, const QWidget& List)
+void SetListColumnWidths(QHeaderView& Header, const QWidget& List)
 {
     // Never narrower than it always was.
     const double widest = QDate(1899, 12, 30).daysTo(QDate(2026, 12, 28)) + (23 * 60 + 58) / 1440.0;

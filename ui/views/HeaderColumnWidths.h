@@ -11,8 +11,9 @@ namespace ui {
 // A width that is missing from the registry leaves the column as it is.
 void LoadHeaderColumnWidths(QHeaderView* Header, const platform::UserRegistry& Registry, bool Host);
 void SaveHeaderColumnWidths(const QHeaderView* Header, platform::UserRegistry& Registry, bool Host);
-// The host list's first widths; the date column is wide enough for a date and time
-// in the locale's short form with the widest digits (List's font and style decide).
-void SetHostColumnWidths(QHeaderView& Header, const QWidget& List);
+// A list's first widths (the host's and the local one's have the same columns); the
+// date column is wide enough for a date and time in the locale's short form with
+// the widest digits (List's font and style decide).
+void SetListColumnWidths(QHeaderView& Header, const QWidget& List);
 
 } // namespace ui

@@ -29,10 +29,14 @@ void THostConnectionShare::ShareConnectionWithQueue()
     FLease.SingleConnectionSetting = [this] { return FPane.Options().SingleConnectionsOnly; };
     FLease.OnQueueMayGo = [this] { StartQueue(); };
     // A walk or a folder waiting for the connection looks again.
-    FLease.OnPaneMayGo = [this] { emit FPane.StateChanged(); };
+    FLease.OnPaneMayGo = [this] {
+        PostDisconnectCheck();
+        emit FPane.StateChanged();
+    };
     // The commands that wait for the connection follow (a state report once the
     // queue's step is over).
     FLease.OnQueueOnItChanged = [this](bool) {
+        PostDisconnectCheck();
         QTimer::singleShot(0, &FPane, [this] { ReportSelectionState(usRefresh); });
     };
     // An item logged in on the pane's connection: its next listing works.
@@ -61,6 +65,18 @@ engine::TTransferItems* THostConnectionShare::EngineQueue() const
 bool THostConnectionShare::QueueHasWork() const
 {
     return FQueue && FQueue->HasWork();
+}
+
+bool THostConnectionShare::QueueRunsOnConnection() const
+{
+    const engine::TTransferItems* queue = EngineQueue();
+    return FLease.QueueOnIt() && queue && queue->GetStateCount(engine::isBusy) > 0;
+}
+
+void THostConnectionShare::PostDisconnectCheck()
+{
+    // After the queue's step is over: its next item may be logging in already.
+    QTimer::singleShot(0, &FPane, [this] { FPane.DisconnectOnceQueueLetsGo(); });
 }
 
 void THostConnectionShare::ReleaseQueue()

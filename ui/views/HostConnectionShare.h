@@ -35,6 +35,11 @@ public:
     engine::TTransferItems* EngineQueue() const;
     TPaneQueue* Queue() const { return FQueue; } // null while the pane has none
     bool QueueHasWork() const;                   // items pending or running in the pane's queue
+    // An item of the queue runs (or logs in) on the pane's connection now.
+    bool QueueRunsOnConnection() const;
+    // The pane looks again, from the event loop, whether a disconnect put off while
+    // the queue ran on the connection can end now.
+    void PostDisconnectCheck();
     // The pane lets go of its queue (disconnected, or going): the next use makes another.
     void ReleaseQueue();
     // The tab is closing: nothing more is queued or started, what waits is cancelled

@@ -84,7 +84,7 @@ void THostView::CreateListView(QWidget* Parent)
     // Rows set anew come from the listing, which holds the arrivals already.
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FArrivals.Drop(); });
     list->setModel(FModel);
-    SetHostColumnWidths(*list->header(), *list);
+    SetListColumnWidths(*list->header(), *list);
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this](int c) { ColumnClick(c); });
     list->OnEditing = [this](int) { return Connected(); };
@@ -296,6 +296,7 @@ void THostView::FTPError(int32_t Code, const std::string& Desc)
 
 void THostView::FTPLoggedIn()
 {
+    FDisconnectPutOff = false;
     FLogIn.End();
     QPointer<THostView> self(this);
     ReportState(usLoggedIn);
@@ -323,10 +324,27 @@ void THostView::FTPDisconnect()
     if (!alive)
         return;
     AddLog("Disconnected", engine::TLogType::Info);
-    if (FShare.QueueHasWork()) {
+    if (FShare.QueueHasWork() && FShare.Lease().ItemsRunOnIt()) {
+        // The queue's next item may log in on the connection again: the pane keeps
+        // what it shows until the queue lets the connection go.
+        FDisconnectPutOff = true;
+        FShare.PostDisconnectCheck();
         emit StateChanged(); // a walk waiting for the connection goes on (and fails)
-        return;              // the queue still needs what the pane shows
+        return;
     }
+    ShowDisconnected();
+}
+
+void THostView::DisconnectOnceQueueLetsGo()
+{
+    if (!FDisconnectPutOff || FConnection->LoggedIn() || FShare.QueueRunsOnConnection())
+        return;
+    ShowDisconnected();
+}
+
+void THostView::ShowDisconnected()
+{
+    FDisconnectPutOff = false;
     QPointer<THostView> self(this);
     // A log-in that met an error ends here: the reason goes before the log is
     // cleared and the tab may close. (The end of the connection a new log-in

@@ -281,6 +281,11 @@ private:
     void FTPCantLogIn();
     void FTPConnect();
     void FTPDisconnect();
+    // The pane shows itself disconnected: the log written out, rows, tree and queue let go.
+    void ShowDisconnected();
+    // A disconnect put off while the queue's items ran on the connection ends once
+    // nothing of the queue runs there and nobody logged in on it again.
+    void DisconnectOnceQueueLetsGo();
     void FTPError(int32_t Code, const std::string& Desc);
     void FTPFolderReply(const std::string& Folder, uint8_t ReplyType, bool Result);
     void FTPLoggedIn();
@@ -306,6 +311,7 @@ private:
     TBoundedLog<engine::TLogType> FLog;
     TRemotePathStyle FStyle;
     bool FBusy = false;
+    bool FDisconnectPutOff = false; // the connection went while the queue's items ran on it
     // Who uses the connection (the queue, a folder opened, a walk's listing, the
     // batch being built, the action downloads), and the pane's queue.
     THostConnectionShare FShare;

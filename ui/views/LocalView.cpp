@@ -12,6 +12,7 @@
 #include "ui/model/RemoteListModel.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/views/FolderRowsModel.h"
+#include "ui/views/HeaderColumnWidths.h"
 #include "ui/views/HostListView.h"
 #include "ui/views/LocalFileOps.h"
 #include "ui/views/ShellItemMenu.h"
@@ -117,6 +118,7 @@ void TLocalView::CreateListView(QWidget* Parent)
     connect(FRows, &QAbstractItemModel::dataChanged, this, [this] { RowsChanged(); });
     NewFileModel();
     list->setModel(FRows);
+    SetListColumnWidths(*list->horizontalHeader(), *list);
     list->sortByColumn(0, Qt::AscendingOrder);
     AttachListView(list);
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) { ListViewContextMenu(At); });

@@ -17,6 +17,15 @@ void TStatusPanel::SetText(const QString& Text)
         return;
     FText = Text;
     setAccessibleName(Text);
+    if (FPreferredWidth > 0) {
+        // Room for the whole text, with the slack the tool tip's test allows.
+        const QMargins m = contentsMargins();
+        const int needed = fontMetrics().horizontalAdvance(Text) + m.left() + m.right() + 8;
+        if (needed > FPreferredWidth) {
+            FPreferredWidth = needed;
+            updateGeometry();
+        }
+    }
     update(contentsRect());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A pane's status bar: four panels 40, 120 and 160 pixels wide and the rest of
-// the bar (right-aligned). In a narrow pane the first three give way and the
+// A pane's status bar: four panels at least 40, 120 and 160 pixels wide (wider
+// for a longer text) and the rest of the bar (right-aligned). In a narrow pane the first three give way and the
 // panels never overlap; a panel whose text does not fit ends it in an ellipsis and
 // shows it whole as a tool tip.
 #include <QElapsedTimer>
@@ -12,8 +12,9 @@ namespace ui {
 
 // A panel of the bar: as wide as its preferred width when there is room, narrower
 // when there is not (its text then ends in an ellipsis), never over its neighbour.
-// Its size does not follow its text: a new text repaints the panel and nothing
-// else, where a label would have the bar and the window around it laid out again.
+// It grows to fit a longer text and never shrinks back: once it has grown, a new
+// text repaints the panel and nothing else, where a label would have the bar and
+// the window around it laid out again on every change.
 class TStatusPanel final : public QFrame {
     Q_OBJECT
 public:

@@ -110,6 +110,50 @@ TEST_F(ProgressFigures, TextsOfARunningItem)
     EXPECT_EQ(t.HiddenCaption, t.Status + " - Wendrow");
 }
 
+// A rate and a time left are told only once there is one: not in the first second,
+// not from a stalled second, and the run's time left not while a walk still adds files.
+TEST_F(ProgressFigures, NoRateOrTimeLeftIsToldBeforeThereIsOne)
+{
+    struct Case {
+        const char* What;
+        std::int64_t ItemMs, RunMs, Copied;
+        bool MoreToCome;
+        const char* Rate;
+        const char* CurrentRemaining;
+        const char* TotalRemaining;
+        const char* Status;
+        const char* ShownCaption;
+    };
+    const Case cases[] = {
+        {"first second", 400, 400, 360'000, false, "", "", "", "36% Transferred (file 1/1)",
+         "36% Transferred - Wendrow"},
+        {"stalled second", 2'000, 2'000, 0, false, "0 Bytes", "", "", "0% Transferred (file 1/1) at 0 Bytes/sec",
+         "0% Transferred (0 Bytes/sec) - Wendrow"},
+        {"walk still adding", 2'000, 2'000, 400'000, true, "195.31 KB", "0:03 remaining", "",
+         "40% Transferred (file 1/1) at 195.31 KB/sec", "40% Transferred (195.31 KB/sec) - Wendrow"},
+        {"measured", 2'000, 2'000, 400'000, false, "195.31 KB", "0:03 remaining", "0:03 remaining",
+         "40% Transferred (file 1/1), 0:03 remaining at 195.31 KB/sec", "40% Transferred (195.31 KB/sec) - Wendrow"},
+    };
+    for (const Case& c : cases) {
+        ui::TProgressInput in;
+        in.SourceName = "big300M.bin";
+        in.Size = 1'000'000;
+        in.BytesCopied = c.Copied;
+        in.ItemElapsedMs = c.ItemMs;
+        in.BytesDone = c.Copied;
+        in.BytesLeft = 1'000'000 - c.Copied;
+        in.RunElapsedMs = c.RunMs;
+        in.MoreToCome = c.MoreToCome;
+        const ui::TProgressTexts t = ui::ProgressTexts(in);
+        EXPECT_EQ(t.Rate, c.Rate) << c.What;
+        EXPECT_EQ(t.CurrentRemaining, c.CurrentRemaining) << c.What;
+        EXPECT_EQ(t.TotalRemaining, c.TotalRemaining) << c.What;
+        EXPECT_EQ(t.Status, c.Status) << c.What;
+        EXPECT_EQ(t.ShownCaption, c.ShownCaption) << c.What;
+        EXPECT_EQ(t.HiddenCaption, t.Status + " - Wendrow") << c.What;
+    }
+}
+
 TEST_F(ProgressFigures, AFreshRunShowsNoRateAndNoRemainingTime)
 {
     ui::TProgressInput in;
@@ -117,9 +161,9 @@ TEST_F(ProgressFigures, AFreshRunShowsNoRateAndNoRemainingTime)
     const ui::TProgressTexts t = ui::ProgressTexts(in); // a 0-byte file in the run's first second
     EXPECT_EQ(t.CurrentPercent, 0);
     EXPECT_EQ(t.TotalPercent, 0);
-    EXPECT_EQ(t.Rate, "0 Bytes");
-    EXPECT_EQ(t.CurrentRemaining, "0:00 remaining");
-    EXPECT_EQ(t.TotalRemaining, "0:00 remaining");
+    EXPECT_EQ(t.Rate, "");
+    EXPECT_EQ(t.CurrentRemaining, "");
+    EXPECT_EQ(t.TotalRemaining, "");
     EXPECT_EQ(t.FileCount, "File 1 of 1");
 }
 

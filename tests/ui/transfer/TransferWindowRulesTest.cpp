@@ -87,3 +87,12 @@ TEST(TransferWindowRules, DragsTabsAndHiding)
 }
 
 } // namespace
+
+TEST(TransferWindowRules, TabsOfOneSiteAreNumbered)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(ui::DistinctTabTexts(V{}), V{});
+    EXPECT_EQ(ui::DistinctTabTexts(V{"Slow server", "Home"}), (V{"Slow server", "Home"}));
+    EXPECT_EQ(ui::DistinctTabTexts(V{"Slow server", "Home", "Slow server", "Slow server"}),
+              (V{"Slow server", "Home", "Slow server (2)", "Slow server (3)"}));
+}

@@ -416,16 +416,30 @@ TEST_F(WindowsFixture, ProgressWindowShowsTheRunningItemAndTheRunTotals)
     EXPECT_TRUE(inProgress<QPushButton>("btnSkip")->isEnabled());
     EXPECT_EQ(inManager<QTabBar>("tcHosts")->tabText(0), "h");
 
+    // Within the first second nothing is measured yet: no rate and no time left
+    // (a busy machine may be past it; then both are there).
+    const bool firstSecond = q->ElapsedTicks() < 1000 && a->ElapsedTicks() < 1000;
+    if (firstSecond) {
+        EXPECT_EQ(inProgress<QLabel>("lblCurrentRemaining")->text().toStdString(), "");
+        EXPECT_EQ(inProgress<QLabel>("lblTotalRemaining")->text().toStdString(), "");
+    }
+
     // Hidden, the title carries the progress (and so does the program's title).
     const QString hidden = progress()->windowTitle();
-    EXPECT_TRUE(hidden.startsWith("13% Transferred (file 1/2), ")) << hidden.toStdString();
+    if (firstSecond) {
+        EXPECT_EQ(hidden.toStdString(), "13% Transferred (file 1/2) - Wendrow");
+    }
+    EXPECT_TRUE(hidden.startsWith("13% Transferred (file 1/2)")) << hidden.toStdString();
     EXPECT_TRUE(hidden.endsWith(" - Wendrow"));
     EXPECT_EQ(host.appTitle, hidden.toStdString());
     EXPECT_EQ(host.status + " - Wendrow", hidden.toStdString());
 
     progress()->show();
+    if (firstSecond) {
+        EXPECT_EQ(progress()->windowTitle().toStdString(), "13% Transferred - Wendrow");
+    }
     EXPECT_TRUE(
-        QRegularExpression("^13% Transferred \\(.+/sec\\) - Wendrow$").match(progress()->windowTitle()).hasMatch())
+        QRegularExpression("^13% Transferred( \\(.+/sec\\))? - Wendrow$").match(progress()->windowTitle()).hasMatch())
         << progress()->windowTitle().toStdString();
     EXPECT_EQ(host.appTitle, "Wendrow");
     progress()->showMinimized();
@@ -448,6 +462,52 @@ TEST_F(WindowsFixture, ProgressWindowShowsTheRunningItemAndTheRunTotals)
 // Thousands of small files report progress far more often than anyone reads it: the
 // window shows the first figures at once and then the newest when its interval is
 // up, not one set of figures (a layout and a repaint) a report.
+// Files a walk adds while one runs are counted as they come, not at the next figures.
+TEST_F(WindowsFixture, FilesAddedWhileOneRunsAreCountedAtOnce)
+{
+    TTransferItems* q = NewQueue("h");
+    TTransferItem* a = Add(q, "a.bin", 1000);
+    TFTPComponent* c = LogIn(a);
+    PostProgress(c, psRunning, 500);
+    Pump();
+    EXPECT_EQ(inProgress<QLabel>("lblFileCount")->text().toStdString(), "File 1 of 1");
+    Add(q, "walked/b.bin", 1000);
+    Add(q, "walked/c.bin", 2000);
+    EXPECT_EQ(inProgress<QLabel>("lblFileCount")->text().toStdString(), "File 1 of 3");
+    EXPECT_EQ(inProgress<QLabel>("lblTotalBytes")->text().toStdString(), "500 of 4,000 bytes copied");
+}
+
+// A site reconnected has a second queue with the same caption: both windows' tabs
+// tell them apart, and the number goes when the first one does.
+TEST_F(WindowsFixture, TwoQueuesOfOneSiteHaveTabsToTellThemApart)
+{
+    TTransferItems* first = NewQueue("Slow server");
+    TTransferItem* a = Add(first, "a.bin", 1000);
+    LogIn(a);
+    TTransferItems* second = NewQueue("Slow server");
+    TTransferItem* b = Add(second, "b.bin", 1000);
+    LogIn(b);
+    Pump();
+    const auto texts = [](QTabBar* Tabs) {
+        std::vector<std::string> all;
+        for (int i = 0; i < Tabs->count(); ++i)
+            all.push_back(Tabs->tabText(i).toStdString());
+        return all;
+    };
+    const std::vector<std::string> both{"Slow server", "Slow server (2)"};
+    EXPECT_EQ(texts(inManager<QTabBar>("tcHosts")), both);
+    EXPECT_EQ(texts(inProgress<QTabBar>("tcHosts")), both);
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/transferwindows");
+    QDir().mkpath(dir);
+    manager->show();
+    inManager<QTabWidget>("MainPageControl")->setCurrentIndex(1);
+    Pump();
+    EXPECT_TRUE(manager->grab().save(dir + "/manager-two-tabs-of-one-site.png"));
+    delete first;
+    Pump();
+    EXPECT_EQ(texts(inManager<QTabBar>("tcHosts")), std::vector<std::string>{"Slow server"});
+}
+
 TEST_F(WindowsFixture, ABurstOfProgressShowsTheNewestFiguresNotEachOne)
 {
     TTransferItems* q = NewQueue("h");

@@ -911,9 +911,9 @@ TPaneStatusBar* PutStatusBarOn(QWidget& Page)
     return bar;
 }
 
-// The panels' texts change many times while files transfer: a new text repaints its
-// panel alone and lays out neither the bar nor the window around it, however wide
-// the text is.
+// The panels' texts change many times while files transfer: a panel grows once to
+// show a longer text whole; after that a new text repaints its panel alone and lays
+// out neither the bar nor the window around it.
 TEST(PaneStatusBarTest, ANewTextRepaintsItsPanelWithoutLayingOutTheWindow)
 {
     QWidget page;
@@ -922,6 +922,28 @@ TEST(PaneStatusBarTest, ANewTextRepaintsItsPanelWithoutLayingOutTheWindow)
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     QCoreApplication::sendPostedEvents(); // the page's own first layout
+    const struct {
+        int Panel;
+        const char* Text;
+    } texts[] = {
+        {1, "1 Entry"},
+        {1, "123,456 Entries, 1,234,567,890 Bytes"},
+        {2, "12 Items Selected, 34.5KB"},
+        {2, ""},
+        {3, "65,536 Bytes"},
+        {3, "1 Bytes"},
+        {0, "*.txt"},
+    };
+    // The widest texts have been shown once: the panels have grown to them.
+    for (const auto& t : texts)
+        bar->SetPanelText(t.Panel, QString::fromUtf8(t.Text));
+    bar->SetPanelText(0, QStringLiteral("*.*"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int i = 0; i < 3; ++i)
+            if (bar->Panel(i)->width() < bar->Panel(i)->sizeHint().width())
+                return false;
+        return true;
+    }));
     QRect before[TPaneStatusBar::PanelCount];
     for (int i = 0; i < TPaneStatusBar::PanelCount; ++i)
         before[i] = bar->Panel(i)->geometry();
@@ -944,18 +966,6 @@ TEST(PaneStatusBarTest, ANewTextRepaintsItsPanelWithoutLayingOutTheWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Paints[bar->Panel(3)] > 0; }));
     watch.Layouts = 0;
     watch.Paints.clear();
-    const struct {
-        int Panel;
-        const char* Text;
-    } texts[] = {
-        {1, "1 Entry"},
-        {1, "123,456 Entries, 1,234,567,890 Bytes"},
-        {2, "12 Items Selected, 34.5KB"},
-        {2, ""},
-        {3, "65,536 Bytes"},
-        {3, "1 Bytes"},
-        {0, "*.txt"},
-    };
     for (const auto& t : texts) {
         TStatusPanel* panel = bar->Panel(t.Panel);
         const int painted = watch.Paints[panel];

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QStorageInfo>
+#include <QHeaderView>
 #include <QTableView>
 #include <QAbstractItemModel>
 #include <QTemporaryDir>
@@ -183,6 +184,35 @@ TEST_F(LocalViewTest, ListsTheFolderWithSizesAndKinds)
     EXPECT_EQ(Pane->GetFolder(), Root.toStdString() + "/sub/");
     ASSERT_TRUE(Pane->UpLevel());
     EXPECT_EQ(Pane->GetFolder(), Root.toStdString() + "/");
+}
+
+// In a pane of the usual size, a longish name and a date fit their first column
+// widths, and the selection's text fits its panel whole (no tool tip needed).
+TEST_F(LocalViewTest, LongNamesDatesAndTheSelectionShowWhole)
+{
+    const QString longName = QStringLiteral("big300M-backup.iso");
+    WriteFile(Root + "/" + longName, "0123456789");
+    Page.show();
+    Show(Root);
+    auto* list = static_cast<QTableView*>(Pane->ListView());
+    // At least what the list itself sizes the column to for its widest cell.
+    for (int column : {0, 3}) {
+        const int first = list->horizontalHeader()->sectionSize(column);
+        list->resizeColumnToContents(column);
+        EXPECT_GE(first, list->horizontalHeader()->sectionSize(column)) << column;
+        list->horizontalHeader()->resizeSection(column, first);
+    }
+    Select({"a.txt", longName.toUtf8().constData()});
+    TStatusPanel* panel = Pane->StatusBar()->Panel(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Text().contains("Selected"); }, 10000));
+    const auto whole = [&] {
+        return panel->width() - panel->contentsMargins().left() - panel->contentsMargins().right()
+               >= panel->fontMetrics().horizontalAdvance(panel->Text());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole, 10000)) << panel->Text().toStdString() << " in " << panel->width() << " px";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->toolTip().isEmpty(); }, 10000))
+        << panel->toolTip().toStdString() << " in " << panel->width() << " px";
+    SaveScreenshot(Page, QStringLiteral("local_pane_long_name_selected"));
 }
 
 TEST_F(LocalViewTest, ChangeFolderTakesTheFolderPartOfThePath)

@@ -8,6 +8,7 @@
 
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
+#include "ui/views/PaneStatusBar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,7 @@ protected:
                 std::ofstream(fs::path(folder.path().toStdString()) / name) << name;
             auto* local = new TLocalView(page.get());
             layout->addWidget(local->ListView());
+            layout->addWidget(local->StatusBar());
             pane = local;
             page->show();
             local->ListView()->show();
@@ -72,6 +74,7 @@ protected:
                 std::ofstream(server->root() / "pub" / name) << name;
             auto* host = new THostView(page.get());
             layout->addWidget(host->ListView());
+            layout->addWidget(host->StatusBar());
             pane = host;
             page->show();
             host->ListView()->show();
@@ -148,6 +151,28 @@ TEST_P(PaneClicksXvfb, APlainClickOnOneOfSeveralSelectedRowsSelectsItAloneAndRen
     ASSERT_TRUE(Xdotool(At("b.txt") + click));
     const std::set<std::string> onlyB{"b.txt"};
     EXPECT_TRUE(QTest::qWaitFor([&] { return Selected() == onlyB; }, 10000)) << Selected().size() << " rows selected";
+}
+
+// Two rows selected by clicks: the status bar says so whole, not cut off with its
+// text only in a tool tip.
+TEST_P(PaneClicksXvfb, TheSelectionPanelShowsItsTextWhole)
+{
+    const QStringList click = {"click", "1"};
+    ASSERT_TRUE(Xdotool(At("a.txt") + click + QStringList{"keydown", "ctrl"} + At("c.txt") + click
+                        + QStringList{"keyup", "ctrl"}));
+    TStatusPanel* panel = pane->StatusBar()->Panel(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Text().startsWith("2 Items Selected, "); }, 10000))
+        << panel->Text().toStdString();
+    const auto whole = [&] {
+        const QMargins m = panel->contentsMargins();
+        return panel->width() - m.left() - m.right() >= panel->fontMetrics().horizontalAdvance(panel->Text())
+               && panel->toolTip().isEmpty();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(whole, 10000)) << panel->Text().toStdString() << " in " << panel->width() << " px";
+    const QString dir = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/panes");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(
+        page->grab().save(dir + (GetParam() == TPaneKind::Local ? "/xvfb-local" : "/xvfb-host") + "-two-selected.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, PaneClicksXvfb, ::testing::Values(TPaneKind::Local, TPaneKind::Host),

@@ -363,3 +363,58 @@ TEST_F(ScriptedServerPane, TransfersLogInLikeThePaneThroughTheFirewall)
 }
 
 } // namespace
+
+// The server resets the connection in the middle of a download while more files
+// wait in the queue, and then refuses the queue's log-in: once the queue lets the
+// connection go, the pane shows that it is disconnected and connects again.
+TEST_F(ScriptedServerPane, ADroppedDownloadWithWorkQueuedLeavesThePaneDisconnected)
+{
+    auto s = ScriptedFtpServer::start(R"J({"welcome": ["220 Ready."], "rules": [
+        {"match": "USER ", "once": true, "reply": ["331 Password required."]},
+        {"match": "USER ", "reply": ["530 Login incorrect."]},
+        {"match": "PASS ", "reply": ["230 Logged in."]},
+        {"match": "SYST", "reply": ["215 UNIX Type: L8"]},
+        {"match": "PWD", "reply": ["257 \"/\" is the current directory."]},
+        {"match": "CWD ", "reply": ["250 OK."]},
+        {"match": "TYPE ", "reply": ["200 Type set."]},
+        {"match": "SIZE ", "reply": ["213 1000000"]},
+        {"match": "REST ", "reply": ["350 Restarting."]},
+        {"match": "PORT ", "port": true, "reply": ["200 PORT command successful."]},
+        {"match": "PASV", "pasv": true},
+        {"match": "LIST", "reply": ["150 Listing."],
+         "data": {"send": "-rw-r--r-- 1 u g 1000000 Jan 01 2020 a.bin\r\n-rw-r--r-- 1 u g 1000000 Jan 01 2020 b.bin\r\n"},
+         "final": ["226 Done."]},
+        {"match": "RETR ", "reply": ["150 Opening BINARY mode data connection (1000000 bytes)."],
+         "data": {"size": 300000}, "action": "reset"},
+        {"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"},
+        {"match": "NOOP", "reply": ["200 OK"]}]})J");
+    const QTemporaryDir folder;
+    auto* localPane = new TLocalView(page.get());
+    ASSERT_TRUE(localPane->ChangeFolderAndWait(folder.path().toStdString()));
+    TOptions options;
+    options.SingleConnectionsOnly = true;
+    pane->SetOptions(&options);
+    ASSERT_TRUE(ConnectAndWait(*s)) << Log();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"a.bin", "b.bin"}));
+
+    pane->SelectAll();
+    ASSERT_TRUE(pane->TransferTo(localPane));
+    states.clear();
+    const auto shownDisconnected = [&] {
+        return std::find(states.begin(), states.end(), usDisconnected) != states.end();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shownDisconnected, 30000)) << Log();
+    EXPECT_FALSE(pane->Connected());
+    EXPECT_EQ(pane->RowCount(), 0);
+    EXPECT_FALSE(pane->FolderCache().HasListing("/"));
+    EXPECT_TRUE(testsupport::WaitQueueDone(*pane));
+
+    auto again = ScriptedFtpServer::start(Script("215 UNIX Type: L8", R"J(
+        {"match": "PWD", "reply": ["257 \"/\" is the current directory."]},
+        {"match": "CWD ", "reply": ["250 OK."]},
+        {"match": "LIST", "reply": ["150 Listing."],
+         "data": {"send": "-rw-r--r-- 1 u g 5 Jan 01 2020 c.txt\r\n"}, "final": ["226 Done."]},)J"));
+    ASSERT_TRUE(ConnectAndWait(*again)) << Log();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"c.txt"}));
+    pane->SetOptions(nullptr);
+}
