@@ -214,11 +214,6 @@ void TfrmURL::showModel(QLineEdit* sender)
     btnOK->setEnabled(FModel.OKEnabled());
 }
 
-bool TfrmURL::ChkFTPAnChecked() const
-{
-    return ChkFTPAn->isChecked();
-}
-
 bool TfrmURL::waitForBrowser()
 {
     // A browser that never settles must not hang the program: every wait is bounded.

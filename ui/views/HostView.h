@@ -174,8 +174,6 @@ public:
 
     // The list's drag-and-drop hooks (ui/views/HostDropHandler.h).
     void OLEDropSource(TDropSourceInfo& DSI);
-    bool ItemIsDropTarget(TDragDropInfo& DDI, TPaneItem Item);
-    void OLEDragDrop(TDragDropInfo& DDI);
     void OLEDropped(const QString& Folder, TDropEffect Effect);
     const std::string& DropFolder() const;
     const std::vector<std::string>& DropList() const;
@@ -216,13 +214,7 @@ public:
     bool TransferToFolder(const std::string& Folder);
     // The same for items taken before a question (a folder chooser) was open.
     bool TransferToFolder(const std::string& Folder, const TPaneSelection& Selection);
-    void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
-    // Whether a selected folder is one the server holds already (its files are then listed).
-    bool SelectionMeetsServerFolder(TCustomView& Source);
-    // Dest: the pane told of each file that arrives, or none. The walk enters no
-    // folder deeper than MaxWalkDepth below the shown one, and none it has walked
-    // already; each such folder is named in the log, and what was queued stays.
-    void QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider);
+    // A download's folder walk enters no folder deeper than this below the shown one.
     static constexpr int MaxWalkDepth = TTransferJob::MaxWalkDepth;
 
     // Action downloads (Download Now into LocalView's folder; Open and View into the

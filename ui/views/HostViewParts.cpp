@@ -47,16 +47,6 @@ void THostView::OLEDropSource(TDropSourceInfo& DSI)
     FDrop->DropSource(DSI);
 }
 
-bool THostView::ItemIsDropTarget(TDragDropInfo& DDI, TPaneItem Item)
-{
-    return FDrop->ItemIsDropTarget(DDI, Item);
-}
-
-void THostView::OLEDragDrop(TDragDropInfo& DDI)
-{
-    FDrop->DragDrop(DDI);
-}
-
 void THostView::OLEDropped(const QString& Folder, TDropEffect Effect)
 {
     FDrop->Dropped(Folder, Effect);
