@@ -374,7 +374,8 @@ void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, boo
             std::string folder = FRequestedFolder;
             if (folder.size() > 1 && folder.back() == FSeperator)
                 folder.pop_back();
-            LeaveOutOfDownload(folder, reply.empty() ? "the folder cannot be opened" : reply, "Nothing is selected: ");
+            ReportLeftOutOfDownload(FShare, folder, reply.empty() ? "the folder cannot be opened" : reply,
+                                    "Nothing is selected: ");
             if (!self)
                 return;
         }
@@ -437,7 +438,8 @@ void THostView::FTPListEnded(const std::string& Folder, bool Listed)
         // The files to select were to come from this listing: none is.
         FFilesToSelect.reset();
         const std::string reply = LastErrorLine();
-        LeaveOutOfDownload(Folder, reply.empty() ? "the folder cannot be listed" : reply, "Nothing is selected: ");
+        ReportLeftOutOfDownload(FShare, Folder, reply.empty() ? "the folder cannot be listed" : reply,
+                                "Nothing is selected: ");
         if (!self)
             return;
     }
@@ -484,12 +486,6 @@ std::string THostView::LastErrorLine() const
         if (FLog.Type(i) == engine::TLogType::Error)
             return FLog.Strings(i);
     return {};
-}
-
-void THostView::LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix)
-{
-    AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
-    FShare.TellDownloadLeftOut(Name, Reason);
 }
 
 // ---- folders ---------------------------------------------------------------
@@ -662,7 +658,7 @@ void THostView::AutoSelect()
         const bool listed = std::any_of(matches.begin(), matches.end(),
                                         [&](TPaneItem r) { return MatchesMaskList(FModel->Caption(r), &one); });
         if (!listed) {
-            LeaveOutOfDownload(FFolder + names[i], "it is not listed in " + FFolder, "Not selected: ");
+            ReportLeftOutOfDownload(FShare, FFolder + names[i], "it is not listed in " + FFolder, "Not selected: ");
             if (!self)
                 return;
         }

@@ -159,8 +159,6 @@ public:
     void AddLog(const std::string& Message, engine::TLogType Type);
     // The newest error line of the pane's log (a server's refusal, say); empty when none.
     std::string LastErrorLine() const;
-    // Logs why Name is left out of a download and tells Hooks.DownloadLeftOut.
-    void LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix);
     void SortItems();
     void ColumnClick(int Column);
     // A caption edited in place: the server is asked to rename the item.
