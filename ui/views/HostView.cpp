@@ -36,7 +36,7 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
     : TCustomView(Owner),
       FIdleReport(IdleReportMs, [this] { ReportState(usIdle); }),
       FArrivals(ArrivalsBatchMs, [this](std::vector<int> Rows, bool Changed) { ShowArrivedRows(Rows, Changed); }),
-      FShare(*this),
+      FShare(*this, *this),
       FDrop(std::make_unique<THostDropHandler>(*this)),
       FEditing(std::make_unique<THostEditing>(*this))
 {

@@ -68,7 +68,7 @@ struct THostViewHooks {
 // Every host pane, in creation order.
 extern std::vector<THostView*> HostViews;
 
-class THostView : public TCustomView {
+class THostView : public TCustomView, private IConnectionSharePane {
     Q_OBJECT
 public:
     // Without a connection the pane makes its own over the engine's component.
@@ -240,8 +240,17 @@ signals:
     void StateChanged();
 
 private:
-    // The pane's side of sharing its connection works on its listing state.
-    friend class THostConnectionShare;
+    // What its share of the connection does to the pane (HostViewParts.cpp).
+    void AwaitFolder(const std::string& Path) override;
+    void EndFolderWait(bool Opening) override;
+    void EndWalkListing() override;
+    unsigned Failures() const override { return FFailures; }
+    void ReportPaneState(int State, int NumSelected) override { ReportState(State, NumSelected); }
+    std::optional<bool> FolderOutcome(const std::string& Path, unsigned FailuresBefore) const override
+    {
+        return WaitOutcome(Path, FailuresBefore);
+    }
+    void PumpEvents() override { Pump(); }
 
     void CreateListView(QWidget* Parent);
     void BindConnection();

@@ -40,6 +40,26 @@ void THostView::TreeComboChange()
         ChangeFolder(*folder);
 }
 
+// ---- what the share of the connection does to the pane ----------------------
+
+void THostView::AwaitFolder(const std::string& Path)
+{
+    FBusy = true;
+    FRequestedFolder = Path;
+}
+
+void THostView::EndFolderWait(bool Opening)
+{
+    FBusy = false;
+    if (Opening)
+        FFailedFolder.clear();
+}
+
+void THostView::EndWalkListing()
+{
+    FWalkFolder.clear();
+}
+
 // ---- drag and drop, clipboard ------------------------------------------------
 
 void THostView::OLEDropSource(TDropSourceInfo& DSI)
