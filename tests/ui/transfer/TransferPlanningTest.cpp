@@ -12,10 +12,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testing_support::answers;
-using testing_support::ScriptedPrompts;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using namespace testsupport::answers;
+using testsupport::ScriptedPrompts;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 using ui::TConversionOptions;
 using ui::TTransferDecider;
 
