@@ -82,10 +82,11 @@ namespace {
 // little more to do than flush them.
 // On a journalling file system every flush of a new file commits the journal, and a
 // commit holds up whoever creates the next file meanwhile; a round commits once for
-// all its files. Rounds begin at least RoundGap apart, so a stream of small downloads
-// is flushed a few dozen times a second rather than once per file; once the files
-// stop coming for a moment (QuietGap: the end of a run, or a pause) the waiting ones
-// go at once, and a lone download is flushed at once. A queue that has nothing left
+// all its files. While files keep coming, rounds begin at least FRoundGap
+// (DefaultRoundGap) apart, so a stream of small downloads is flushed in rounds rather
+// than once per file; once no file has come for FQuietGap (DefaultQuietGap: the end
+// of a run, or a pause) the waiting ones go at once, and so a lone download is
+// flushed at once. A queue that has nothing left
 // to transfer says so (FlushWaitingNow): what waits then goes at once too, so the
 // last files of a run are on disk as soon as they can be. A round that takes long (a
 // large file) does not hold the next: another thread takes it.

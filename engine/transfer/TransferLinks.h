@@ -3,7 +3,8 @@
 // the engine library and know no window: the pane told about a finished file and
 // the windows a queue reports to are reached through these small interfaces (the
 // host pane a queue serves, only through its lease, ConnectionLease.h). The main
-// window implements TTransferWindows; tests give a recording stand-in.
+// window installs its TTransferWindows with SetTransferWindows (TransferQueue.h);
+// until then a stand-in with no windows answers.
 #include "engine/core/LoginRecord.h"
 
 #include <cstdint>
@@ -46,13 +47,14 @@ public:
     virtual void FileChanged(TTransferItem* /*Sender*/, const std::string& /*Folder*/, const std::string& /*Name*/) {}
 };
 
-// The windows a queue reports to and the services it asks for. One object of the
-// main window; every call is on the user-interface thread.
+// The windows a queue reports to and the services it asks for. One object for the
+// whole program (SetTransferWindows); every call is on the user-interface thread.
 class TTransferWindows {
 public:
     virtual ~TTransferWindows() = default;
     virtual TTransferOptions Options() const = 0;
-    // A new connection without owner (queues count and tests replace them).
+    // A new connection without owner, for a queue whose item needs one of its own
+    // (another account, or HTTP); the queue takes it over.
     virtual TFTPComponent* NewConnection() = 0;
 
     // The transfer progress window: made on first need, queues attached and detached.

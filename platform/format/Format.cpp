@@ -619,13 +619,6 @@ std::string ThousandSeparator()
     return t;
 }
 
-std::string DecimalSeparator()
-{
-    std::string t, d;
-    CurrentSeparators(t, d);
-    return d;
-}
-
 void SetFormatSeparators(const std::string& thousands, const std::string& decimal)
 {
     Separators& s = TheSeparators();

@@ -89,7 +89,6 @@ requires(sizeof...(Args) > 0) std::string Format(const char* format, const Args&
 // (a locale without a thousands separator gives ","), changeable for tests or
 // from the desktop's settings.
 std::string ThousandSeparator();
-std::string DecimalSeparator();
 void SetFormatSeparators(const std::string& thousands, const std::string& decimal);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/config/UserRegistry.h"
 #include "platform/dialogs/MessageDialogs.h"
 #include "ui/model/Options.h"
+#include "ui/model/PaneStatusText.h"
 #include "ui/app/MainWindowRules.h"
 #include "ui/app/SideHelpers.h"
 #include "ui/app/ViewStyleRules.h"
@@ -38,11 +39,6 @@ namespace {
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-std::string IncludeTrailing(const std::string& Path)
-{
-    return !Path.empty() && Path.back() == '/' ? Path : Path + '/';
 }
 
 } // namespace
@@ -223,7 +219,7 @@ bool TLocalSide::OpenFolder(const std::string& Path, bool InCurrent)
     }
     for (int i = 0; i < pgctrlLocal->count(); ++i) {
         TCustomView* pane = ViewOfTab(i);
-        if (pane && pane->GetFolder() == IncludeTrailing(Path)) {
+        if (pane && pane->GetFolder() == IncludeSeperator(Path)) {
             if (InCurrent)
                 pgctrlLocal->setCurrentIndex(i);
             return true;

@@ -59,7 +59,6 @@ public:
     void AddToSaveList(const std::string& FileName) override { FSaveList.push_back(FileName); }
     void ConnectToURL(const std::string& URL) override;
 
-    const std::vector<std::string>& SaveList() const { return FSaveList; }
 
     void BeginCall() override;
     std::string EndCall() override;

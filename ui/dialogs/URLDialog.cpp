@@ -224,11 +224,6 @@ void TfrmURL::showModel(QLineEdit* sender)
     lblProblem->setText(FModel.Problem());
 }
 
-bool TfrmURL::ChkFTPAnChecked() const
-{
-    return ChkFTPAn->isChecked();
-}
-
 bool TfrmURL::waitForBrowser()
 {
     // A browser that never settles must not hang the program: every wait is bounded.

@@ -58,7 +58,6 @@ public:
 
     const TURLModel& Model() const { return FModel; }
     TURLOutcome Outcome() const { return FOutcome; }
-    bool ChkFTPAnChecked() const;
 
     // How the HTTP download's file is chosen (tests replace it): the full path, or
     // empty when cancelled.

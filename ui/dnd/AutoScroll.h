@@ -3,7 +3,8 @@
 // direction per drag-over, only when more than 30 ms passed since the previous one,
 // and never on the first drag-over of a drag. The clock is injected, so the rule is
 // tested without waiting. X11 reports drag positions only when the pointer moves,
-// so the view feeds a resting pointer in again from a timer (see WantsTimer).
+// so the view feeds a resting pointer in again every TimerIntervalMs while its drop
+// target asks for it (TDropTarget::WantsAutoScrollTimer).
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -14,7 +14,8 @@ std::string SelectedPanelText(int64_t Selected, int64_t SelectedBytes, bool Size
 // Panel 3 of a host pane while data moves: "12,345 Bytes".
 std::string TransferPanelText(int64_t Position);
 
-// The folder as a pane keeps it: ending in its separator, unless empty.
-std::string IncludeSeperator(const std::string& Folder, char Seperator);
+// Folder ending in Seperator. An empty folder stays empty: it names no folder (a
+// pane not yet shown anywhere), never the root.
+std::string IncludeSeperator(const std::string& Folder, char Seperator = '/');
 
 } // namespace ui

@@ -177,14 +177,6 @@ QString TRemoteListModel::TypeText(int Row) const
     return FileTypeByExtension(ListingName(Row)).Text;
 }
 
-int TRemoteListModel::FindCaption(const std::string& Caption) const
-{
-    for (int r = 0; r < Count(); ++r)
-        if (this->Caption(r) == Caption)
-            return r;
-    return -1;
-}
-
 void TRemoteListModel::Sort(int Column)
 {
     if (FRows.size() < 2)

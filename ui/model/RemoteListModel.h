@@ -64,8 +64,6 @@ public:
     std::string Caption(int Row) const;            // the link name for a link
     QString TypeText(int Row) const;
     const std::shared_ptr<TRemoteListing>& Listing() const { return FListing; }
-    // First row whose caption equals Caption exactly, or -1.
-    int FindCaption(const std::string& Caption) const;
 
     // Sorts by column (1 name ... 4 modified, negative descending); selections and
     // other persistent indexes follow their rows.

@@ -57,11 +57,6 @@ std::string SiteKey(std::size_t number)
 
 } // namespace
 
-std::filesystem::path DefaultSiteListFile()
-{
-    return platform::WritableFile("Sites.ini");
-}
-
 std::string SiteNameProblem(const std::string& name)
 {
     if (name.empty())

@@ -36,8 +36,6 @@ struct TSiteEntry {
     bool operator==(const TSiteEntry&) const = default;
 };
 
-// "Sites.ini" in the folder of the files the program writes (the "/n" switch names another).
-std::filesystem::path DefaultSiteListFile();
 
 // The name of the site list section: no site may take it.
 inline constexpr const char* SiteListSection = "Sites";

@@ -80,7 +80,7 @@ QString URLWithoutPassword(const QString& url);
 bool FindURLCredentials(const QString& url, qsizetype& begin, qsizetype& end);
 
 // The URL history: the new URL (without its password) moved to the top when listed
-// (letter case ignored) or put there; at most MaxEntries kept.
+// (letter case ignored) or put there; at most URLHistoryMax kept.
 QStringList AddToURLHistory(QStringList history, const QString& url);
 inline constexpr int URLHistoryMax = 20;
 

@@ -1,7 +1,9 @@
 #pragma once
-// What a host pane needs of its transfer queue. The queue class satisfies this
-// through a small adapter made by the pane's NewQueue hook; the pane makes its
-// queue on first use, releases it on disconnect and never deletes it itself.
+// What a host pane needs of its transfer queue. TPaneTransferQueue (PaneTransferQueue.h)
+// adapts the engine's queue to it; a pane's NewQueue hook may make another (tests
+// do). The pane's share of its connection (ui/views/HostConnectionShare.h) makes the
+// queue on first use, releases it on disconnect or when the pane goes, and never
+// deletes it itself.
 #include <memory>
 
 namespace engine {

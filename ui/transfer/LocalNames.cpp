@@ -1,5 +1,7 @@
 #include "ui/transfer/LocalNames.h"
 
+#include "ui/model/PaneStatusText.h"
+
 namespace ui {
 
 namespace {
@@ -45,18 +47,11 @@ std::optional<std::string> LocalNameFromServerName(const std::string& ServerName
     return std::nullopt;
 }
 
-std::string WithTrailingSlash(std::string Folder)
-{
-    if (Folder.empty() || Folder.back() != '/')
-        Folder += '/';
-    return Folder;
-}
-
 std::optional<std::string> JoinLocalName(const std::string& Folder, const std::string& Name)
 {
-    if (!IsSafeLocalName(Name))
+    if (Folder.empty() || !IsSafeLocalName(Name))
         return std::nullopt;
-    return WithTrailingSlash(Folder) + Name;
+    return IncludeSeperator(Folder) + Name;
 }
 
 } // namespace ui

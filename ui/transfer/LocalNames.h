@@ -22,10 +22,7 @@ bool IsSafeLocalName(const std::string& Name);
 std::optional<std::string> LocalNameFromServerName(const std::string& ServerName, std::string* Reason = nullptr);
 
 // Folder (with a trailing "/" added when missing) followed by Name; nothing unless
-// Name is a safe local name, so the result never leaves Folder.
+// Folder names a folder and Name is a safe local name, so the result never leaves Folder.
 std::optional<std::string> JoinLocalName(const std::string& Folder, const std::string& Name);
-
-// Folder with a trailing "/".
-std::string WithTrailingSlash(std::string Folder);
 
 } // namespace ui

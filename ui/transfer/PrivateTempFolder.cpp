@@ -1,5 +1,6 @@
 #include "ui/transfer/PrivateTempFolder.h"
 
+#include "ui/model/PaneStatusText.h"
 #include "ui/transfer/LocalNames.h"
 
 #include <cerrno>
@@ -36,7 +37,7 @@ std::string TPrivateTempFolder::Path(std::string* Error)
     if (!Path_.empty())
         return Path_;
     const std::string base = Base_.empty() ? DefaultBase() : Base_;
-    std::string pattern = WithTrailingSlash(base) + "ostrand-XXXXXX";
+    std::string pattern = IncludeSeperator(base) + "ostrand-XXXXXX";
     // mkdtemp makes a new folder with mode 0700 and fails rather than use anything
     // that is already there, a link included.
     if (!::mkdtemp(pattern.data())) {
@@ -44,7 +45,7 @@ std::string TPrivateTempFolder::Path(std::string* Error)
             *Error = "Cannot create a private folder in " + base + ": " + std::strerror(errno);
         return {};
     }
-    Path_ = WithTrailingSlash(pattern);
+    Path_ = IncludeSeperator(pattern);
     return Path_;
 }
 

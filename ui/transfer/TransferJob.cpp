@@ -264,8 +264,8 @@ void TTransferJob::QueueDownloadItems(ITransferJobPane* Dest, const std::string&
         // A link may lead anywhere, also into the tree being walked or above it:
         // it is not followed, and says so.
         if (id.IsLink) {
-            LeaveOut(id.Folder + name, "it is a link to a folder, and links are not followed",
-                     "Not entering the folder " + id.Folder + name + ": ");
+            ReportLeftOutOfDownload(FHost, id.Folder + name, "it is a link to a folder, and links are not followed",
+                                    "Not entering the folder " + id.Folder + name + ": ");
             if (!Lives(dest, needDest))
                 return;
             continue;
@@ -284,9 +284,10 @@ void TTransferJob::QueueDownloadItems(ITransferJobPane* Dest, const std::string&
         // A server can list folders without end (a folder that holds itself under
         // another name): no real tree is this deep.
         if (Walk.Depth >= MaxWalkDepth) {
-            LeaveOut(id.Folder + name,
-                     "it is more than " + std::to_string(MaxWalkDepth) + " folders deep; the download goes no deeper",
-                     "Not entering the folder " + id.Folder + name + ": ");
+            ReportLeftOutOfDownload(FHost, id.Folder + name,
+                                    "it is more than " + std::to_string(MaxWalkDepth)
+                                        + " folders deep; the download goes no deeper",
+                                    "Not entering the folder " + id.Folder + name + ": ");
             if (!Lives(dest, needDest))
                 return;
             continue;
@@ -304,9 +305,10 @@ void TTransferJob::QueueDownloadItems(ITransferJobPane* Dest, const std::string&
             continue;
         }
         if (Walk.Visited.count(FHostPane.GetFolder())) {
-            LeaveOut(id.Folder + name,
-                     "it leads to " + FHostPane.GetFolder() + ", which this download has been through already",
-                     "Not entering the folder " + id.Folder + name + ": ");
+            ReportLeftOutOfDownload(FHost, id.Folder + name,
+                                    "it leads to " + FHostPane.GetFolder()
+                                        + ", which this download has been through already",
+                                    "Not entering the folder " + id.Folder + name + ": ");
             if (!Lives(dest, needDest))
                 return;
             continue;
@@ -366,10 +368,11 @@ void TTransferJob::QueueDownloadFiles(ITransferJobPane* Dest, const std::string&
         plan, [this](std::unique_ptr<engine::TTransferItem> Item) { FHost.AddToQueue(std::move(Item)); });
 }
 
-void TTransferJob::LeaveOut(const std::string& Name, const std::string& Reason, const std::string& LogPrefix)
+void ReportLeftOutOfDownload(ITransferJobHost& Host, const std::string& Name, const std::string& Reason,
+                             const std::string& LogPrefix)
 {
-    FHost.AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
-    FHost.TellDownloadLeftOut(Name, Reason);
+    Host.AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
+    Host.TellDownloadLeftOut(Name, Reason);
 }
 
 } // namespace ui

@@ -58,7 +58,6 @@ private:
     void QueueDownloadItems(ITransferJobPane* Dest, const std::string& Target, const TPaneSelection& Selection,
                             TFolderWalk& Walk);
     void QueueDownloadFiles(ITransferJobPane* Dest, const std::string& Target, const TPaneSelection& Selection);
-    void LeaveOut(const std::string& Name, const std::string& Reason, const std::string& LogPrefix);
 
     ITransferJobHost& FHost;
     ITransferJobPane& FHostPane;
@@ -66,5 +65,9 @@ private:
     TTransferDecider& FDecider;
     TState FState = TState::Building;
 };
+
+// Logs (LogPrefix + Reason) why Name is left out of a download and tells Host's listeners.
+void ReportLeftOutOfDownload(ITransferJobHost& Host, const std::string& Name, const std::string& Reason,
+                             const std::string& LogPrefix);
 
 } // namespace ui

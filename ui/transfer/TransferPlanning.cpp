@@ -3,6 +3,7 @@
 #include "engine/transfer/TransferItem.h"
 #include "ui/transfer/ExistingFiles.h"
 #include "ui/transfer/LocalNames.h"
+#include "ui/model/PaneStatusText.h"
 
 namespace ui {
 
@@ -38,10 +39,15 @@ TFilePlan PlanDownloadFile(const std::string& ServerName, std::int64_t Size, TDa
                            const std::string& ServerPath)
 {
     TFilePlan plan;
+    // No local folder is no place to write: neither the root nor the working folder.
+    if (TargetFolder.empty()) {
+        plan.LogLine = "Skipped a file: no local folder to download into";
+        return plan;
+    }
     const std::optional<std::string> name = LocalDownloadName(ServerName, Conversions, &plan.LogLine);
     if (!name)
         return plan;
-    plan.DestFolder = WithTrailingSlash(TargetFolder);
+    plan.DestFolder = IncludeSeperator(TargetFolder);
     plan.DestName = *name;
     plan.Queue = DecideAgainstLocal(plan.DestFolder + *name, *name, ServerPath, Size, Date, Decider, CanResume,
                                     TargetFolderAbsent, plan.StartPos, plan.LogLine);
@@ -73,10 +79,15 @@ TFilePlan PlanUploadFile(const std::string& LocalPath, std::int64_t Size, TDateT
 std::optional<std::string> DownloadSubfolder(const std::string& TargetFolder, const std::string& FolderName,
                                              std::string* Reason)
 {
+    if (TargetFolder.empty()) {
+        if (Reason)
+            *Reason = "Skipped a folder: no local folder to download into";
+        return std::nullopt;
+    }
     const std::optional<std::string> name = LocalNameFromServerName(FolderName, Reason);
     if (!name)
         return std::nullopt;
-    return WithTrailingSlash(TargetFolder) + *name + "/";
+    return IncludeSeperator(TargetFolder) + *name + "/";
 }
 
 std::string UploadServerName(const std::string& LocalPath, const TConversionOptions& Conversions,

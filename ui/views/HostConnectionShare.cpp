@@ -16,7 +16,7 @@
 
 namespace ui {
 
-THostConnectionShare::THostConnectionShare(THostView& Pane) : FPane(Pane)
+THostConnectionShare::THostConnectionShare(THostView& Pane, IConnectionSharePane& Own) : FPane(Pane), FOwn(Own)
 {
     // A folder that waits for the connection looks again whenever something it waits on changes.
     QObject::connect(&FPane, &THostView::StateChanged, &FPane, [this] { PostFolderCheck(); });
@@ -25,7 +25,7 @@ THostConnectionShare::THostConnectionShare(THostView& Pane) : FPane(Pane)
 
 void THostConnectionShare::ShareConnectionWithQueue()
 {
-    FLease.ConnectionSource = [this] { return FPane.FConnection->Component(); };
+    FLease.ConnectionSource = [this] { return FPane.Connection().Component(); };
     FLease.SingleConnectionSetting = [this] { return FPane.Options().SingleConnectionsOnly; };
     FLease.OnQueueMayGo = [this] { StartQueue(); };
     // A walk or a folder waiting for the connection looks again.
@@ -40,12 +40,12 @@ void THostConnectionShare::ShareConnectionWithQueue()
         QTimer::singleShot(0, &FPane, [this] { ReportSelectionState(usRefresh); });
     };
     // An item logged in on the pane's connection: its next listing works.
-    FLease.OnItemLoggedIn = [this](engine::TFTPComponent*) { FPane.FListView->setEnabled(true); };
+    FLease.OnItemLoggedIn = [this](engine::TFTPComponent*) { FPane.ListView()->setEnabled(true); };
 }
 
 void THostConnectionShare::ReportSelectionState(int State)
 {
-    FPane.ReportState(State, static_cast<int>(FPane.SelectedItems().size()));
+    FOwn.ReportPaneState(State, static_cast<int>(FPane.SelectedItems().size()));
 }
 
 // ---- the queue -------------------------------------------------------------
@@ -180,7 +180,7 @@ TTransferBatch THostConnectionShare::TransferBatch(uint8_t Direction, const std:
                                                    engine::TTransferDestView* DestView)
 {
     TTransferBatch batch;
-    batch.Login = FPane.FConnection->Record;
+    batch.Login = FPane.Connection().Record;
     batch.Direction = Direction;
     batch.DestFolder = DestFolder;
     // A host folder goes to the server in the server's own form.
@@ -233,11 +233,10 @@ bool THostConnectionShare::OpenWhenConnectionFree(const std::string& Path)
     // running or queued ahead there have ended (the queue starts no others until it
     // is shown), and the pane is busy until then.
     QPointer<THostView> self(&FPane);
-    FPane.ReportState(usBusy);
+    FOwn.ReportPaneState(usBusy, 0);
     if (!self)
         return false;
-    FPane.FBusy = true;
-    FPane.FRequestedFolder = Path;
+    FOwn.AwaitFolder(Path);
     FFolderWaiting = Path;
     FLease.Ask(engine::TLeaseUse::Folder);
     FPane.UpdateTree();
@@ -266,26 +265,25 @@ void THostConnectionShare::CheckWaitingFolder()
     const std::string path = *FFolderWaiting;
     QPointer<THostView> self(&FPane);
     if (FLease.Holds(engine::TLeaseUse::Folder)) {
-        const std::optional<bool> outcome = FPane.WaitOutcome(path, FFolderFailuresBefore);
+        const std::optional<bool> outcome = FOwn.FolderOutcome(path, FFolderFailuresBefore);
         if (!outcome)
             return;
         // Listed, or it cannot be: the queue has the connection back.
-        if (*outcome && FPane.FFolder != path)
+        if (*outcome && FPane.GetFolder() != path)
             FPane.ChangeFolder(path); // listed for another folder than the one shown: shown now
         if (self)
             DropWaitingFolder();
         return;
     }
-    if (!FPane.FConnection->Connected()) {
+    if (!FPane.Connection().Connected()) {
         DropWaitingFolder();
         return;
     }
     // Nothing of the queue runs on the connection or is queued ahead on it any more.
     if (!FLease.Grant(engine::TLeaseUse::Folder))
         return;
-    FPane.FBusy = false;
-    FFolderFailuresBefore = FPane.FFailures;
-    FPane.FFailedFolder.clear();
+    FOwn.EndFolderWait(true);
+    FFolderFailuresBefore = FOwn.Failures();
     const bool started = FPane.ChangeFolder(path);
     if (!self)
         return;
@@ -304,7 +302,7 @@ void THostConnectionShare::DropWaitingFolder()
     QPointer<THostView> self(&FPane);
     if (!listing) {
         // Given up before it had the connection: the rows shown are still the folder's.
-        FPane.FBusy = false;
+        FOwn.EndFolderWait(false);
         ReportSelectionState(usIdle);
         if (!self)
             return;
@@ -324,9 +322,9 @@ bool THostConnectionShare::DropFolderStillWaiting()
 
 bool THostConnectionShare::ListForWalk(const std::string& PathIn)
 {
-    const std::string Path = IncludeSeperator(PathIn, FPane.FSeperator);
+    const std::string Path = IncludeSeperator(PathIn, FPane.Seperator());
     // A listing at hand is shown without the connection.
-    if (FPane.FFolderCache.HasListing(Path))
+    if (FPane.FolderCache().HasListing(Path))
         return FPane.ChangeFolderAndWait(Path);
     QPointer<THostView> self(&FPane);
     FLease.Ask(engine::TLeaseUse::WalkListing);
@@ -338,7 +336,7 @@ bool THostConnectionShare::ListForWalk(const std::string& PathIn)
     // The queue starts nothing more on the connection; what runs there or is queued
     // ahead on it ends first. The queue says when it stops, and so does the connection
     // when it closes.
-    auto mayList = [&] { return FLease.Grant(engine::TLeaseUse::WalkListing) || !FPane.FConnection->Connected(); };
+    auto mayList = [&] { return FLease.Grant(engine::TLeaseUse::WalkListing) || !FPane.Connection().Connected(); };
     if (!mayList()) {
         QEventLoop loop;
         QObject::connect(&FPane, &THostView::StateChanged, &loop, [&] {
@@ -354,7 +352,7 @@ bool THostConnectionShare::ListForWalk(const std::string& PathIn)
     if (!self)
         return false;
     FLease.GiveBack(engine::TLeaseUse::WalkListing);
-    FPane.FWalkFolder.clear();
+    FOwn.EndWalkListing();
     ReportSelectionState(usRefresh);
     return listed;
 }
@@ -394,7 +392,7 @@ void THostConnectionShare::TellDownloadLeftOut(const std::string& Name, const st
 
 unsigned THostConnectionShare::FailureCount() const
 {
-    return FPane.FFailures;
+    return FOwn.Failures();
 }
 
 void THostConnectionShare::ReportJobState(int State)
@@ -404,7 +402,7 @@ void THostConnectionShare::ReportJobState(int State)
 
 void THostConnectionShare::Pump()
 {
-    FPane.Pump();
+    FOwn.PumpEvents();
 }
 
 bool THostConnectionShare::UploadsShownFilesOnly() const

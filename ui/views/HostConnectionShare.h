@@ -20,10 +20,35 @@ namespace ui {
 class THostView;
 class TPaneQueue;
 
+// What the share does to its pane beyond the pane's public face: the pane's state
+// while a folder opens through the share. The pane implements it privately and
+// hands it to the share it makes.
+class IConnectionSharePane {
+public:
+    // The pane is busy until Path (pane form) opens on the connection.
+    virtual void AwaitFolder(const std::string& Path) = 0;
+    // The wait is over: the pane is not busy; with Opening, the folder is opened now
+    // and no earlier failure to open a folder stands.
+    virtual void EndFolderWait(bool Opening) = 0;
+    // A walk's listing is done: the folder the walk entered is shown.
+    virtual void EndWalkListing() = 0;
+    // Errors and aborts the pane was told of so far.
+    virtual unsigned Failures() const = 0;
+    virtual void ReportPaneState(int State, int NumSelected) = 0;
+    // Whether the opening of Path ended (listed, or failed since FailuresBefore); nothing while it runs.
+    virtual std::optional<bool> FolderOutcome(const std::string& Path, unsigned FailuresBefore) const = 0;
+    // Lets the pane's events run (a wait inside a job).
+    virtual void PumpEvents() = 0;
+
+protected:
+    ~IConnectionSharePane() = default;
+};
+
 class THostConnectionShare : public ITransferJobHost {
 public:
-    // Gives the lease what it asks of the pane; the pane's connection is read when asked.
-    explicit THostConnectionShare(THostView& Pane);
+    // Gives the lease what it asks of the pane; the pane's connection is read when
+    // asked. Own: the pane's state that only its share changes.
+    THostConnectionShare(THostView& Pane, IConnectionSharePane& Own);
     THostConnectionShare(const THostConnectionShare&) = delete;
     THostConnectionShare& operator=(const THostConnectionShare&) = delete;
 
@@ -104,6 +129,7 @@ private:
     void ReportSelectionState(int State);
 
     THostView& FPane;
+    IConnectionSharePane& FOwn;
     // Who uses the connection: the queue, a folder opened, a walk's listing, the
     // batch being built, the action downloads.
     engine::TConnectionLease FLease;

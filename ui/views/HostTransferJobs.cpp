@@ -23,16 +23,6 @@ bool THostView::CopyFrom(TCustomView* Source)
     return true;
 }
 
-bool THostView::SelectionMeetsServerFolder(TCustomView& Source)
-{
-    return TTransferJob::SelectionMeetsServerFolder(*this, Source);
-}
-
-void THostView::QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider)
-{
-    TTransferJob(FShare, Decider).QueueUploadFolder(Source, Target);
-}
-
 bool THostView::TransferTo(TCustomView* Dest)
 {
     return Dest && TransferInto(Dest, Dest->GetFolder(), TakeSelection());
@@ -56,11 +46,6 @@ bool THostView::TransferInto(TCustomView* Dest, const std::string& Folder, const
     TTransferDecider decider(DecisionOptionsFrom(Options()), prompts);
     TTransferJob(FShare, decider).Download(Dest, Folder, Selection);
     return true;
-}
-
-void THostView::QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider)
-{
-    TTransferJob(FShare, Decider).QueueDownloadFolder(Dest, Target, TakeSelection());
 }
 
 bool THostView::DownloadSelected(TCustomView* LocalView, TTransferReason Reason)

@@ -36,7 +36,7 @@ THostView::THostView(QWidget* Owner, std::unique_ptr<THostConnection> Connection
     : TCustomView(Owner),
       FIdleReport(IdleReportMs, [this] { ReportState(usIdle); }),
       FArrivals(ArrivalsBatchMs, [this](std::vector<int> Rows, bool Changed) { ShowArrivedRows(Rows, Changed); }),
-      FShare(*this),
+      FShare(*this, *this),
       FDrop(std::make_unique<THostDropHandler>(*this)),
       FEditing(std::make_unique<THostEditing>(*this))
 {
@@ -392,7 +392,8 @@ void THostView::FTPFolderReply(const std::string& Folder, uint8_t ReplyType, boo
             std::string folder = FRequestedFolder;
             if (folder.size() > 1 && folder.back() == FSeperator)
                 folder.pop_back();
-            LeaveOutOfDownload(folder, reply.empty() ? "the folder cannot be opened" : reply, "Nothing is selected: ");
+            ReportLeftOutOfDownload(FShare, folder, reply.empty() ? "the folder cannot be opened" : reply,
+                                    "Nothing is selected: ");
             if (!self)
                 return;
         }
@@ -455,7 +456,8 @@ void THostView::FTPListEnded(const std::string& Folder, bool Listed)
         // The files to select were to come from this listing: none is.
         FFilesToSelect.reset();
         const std::string reply = LastErrorLine();
-        LeaveOutOfDownload(Folder, reply.empty() ? "the folder cannot be listed" : reply, "Nothing is selected: ");
+        ReportLeftOutOfDownload(FShare, Folder, reply.empty() ? "the folder cannot be listed" : reply,
+                                "Nothing is selected: ");
         if (!self)
             return;
     }
@@ -502,12 +504,6 @@ std::string THostView::LastErrorLine() const
         if (FLog.Type(i) == engine::TLogType::Error)
             return FLog.Strings(i);
     return {};
-}
-
-void THostView::LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix)
-{
-    AddLog(LogPrefix + Reason + (!Reason.empty() && Reason.back() == '.' ? "" : "."), engine::TLogType::Error);
-    FShare.TellDownloadLeftOut(Name, Reason);
 }
 
 // ---- folders ---------------------------------------------------------------
@@ -680,7 +676,7 @@ void THostView::AutoSelect()
         const bool listed = std::any_of(matches.begin(), matches.end(),
                                         [&](TPaneItem r) { return MatchesMaskList(FModel->Caption(r), &one); });
         if (!listed) {
-            LeaveOutOfDownload(FFolder + names[i], "it is not listed in " + FFolder, "Not selected: ");
+            ReportLeftOutOfDownload(FShare, FFolder + names[i], "it is not listed in " + FFolder, "Not selected: ");
             if (!self)
                 return;
         }

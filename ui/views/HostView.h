@@ -68,7 +68,7 @@ struct THostViewHooks {
 // Every host pane, in creation order.
 extern std::vector<THostView*> HostViews;
 
-class THostView : public TCustomView {
+class THostView : public TCustomView, private IConnectionSharePane {
     Q_OBJECT
 public:
     // Without a connection the pane makes its own over the engine's component.
@@ -162,8 +162,6 @@ public:
     void AddLog(const std::string& Message, engine::TLogType Type);
     // The newest error line of the pane's log (a server's refusal, say); empty when none.
     std::string LastErrorLine() const;
-    // Logs why Name is left out of a download and tells Hooks.DownloadLeftOut.
-    void LeaveOutOfDownload(const std::string& Name, const std::string& Reason, const std::string& LogPrefix);
     void SortItems();
     void ColumnClick(int Column);
     // A caption edited in place: the server is asked to rename the item.
@@ -177,8 +175,6 @@ public:
 
     // The list's drag-and-drop hooks (ui/views/HostDropHandler.h).
     void OLEDropSource(TDropSourceInfo& DSI);
-    bool ItemIsDropTarget(TDragDropInfo& DDI, TPaneItem Item);
-    void OLEDragDrop(TDragDropInfo& DDI);
     void OLEDropped(const QString& Folder, TDropEffect Effect);
     const std::string& DropFolder() const;
     const std::vector<std::string>& DropList() const;
@@ -219,13 +215,7 @@ public:
     bool TransferToFolder(const std::string& Folder);
     // The same for items taken before a question (a folder chooser) was open.
     bool TransferToFolder(const std::string& Folder, const TPaneSelection& Selection);
-    void QueueUploadFolder(TCustomView& Source, const std::string& Target, TTransferDecider& Decider);
-    // Whether a selected folder is one the server holds already (its files are then listed).
-    bool SelectionMeetsServerFolder(TCustomView& Source);
-    // Dest: the pane told of each file that arrives, or none. The walk enters no
-    // folder deeper than MaxWalkDepth below the shown one, and none it has walked
-    // already; each such folder is named in the log, and what was queued stays.
-    void QueueDownloadFolder(TCustomView* Dest, const std::string& Target, TTransferDecider& Decider);
+    // A download's folder walk enters no folder deeper than this below the shown one.
     static constexpr int MaxWalkDepth = TTransferJob::MaxWalkDepth;
 
     // Action downloads (Download Now into LocalView's folder; Open and View into the
@@ -256,8 +246,17 @@ signals:
     void StateChanged();
 
 private:
-    // The pane's side of sharing its connection works on its listing state.
-    friend class THostConnectionShare;
+    // What its share of the connection does to the pane (HostViewParts.cpp).
+    void AwaitFolder(const std::string& Path) override;
+    void EndFolderWait(bool Opening) override;
+    void EndWalkListing() override;
+    unsigned Failures() const override { return FFailures; }
+    void ReportPaneState(int State, int NumSelected) override { ReportState(State, NumSelected); }
+    std::optional<bool> FolderOutcome(const std::string& Path, unsigned FailuresBefore) const override
+    {
+        return WaitOutcome(Path, FailuresBefore);
+    }
+    void PumpEvents() override { Pump(); }
 
     void CreateListView(QWidget* Parent);
     void BindConnection();

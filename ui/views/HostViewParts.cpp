@@ -40,21 +40,31 @@ void THostView::TreeComboChange()
         ChangeFolder(*folder);
 }
 
+// ---- what the share of the connection does to the pane ----------------------
+
+void THostView::AwaitFolder(const std::string& Path)
+{
+    FBusy = true;
+    FRequestedFolder = Path;
+}
+
+void THostView::EndFolderWait(bool Opening)
+{
+    FBusy = false;
+    if (Opening)
+        FFailedFolder.clear();
+}
+
+void THostView::EndWalkListing()
+{
+    FWalkFolder.clear();
+}
+
 // ---- drag and drop, clipboard ------------------------------------------------
 
 void THostView::OLEDropSource(TDropSourceInfo& DSI)
 {
     FDrop->DropSource(DSI);
-}
-
-bool THostView::ItemIsDropTarget(TDragDropInfo& DDI, TPaneItem Item)
-{
-    return FDrop->ItemIsDropTarget(DDI, Item);
-}
-
-void THostView::OLEDragDrop(TDragDropInfo& DDI)
-{
-    FDrop->DragDrop(DDI);
 }
 
 void THostView::OLEDropped(const QString& Folder, TDropEffect Effect)

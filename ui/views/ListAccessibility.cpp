@@ -179,14 +179,6 @@ public:
         return View()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
     }
 
-    // The rows asked for so far are let go (after the model changed under them).
-    void ForgetRows()
-    {
-        for (const auto& entry : FRows)
-            QAccessible::deleteAccessibleInterface(entry.second);
-        FRows.clear();
-    }
-
 private:
     TDnDListView* View() const { return static_cast<TDnDListView*>(widget()); }
     mutable std::map<int, QAccessible::Id> FRows;
@@ -214,14 +206,6 @@ void NotifyListFocus(QAbstractItemView* List, int Row)
     QAccessibleEvent event(List, QAccessible::Focus);
     event.setChild(Row);
     QAccessible::updateAccessibility(&event);
-}
-
-void NotifyListRowsChanged(QAbstractItemView* List)
-{
-    if (!List || !QAccessible::isActive())
-        return;
-    if (auto* list = dynamic_cast<TListAccessible*>(QAccessible::queryAccessibleInterface(List)))
-        list->ForgetRows();
 }
 
 } // namespace ui

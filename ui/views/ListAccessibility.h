@@ -12,7 +12,5 @@ namespace ui {
 void InstallListAccessibility();
 // Tells readers that Row of List is the focused item (nothing while no reader listens).
 void NotifyListFocus(QAbstractItemView* List, int Row);
-// Tells readers that List's rows changed: the items they held are gone.
-void NotifyListRowsChanged(QAbstractItemView* List);
 
 } // namespace ui

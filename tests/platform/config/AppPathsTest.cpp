@@ -8,8 +8,8 @@
 #include "tests/platform/config/TempFolder.h"
 
 namespace fs = std::filesystem;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "tests/platform/config/TempFolder.h"
 
 using platform::IniFile;
-using testing_support::ReadText;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::ReadText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 namespace {
 
@@ -272,7 +272,7 @@ TEST(IniFileOnDisk, AFailedWriteLeavesTheOldFileWhole)
         ini.WriteString("General", "Key" + std::to_string(i), std::string(40, 'x'));
     {
         std::signal(SIGXFSZ, SIG_IGN);
-        testing_support::FileSizeLimit limit(64);
+        testsupport::FileSizeLimit limit(64);
         EXPECT_FALSE(ini.UpdateFile());
     }
     EXPECT_FALSE(ini.LastError().empty());

@@ -7,7 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace testing_support {
+namespace testsupport {
 
 class TempFolder {
 public:
@@ -56,4 +56,4 @@ private:
     rlimit old_{};
 };
 
-} // namespace testing_support
+} // namespace testsupport

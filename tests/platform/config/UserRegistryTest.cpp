@@ -6,9 +6,9 @@
 #include "tests/platform/config/TempFolder.h"
 
 using platform::UserRegistry;
-using testing_support::ReadText;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::ReadText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 namespace {
 

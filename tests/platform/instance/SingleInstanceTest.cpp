@@ -19,7 +19,7 @@
 
 namespace {
 
-using testing_support::TempFolder;
+using testsupport::TempFolder;
 
 QString probePath()
 {

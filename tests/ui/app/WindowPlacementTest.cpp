@@ -7,8 +7,8 @@
 namespace {
 
 using platform::UserRegistry;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 struct PlacementCase {
     const char* name;

@@ -347,12 +347,12 @@ TEST(StartMode, WordsAndActivationFile)
     EXPECT_EQ(ui::ReadStartMode({"-UnRegServer"}), ui::TStartMode::UnregisterServer);
     EXPECT_EQ(ui::ReadStartMode({"AUTOMATION"}), ui::TStartMode::StandAlone);
 
-    testing_support::TempFolder folder;
+    testsupport::TempFolder folder;
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.path().string()));
     std::string error;
     ASSERT_TRUE(ui::WriteActivationFile("/opt/my apps/ostrand", error)) << error;
     EXPECT_EQ(ui::ActivationFilePath(), (folder / "dbus-1/services/org.teluran.Ostrand.service").string());
-    EXPECT_EQ(testing_support::ReadText(ui::ActivationFilePath()),
+    EXPECT_EQ(testsupport::ReadText(ui::ActivationFilePath()),
               "[D-BUS Service]\nName=org.teluran.Ostrand\nExec='/opt/my apps/ostrand' -AUTOMATION\n");
     ASSERT_TRUE(ui::RemoveActivationFile(error));
     EXPECT_FALSE(std::filesystem::exists(ui::ActivationFilePath()));

@@ -24,9 +24,9 @@
 
 using namespace ui;
 using platform::ScriptedMessages;
-using testing_support::ReadText;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::ReadText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "ui/dialogs/URLDialog.h"
 
 using namespace ui;
-using testing_support::TempFolder;
+using testsupport::TempFolder;
 
 namespace {
 

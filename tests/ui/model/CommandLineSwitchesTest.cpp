@@ -7,8 +7,8 @@
 namespace {
 
 using Args = std::vector<std::string>;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 TEST(CommandLineSwitches, FirstPass)
 {

@@ -22,9 +22,9 @@
 #include "ui/model/ApplicationHints.h"
 
 using namespace ui;
-using testing_support::ReadText;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::ReadText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 namespace {
 
@@ -474,7 +474,7 @@ TEST_F(Options, AFailedSaveKeepsTheFileAndTheRecordAndSaysSo)
     platform::ScriptedMessages messages;
     {
         std::signal(SIGXFSZ, SIG_IGN);
-        testing_support::FileSizeLimit limit(64);
+        testsupport::FileSizeLimit limit(64);
         EXPECT_FALSE(SaveOptions(options, file));
     }
     EXPECT_EQ(ReadText(file), old);
@@ -504,7 +504,7 @@ TEST_F(Options, AFailedSaveWithAReporterAsksNothing)
     std::vector<std::string> reported;
     {
         std::signal(SIGXFSZ, SIG_IGN);
-        testing_support::FileSizeLimit limit(16);
+        testsupport::FileSizeLimit limit(16);
         EXPECT_FALSE(SaveOptions(options, file, [&](const std::string& text) { reported.push_back(text); }));
     }
     EXPECT_TRUE(messages.Asked().empty());

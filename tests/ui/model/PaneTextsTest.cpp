@@ -37,9 +37,24 @@ TEST(PaneStatusText, PanelTexts)
     // A folder over 2 GiB shows its true size.
     EXPECT_EQ(EntriesPanelText(2, int64_t(3) * 1073741824, false), "2 Entries, 3GB");
     EXPECT_EQ(TransferPanelText(1234567), "1,234,567 Bytes");
-    EXPECT_EQ(IncludeSeperator("", '/'), "");
-    EXPECT_EQ(IncludeSeperator("/pub", '/'), "/pub/");
-    EXPECT_EQ(IncludeSeperator(".A.B", '.'), ".A.B.");
+}
+
+TEST(IncludeSeperator, Table)
+{
+    struct Case {
+        std::string folder;
+        char seperator;
+        std::string expected;
+    };
+    // An empty folder names none: it never turns into the root.
+    const Case cases[] = {
+        {"", '/', ""},           {"/", '/', "/"},        {"/pub", '/', "/pub/"},
+        {"/pub/", '/', "/pub/"}, {".A.B", '.', ".A.B."}, {".A.B.", '.', ".A.B."},
+        {"", '.', ""},           {"a/b", '.', "a/b."},   {"/pub//", '/', "/pub//"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IncludeSeperator(c.folder, c.seperator), c.expected) << c.folder << " " << c.seperator;
+    EXPECT_EQ(IncludeSeperator("/home/u"), "/home/u/");
 }
 
 TEST(PaneKeyMap, Table)

@@ -11,9 +11,9 @@
 #include "ui/model/SiteRecentList.h"
 
 using namespace ui;
-using testing_support::ReadText;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::ReadText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 namespace {
 

@@ -22,9 +22,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ReadText;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::ReadText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 mode_t ModeOf(const std::string& path)
 {

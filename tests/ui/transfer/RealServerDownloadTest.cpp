@@ -20,13 +20,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testing_support::answers;
-using testing_support::ReadText;
-using testing_support::ScriptedPrompts;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using namespace testsupport::answers;
+using testsupport::ReadText;
 using testsupport::RealFtpServer;
+using testsupport::ScriptedPrompts;
 using testsupport::ServerKind;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 
 std::string RandomBytes(std::size_t size, unsigned seed)
 {

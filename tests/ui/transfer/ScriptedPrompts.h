@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace testsupport {
 
 namespace answers {
 constexpr int Yes = 6, No = 7, NoToAll = 9, YesToAll = 10, Recover = 4, Closed = 2;
@@ -41,4 +41,4 @@ private:
     std::deque<int> answers_;
 };
 
-} // namespace testing_support
+} // namespace testsupport

@@ -15,8 +15,8 @@ using ui::TFileFacts;
 using ui::TTransferDecider;
 using ui::TTransferDecision;
 
-using namespace testing_support::answers;
-using testing_support::ScriptedPrompts;
+using namespace testsupport::answers;
+using testsupport::ScriptedPrompts;
 
 TDecisionOptions Defaults()
 {

@@ -28,10 +28,10 @@
 
 using namespace ui;
 namespace fs = std::filesystem;
-using testing_support::ScriptedPrompts;
-using testing_support::TempFolder;
 using testsupport::RealFtpServer;
+using testsupport::ScriptedPrompts;
 using testsupport::ServerKind;
+using testsupport::TempFolder;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "ui/transfer/TransferPlanning.h"
+#include "ui/transfer/LocalNames.h"
 
 #include "tests/platform/config/TempFolder.h"
 #include "tests/ui/transfer/ScriptedPrompts.h"
@@ -11,10 +12,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testing_support::answers;
-using testing_support::ScriptedPrompts;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using namespace testsupport::answers;
+using testsupport::ScriptedPrompts;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 using ui::TConversionOptions;
 using ui::TTransferDecider;
 
@@ -96,6 +97,29 @@ TEST_F(TransferPlanning, ServerNamesNeverLeaveTheTargetFolder)
     EXPECT_EQ(ui::DownloadSubfolder(Folder(), "..", &reason), std::nullopt);
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(ui::DownloadSubfolder(Folder(), "a/."), std::nullopt);
+}
+
+// A download with no local folder writes nowhere: not in the root, not in the
+// working folder. A folder without its "/" gets one.
+TEST_F(TransferPlanning, TheLocalFolderIsJoinedWithOneSeparatorAndNeverInvented)
+{
+    ScriptedPrompts prompts;
+    TTransferDecider decider(Options(), prompts);
+    const std::string bare = folder.path().string();
+    for (const std::string& target : {bare, bare + "/"}) {
+        const ui::TFilePlan plan = ui::PlanDownloadFile("new.txt", 1, 45000, target, {}, decider, true);
+        EXPECT_TRUE(plan.Queue) << target;
+        EXPECT_EQ(plan.DestFolder, bare + "/") << target;
+        EXPECT_EQ(ui::DownloadSubfolder(target, "pub"), bare + "/pub/") << target;
+        EXPECT_EQ(ui::JoinLocalName(target, "a.txt"), bare + "/a.txt") << target;
+    }
+    const ui::TFilePlan plan = ui::PlanDownloadFile("new.txt", 1, 45000, "", {}, decider, true);
+    EXPECT_FALSE(plan.Queue);
+    EXPECT_FALSE(plan.LogLine.empty());
+    std::string reason;
+    EXPECT_EQ(ui::DownloadSubfolder("", "pub", &reason), std::nullopt);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(ui::JoinLocalName("", "a.txt"), std::nullopt);
 }
 
 TEST_F(TransferPlanning, UploadedFoldersKeepTheirNameWhenTheConversionLeavesNone)

@@ -10,8 +10,8 @@
 
 namespace {
 
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using testsupport::TempFolder;
+using testsupport::WriteText;
 using ui::TViewerPage;
 using Shown = TViewerPage::TShown;
 
