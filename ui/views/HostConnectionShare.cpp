@@ -76,7 +76,7 @@ bool THostConnectionShare::QueueRunsOnConnection() const
 void THostConnectionShare::PostDisconnectCheck()
 {
     // After the queue's step is over: its next item may be logging in already.
-    QTimer::singleShot(0, &FPane, [this] { FPane.DisconnectOnceQueueLetsGo(); });
+    QTimer::singleShot(0, &FPane, [this] { FOwn.DisconnectOnceQueueLetsGo(); });
 }
 
 void THostConnectionShare::ReleaseQueue()

@@ -39,6 +39,9 @@ public:
     virtual std::optional<bool> FolderOutcome(const std::string& Path, unsigned FailuresBefore) const = 0;
     // Lets the pane's events run (a wait inside a job).
     virtual void PumpEvents() = 0;
+    // A disconnect put off while the queue ran on the connection ends now if nothing
+    // of the queue runs there any more.
+    virtual void DisconnectOnceQueueLetsGo() = 0;
 
 protected:
     ~IConnectionSharePane() = default;

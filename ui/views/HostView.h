@@ -284,7 +284,7 @@ private:
     void ShowDisconnected();
     // A disconnect put off while the queue's items ran on the connection ends once
     // nothing of the queue runs there and nobody logged in on it again.
-    void DisconnectOnceQueueLetsGo();
+    void DisconnectOnceQueueLetsGo() override;
     void FTPError(int32_t Code, const std::string& Desc);
     void FTPFolderReply(const std::string& Folder, uint8_t ReplyType, bool Result);
     void FTPLoggedIn();
