@@ -325,7 +325,9 @@ private:
     // "-x": once the command line's transfers and the pane it connected have
     // nothing left to do, the window closes (MainWindowExit.cpp).
     void StartExitWhenDoneWatch();
-    void CheckExitWhenDone();
+    void LogOutThenClose();
+    // Confirming: the second look, after the events waiting at the first.
+    void CheckExitWhenDone(bool Confirming = false);
 
     // ---- keys and pointer (MainWindowKeys.cpp)
     void InstallKeys();
@@ -389,8 +391,10 @@ private:
     std::vector<TRunItemOutcome> FRunTally;
     std::map<std::string, std::string> FRunLogInFailures; // host: why its pane could not log in
     void TallyRunQueue(engine::TTransferItems& Queue);
-    std::string FRunLastError;         // the last error line the log list showed during the run
-    std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
+    std::string FRunLastError;    // the last error line the log list showed during the run
+    bool FExitLookedOver = false; // the run looked over, and is looked at again after the events waiting then
+    // Hears the log-outs a finished "-x" run sends before the window closes.
+    std::shared_ptr<engine::TCommandListener> FExitLogoutListener;
     std::function<void()> OnAutomationAccept, OnAutomationCancel;
     QString FAutomationURL;
     QWidget* pnlOLEManager = nullptr;

@@ -7,12 +7,12 @@
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/model/CommandLineRun.h"
+#include "ui/session/Connections.h"
 #include "ui/session/HostConnection.h"
 #include "ui/views/HostView.h"
 
+#include <QPointer>
 #include <QTimer>
-
-#include <chrono>
 
 namespace ui {
 
@@ -20,16 +20,6 @@ namespace {
 
 // How often the run is looked at between the panes' reports; a report looks at once.
 constexpr int ExitWatchMs = 250;
-// The run must look over for this long before the window closes: a pane's next
-// command may be on its way to the engine, or its reply on its way back, while
-// neither side counts as busy.
-constexpr std::int64_t ExitQuietMs = 2 * ExitWatchMs;
-
-std::int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -58,7 +48,7 @@ void TfrmMain::StartExitWhenDoneWatch()
         if (State == usFileDone) {
             // A file has just ended: the run was working until now. Only the end of
             // the last waiting or running item can make it over.
-            FExitQuietSince = -1;
+            FExitLookedOver = false;
             const engine::TTransferItemsList& queues = engine::TransferQueues();
             if (queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy) > 0)
                 return;
@@ -79,7 +69,7 @@ void TfrmMain::StartExitWhenDoneWatch()
     CheckExitWhenDone();
 }
 
-void TfrmMain::CheckExitWhenDone()
+void TfrmMain::CheckExitWhenDone(bool Confirming)
 {
     if (!FExitWatch || !FExitWatch->isActive())
         return;
@@ -89,26 +79,45 @@ void TfrmMain::CheckExitWhenDone()
     THostView* pane = FCommandLinePane.data();
     // A pane that went (its tab closed) before it logged in failed.
     run.PaneFailed = FCommandLineFailed || (FCommandLinePaneStarted && !pane && !FCommandLineLoggedIn);
-    run.PaneWorking = pane
-                      && (pane->Busy() || pane->Animating || pane->Building() || pane->ActionDownloading()
-                          || pane->Connection().Busy());
+    run.PaneWorking = (pane
+                       && (pane->Busy() || pane->Animating || pane->Building() || pane->ActionDownloading()
+                           || pane->Connection().Busy()))
+                      || AnyConnectionWorking();
     const engine::TTransferItemsList& queues = engine::TransferQueues();
     run.ItemsWaitingOrRunning = queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy);
     const TRunOutcome outcome = CommandLineRunOutcome(run);
     if (outcome == TRunOutcome::Running) {
-        FExitQuietSince = -1;
+        FExitLookedOver = false;
         return;
     }
-    if (FExitQuietSince < 0)
-        FExitQuietSince = NowMs();
-    if (NowMs() - FExitQuietSince < ExitQuietMs)
+    // Looked at again once what the event loop holds now has been handled: a
+    // handler of a result delivered just before may still queue the pane's next
+    // command.
+    if (!Confirming) {
+        if (!FExitLookedOver) {
+            FExitLookedOver = true;
+            QTimer::singleShot(0, this, [this] { CheckExitWhenDone(true); });
+        }
+        return;
+    }
+    if (!FExitLookedOver)
         return;
     FExitWatch->stop();
     if (outcome == TRunOutcome::Failed) {
         // The process ends with the failure code.
         NoteRunFailure(pane ? pane->Connection().Host : std::string(), {});
     }
-    CloseWithoutQuestion();
+    LogOutThenClose();
+}
+
+void TfrmMain::LogOutThenClose()
+{
+    // Every connection is idle: each logs out, and the window closes once all have.
+    QPointer<TfrmMain> self(this);
+    FExitLogoutListener = LogOutAll([self] {
+        if (self)
+            self->CloseWithoutQuestion();
+    });
 }
 
 } // namespace ui

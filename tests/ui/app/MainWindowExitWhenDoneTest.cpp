@@ -98,10 +98,10 @@ TEST_F(MainWindowExitWhenDone, NothingToTransferClosesAfterTheFirstListing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView()->Connected(); }, 20000)) << server->log();
     ASSERT_TRUE(Closes()) << server->log();
     EXPECT_TRUE(window->AllTransfersSucceeded());
-    // The connection closed at the end logs out without "QUIT" (the option is off
-    // in the settings file), also when its thread takes the log-out only after the
-    // options were written: writing them did not switch quick log-outs off again.
-    EXPECT_TRUE(engine::QuickLogout.load());
+    // The run's work is over before the window closes: its connection logs out
+    // with "QUIT" (quick disconnects are off), and the options are written as they were.
+    EXPECT_FALSE(engine::QuickLogout.load());
+    EXPECT_FALSE(LogLines("QUIT").empty());
     EXPECT_NE(ReadFile(home.filePath(QStringLiteral("o.ini"))).find("QuickDisconnect=0"), std::string::npos);
 }
 
