@@ -109,6 +109,10 @@ public:
     TRecentSites& RecentSites() { return FRecentSites; }
     // "-x": the window closes once the command line's work is over.
     bool ExitWhenDone() const { return FExitWhenDone; }
+    // After a "-x" run that ended with its work done and the window closed: its
+    // connections log out, and this returns once all have (the engine's reply
+    // timeout bounds a server that never answers). Does nothing otherwise.
+    void LogOutAfterRun();
     void SetExitWhenDone(bool On) { FExitWhenDone = On; }
 
     // The commands of the menus, the toolbar, the panes' buttons and the pop-ups.
@@ -325,9 +329,7 @@ private:
     // "-x": once the command line's transfers and the pane it connected have
     // nothing left to do, the window closes (MainWindowExit.cpp).
     void StartExitWhenDoneWatch();
-    void LogOutThenClose();
-    // Confirming: the second look, after the events waiting at the first.
-    void CheckExitWhenDone(bool Confirming = false);
+    void CheckExitWhenDone();
 
     // ---- keys and pointer (MainWindowKeys.cpp)
     void InstallKeys();
@@ -391,10 +393,9 @@ private:
     std::vector<TRunItemOutcome> FRunTally;
     std::map<std::string, std::string> FRunLogInFailures; // host: why its pane could not log in
     void TallyRunQueue(engine::TTransferItems& Queue);
-    std::string FRunLastError;    // the last error line the log list showed during the run
-    bool FExitLookedOver = false; // the run looked over, and is looked at again after the events waiting then
-    // Hears the log-outs a finished "-x" run sends before the window closes.
-    std::shared_ptr<engine::TCommandListener> FExitLogoutListener;
+    std::string FRunLastError;         // the last error line the log list showed during the run
+    std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
+    bool FLogOutAfterClose = false;    // a "-x" run is over: its idle connections log out once the window has closed
     std::function<void()> OnAutomationAccept, OnAutomationCancel;
     QString FAutomationURL;
     QWidget* pnlOLEManager = nullptr;

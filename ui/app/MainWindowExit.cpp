@@ -11,8 +11,10 @@
 #include "ui/session/HostConnection.h"
 #include "ui/views/HostView.h"
 
-#include <QPointer>
+#include <QEventLoop>
 #include <QTimer>
+
+#include <chrono>
 
 namespace ui {
 
@@ -20,6 +22,16 @@ namespace {
 
 // How often the run is looked at between the panes' reports; a report looks at once.
 constexpr int ExitWatchMs = 250;
+// The run must look over for this long before the window closes: a pane's next
+// command may be on its way to the engine, or its reply on its way back, while
+// neither side counts as busy.
+constexpr std::int64_t ExitQuietMs = 2 * ExitWatchMs;
+
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -48,7 +60,7 @@ void TfrmMain::StartExitWhenDoneWatch()
         if (State == usFileDone) {
             // A file has just ended: the run was working until now. Only the end of
             // the last waiting or running item can make it over.
-            FExitLookedOver = false;
+            FExitQuietSince = -1;
             const engine::TTransferItemsList& queues = engine::TransferQueues();
             if (queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy) > 0)
                 return;
@@ -69,7 +81,7 @@ void TfrmMain::StartExitWhenDoneWatch()
     CheckExitWhenDone();
 }
 
-void TfrmMain::CheckExitWhenDone(bool Confirming)
+void TfrmMain::CheckExitWhenDone()
 {
     if (!FExitWatch || !FExitWatch->isActive())
         return;
@@ -87,37 +99,38 @@ void TfrmMain::CheckExitWhenDone(bool Confirming)
     run.ItemsWaitingOrRunning = queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy);
     const TRunOutcome outcome = CommandLineRunOutcome(run);
     if (outcome == TRunOutcome::Running) {
-        FExitLookedOver = false;
+        FExitQuietSince = -1;
         return;
     }
-    // Looked at again once what the event loop holds now has been handled: a
-    // handler of a result delivered just before may still queue the pane's next
-    // command.
-    if (!Confirming) {
-        if (!FExitLookedOver) {
-            FExitLookedOver = true;
-            QTimer::singleShot(0, this, [this] { CheckExitWhenDone(true); });
-        }
-        return;
-    }
-    if (!FExitLookedOver)
+    if (FExitQuietSince < 0)
+        FExitQuietSince = NowMs();
+    if (NowMs() - FExitQuietSince < ExitQuietMs)
         return;
     FExitWatch->stop();
     if (outcome == TRunOutcome::Failed) {
         // The process ends with the failure code.
         NoteRunFailure(pane ? pane->Connection().Host : std::string(), {});
     }
-    LogOutThenClose();
+    // Its connections are idle: they log out once the window has closed.
+    FLogOutAfterClose = true;
+    CloseWithoutQuestion();
 }
 
-void TfrmMain::LogOutThenClose()
+void TfrmMain::LogOutAfterRun()
 {
-    // Every connection is idle: each logs out, and the window closes once all have.
-    QPointer<TfrmMain> self(this);
-    FExitLogoutListener = LogOutAll([self] {
-        if (self)
-            self->CloseWithoutQuestion();
+    if (!FLogOutAfterClose)
+        return;
+    FLogOutAfterClose = false;
+    // The run's connections are idle and its report is out: each logs out as the
+    // options say, with "QUIT" unless disconnecting quickly.
+    bool done = false;
+    QEventLoop loop;
+    const std::shared_ptr<engine::TCommandListener> listener = LogOutAll([&] {
+        done = true;
+        loop.quit();
     });
+    if (!done)
+        loop.exec();
 }
 
 } // namespace ui

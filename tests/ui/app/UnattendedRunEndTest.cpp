@@ -44,6 +44,7 @@ std::string Script(const std::string& QuitRule)
 }
 
 struct Ending {
+    std::string Name;
     std::string QuitRule;
     std::string QuickDisconnect;
     bool QuitSent;
@@ -104,9 +105,11 @@ TEST_P(UnattendedRunEnd, ARunWithNothingToTransferLogsOutAsTheOptionsSayAndSucce
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, UnattendedRunEnd,
-    ::testing::Values(Ending{R"J({"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"})J", "0", true},
-                      // A server that takes the "QUIT" and never answers nor closes.
-                      Ending{R"J({"match": "QUIT", "action": "stall"})J", "0", true},
-                      Ending{R"J({"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"})J", "1", false}));
+    ::testing::Values(
+        Ending{"Answered", R"J({"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"})J", "0", true},
+        // A server that takes the "QUIT" and never answers nor closes.
+        Ending{"NeverAnswered", R"J({"match": "QUIT", "action": "stall"})J", "0", true},
+        Ending{"QuickDisconnect", R"J({"match": "QUIT", "reply": ["221 Goodbye."], "action": "close"})J", "1", false}),
+    [](const ::testing::TestParamInfo<Ending>& Info) { return Info.param.Name; });
 
 } // namespace
