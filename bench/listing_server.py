@@ -6,7 +6,7 @@ Listens on 127.0.0.1 with a free port (written to --port-file), takes any user a
 password, and answers the few commands a log-in and a passive listing need. The
 listing file is sent as it is (sendfile), so a listing of millions of entries costs
 the server nothing but the copy. With --events, each reply and the control
-connection's end are appended there as "<what> <CLOCK_MONOTONIC seconds>".
+connection's end are appended there as "<what> <seconds since 1970>".
 """
 import argparse
 import os
@@ -20,7 +20,7 @@ events_file = None
 def note(what):
     if events_file:
         with open(events_file, "a") as out:
-            out.write("%s %.6f\n" % (what, time.monotonic()))
+            out.write("%s %.6f\n" % (what, time.time()))
 
 
 def serve(conn, listing):

@@ -30,7 +30,7 @@ mkdir -p "$work/home/.config" "$work/run"
 chmod 700 "$work/run"
 printf '[Connection]\r\nUsePASVMode=1\r\nShowManager=0\r\nPromptForPass=0\r\n' > "$work/bench.ini"
 
-now() { python3 -c 'import time; print("%.6f" % time.monotonic())'; }
+now() { date +%s.%N; }
 stats() { printf "%s\n" "$@" | sort -g | awk '{v[NR]=$1} END{printf "%.3f/%.3f/%.3f", v[1], v[int((NR+1)/2)], v[NR]}'; }
 q=(); e=(); l=()
 for run in $(seq "$runs"); do
