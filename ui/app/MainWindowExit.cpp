@@ -102,8 +102,11 @@ void TfrmMain::CheckExitWhenDone()
         FExitQuietSince = -1;
         return;
     }
-    if (FExitQuietSince < 0)
+    if (FExitQuietSince < 0) {
         FExitQuietSince = NowMs();
+        // Looked at again as soon as the quiet time is over, not at the watch's next tick.
+        QTimer::singleShot(std::chrono::milliseconds(ExitQuietMs), this, [this] { CheckExitWhenDone(); });
+    }
     if (NowMs() - FExitQuietSince < ExitQuietMs)
         return;
     FExitWatch->stop();
