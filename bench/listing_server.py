@@ -1,16 +1,26 @@
 """A small FTP server for listing_bench.sh: every LIST sends one file's bytes.
 
-    python3 listing_server.py --listing FILE --port-file PATH
+    python3 listing_server.py --listing FILE --port-file PATH [--events PATH]
 
 Listens on 127.0.0.1 with a free port (written to --port-file), takes any user and
 password, and answers the few commands a log-in and a passive listing need. The
 listing file is sent as it is (sendfile), so a listing of millions of entries costs
-the server nothing but the copy.
+the server nothing but the copy. With --events, each reply and the control
+connection's end are appended there as "<what> <seconds since 1970>".
 """
 import argparse
 import os
 import socket
 import threading
+import time
+
+events_file = None
+
+
+def note(what):
+    if events_file:
+        with open(events_file, "a") as out:
+            out.write("%s %.6f\n" % (what, time.time()))
 
 
 def serve(conn, listing):
@@ -19,6 +29,7 @@ def serve(conn, listing):
 
     def reply(text):
         conn.sendall((text + "\r\n").encode())
+        note("reply-" + text.split(" ", 1)[0])
 
     reply("220 Listing bench ready.")
     for raw in f:
@@ -59,10 +70,12 @@ def serve(conn, listing):
             data.close()
             reply("226 Transfer complete." if sent == size else "426 Connection closed; transfer aborted.")
         elif verb == "QUIT":
+            note("quit")
             reply("221 Goodbye.")
             break
         else:
             reply("502 Command not implemented.")
+    note("closed")
     conn.close()
 
 
@@ -70,7 +83,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--listing", required=True)
     parser.add_argument("--port-file", required=True)
+    parser.add_argument("--events", default=None)
     args = parser.parse_args()
+    global events_file
+    events_file = args.events
     listener = socket.socket()
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))

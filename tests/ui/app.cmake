@@ -82,6 +82,15 @@ target_include_directories(ui_unattended_run_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(ui_unattended_run_test PRIVATE OSTRAND_README="${PROJECT_SOURCE_DIR}/README.md")
 add_dependencies(ui_unattended_run_test ostrand)
 
+# How a "-x" run with nothing to transfer ends: its log-out, as a real process.
+ostrand_add_test(ui_unattended_run_end_test
+  SOURCES ${OSTRAND_MAINWINDOW_TESTS}/UnattendedRunEndTest.cpp
+          QT_MAIN core
+  LIBS Qt6::Core Qt6::Test ostrand_test_support ostrand_test_support_scripted
+  LABELS ui network)
+target_include_directories(ui_unattended_run_end_test PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(ui_unattended_run_end_test ostrand)
+
 # The host list's pop-up menu and the host commands behind it, against a real server.
 ostrand_add_test(ui_host_menu_server_test
   SOURCES ${OSTRAND_MAINWINDOW_TESTS}/HostMenuServerTest.cpp

@@ -415,6 +415,7 @@ int RunMainProgram(int argc, char** argv)
             std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
         const int status = result == 0 && !window.AllTransfersSucceeded() ? ExitFailed : result;
+        window.LogOutAfterRun();
         // Nothing may reach the window once it has gone.
         app.OnException = nullptr;
         instance.OnActivationRequested = nullptr;

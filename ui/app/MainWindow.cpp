@@ -1225,8 +1225,9 @@ bool TfrmMain::FormCloseQuery()
         return false;
     const int active = ActiveConnectionCount();
     // Transfers end with the window: what waits is cancelled before any connection
-    // is cut, so an aborted item's end starts nothing more.
-    if (active == 0) {
+    // is cut, so an aborted item's end starts nothing more. The idle connections of
+    // a finished "-x" run log out after the window has closed (LogOutAfterRun).
+    if (active == 0 || FLogOutAfterClose) {
         CancelAllTransfers();
         return true;
     }

@@ -110,6 +110,10 @@ public:
     TRecentSites& RecentSites() { return FRecentSites; }
     // "-x": the window closes once the command line's work is over.
     bool ExitWhenDone() const { return FExitWhenDone; }
+    // After a "-x" run that ended with its work done and the window closed: its
+    // connections log out, and this returns once all have (the engine's reply
+    // timeout bounds a server that never answers). Does nothing otherwise.
+    void LogOutAfterRun();
     void SetExitWhenDone(bool On) { FExitWhenDone = On; }
 
     // The commands of the menus, the toolbar, the panes' buttons and the pop-ups.
@@ -403,6 +407,7 @@ private:
     std::string FRunStopReason;        // why the run ended before its work did (a signal), else empty
     std::string FRunLastError;         // the last error line the log list showed during the run
     std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
+    bool FLogOutAfterClose = false;    // a "-x" run is over: its idle connections log out once the window has closed
     std::function<void()> OnAutomationAccept, OnAutomationCancel;
     QString FAutomationURL;
     QWidget* pnlOLEManager = nullptr;

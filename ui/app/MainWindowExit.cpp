@@ -7,9 +7,11 @@
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/model/CommandLineRun.h"
+#include "ui/session/Connections.h"
 #include "ui/session/HostConnection.h"
 #include "ui/views/HostView.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 #include <chrono>
@@ -89,9 +91,10 @@ void TfrmMain::CheckExitWhenDone()
     THostView* pane = FCommandLinePane.data();
     // A pane that went (its tab closed) before it logged in failed.
     run.PaneFailed = FCommandLineFailed || (FCommandLinePaneStarted && !pane && !FCommandLineLoggedIn);
-    run.PaneWorking = pane
-                      && (pane->Busy() || pane->Animating || pane->Building() || pane->ActionDownloading()
-                          || pane->Connection().Busy());
+    run.PaneWorking = (pane
+                       && (pane->Busy() || pane->Animating || pane->Building() || pane->ActionDownloading()
+                           || pane->Connection().Busy()))
+                      || AnyConnectionWorking();
     const engine::TTransferItemsList& queues = engine::TransferQueues();
     run.ItemsWaitingOrRunning = queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy);
     // Files to send that wait for the pane's listing, or for their decision. A pane
@@ -104,8 +107,11 @@ void TfrmMain::CheckExitWhenDone()
         FExitQuietSince = -1;
         return;
     }
-    if (FExitQuietSince < 0)
+    if (FExitQuietSince < 0) {
         FExitQuietSince = NowMs();
+        // Looked at again as soon as the quiet time is over, not at the watch's next tick.
+        QTimer::singleShot(std::chrono::milliseconds(ExitQuietMs), this, [this] { CheckExitWhenDone(); });
+    }
     if (NowMs() - FExitQuietSince < ExitQuietMs)
         return;
     FExitWatch->stop();
@@ -113,7 +119,26 @@ void TfrmMain::CheckExitWhenDone()
         // The process ends with the failure code.
         NoteRunFailure(pane ? pane->Connection().Host : std::string(), {});
     }
+    // Its connections are idle: they log out once the window has closed.
+    FLogOutAfterClose = true;
     CloseWithoutQuestion();
+}
+
+void TfrmMain::LogOutAfterRun()
+{
+    if (!FLogOutAfterClose)
+        return;
+    FLogOutAfterClose = false;
+    // The run's connections are idle and its report is out: each logs out as the
+    // options say, with "QUIT" unless disconnecting quickly.
+    bool done = false;
+    QEventLoop loop;
+    const std::shared_ptr<engine::TCommandListener> listener = LogOutAll([&] {
+        done = true;
+        loop.quit();
+    });
+    if (!done)
+        loop.exec();
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "engine/core/FTPComponent.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -37,6 +38,40 @@ void AbortAndLogOutAll()
             (*it)->Abort();
         (*it)->Logout();
     }
+}
+
+bool AnyConnectionWorking()
+{
+    for (const engine::TFTPComponent* connection : engine::FTPComponents)
+        if (connection->Busy() || !connection->OpenCommands().empty())
+            return true;
+    return false;
+}
+
+std::shared_ptr<engine::TCommandListener> LogOutAll(std::function<void()> Done)
+{
+    struct TLoggingOut {
+        int Left = 0;
+        std::function<void()> Done;
+    };
+    auto state = std::make_shared<TLoggingOut>();
+    state->Done = std::move(Done);
+    auto listener = std::make_shared<engine::TCommandListener>();
+    listener->CommandCompleted = [state](engine::TFTPComponent*, engine::TFTPCommand, bool, bool) {
+        if (--state->Left == 0 && state->Done)
+            std::exchange(state->Done, {})();
+    };
+    const std::vector<engine::TFTPComponent*> connections = engine::FTPComponents;
+    for (engine::TFTPComponent* connection : connections) {
+        if (!connection->Connected())
+            continue;
+        ++state->Left;
+        engine::TCommandScope scope(*connection, listener);
+        connection->Logout();
+    }
+    if (state->Left == 0 && state->Done)
+        std::exchange(state->Done, {})();
+    return listener;
 }
 
 } // namespace ui

@@ -3,10 +3,12 @@
 // ownerless connections transfer queues run on, and what is done to every open
 // connection at once (the passive flag, counting, aborting at the end).
 #include <functional>
+#include <memory>
 
 namespace engine {
 class TFTPComponent;
-}
+struct TCommandListener;
+} // namespace engine
 
 namespace ui {
 
@@ -22,5 +24,15 @@ int CountLiveConnections();
 // Every connection, last made first: a running command is aborted, then the
 // connection logs out. The list may shrink meanwhile; connections gone are skipped.
 void AbortAndLogOutAll();
+
+// Whether any connection runs a command or holds one whose completion has not been
+// delivered yet (queued, or its reply on its way back).
+bool AnyConnectionWorking();
+
+// Every open connection logs out as the options say (with "QUIT" unless they ask
+// for a quick disconnect); Done runs once all have, at once when none is open.
+// The engine's reply timeout bounds a server that never answers. The connections
+// hold the returned listener weakly: the caller keeps it until Done has run.
+std::shared_ptr<engine::TCommandListener> LogOutAll(std::function<void()> Done);
 
 } // namespace ui

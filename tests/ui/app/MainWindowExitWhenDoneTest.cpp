@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace ui;
@@ -102,11 +103,15 @@ TEST_F(MainWindowExitWhenDone, NothingToTransferClosesAfterTheFirstListing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentHostView()->Connected(); }, 20000)) << server->log();
     ASSERT_TRUE(Closes()) << server->log();
     EXPECT_TRUE(window->AllTransfersSucceeded());
-    // The connection closed at the end logs out without "QUIT" (the option is off
-    // in the settings file), also when its thread takes the log-out only after the
-    // options were written: writing them did not switch quick log-outs off again.
-    EXPECT_TRUE(engine::QuickLogout.load());
     EXPECT_NE(ReadFile(home.filePath(QStringLiteral("o.ini"))).find("QuickDisconnect=0"), std::string::npos);
+    // The window closed with the run's connection still logged in and idle: it logs
+    // out after, with "QUIT" (quick disconnects are off).
+    EXPECT_TRUE(window->CurrentHostView()->Connected());
+    std::vector<QString> lines;
+    QObject::connect(window.get(), &TfrmMain::logLineAdded, [&](const QString& Line, int) { lines.push_back(Line); });
+    window->LogOutAfterRun();
+    EXPECT_FALSE(window->CurrentHostView()->Connected());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), QStringLiteral("QUIT")), lines.end());
 }
 
 TEST_F(MainWindowExitWhenDone, TheCommandLinesConnectionStartsAheadOfWorkQueuedBeforeItAndReportsToTheWindow)
