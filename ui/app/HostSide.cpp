@@ -147,7 +147,7 @@ QWidget* THostSide::Create()
     barLayout->setSpacing(1);
     for (C item : {C::HostUp, C::HostNew, C::HostClose, C::HostRefresh, C::HostNewFolder, C::HostRename, C::HostDelete,
                    C::HostEditNotePad, C::HostMask, C::HostChDir, C::HostViewStyle}) {
-        QToolButton* button = FCommands.NewButton(item, bar);
+        QToolButton* button = FCommands.NewButton(item, bar, QStringLiteral("Remote"));
         if (item == C::HostMask)
             btnHostMask = button;
         else if (item == C::HostViewStyle)
@@ -173,6 +173,7 @@ QWidget* THostSide::Create()
     pgctrlHost = new THostTabs(pnlHost);
     pgctrlHost->setObjectName(QStringLiteral("pgctrlHost"));
     pgctrlHost->setAccessibleName(QStringLiteral("Remote hosts"));
+    pgctrlHost->tabBar()->setAccessibleName(QStringLiteral("Remote hosts"));
     pgctrlHost->setDocumentMode(true);
     layout->addWidget(pgctrlHost, 1);
 

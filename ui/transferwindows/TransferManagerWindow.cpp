@@ -161,6 +161,7 @@ void TfrmTransferMngr::BuildLayout()
     MainPageControl = new QTabWidget(this);
     MainPageControl->setObjectName(QStringLiteral("MainPageControl"));
     MainPageControl->setAccessibleName(QStringLiteral("Transfer manager pages"));
+    MainPageControl->tabBar()->setAccessibleName(QStringLiteral("Transfer manager pages"));
     MainPageControl->setDocumentMode(true);
     outer->addWidget(MainPageControl);
 
@@ -171,6 +172,7 @@ void TfrmTransferMngr::BuildLayout()
     logLayout->setContentsMargins(0, 0, 0, 0);
     lbLog = new TTransferLogList(tshLog);
     lbLog->setObjectName(QStringLiteral("lbLog"));
+    lbLog->setAccessibleName(QStringLiteral("Log messages"));
     lbLog->setFrameShape(QFrame::NoFrame);
     logLayout->addWidget(lbLog);
     new TLogPopupMenu(lbLog, [this] { return Host_.LogFile ? QString::fromStdString(Host_.LogFile()) : QString(); });
@@ -183,6 +185,7 @@ void TfrmTransferMngr::BuildLayout()
     managerLayout->setSpacing(0);
     tcHosts = new QTabBar(tshManager);
     tcHosts->setObjectName(QStringLiteral("tcHosts"));
+    tcHosts->setAccessibleName(QStringLiteral("Host queues"));
     tcHosts->setDocumentMode(true);
     tcHosts->setExpanding(false);
     connect(tcHosts, &QTabBar::currentChanged, this, [this] { tcHostsChange(); });
@@ -217,6 +220,8 @@ void TfrmTransferMngr::BuildLayout()
     lvTransferCompleted = new QTreeView(tshManager);
     SetUpList(lvTransferCompleted, &Lists_.Transferred, "lvTransferCompleted");
     lvTransferCompleted->setVisible(false);
+    lvTransferPending->setAccessibleName(QStringLiteral("Files waiting"));
+    lvTransferCompleted->setAccessibleName(QStringLiteral("Files done"));
     body->addWidget(lvTransferPending, 1);
     body->addWidget(lvTransferCompleted, 1);
     managerLayout->addWidget(tcHosts);
@@ -251,6 +256,7 @@ void TfrmTransferMngr::BuildLayout()
     viewerLayout->setContentsMargins(0, 0, 0, 0);
     Viewer_ = new TViewerPage(tshViewer);
     Viewer_->setFrameShape(QFrame::NoFrame);
+    Viewer_->setAccessibleName(QStringLiteral("Viewer page"));
     Viewer_->SetWelcomePage(QString::fromStdString((platform::DataDir() / "welcome.html").string()));
     viewerLayout->addWidget(Viewer_);
     Fetcher_ = new TViewerFetcher(*Viewer_, this);
