@@ -205,7 +205,8 @@ QWidget* TfrmOptions::makeGeneralPage()
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("EMail Address:"), text(page, "editEMail", &TOptions::EMail, 256, 45));
     QLineEdit* logFile = text(page, "editLogFile", &TOptions::LogFile, 512, 47);
-    form->addRow(QStringLiteral("Log Filename:"), browseRow(logFile, QStringLiteral("Log Filename"), "btnBrowseLogFile", [this, logFile] {
+    form->addRow(QStringLiteral("Log Filename:"),
+                 browseRow(logFile, QStringLiteral("Log Filename"), "btnBrowseLogFile", [this, logFile] {
                      const QString chosen =
                          platform::ChooseSaveFile(this, QStringLiteral("Select Log File"), logFile->text(),
                                                   QStringLiteral("Log Files (*.log);;All Files (*)"));
@@ -213,7 +214,8 @@ QWidget* TfrmOptions::makeGeneralPage()
                          logFile->setText(chosen);
                  }));
     QLineEdit* folder = text(page, "editDefaultLocalFolder", &TOptions::DefaultDir, 512, 48);
-    form->addRow(QStringLiteral("Default Folder:"), browseRow(folder, QStringLiteral("Default Folder"), "btnBrowseFolder", [this, folder] {
+    form->addRow(QStringLiteral("Default Folder:"),
+                 browseRow(folder, QStringLiteral("Default Folder"), "btnBrowseFolder", [this, folder] {
                      const QString chosen =
                          platform::ChooseExistingFolder(this, QStringLiteral("Select a folder"), folder->text());
                      if (!chosen.isEmpty())
@@ -241,12 +243,13 @@ QWidget* TfrmOptions::makeViewerPage()
     auto* page = new QWidget(this);
     editViewer = text(page, "editViewer", &TOptions::Viewer, 512, 46);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Text Viewer:"), browseRow(editViewer, QStringLiteral("Text Viewer"), "btnBrowseViewer", [this] {
-                     const QString chosen = ChooseOpenFile(this, QStringLiteral("Select Text Viewer"),
-                                                           BrowseStart(editViewer->text()), QStringLiteral("All Files (*)"));
-                     if (!chosen.isEmpty())
-                         ChooseViewer(chosen);
-                 }));
+    form->addRow(
+        QStringLiteral("Text Viewer:"), browseRow(editViewer, QStringLiteral("Text Viewer"), "btnBrowseViewer", [this] {
+            const QString chosen = ChooseOpenFile(this, QStringLiteral("Select Text Viewer"),
+                                                  BrowseStart(editViewer->text()), QStringLiteral("All Files (*)"));
+            if (!chosen.isEmpty())
+                ChooseViewer(chosen);
+        }));
     QCheckBox* useDDE = check(page, "cbUseDDE", "Use DDE", &TOptions::UseDDE, 159);
     gbDDEParams = new QGroupBox(page);
     gbDDEParams->setObjectName(QStringLiteral("gbDDEParams"));
@@ -487,8 +490,9 @@ QWidget* TfrmOptions::makeSoundsPage()
     connect(tvSounds, &QTreeWidget::currentItemChanged, this, &TfrmOptions::soundSelected);
     connect(comboSound, &QComboBox::editTextChanged, this, &TfrmOptions::comboSoundChange);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = ChooseOpenFile(this, QStringLiteral("Select Sound"), BrowseStart(comboSound->currentText()),
-                                              QStringLiteral("Sound Files (*.wav *.oga *.ogg);;All Files (*)"));
+        const QString chosen =
+            ChooseOpenFile(this, QStringLiteral("Select Sound"), BrowseStart(comboSound->currentText()),
+                           QStringLiteral("Sound Files (*.wav *.oga *.ogg);;All Files (*)"));
         if (!chosen.isEmpty()) {
             comboSound->setEditText(chosen);
             comboSound->setFocus();
