@@ -173,7 +173,6 @@ QWidget* THostSide::Create()
     pgctrlHost = new THostTabs(pnlHost);
     pgctrlHost->setObjectName(QStringLiteral("pgctrlHost"));
     pgctrlHost->setAccessibleName(QStringLiteral("Remote hosts"));
-    pgctrlHost->tabBar()->setAccessibleName(QStringLiteral("Remote hosts"));
     pgctrlHost->setDocumentMode(true);
     layout->addWidget(pgctrlHost, 1);
 

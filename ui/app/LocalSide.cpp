@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -141,7 +140,6 @@ QWidget* TLocalSide::Create()
     pgctrlLocal = new QTabWidget(pnlLocal);
     pgctrlLocal->setObjectName(QStringLiteral("pgctrlLocal"));
     pgctrlLocal->setAccessibleName(QStringLiteral("Local folders"));
-    pgctrlLocal->tabBar()->setAccessibleName(QStringLiteral("Local folders"));
     pgctrlLocal->setDocumentMode(true);
     layout->addWidget(pgctrlLocal, 1);
     connect(pgctrlLocal, &QTabWidget::currentChanged, this, [this] { TabChanged(); });

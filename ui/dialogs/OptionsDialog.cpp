@@ -98,7 +98,6 @@ TfrmOptions::TfrmOptions(TOptions& options, std::filesystem::path settingsFile, 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pgctrlOptions"));
     pages->setAccessibleName(QStringLiteral("Preferences pages"));
-    pages->tabBar()->setAccessibleName(QStringLiteral("Preferences pages"));
     pages->tabBar()->setUsesScrollButtons(false); // all eight pages in sight
     pages->addTab(makeGeneralPage(), QStringLiteral("General"));
     pages->addTab(makeViewerPage(), QStringLiteral("Viewer"));

@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -83,7 +82,6 @@ TfrmManager::TfrmManager(TOptions& options, const std::filesystem::path& siteLis
     pgctrlMain = new QTabWidget(this);
     pgctrlMain->setObjectName(QStringLiteral("pgctrlMain"));
     pgctrlMain->setAccessibleName(QStringLiteral("Site settings"));
-    pgctrlMain->tabBar()->setAccessibleName(QStringLiteral("Site settings"));
     pgctrlMain->addTab(makeGeneralPage(), QStringLiteral("General"));
     pgctrlMain->addTab(makeAdditionalPage(), QStringLiteral("Additional"));
     memoComment = new QPlainTextEdit(this);

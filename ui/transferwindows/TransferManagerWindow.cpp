@@ -161,7 +161,6 @@ void TfrmTransferMngr::BuildLayout()
     MainPageControl = new QTabWidget(this);
     MainPageControl->setObjectName(QStringLiteral("MainPageControl"));
     MainPageControl->setAccessibleName(QStringLiteral("Transfer manager pages"));
-    MainPageControl->tabBar()->setAccessibleName(QStringLiteral("Transfer manager pages"));
     MainPageControl->setDocumentMode(true);
     outer->addWidget(MainPageControl);
 
@@ -185,7 +184,9 @@ void TfrmTransferMngr::BuildLayout()
     managerLayout->setSpacing(0);
     tcHosts = new QTabBar(tshManager);
     tcHosts->setObjectName(QStringLiteral("tcHosts"));
-    tcHosts->setAccessibleName(QStringLiteral("Host queues"));
+    // A tab bar is named by its current tab: an empty one has neither a name nor
+    // anything to choose, so the keyboard passes it by until a queue comes.
+    tcHosts->setFocusPolicy(Qt::NoFocus);
     tcHosts->setDocumentMode(true);
     tcHosts->setExpanding(false);
     connect(tcHosts, &QTabBar::currentChanged, this, [this] { tcHostsChange(); });
@@ -302,6 +303,7 @@ void TfrmTransferMngr::QueueCreated(TTransferItems* Queue)
         QSignalBlocker block(tcHosts);
         const int tab = tcHosts->addTab(QString::fromStdString(Queue->Caption()));
         tcHosts->setTabData(tab, QVariant::fromValue(static_cast<void*>(Queue)));
+        tcHosts->setFocusPolicy(Qt::TabFocus);
     }
     if (first)
         tcHostsChange();
@@ -316,6 +318,8 @@ void TfrmTransferMngr::QueueDestroyed(TTransferItems* Queue)
     {
         QSignalBlocker block(tcHosts);
         tcHosts->removeTab(tab);
+        if (tcHosts->count() == 0)
+            tcHosts->setFocusPolicy(Qt::NoFocus);
     }
     tcHostsChange();
 }
