@@ -147,7 +147,7 @@ QWidget* THostSide::Create()
     barLayout->setSpacing(1);
     for (C item : {C::HostUp, C::HostNew, C::HostClose, C::HostRefresh, C::HostNewFolder, C::HostRename, C::HostDelete,
                    C::HostEditNotePad, C::HostMask, C::HostChDir, C::HostViewStyle}) {
-        QToolButton* button = FCommands.NewButton(item, bar);
+        QToolButton* button = FCommands.NewButton(item, bar, QStringLiteral("Remote"));
         if (item == C::HostMask)
             btnHostMask = button;
         else if (item == C::HostViewStyle)

@@ -111,8 +111,8 @@ QWidget* TLocalSide::Create()
     barLayout->setSpacing(1);
     for (C item : {C::LocalUp, C::LocalChDir, C::LocalNew, C::LocalClose, C::LocalRefresh, C::LocalNewFolder,
                    C::LocalRename, C::LocalDelete, C::LocalEditNotePad})
-        FCommands.NewButton(item, bar);
-    btnLocalMask = FCommands.NewButton(C::LocalMask, bar);
+        FCommands.NewButton(item, bar, QStringLiteral("Local"));
+    btnLocalMask = FCommands.NewButton(C::LocalMask, bar, QStringLiteral("Local"));
     btnLocalMask->setPopupMode(QToolButton::MenuButtonPopup);
     btnLocalMask->setMenu(FLinks.NewMaskMenu());
     barLayout->addStretch(1);
@@ -400,7 +400,7 @@ void TLocalSide::CreateViewControls(QMenu* ViewMenu, QObject* PressWatcher)
 {
     // The view button sits where the host bar has its own, before the stretch.
     if (QWidget* bar = pnlLocal->findChild<QWidget*>(QStringLiteral("pnlLocalTools"))) {
-        btnLocalView = FCommands.NewButton(TCommandId::LocalViewStyle, bar);
+        btnLocalView = FCommands.NewButton(TCommandId::LocalViewStyle, bar, QStringLiteral("Local"));
         auto* layout = static_cast<QBoxLayout*>(bar->layout());
         layout->removeWidget(btnLocalView);
         layout->insertWidget(std::max(0, layout->count() - 1), btnLocalView);

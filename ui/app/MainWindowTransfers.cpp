@@ -57,7 +57,6 @@ void TfrmMain::CreateTransferWindows()
     dockManager->setWidget(FManager);
     FManager->OnViewerShown = [this] { SetPreviewSelection(); };
     lbLog = FManager->LogList();
-    lbLog->setAccessibleName(QStringLiteral("Log"));
     lbLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     TManagerPlacement placement;

@@ -50,7 +50,7 @@ void TCommandActions::AddToMenu(QMenu* Menu, std::initializer_list<TCommandId> I
     }
 }
 
-QToolButton* TCommandActions::NewButton(TCommandId Id, QWidget* Bar)
+QToolButton* TCommandActions::NewButton(TCommandId Id, QWidget* Bar, const QString& Side)
 {
     const TCommandRow& row = CommandRow(Id);
     QAction* action = Action(Id);
@@ -59,7 +59,8 @@ QToolButton* TCommandActions::NewButton(TCommandId Id, QWidget* Bar)
     button->setIcon(action->icon());
     const QString hint = QString::fromUtf8(row.Hint);
     button->setToolTip(hint);
-    button->setAccessibleName(hint);
+    // Both panes have the same buttons: a screen reader says whose each one is.
+    button->setAccessibleName(Side.isEmpty() ? hint : Side + u' ' + hint);
     button->setAutoRaise(true);
     button->setEnabled(action->isEnabled());
     connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);

@@ -37,7 +37,8 @@ public:
     void AddToMenu(QMenu* Menu, std::initializer_list<TCommandId> Ids);
     // A button on a pane's tool bar (its layout takes it) that shows the command: the
     // row's icon and hint, enabled with the action, choosing the action when clicked.
-    QToolButton* NewButton(TCommandId Id, QWidget* Bar);
+    // Side ("Local", "Remote") leads the accessible name of a pane's button.
+    QToolButton* NewButton(TCommandId Id, QWidget* Bar, const QString& Side = {});
     // Enables each command whose rule Enables answers (std::nullopt: a rule of
     // another state, left as it is).
     template <class F>

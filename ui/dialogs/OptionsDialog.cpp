@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -55,6 +57,23 @@ void PlayThroughSoundPlayer(const QString& file)
         platform::PlaySoundFile(file.toStdString());
 }
 
+// Where a file chooser opens for a field that names a file or a command: that file, a
+// command found on the search path, or the home folder for "(None)", a bare word not
+// found, or nothing.
+QString BrowseStart(const QString& current)
+{
+    const QString text = current.trimmed();
+    if (text.isEmpty())
+        return QDir::homePath();
+    const QFileInfo info(text);
+    if (info.isAbsolute())
+        return info.exists() || info.dir().exists() ? text : QDir::homePath();
+    if (!text.contains(u'/'))
+        if (const QString onPath = QStandardPaths::findExecutable(text); !onPath.isEmpty())
+            return onPath;
+    return QDir::homePath();
+}
+
 QString Chosen(QWidget* parent, const QString& title, const QString& start, const QString& filter)
 {
     return platform::ChooseOpenFile(parent, title, start, filter);
@@ -78,6 +97,7 @@ TfrmOptions::TfrmOptions(TOptions& options, std::filesystem::path settingsFile, 
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pgctrlOptions"));
+    pages->setAccessibleName(QStringLiteral("Preferences pages"));
     pages->tabBar()->setUsesScrollButtons(false); // all eight pages in sight
     pages->addTab(makeGeneralPage(), QStringLiteral("General"));
     pages->addTab(makeViewerPage(), QStringLiteral("Viewer"));
@@ -160,14 +180,17 @@ QSpinBox* TfrmOptions::number(QWidget* page, const char* name, int TOptions::*fi
     return spin;
 }
 
-QWidget* TfrmOptions::browseRow(QLineEdit* edit, const char* name, std::function<void()> browse)
+QWidget* TfrmOptions::browseRow(QLineEdit* edit, const QString& label, const char* name, std::function<void()> browse)
 {
+    // The form's label names the row, not the field in it: both are named here.
+    edit->setAccessibleName(label);
     auto* row = new QWidget(edit->parentWidget());
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* button = new QPushButton(QStringLiteral("Browse..."), row);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(QStringLiteral("Browse..."));
+    button->setAccessibleName(QStringLiteral("Browse for ") + label);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, std::move(browse));
     layout->addWidget(edit, 1);
@@ -181,7 +204,8 @@ QWidget* TfrmOptions::makeGeneralPage()
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("EMail Address:"), text(page, "editEMail", &TOptions::EMail, 256, 45));
     QLineEdit* logFile = text(page, "editLogFile", &TOptions::LogFile, 512, 47);
-    form->addRow(QStringLiteral("Log Filename:"), browseRow(logFile, "btnBrowseLogFile", [this, logFile] {
+    form->addRow(QStringLiteral("Log Filename:"),
+                 browseRow(logFile, QStringLiteral("Log Filename"), "btnBrowseLogFile", [this, logFile] {
                      const QString chosen =
                          platform::ChooseSaveFile(this, QStringLiteral("Select Log File"), logFile->text(),
                                                   QStringLiteral("Log Files (*.log);;All Files (*)"));
@@ -189,7 +213,8 @@ QWidget* TfrmOptions::makeGeneralPage()
                          logFile->setText(chosen);
                  }));
     QLineEdit* folder = text(page, "editDefaultLocalFolder", &TOptions::DefaultDir, 512, 48);
-    form->addRow(QStringLiteral("Default Folder:"), browseRow(folder, "btnBrowseFolder", [this, folder] {
+    form->addRow(QStringLiteral("Default Folder:"),
+                 browseRow(folder, QStringLiteral("Default Folder"), "btnBrowseFolder", [this, folder] {
                      const QString chosen =
                          platform::ChooseExistingFolder(this, QStringLiteral("Select a folder"), folder->text());
                      if (!chosen.isEmpty())
@@ -217,12 +242,13 @@ QWidget* TfrmOptions::makeViewerPage()
     auto* page = new QWidget(this);
     editViewer = text(page, "editViewer", &TOptions::Viewer, 512, 46);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Text Viewer:"), browseRow(editViewer, "btnBrowseViewer", [this] {
-                     const QString chosen = ChooseOpenFile(this, QStringLiteral("Select Text Viewer"),
-                                                           editViewer->text(), QStringLiteral("All Files (*)"));
-                     if (!chosen.isEmpty())
-                         ChooseViewer(chosen);
-                 }));
+    form->addRow(
+        QStringLiteral("Text Viewer:"), browseRow(editViewer, QStringLiteral("Text Viewer"), "btnBrowseViewer", [this] {
+            const QString chosen = ChooseOpenFile(this, QStringLiteral("Select Text Viewer"),
+                                                  BrowseStart(editViewer->text()), QStringLiteral("All Files (*)"));
+            if (!chosen.isEmpty())
+                ChooseViewer(chosen);
+        }));
     QCheckBox* useDDE = check(page, "cbUseDDE", "Use DDE", &TOptions::UseDDE, 159);
     gbDDEParams = new QGroupBox(page);
     gbDDEParams->setObjectName(QStringLiteral("gbDDEParams"));
@@ -261,6 +287,10 @@ QWidget* TfrmOptions::makeAdvancedPage()
     clicks->addWidget(choice(page, "rgHostDblClk", " Double click action (host) ",
                              {"P&roperties", "V&iew", "&Download", "O&pen"}, &TOptions::HostDblClk, 63));
     layout->addLayout(clicks);
+    // Both groups offer the same four actions: a screen reader hears which side each is for.
+    for (const auto& [group, side] : {std::pair{"rgLocalDblClk", " (local)"}, std::pair{"rgHostDblClk", " (host)"}})
+        for (QRadioButton* radio : page->findChild<QWidget*>(QLatin1String(group))->findChildren<QRadioButton*>())
+            radio->setAccessibleName(QString(radio->text()).remove(u'&') + QLatin1String(side));
     layout->addWidget(choice(page, "rgTryToResume", " Type of recovery for failed transfers ",
                              {"None", "Binary files", "All files"}, &TOptions::TryToResume, 123, 3));
     layout->addStretch();
@@ -298,17 +328,24 @@ QWidget* TfrmOptions::makeConnectionPage()
     SetHelpContext(rbInfiniteRetry, 70);
     auto* grid = new QGridLayout(gbConnect);
     grid->addWidget(rbTries, 0, 0);
-    grid->addWidget(number(gbConnect, "editTries", &TOptions::Retries, RetriesRange, 69), 0, 1);
+    rbTries->setAccessibleName(QStringLiteral("Try to reconnect a number of times"));
+    QSpinBox* tries = number(gbConnect, "editTries", &TOptions::Retries, RetriesRange, 69);
+    tries->setAccessibleName(QStringLiteral("Times to try"));
+    grid->addWidget(tries, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("times"), gbConnect), 0, 2);
     grid->addWidget(rbInfiniteRetry, 1, 0, 1, 3);
-    grid->addWidget(number(gbConnect, "editDelay", &TOptions::RetryDelay, RetryDelayRange, 136), 2, 1);
+    QSpinBox* delay = number(gbConnect, "editDelay", &TOptions::RetryDelay, RetryDelayRange, 136);
+    delay->setAccessibleName(QStringLiteral("Seconds between attempts"));
+    grid->addWidget(delay, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("seconds between attempts."), gbConnect), 2, 2);
     grid->setColumnStretch(3, 1);
     layout->addWidget(gbConnect);
 
     auto* timeout = new QHBoxLayout;
     timeout->addWidget(new QLabel(QStringLiteral("Timeout after"), page));
-    timeout->addWidget(number(page, "editTimeOut", &TOptions::Timeout, TimeoutRange, 71));
+    QSpinBox* timeoutSeconds = number(page, "editTimeOut", &TOptions::Timeout, TimeoutRange, 71);
+    timeoutSeconds->setAccessibleName(QStringLiteral("Timeout after seconds"));
+    timeout->addWidget(timeoutSeconds);
     timeout->addWidget(new QLabel(QStringLiteral("seconds"), page));
     timeout->addStretch();
     layout->addLayout(timeout);
@@ -422,8 +459,11 @@ QWidget* TfrmOptions::makeSoundsPage()
     comboSound->setEditable(true);
     comboSound->setInsertPolicy(QComboBox::NoInsert);
     comboSound->addItem(QStringLiteral("(None)"));
+    comboSound->setAccessibleName(QStringLiteral("Test sound"));
+    comboSound->lineEdit()->setAccessibleName(QStringLiteral("Test sound"));
     auto* browse = new QPushButton(QStringLiteral("Browse..."), gbSound);
     browse->setObjectName(QStringLiteral("btnBrowseSound"));
+    browse->setAccessibleName(QStringLiteral("Browse for a sound"));
     browse->setAutoDefault(false);
     SpdBtnPlay = new QToolButton(gbSound);
     SpdBtnPlay->setObjectName(QStringLiteral("SpdBtnPlay"));
@@ -449,8 +489,9 @@ QWidget* TfrmOptions::makeSoundsPage()
     connect(tvSounds, &QTreeWidget::currentItemChanged, this, &TfrmOptions::soundSelected);
     connect(comboSound, &QComboBox::editTextChanged, this, &TfrmOptions::comboSoundChange);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = ChooseOpenFile(this, QStringLiteral("Select Sound"), comboSound->currentText(),
-                                              QStringLiteral("Sound Files (*.wav *.oga *.ogg);;All Files (*)"));
+        const QString chosen =
+            ChooseOpenFile(this, QStringLiteral("Select Sound"), BrowseStart(comboSound->currentText()),
+                           QStringLiteral("Sound Files (*.wav *.oga *.ogg);;All Files (*)"));
         if (!chosen.isEmpty()) {
             comboSound->setEditText(chosen);
             comboSound->setFocus();
@@ -476,10 +517,12 @@ QWidget* TfrmOptions::makeFileTypesPage()
     auto* page = new QWidget(this);
     lbASCIIExtensions = new QListWidget(page);
     lbASCIIExtensions->setObjectName(QStringLiteral("lbASCIIExtensions"));
+    lbASCIIExtensions->setAccessibleName(QStringLiteral("ASCII file types"));
     SetHelpContext(lbASCIIExtensions, 97);
     editExtension = new QLineEdit(page);
     editExtension->setObjectName(QStringLiteral("editExtension"));
     editExtension->setMaxLength(256);
+    editExtension->setAccessibleName(QStringLiteral("File type to add"));
     SetHelpContext(editExtension, 98);
     btnAdd = new QPushButton(QStringLiteral("&Add"), page);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));

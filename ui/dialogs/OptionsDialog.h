@@ -100,7 +100,7 @@ private:
     QGroupBox* choice(QWidget* page, const char* name, const char* title, const QStringList& items,
                       int TOptions::*field, int help, int columns = 1);
     QSpinBox* number(QWidget* page, const char* name, int TOptions::*field, TNumberRange range, int help);
-    QWidget* browseRow(QLineEdit* edit, const char* name, std::function<void()> browse);
+    QWidget* browseRow(QLineEdit* edit, const QString& label, const char* name, std::function<void()> browse);
 
     QWidget* makeGeneralPage();
     QWidget* makeViewerPage();

@@ -81,6 +81,7 @@ TfrmManager::TfrmManager(TOptions& options, const std::filesystem::path& siteLis
 
     pgctrlMain = new QTabWidget(this);
     pgctrlMain->setObjectName(QStringLiteral("pgctrlMain"));
+    pgctrlMain->setAccessibleName(QStringLiteral("Site settings"));
     pgctrlMain->addTab(makeGeneralPage(), QStringLiteral("General"));
     pgctrlMain->addTab(makeAdditionalPage(), QStringLiteral("Additional"));
     memoComment = new QPlainTextEdit(this);
@@ -118,7 +119,7 @@ TfrmManager::TfrmManager(TOptions& options, const std::filesystem::path& siteLis
     if (const std::optional<TPresetSite> preset = ReadPresetSite(FPresetFolder))
         makePresetPage(*preset);
     LoadSiteList();
-    btnDeleteSite->setEnabled(!FSites->Names().empty());
+    showDeleteState();
     if (FSites->Names().empty())
         btnNewSiteClick();
     connect(pgctrlMain, &QTabWidget::currentChanged, this, [this] {
@@ -208,8 +209,11 @@ QWidget* TfrmManager::makeAdditionalPage()
         editLocalFolder[i] = Edit(page, name.c_str(), 512, 36 + i);
         const std::string browseName = "btnBrowse" + std::to_string(i + 1);
         QPushButton* browse = Button(page, browseName.c_str(), "Browse...", 39);
+        browse->setAccessibleName(QStringLiteral("Browse for Local Folder %1").arg(i + 1));
         connect(browse, &QPushButton::clicked, this, [this, i] {
-            const QString chosen = ChooseFolder(this, editLocalFolder[0]->text());
+            // A row's own folder, or the first one while it has none yet.
+            const QString own = editLocalFolder[i]->text();
+            const QString chosen = ChooseFolder(this, own.isEmpty() ? editLocalFolder[0]->text() : own);
             if (!chosen.isEmpty())
                 editLocalFolder[i]->setText(chosen);
         });
@@ -334,6 +338,13 @@ void TfrmManager::LoadSite()
 void TfrmManager::cmboSiteChange(const QString& text)
 {
     FCurrentSite = text;
+    showDeleteState();
+}
+
+// Delete is for a stored site: the one named in the site field.
+void TfrmManager::showDeleteState()
+{
+    btnDeleteSite->setEnabled(!FCurrentSite.isEmpty() && FSites->IndexOf(S(FCurrentSite)) >= 0);
 }
 
 bool TfrmManager::eventFilter(QObject* watched, QEvent* event)
@@ -357,6 +368,7 @@ void TfrmManager::cmboSitePicked(int index)
     }
     FCurrentSite = cmboSite->itemText(index);
     LoadSite();
+    showDeleteState();
 }
 
 void TfrmManager::cbAnonymousClick()
@@ -424,6 +436,7 @@ void TfrmManager::btnNewSiteClick()
     editLocalFolder[1]->clear();
     editLocalFolder[2]->clear();
     memoComment->clear();
+    showDeleteState();
 }
 
 TSiteEntry TfrmManager::fieldsAsEntry() const
@@ -448,7 +461,6 @@ TSiteEntry TfrmManager::fieldsAsEntry() const
 
 bool TfrmManager::SaveSite()
 {
-    btnDeleteSite->setEnabled(true);
     if (FCurrentSite.isEmpty())
         return true;
     if (const std::string problem = SiteNameProblem(S(FCurrentSite)); !problem.empty()) {
@@ -479,6 +491,7 @@ bool TfrmManager::SaveSite()
         preset.Password = S(EditPasswordPred->text());
         WritePresetSite(FPresetFolder, preset);
     }
+    showDeleteState();
     return true;
 }
 
@@ -513,13 +526,13 @@ void TfrmManager::btnDeleteSiteClick()
     if (FSites->Names().empty()) {
         fillSiteCombo(QString());
         btnNewSiteClick();
-        btnDeleteSite->setEnabled(false);
         return;
     }
     const QString last = Q(FSites->Names().back());
     fillSiteCombo(last);
     FCurrentSite = last;
     LoadSite();
+    showDeleteState();
 }
 
 void TfrmManager::editHostChange(const QString& text)

@@ -65,6 +65,7 @@ private:
     QWidget* makeAdditionalPage();
     void makePresetPage(const TPresetSite& preset);
     void LoadSiteList();
+    void showDeleteState();
     void fillSiteCombo(const QString& select);
     // Typing in the site field names the site Apply and Connect store; the fields
     // typed so far stay. Picking a stored site from the list loads it.

@@ -64,8 +64,10 @@ TfrmURL::TfrmURL(TOptions& options, TURLDialogHost& host, bool automationMode, c
 
     cmboURL = new QComboBox(this);
     cmboURL->setObjectName(QStringLiteral("cmboURL"));
+    cmboURL->setAccessibleName(QStringLiteral("URL"));
     cmboURL->setEditable(true);
     cmboURL->setInsertPolicy(QComboBox::NoInsert);
+    cmboURL->lineEdit()->setAccessibleName(QStringLiteral("URL"));
     cmboURL->setMinimumContentsLength(40);
     for (const std::string& url : options.URLs)
         cmboURL->addItem(QString::fromStdString(url));

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPixmap>
 
 #include <algorithm>
@@ -110,6 +111,8 @@ QDate DateFromDays(double Date)
     return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(Date)));
 }
 
+// The date and the time of day to the minute, as far as listings give it: the
+// locale's short form without its seconds (the C locale's has them).
 QString HostDateText(double Date)
 {
     const double day = std::floor(Date);
@@ -117,7 +120,10 @@ QString HostDateText(double Date)
     const QTime t =
         QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::lround((Date - day) * 86400000.0)) % 86400000);
     QLocale locale;
-    return locale.toString(d, QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(t, QLocale::ShortFormat);
+    const QString date = locale.toString(d, QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    const QString minutes = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+    return date + QLatin1Char(' ') + locale.toString(t, minutes);
 }
 
 TRemoteListModel::TRemoteListModel(QObject* Parent) : QAbstractTableModel(Parent)

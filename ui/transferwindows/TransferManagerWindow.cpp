@@ -172,6 +172,7 @@ void TfrmTransferMngr::BuildLayout()
     logLayout->setContentsMargins(0, 0, 0, 0);
     lbLog = new TTransferLogList(tshLog);
     lbLog->setObjectName(QStringLiteral("lbLog"));
+    lbLog->setAccessibleName(QStringLiteral("Log messages"));
     lbLog->setFrameShape(QFrame::NoFrame);
     logLayout->addWidget(lbLog);
     new TLogPopupMenu(lbLog, [this] { return Host_.LogFile ? QString::fromStdString(Host_.LogFile()) : QString(); });
@@ -184,6 +185,9 @@ void TfrmTransferMngr::BuildLayout()
     managerLayout->setSpacing(0);
     tcHosts = new QTabBar(tshManager);
     tcHosts->setObjectName(QStringLiteral("tcHosts"));
+    // A tab bar is named by its current tab: an empty one has neither a name nor
+    // anything to choose, so the keyboard passes it by until a queue comes.
+    tcHosts->setFocusPolicy(Qt::NoFocus);
     tcHosts->setDocumentMode(true);
     tcHosts->setExpanding(false);
     connect(tcHosts, &QTabBar::currentChanged, this, [this] { tcHostsChange(); });
@@ -218,6 +222,8 @@ void TfrmTransferMngr::BuildLayout()
     lvTransferCompleted = new QTreeView(tshManager);
     SetUpList(lvTransferCompleted, &Lists_.Transferred, "lvTransferCompleted");
     lvTransferCompleted->setVisible(false);
+    lvTransferPending->setAccessibleName(QStringLiteral("Files waiting"));
+    lvTransferCompleted->setAccessibleName(QStringLiteral("Files done"));
     body->addWidget(lvTransferPending, 1);
     body->addWidget(lvTransferCompleted, 1);
     managerLayout->addWidget(tcHosts);
@@ -252,6 +258,7 @@ void TfrmTransferMngr::BuildLayout()
     viewerLayout->setContentsMargins(0, 0, 0, 0);
     Viewer_ = new TViewerPage(tshViewer);
     Viewer_->setFrameShape(QFrame::NoFrame);
+    Viewer_->setAccessibleName(QStringLiteral("Viewer page"));
     Viewer_->SetWelcomePage(QString::fromStdString((platform::DataDir() / "welcome.html").string()));
     viewerLayout->addWidget(Viewer_);
     Fetcher_ = new TViewerFetcher(*Viewer_, this);
@@ -298,6 +305,7 @@ void TfrmTransferMngr::QueueCreated(TTransferItems* Queue)
         const int tab = tcHosts->addTab(QString::fromStdString(Queue->Caption()));
         tcHosts->setTabData(tab, QVariant::fromValue(static_cast<void*>(Queue)));
         ShowTabTexts();
+        tcHosts->setFocusPolicy(Qt::TabFocus);
     }
     if (first)
         tcHostsChange();
@@ -313,6 +321,8 @@ void TfrmTransferMngr::QueueDestroyed(TTransferItems* Queue)
         QSignalBlocker block(tcHosts);
         tcHosts->removeTab(tab);
         ShowTabTexts();
+        if (tcHosts->count() == 0)
+            tcHosts->setFocusPolicy(Qt::NoFocus);
     }
     tcHostsChange();
 }

@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, EveryControlCarriesItsNameAndAnAccessibleName)
     EXPECT_EQ(Find<QAction>("mnuOptions")->text(), QStringLiteral("General &Preferences"));
     // Icon-only buttons take their hint's text.
     EXPECT_EQ(Find("btnDownload")->accessibleName(), QStringLiteral("Download"));
-    EXPECT_EQ(Find("btnHostClose")->accessibleName(), QStringLiteral("Close View"));
+    EXPECT_EQ(Find("btnHostClose")->accessibleName(), QStringLiteral("Remote Close View"));
 
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)

@@ -3,6 +3,8 @@
 // between runs, and the grip that makes the toolbar small or large.
 #include "MainWindowFixture.h"
 #include "ui/app/LocalSide.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
+#include "ui/transferwindows/TransferManagerWindow.h"
 
 #include "platform/config/UserRegistry.h"
 #include "ui/app/WindowPlacement.h"
@@ -12,6 +14,8 @@
 #include "ui/views/ShellItemMenu.h"
 
 #include <QAction>
+#include <QDir>
+#include <QTabBar>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
@@ -454,6 +458,33 @@ TEST_F(MainWindowViewsTest, ChangesArePaintedTogetherAtMostOnceAFrameAndNoneIsLo
     window->ShowStatus("last");
     ASSERT_TRUE(QTest::qWaitFor([&] { return counter.Paints > lastPaints; }, 30000));
     EXPECT_EQ(status->text(), QStringLiteral("last"));
+}
+
+// The main window with its transfer manager docked, each of the manager's pages shown
+// by a click on its tab: every control a screen reader reaches has a name of its own,
+// and the two panes' identical buttons say whose they are.
+TEST_F(MainWindowViewsTest, EveryControlOfTheWindowAndTheManagersPagesHasItsOwnAccessibleName)
+{
+    const QString shots = QStringLiteral(OSTRAND_BINARY_DIR "/test-output/main-window");
+    QDir().mkpath(shots);
+    EXPECT_EQ(UnclearAccessibleNames(*window).join(u'\n').toStdString(), "");
+    EXPECT_EQ(AccessibleNameOf(Find<QToolButton>("btnLocalUp")), QStringLiteral("Local Up One Level"));
+    EXPECT_EQ(AccessibleNameOf(Find<QToolButton>("btnHostUp")), QStringLiteral("Remote Up One Level"));
+    EXPECT_EQ(Find<QToolButton>("btnHostUp")->toolTip(), QStringLiteral("Up One Level"));
+
+    auto* pages = window->TransferManager()->findChild<QTabWidget*>(QStringLiteral("MainPageControl"));
+    ASSERT_NE(pages, nullptr);
+    QTabBar* tabs = pages->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        ASSERT_EQ(pages->currentIndex(), i);
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        EXPECT_EQ(UnclearAccessibleNames(*window).join(u'\n').toStdString(), "");
+        if (window->TransferManager()->window() != window.get()) {
+            EXPECT_EQ(UnclearAccessibleNames(*window->TransferManager()).join(u'\n').toStdString(), "");
+        }
+        window->grab().save(shots + QStringLiteral("/manager-page-%1.png").arg(i + 1));
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QStringList>
 #include <QWidget>
 
@@ -36,7 +38,7 @@ inline QStringList UnclearAccessibleNames(QWidget& dialog)
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w)
                              || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)
-                             || qobject_cast<QComboBox*>(w)
+                             || qobject_cast<QComboBox*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QTextEdit*>(w)
                              || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())
                                  && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())); // not the field of either
         // A pop-up's list (a combo box's) is a window of its own.

@@ -3,12 +3,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTabBar>
 #include <QTabWidget>
@@ -310,6 +312,62 @@ TEST_F(OptionsDialog, EveryControlOfTheSoundPageHasItsOwnAccessibleName)
     EXPECT_EQ(UnclearAccessibleNames(*soundPage).join(u'\n').toStdString(), "");
     EXPECT_EQ(AccessibleNameOf(dlg.SpdBtnPlay), QStringLiteral("Play"));
     EXPECT_EQ(AccessibleNameOf(dlg.spdBtnStop), QStringLiteral("Stop"));
+}
+
+// Every page, walked through its tabs with the mouse the way a user meets it: no control
+// without a name and none named like another on its page.
+TEST_F(OptionsDialog, EveryControlOfEveryPageHasItsOwnAccessibleName)
+{
+    TOptions options;
+    TfrmOptions dlg(options, file);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QTabBar* tabs = dlg.pages->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        ASSERT_EQ(dlg.pages->currentIndex(), i);
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        EXPECT_EQ(UnclearAccessibleNames(dlg).join(u'\n').toStdString(), "");
+        SaveShot(dlg, QStringLiteral("preferences-page-%1").arg(i + 1));
+    }
+}
+
+// A chooser opens on the file a field names, a command found on the path, or the home
+// folder: never on the working folder with "(None)" or a bare command as the file name.
+TEST_F(OptionsDialog, BrowseStartsFromWhatTheFieldNames)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    ASSERT_FALSE(shell.isEmpty());
+    const struct {
+        const char* viewer;
+        QString start;
+    } cases[] = {
+        {"sh", shell},
+        {"no-such-viewer-anywhere", QDir::homePath()},
+        {"", QDir::homePath()},
+        {"/usr/bin/gedit", QStringLiteral("/usr/bin/gedit")},
+        {"/no/such/folder/viewer", QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewer);
+        TOptions options;
+        options.Viewer = c.viewer;
+        TfrmOptions dlg(options, file);
+        QStringList starts;
+        dlg.ChooseOpenFile = [&](QWidget*, const QString&, const QString& start, const QString&) {
+            starts << start;
+            return QString();
+        };
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        dlg.pages->setCurrentIndex(1);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnBrowseViewer")), Qt::LeftButton);
+        dlg.pages->setCurrentIndex(6);
+        dlg.tvSounds->setCurrentItem(dlg.tvSounds->topLevelItem(seError));
+        ASSERT_EQ(dlg.comboSound->currentText(), "(None)");
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnBrowseSound")), Qt::LeftButton);
+        EXPECT_EQ(starts, (QStringList{c.start, QDir::homePath()}));
+    }
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/MessageDialogs.h"
 #include "tests/platform/config/TempFolder.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 #include "tests/ui/dialogs/DialogShots.h"
 #include "ui/model/Options.h"
 
@@ -371,6 +373,67 @@ TEST_F(SiteManager, NotesTooLongToReadBackAreRefused)
     EXPECT_EQ(answers.Asked()[0].text, "The notes cannot be stored: in the site list they take 3001 bytes, and a "
                                        "site's field keeps at most 2047.");
     EXPECT_EQ(ReadText(file), before);
+}
+
+// Both pages, reached by clicking their tabs: every control named, none twice.
+TEST_F(SiteManager, EveryControlOfBothPagesHasItsOwnAccessibleName)
+{
+    WriteSites({"a"}, "a");
+    auto dlg = Open();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QTabBar* tabs = dlg->pgctrlMain->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        ASSERT_EQ(dlg->pgctrlMain->currentIndex(), i);
+        EXPECT_EQ(UnclearAccessibleNames(*dlg).join(u'\n').toStdString(), "") << i;
+    }
+    SaveShot(*dlg, "site-manager-named");
+}
+
+// Delete is for a stored site: off after New, on again once the new site is applied,
+// off again when a new name is typed.
+TEST_F(SiteManager, DeleteIsOffUntilTheSiteIsStored)
+{
+    WriteSites({"a", "b"}, "a");
+    auto dlg = Open();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    ASSERT_TRUE(dlg->btnDeleteSite->isEnabled());
+    QTest::mouseClick(dlg->btnNewSite, Qt::LeftButton);
+    EXPECT_FALSE(dlg->btnDeleteSite->isEnabled());
+    QTest::keyClicks(dlg->cmboSite->lineEdit(), "c");
+    EXPECT_FALSE(dlg->btnDeleteSite->isEnabled());
+    QTest::keyClicks(dlg->editHost, "c.example");
+    QTest::mouseClick(dlg->BtnApply, Qt::LeftButton);
+    EXPECT_TRUE(dlg->btnDeleteSite->isEnabled());
+    QTest::mouseClick(dlg->btnNewSite, Qt::LeftButton);
+    QTest::keyClicks(dlg->cmboSite->lineEdit(), "d");
+    EXPECT_FALSE(dlg->btnDeleteSite->isEnabled());
+}
+
+// Each Browse button opens on its own row's folder (the first row's while its own is
+// empty) and fills its own row.
+TEST_F(SiteManager, EachBrowseStartsFromItsOwnFolder)
+{
+    auto dlg = Open();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QStringList starts;
+    dlg->ChooseFolder = [&](QWidget*, const QString& start) {
+        starts << start;
+        return QStringLiteral("/chosen%1").arg(starts.size());
+    };
+    dlg->pgctrlMain->setCurrentIndex(1);
+    dlg->editLocalFolder[0]->setText("/one");
+    dlg->editLocalFolder[1]->setText("/two");
+    dlg->editLocalFolder[2]->clear();
+    for (const char* name : {"btnBrowse2", "btnBrowse3", "btnBrowse1"})
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+    EXPECT_EQ(starts, (QStringList{"/two", "/one", "/one"}));
+    EXPECT_EQ(dlg->editLocalFolder[1]->text(), "/chosen1");
+    EXPECT_EQ(dlg->editLocalFolder[2]->text(), "/chosen2");
+    EXPECT_EQ(dlg->editLocalFolder[0]->text(), "/chosen3");
 }
 
 } // namespace

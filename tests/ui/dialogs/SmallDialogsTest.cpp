@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/MessageDialogs.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 #include "tests/ui/dialogs/DialogShots.h"
 #include "ui/dialogs/CompareOptionsDialog.h"
 #include "ui/dialogs/MaskDialog.h"
@@ -87,6 +88,22 @@ TEST(PasswordDialog, GivesThePasswordOnlyOnOK)
     });
     EXPECT_EQ(AskSessionPassword(), "typed");
     platform::SetMessageAnswerer({});
+}
+
+// The small dialogs as they open: every control a screen reader reaches is named,
+// none like another.
+TEST(SmallDialogs, EveryControlHasItsOwnAccessibleName)
+{
+    FakePane pane;
+    TfrmMask mask(pane);
+    TfrmCompareOptions compare;
+    TdlgPassword password;
+    for (QDialog* dlg : std::initializer_list<QDialog*>{&mask, &compare, &password}) {
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        EXPECT_EQ(UnclearAccessibleNames(*dlg).join(u'\n').toStdString(), "") << dlg->objectName().toStdString();
+        dlg->hide();
+    }
 }
 
 } // namespace

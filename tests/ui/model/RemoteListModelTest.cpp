@@ -5,6 +5,9 @@
 
 #include "ui/model/SortKeys.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -130,6 +133,30 @@ TEST(RemoteListModel, SelectionFollowsSort)
     f.model.Sort(1);
     EXPECT_EQ(b.row(), 1);
     EXPECT_EQ(f.model.data(b, Qt::DisplayRole).toString(), "b");
+}
+
+// A listing gives times to the minute: the host list shows none of the seconds a
+// locale's short time form may carry, whatever the locale.
+TEST(HostRowTexts, DateTimeStopsAtTheMinute)
+{
+    const QLocale previous;
+    const double at = QDate(1899, 12, 30).daysTo(QDate(2026, 12, 28)) + (23 * 60 + 58) / 1440.0;
+    const struct {
+        QLocale locale;
+        const char* time;
+    } cases[] = {
+        {QLocale::c(), " 23:58"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), " 11:58 PM"},
+        {QLocale(QLocale::German, QLocale::Germany), " 23:58"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString text = HostDateText(at);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(text, c.locale.toString(QDate(2026, 12, 28), QLocale::ShortFormat) + QString::fromUtf8(c.time));
+        EXPECT_FALSE(text.contains(QLatin1String(":00")));
+    }
+    QLocale::setDefault(previous);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/config/UserRegistry.h"
 #include "ui/transferwindows/TransferListModels.h"
 #include "ui/transferwindows/TransferLogList.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
@@ -753,4 +756,35 @@ TEST(TransferListModel, RowsShowTheirItemsLastChangeAlsoOnceTheItemHasGone)
 }
 
 } // namespace
+// The manager on its own, every page shown by a click on its tab, empty and with two
+// queues, and the progress window with both: no control unnamed or named twice.
+TEST_F(WindowsFixture, EveryControlOfBothWindowsHasItsOwnAccessibleName)
+{
+    manager->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
+    auto* pages = manager->findChild<QTabWidget*>(QStringLiteral("MainPageControl"));
+    ASSERT_NE(pages, nullptr);
+    const auto everyPage = [&] {
+        QTabBar* tabs = pages->tabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            ASSERT_EQ(pages->currentIndex(), i);
+            EXPECT_EQ(UnclearAccessibleNames(*manager).join(u'\n').toStdString(), "") << i;
+        }
+    };
+    everyPage();
+    TTransferItems* one = NewQueue("one");
+    TTransferItems* two = NewQueue("two");
+    Add(one, "a");
+    Add(two, "b");
+    Pump();
+    everyPage();
+    link->EnsureProgressWindow();
+    progress()->AttachList(one);
+    progress()->AttachList(two);
+    progress()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress()));
+    EXPECT_EQ(UnclearAccessibleNames(*progress()).join(u'\n').toStdString(), "");
+}
+
 } // namespace transferwindowstest
