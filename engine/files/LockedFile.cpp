@@ -47,3 +47,14 @@ void EndLockedWriting(int Fd)
 {
     ::flock(Fd, LOCK_UN);
 }
+
+bool AnotherTransferIsWriting(const std::string& FileName)
+{
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // A shared lock is refused only while a writer holds the exclusive one.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}

@@ -12,6 +12,8 @@
 // this call created the file. Returns the descriptor, or -1 with errno set;
 // EWOULDBLOCK means another transfer is writing the file.
 int OpenLockedForWriting(const std::string& FileName, int Access, bool Create, bool* Made = nullptr);
+// Whether a transfer (of this or another process) is writing FileName now.
+bool AnotherTransferIsWriting(const std::string& FileName);
 // The writing through Fd is over (its flush may follow): the lock is let go.
 void EndLockedWriting(int Fd);
 // The words for a failed open, write or flush of a local file.

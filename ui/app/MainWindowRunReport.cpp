@@ -4,6 +4,7 @@
 // also those of queues that went before the end.
 #include "ui/app/MainWindow.h"
 
+#include "engine/files/LockedFile.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "ui/model/CommandLineRun.h"
@@ -20,14 +21,19 @@ namespace {
 // What a download that did not end done left under its name: the part it wrote.
 std::string PartLeft(const engine::TTransferItem& Item)
 {
-    // Only a file this run wrote to (or resumed) is a part; one that failed before
-    // it started is the file that was there.
-    const bool written = Item.State() == engine::isBusy || Item.BytesCopied > 0 || Item.StartPos > 0;
+    // Only a file this run wrote to is a part: one that failed before its first
+    // byte is the file that was there, or another transfer's (a resume that was
+    // refused its file adds nothing to it).
+    const bool written = Item.State() == engine::isBusy || Item.BytesCopied > Item.StartPos;
     if (Item.IsHTTP || Item.IsFolder || Item.Direction != engine::tdDownload || !written)
         return {};
     const std::string path = Item.DestFolder + (Item.DestNameAsIs().empty() ? Item.SourceName : Item.DestNameAsIs());
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    // A file another transfer is writing is not this one's part (it was refused the
+    // file, whatever it had received).
+    if (AnotherTransferIsWriting(path))
         return {};
     return "; a part of it is left in " + path + " (" + std::to_string(st.st_size) + " bytes)";
 }

@@ -939,7 +939,7 @@ TEST_F(UnattendedRuns, TwoRunsNeverWriteOneLocalFileAtOnce)
     EXPECT_TRUE(std::regex_match(refused.Lines[0],
                                  std::regex("ostrand: \"same\\.bin\" failed: Cannot create file .*/same\\.bin: "
                                             "another transfer is writing it")))
-        << refused.Lines[0];
+        << refused.Errors;
     EXPECT_EQ(refused.Lines[1], "ostrand: 1 failed, 0 done");
     EXPECT_EQ(whole.Status, 0) << whole.Errors;
     EXPECT_TRUE(whole.Lines.empty()) << whole.Errors;
@@ -973,7 +973,7 @@ TEST_F(UnattendedRuns, DataThatCannotBeTrustedFailsWithItsTrueReason)
          {},
          2,
          {"ostrand: \"big\\.bin\" failed: The server sent more than the 10 bytes it announced: the transfer was "
-          "stopped after [\\d,]+",
+          "stopped after [\\d,]+; a part of it is left in .*/big\\.bin \\(\\d+ bytes\\)",
           "ostrand: 1 failed, 0 done"},
          [](const fs::path& L) {
              std::error_code ec;
@@ -985,7 +985,8 @@ TEST_F(UnattendedRuns, DataThatCannotBeTrustedFailsWithItsTrueReason)
          {},
          {},
          2,
-         {"ostrand: \"short\\.bin\" failed: The transfer ended at 60 of 100 bytes", "ostrand: 1 failed, 0 done"},
+         {"ostrand: \"short\\.bin\" failed: The transfer ended at 60 of 100 bytes; a part of it is left in "
+          ".*/short\\.bin \\(60 bytes\\)", "ostrand: 1 failed, 0 done"},
          {}},
     };
     // The local disk is full: the system's words, not the server's answer to the closed data connection.
