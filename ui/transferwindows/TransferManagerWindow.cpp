@@ -1,4 +1,5 @@
 #include "ui/transferwindows/TransferManagerWindow.h"
+#include "ui/transferwindows/QueueTabs.h"
 
 #include "platform/config/AppPaths.h"
 #include "platform/config/UserRegistry.h"
@@ -284,7 +285,7 @@ bool TfrmTransferMngr::AutoTransfer() const
 
 TTransferItems* TfrmTransferMngr::QueueAt(int Tab) const
 {
-    return static_cast<TTransferItems*>(tcHosts->tabData(Tab).value<void*>());
+    return QueueOfTab(*tcHosts, Tab);
 }
 
 int TfrmTransferMngr::TabOf(const TTransferItems* Queue) const
@@ -340,13 +341,7 @@ void TfrmTransferMngr::QueueHasWork(TTransferItems* Queue)
 
 void TfrmTransferMngr::ShowTabTexts()
 {
-    std::vector<std::string> captions;
-    for (int i = 0; i < tcHosts->count(); ++i)
-        captions.push_back(QueueAt(i) ? QueueAt(i)->Caption() : std::string());
-    const std::vector<std::string> texts = DistinctTabTexts(captions);
-    for (int i = 0; i < tcHosts->count(); ++i)
-        if (tcHosts->tabText(i).toStdString() != texts[i])
-            tcHosts->setTabText(i, QString::fromStdString(texts[i]));
+    ShowQueueTabTexts(*tcHosts);
 }
 
 void TfrmTransferMngr::QueueCaptionChanged(TTransferItems* Queue)

@@ -1,4 +1,5 @@
 #include "ui/transferwindows/TransferProgressWindow.h"
+#include "ui/transferwindows/QueueTabs.h"
 
 #include "controls/widgets/Animate.h"
 #include "engine/files/DebugLog.h"
@@ -246,7 +247,7 @@ int TfrmTransfer::TabOf(const TTransferItems* Queue) const
 
 TTransferItems* TfrmTransfer::QueueAt(int Tab) const
 {
-    return static_cast<TTransferItems*>(tcHosts->tabData(Tab).value<void*>());
+    return QueueOfTab(*tcHosts, Tab);
 }
 
 bool TfrmTransfer::IsAttached(const TTransferItems* Queue) const
@@ -284,13 +285,7 @@ void TfrmTransfer::DetachList(TTransferItems* Queue)
 
 void TfrmTransfer::ShowTabTexts()
 {
-    std::vector<std::string> captions;
-    for (int i = 0; i < tcHosts->count(); ++i)
-        captions.push_back(QueueAt(i) ? QueueAt(i)->Caption() : std::string());
-    const std::vector<std::string> texts = DistinctTabTexts(captions);
-    for (int i = 0; i < tcHosts->count(); ++i)
-        if (tcHosts->tabText(i).toStdString() != texts[i])
-            tcHosts->setTabText(i, QString::fromStdString(texts[i]));
+    ShowQueueTabTexts(*tcHosts);
 }
 
 void TfrmTransfer::QueueCaptionChanged(TTransferItems* Queue)

@@ -6,6 +6,8 @@ add_library(ostrand_ui_transferwindows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/LogMenuRules.h
   ${CMAKE_CURRENT_LIST_DIR}/LogPopupMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogPopupMenu.h
+  ${CMAKE_CURRENT_LIST_DIR}/QueueTabs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QueueTabs.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferIcons.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferListModels.cpp
