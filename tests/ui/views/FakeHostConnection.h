@@ -111,9 +111,11 @@ public:
             auto list = std::make_unique<engine::TRemoteListing>();
             for (const auto& e : Folders[Cwd])
                 list->Add(e.Name, std::make_shared<engine::TRemoteEntry>(engine::TRemoteEntry{e.Attr, e.Size, e.Date}));
+            // The pane may close inside the listing's handler, and this connection with it.
+            const std::weak_ptr<int> life = FLife;
             if (OnProcessList)
                 OnProcessList(Folder, std::move(list));
-            if (OnListEnded)
+            if (!life.expired() && OnListEnded)
                 OnListEnded(Folder, true);
         });
     }
@@ -157,5 +159,6 @@ private:
         });
     }
     int FMine = 0;
+    std::shared_ptr<int> FLife = std::make_shared<int>(0);
     QObject FContext; // replies of a connection that is gone are dropped with it
 };
