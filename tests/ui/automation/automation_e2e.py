@@ -15,47 +15,8 @@ import time
 
 import dbus
 import dbus.mainloop.glib
-from gi.repository import GLib
 
-NAME = "org.teluran.Ostrand"
-PATH = "/org/teluran/Ostrand"
-LONG = 120
-
-results = {"passed": 0, "failed": 0}
-
-
-def check(what, ok, detail=""):
-    results["passed" if ok else "failed"] += 1
-    print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail and not ok else ""), flush=True)
-
-
-def run_loop_until(condition, seconds):
-    loop = GLib.MainLoop()
-    deadline = time.monotonic() + seconds
-
-    def tick():
-        if condition() or time.monotonic() > deadline:
-            loop.quit()
-            return False
-        return True
-
-    GLib.timeout_add(50, tick)
-    loop.run()
-    return condition()
-
-
-def start_ftp_server(script, root):
-    port_file = os.path.join(root, "..", "port")
-    proc = subprocess.Popen(["/usr/bin/python3", script, "--root", root, "--user", "tester",
-                             "--password", "s3cret pw", "--port-file", port_file])
-    # The port file appears whole once the server listens; a busy machine may take seconds.
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and proc.poll() is None:
-        if os.path.exists(port_file):
-            with open(port_file) as f:
-                return proc, int(f.read().split()[0])
-        time.sleep(0.05)
-    raise RuntimeError("the FTP server did not start")
+from e2e_support import NAME, PATH, LONG, results, check, run_loop_until, start_ftp_server
 
 
 def pid_of(bus, name):
@@ -94,7 +55,7 @@ def main(binary, ftpd_script):
     reg = subprocess.run([binary, "-REGSERVER"], timeout=60)
     service_file = os.path.join(os.environ["XDG_DATA_HOME"], "dbus-1", "services", NAME + ".service")
     check("-REGSERVER writes the activation file", reg.returncode == 0 and os.path.exists(service_file))
-    ftpd, port = start_ftp_server(ftpd_script, root)
+    ftpd, port = start_ftp_server(ftpd_script, root, password="s3cret pw")
     try:
         dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
         bus = dbus.SessionBus(private=True)

@@ -12,51 +12,11 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 import dbus
 import dbus.mainloop.glib
-from gi.repository import GLib
 
-NAME = "org.teluran.Ostrand"
-PATH = "/org/teluran/Ostrand"
-LONG = 120
-
-results = {"passed": 0, "failed": 0}
-
-
-def check(what, ok, detail=""):
-    results["passed" if ok else "failed"] += 1
-    print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail and not ok else ""), flush=True)
-
-
-def run_loop_until(condition, seconds):
-    # The limit only ends a test that would otherwise hang; every wait is for an event.
-    loop = GLib.MainLoop()
-    deadline = time.monotonic() + seconds
-
-    def tick():
-        if condition() or time.monotonic() > deadline:
-            loop.quit()
-            return False
-        return True
-
-    GLib.timeout_add(20, tick)
-    loop.run()
-    return condition()
-
-
-def start_ftp_server(script, root):
-    port_file = os.path.join(root, "..", "port")
-    proc = subprocess.Popen(["/usr/bin/python3", script, "--root", root, "--user", "tester",
-                             "--password", "pw", "--port-file", port_file])
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline and proc.poll() is None:
-        if os.path.exists(port_file):
-            with open(port_file) as f:
-                return proc, int(f.read().split()[0])
-        time.sleep(0.05)
-    raise RuntimeError("the FTP server did not start")
+from e2e_support import NAME, PATH, LONG, results, check, run_loop_until, start_ftp_server
 
 
 def program_processes(bus, binary):

@@ -14,39 +14,13 @@ import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 import dbus
 import dbus.mainloop.glib
-from gi.repository import GLib
 
-NAME = "org.teluran.Ostrand"
-PATH = "/org/teluran/Ostrand"
-LONG = 120
+from e2e_support import NAME, PATH, LONG, results, check, run_loop_until
+
 ROUNDS = 50
-
-results = {"passed": 0, "failed": 0}
-
-
-def check(what, ok, detail=""):
-    results["passed" if ok else "failed"] += 1
-    print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail and not ok else ""), flush=True)
-    return ok
-
-
-def run_loop_until(condition, seconds):
-    loop = GLib.MainLoop()
-    deadline = time.monotonic() + seconds
-
-    def tick():
-        if condition() or time.monotonic() > deadline:
-            loop.quit()
-            return False
-        return True
-
-    GLib.timeout_add(10, tick)
-    loop.run()
-    return condition()
 
 
 def main(binary):
