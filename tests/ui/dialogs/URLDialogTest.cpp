@@ -247,6 +247,7 @@ TEST_F(URLDialog, AURLThatCannotBeOpenedSaysWhyBesideOK)
         EXPECT_TRUE(dlg.lblProblem->text().contains(QLatin1String(row.reason)))
             << row.url << ": " << dlg.lblProblem->text().toStdString();
     }
+    SaveShot(dlg, "connect-url-refused");
     dlg.cmboURL->lineEdit()->selectAll();
     QTest::keyClicks(dlg.cmboURL->lineEdit(), "ftp://bob:pw@[::1]:2121/pub/");
     EXPECT_TRUE(dlg.btnOK->isEnabled());
