@@ -460,8 +460,9 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
 // them, Cancel pressed at a random moment of each run. Every Done file is whole and
 // its own folder's, none is fetched twice, a file that could not be written leaves
 // no file or a part a resume takes up (never an empty one), and a download refused
-// for the full disk opened no data connection. tests/soak/queue_cancel_soak.sh runs
-// it with MODE=full-disk.
+// for the full disk opened no data connection (one the connection was given before
+// the disk was found full was fetched then, once). tests/soak/queue_cancel_soak.sh
+// runs it with MODE=full-disk.
 TEST_F(QueueAhead, RandomCancelsIntoAFullDiskLeaveEveryItemAgreeingWithTheDisk)
 {
     auto setting = [](const char* name, int fallback) {
@@ -512,7 +513,7 @@ TEST_F(QueueAhead, RandomCancelsIntoAFullDiskLeaveEveryItemAgreeingWithTheDisk)
         cancelAll(run % 2 == 1);
         ASSERT_TRUE(runAll()) << log;
         WaitForFlushes();
-        int done = 0, cancelled = 0, failed = 0, refused = 0, partial = 0;
+        int done = 0, cancelled = 0, failed = 0, refused = 0, refusedFetched = 0, partial = 0;
         unconfirmed = 0;
         for (size_t i = 0; i < items.size(); ++i) {
             expectAgreesWithDisk(i);
@@ -529,13 +530,20 @@ TEST_F(QueueAhead, RandomCancelsIntoAFullDiskLeaveEveryItemAgreeingWithTheDisk)
             EXPECT_LE(fetched[names[i]], 1);
             if (items[i]->LastError.find("was not downloaded: ") != std::string::npos) {
                 ++refused;
-                EXPECT_EQ(fetched[names[i]], 0) << "refused for the full disk, yet fetched";
+                refusedFetched += fetched[names[i]];
             }
         }
+        // A refusal opens no data connection. Only the items the connection had been
+        // given before a write found the disk full were fetched (their own writes
+        // failed, and at their turn they are refused): at most Ahead per such write.
+        const int writesIntoFullDisk = failed - refused;
+        EXPECT_LE(refusedFetched, static_cast<int>(Ahead) * writesIntoFullDisk)
+            << "refused for the full disk, yet fetched";
         for (const std::string& line : sentLines(log, "RETR "))
             EXPECT_EQ(line.rfind("RETR /bulk/", 0), 0u) << line;
         std::cout << "run " << run << ": cancel after " << before << " ended: " << done << " done, " << cancelled
-                  << " cancelled, " << failed << " failed (" << refused << " of them refused without a fetch), "
+                  << " cancelled, " << failed << " failed (" << refused << " of them refused at their turn, "
+                  << refusedFetched << " of those fetched ahead before the disk was found full), "
                   << partial << " with a file (" << unconfirmed << " of them whole, stopped before the server's "
                   << "final reply)" << std::endl;
         delete queue.data();
