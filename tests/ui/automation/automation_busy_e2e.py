@@ -94,6 +94,10 @@ def main(binary, ftpd_script):
         ostrand.Abort(timeout=SHORT)
         check("Abort ends the download", run_loop_until(
             lambda: any(e[0] == "OnItemCompleted" for e in events), 60), events)
+        # The busy answer tells callers to wait for this: the queue lets go of the
+        # connection after the item's own end.
+        check("the queue says all items ended", run_loop_until(
+            lambda: any(e[0] == "OnAllItemsCompleted" for e in events), 60), events)
         check("no folder was made while the call said busy", not os.path.exists(os.path.join(root, "made")))
         check("nothing was renamed", os.path.exists(os.path.join(root, "slow.bin")))
 
