@@ -729,35 +729,18 @@ int64_t TFTPThread::TransferSocketData(int& socket, TTransferStream& stream, boo
                 }
             }
         } else {
-            // A file whose bytes go out unchanged is sent from the file itself: no copy
-            // through this process. A file the system cannot send so is read and sent,
-            // from where sending stopped.
+            // The file is read and sent block by block. Handing the socket the file's own
+            // pages (sendfile) would save this thread a copy, but a server on this machine
+            // then copies every byte out of uncached file pages by itself instead of sharing
+            // the work with this thread: it spends a fifth more CPU time and the upload ends
+            // later. Over a network the copy costs only CPU time that no upload waits for.
             auto sendFailed = [&] {
                 if (debug)
                     Trace("Host %s: Select Failed. Aborted = %d, TimedOut = %d", FHost, Ctx.Aborted() ? 1 : 0,
                           TimedOut() ? 1 : 0);
                 DoErrorAborted();
             };
-            bool readAndSend = true;
-            if (const int file = stream.FileToSend(); file >= 0) {
-                readAndSend = false;
-                bool socketFull = false;
-                for (;;) {
-                    const ssize_t sent = platform::WaitAndSendFile(Ctx, socket, file, SendFileBlockSize, socketFull);
-                    if (sent == platform::SendFileUnsupported) {
-                        readAndSend = true;
-                        break;
-                    }
-                    if (sent < 0)
-                        sendFailed();
-                    if (sent == 0)
-                        break; // the end of the file
-                    socketFull = static_cast<size_t>(sent) < SendFileBlockSize;
-                    position += sent;
-                    progressCheck();
-                }
-            }
-            while (readAndSend) {
+            for (;;) {
                 int64_t n = stream.Read(block.data(), TransferBlockSize);
                 if (n <= 0)
                     break;

@@ -58,8 +58,6 @@ public:
 
     // Data moves between socket and file in blocks of this size.
     static constexpr int64_t TransferBlockSize = 256 * 1024;
-    // The most one call sends from a file: more than a socket's buffer takes at once.
-    static constexpr size_t SendFileBlockSize = 16 * 1024 * 1024;
 
     // User-interface thread: empties the queue and cancels the running command.
     void Abort();

@@ -21,9 +21,6 @@ public:
     virtual void Finish() {}
     // The data written has told its own end: nothing more is to be received.
     virtual bool Complete() const { return false; }
-    // An open file whose bytes go out unchanged from its current offset: its handle,
-    // so they can be sent from the file itself; -1 when they must be read.
-    virtual int FileToSend() { return -1; }
 };
 
 class TFileTransferStream : public TTransferStream {
@@ -37,7 +34,6 @@ public:
     }
     int64_t Position() override { return File.IsOpen() ? File.Position() : Written; }
     void Finish() override { File.Close(); }
-    int FileToSend() override { return File.GetHandle(); }
     // Bytes written through this object.
     int64_t Written = 0;
 
@@ -54,7 +50,6 @@ public:
     int64_t Read(char* buffer, int64_t count) override;
     void Write(const char* buffer, int64_t count) override;
     void Finish() override;
-    int FileToSend() override { return -1; } // line ends change on the way
 
 private:
     bool FPendingCR = false; // received data ended in CR: it depends on what follows

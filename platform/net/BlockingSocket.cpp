@@ -7,7 +7,6 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -132,25 +131,6 @@ ssize_t WaitAndSend(BlockingContext& ctx, int fd, const char* data, size_t size)
             return n;
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
             continue;
-        fail(ctx);
-        return -1;
-    }
-}
-
-ssize_t WaitAndSendFile(BlockingContext& ctx, int fd, int fileFd, size_t size, bool waitFirst)
-{
-    bool wait = waitFirst || ctx.Aborted() || ctx.Terminating();
-    for (;;) {
-        if (wait && !ctx.Wait(fd, POLLOUT))
-            return -1;
-        wait = true;
-        ssize_t n = ::sendfile(fd, fileFd, nullptr, size);
-        if (n >= 0)
-            return n;
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-            continue;
-        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
-            return SendFileUnsupported;
         fail(ctx);
         return -1;
     }

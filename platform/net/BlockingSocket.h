@@ -33,13 +33,6 @@ bool ConnectSocket(BlockingContext& ctx, int fd, const TNetAddress& address, uin
 
 // Waits until fd is writable, then sends what it can: the byte count (>0), or -1.
 ssize_t WaitAndSend(BlockingContext& ctx, int fd, const char* data, size_t size);
-// Sends up to size bytes of fileFd from its current offset (moving the offset past
-// them) without copying them through this process; waits first when waitFirst (the
-// socket was full last time) or the socket is full. The byte count (>0), 0 at the
-// end of the file, -1 on failure, or SendFileUnsupported when the file cannot be
-// sent this way (nothing was sent then).
-constexpr ssize_t SendFileUnsupported = -2;
-ssize_t WaitAndSendFile(BlockingContext& ctx, int fd, int fileFd, size_t size, bool waitFirst);
 // Waits until fd is readable, then receives: the byte count, 0 at an orderly close, or -1.
 ssize_t WaitAndReceive(BlockingContext& ctx, int fd, char* buffer, size_t size);
 
