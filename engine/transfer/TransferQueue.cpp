@@ -254,7 +254,7 @@ void TTransferItems::Unlink(TTransferItem* Item)
     auto it = std::find(FItems.begin(), FItems.end(), Item);
     if (it == FItems.end())
         return;
-    if (Item->FQueuedAhead)
+    if (Item->QueuedAhead())
         FAhead.Drop(Item, TRunningCommand::Stop);
     if (static_cast<size_t>(it - FItems.begin()) < FScanFrom)
         --FScanFrom;
@@ -425,7 +425,7 @@ bool TTransferItems::ProcessNext()
     DebugLog("TTransferItems.ProcessNext. StateCount[isBusy] = %d", FStateCount[isBusy]);
     TTransferWindows& windows = TransferWindows();
     windows.SetApplicationTitle(ApplicationTitle);
-    if (FDestroying || FDeletionQueued)
+    if (Closing())
         return false;
     if (!windows.AutoTransfer()) {
         // No next file is started; a transfer the engine runs ahead already goes on to
