@@ -155,7 +155,7 @@ void TTransferItem::SetState(TTransferState NewState)
     // every byte without the server's word on it. It is heard of to its end (see
     // Settling): a file that came whole is reported done.
     if (FQueuedAhead && Owner)
-        Owner->DropAhead(this, false);
+        Owner->FAhead.Drop(this, TRunningCommand::RunsOn);
     const TTransferState old = FState;
     if (Owner) {
         Owner->CountState(old, -1);
@@ -183,7 +183,7 @@ void TTransferItem::SetState(TTransferState NewState)
             Owner->IndexItem(this);
         // An item waiting again may stand before those queued ahead.
         if (NewState == isPending)
-            Owner->CheckAheadOrder();
+            Owner->FAhead.CheckOrder();
         if (Owner && Owner->OnItemStateChanged)
             Owner->OnItemStateChanged(Owner, this);
     }
@@ -368,7 +368,7 @@ void TTransferItem::Start()
     if (c->LoggedIn.load()) {
         StartTransfer(c);
         if (!life.expired() && Owner && FState == isBusy)
-            Owner->QueueAhead(c);
+            Owner->FAhead.Fill(c);
         return;
     }
 
@@ -414,139 +414,6 @@ void TTransferItem::StartTransfer(TFTPComponent* c)
     }
     FRunFlush = c->ResumeDownloadFlushedLater(SourceFolder, SourceFolder + SourceName, DestFolder + destName, type,
                                               Size, StartPos);
-}
-
-void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
-{
-    DebugLog("Processing Transfer Item queued ahead. Name = \"%s\"", SourceName);
-    FQueuedAhead = false;
-    StartHeldRun();
-    std::weak_ptr<int> life = FLife;
-    const std::shared_ptr<TCommandListener> listener = FListener;
-    QPointer<TFTPComponent> c(Connection);
-    if (Owner && Owner->OnItemStarting)
-        Owner->OnItemStarting(Owner, this);
-    if (life.expired() || !c || GetConnection() != c || FState != isBusy) {
-        // A handler took the item or the connection away: its commands go too.
-        if (c)
-            c->AbortCommandsOf(listener);
-        if (!life.expired())
-            FHeldEvents.clear();
-        return;
-    }
-    Owner->QueueAhead(c);
-    // What the item's commands reported while they ran ahead, in order.
-    FHeldEnd.reset();
-    std::vector<std::function<void(TFTPComponent*)>> held;
-    held.swap(FHeldEvents);
-    for (std::function<void(TFTPComponent*)>& event : held) {
-        if (life.expired())
-            return;
-        event(c.data());
-    }
-}
-
-void TTransferItem::StartHeldRun()
-{
-    if (FListener)
-        FListener->Waiting = false;
-    SetState(isBusy);
-    FAbortRequested = false;
-    FDateKept = false;
-    StartTick = TransferTicks();
-    BytesCopied = StartPos;
-}
-
-void TTransferItem::HeldTransferEnded(TFTPCommand Command, bool Success, bool Aborted)
-{
-    FHeldEnd = TRunEnd{Command, Success, Aborted};
-    if (FSettling)
-        SettleLater();
-}
-
-void TTransferItem::LeaveConnection(TFTPComponent* Connection, bool StopRunning)
-{
-    FQueuedAhead = false;
-    FSettling = true;
-    FSettleOn = Connection;
-    if (FHeldEnd || !Connection || !FListener) {
-        // Its run is over already (or nothing more of it can be heard).
-        SettleLater();
-        return;
-    }
-    // Dropped or cancelled, each of its commands still completes: the transfer's own
-    // completion says whether the file came whole before.
-    Connection->AbortCommandsOf(FListener, StopRunning);
-    // A connection that goes drops the events still on their way: nothing more comes.
-    // (Its own context: the queue cuts its ties to a connection it lets go of.)
-    std::weak_ptr<int> life = FLife;
-    QObject::connect(Connection, &QObject::destroyed, Connection, [this, life] {
-        if (!life.expired() && FSettling && FSettleOn.isNull())
-            SettleLater();
-    });
-}
-
-void TTransferItem::SettleLater()
-{
-    if (FSettleQueued || !Owner)
-        return;
-    FSettleQueued = true;
-    // From the event loop: the caller may be the connection's dispatch, or a window
-    // going over its items.
-    std::weak_ptr<int> life = FLife;
-    QMetaObject::invokeMethod(
-        Owner,
-        [this, life] {
-            if (life.expired())
-                return;
-            FSettleQueued = false;
-            if (FSettling)
-                Settle();
-        },
-        Qt::QueuedConnection);
-}
-
-void TTransferItem::Settle()
-{
-    FSettling = false;
-    QPointer<TFTPComponent> on = FSettleOn;
-    FSettleOn = nullptr;
-    const std::optional<TRunEnd> end = FHeldEnd;
-    FHeldEnd.reset();
-    std::vector<std::function<void(TFTPComponent*)>> held;
-    held.swap(FHeldEvents);
-    TTransferItems* owner = Owner;
-    if (owner && end && end->Success) {
-        FinishOutOfTurn(on.data(), std::move(held));
-        return;
-    }
-    // Nothing came, or part of the file (what a resume takes up): the item stays as
-    // it is, and a waiting one runs when its turn comes.
-    FListener.reset();
-    FRunFlush.reset();
-    // A released queue waits for its settling items before it frees itself.
-    if (owner && (FState == isPending || owner->FreeWhenIdle))
-        owner->ProcessNext();
-}
-
-void TTransferItem::FinishOutOfTurn(TFTPComponent* Connection, std::vector<std::function<void(TFTPComponent*)>> Held)
-{
-    DebugLog("Transfer Item ended before it was taken off its connection. Name = \"%s\"", SourceName);
-    StartHeldRun();
-    std::weak_ptr<int> life = FLife;
-    // What its commands reported, in order: the log lines, the bytes and the end (a
-    // download then ends with its own file's flush).
-    FOutOfTurn = true;
-    for (std::function<void(TFTPComponent*)>& event : Held) {
-        if (life.expired() || FState != isBusy || FFlushing)
-            break;
-        event(Connection);
-    }
-    if (life.expired())
-        return;
-    FOutOfTurn = false;
-    if (FState == isBusy && !FFlushing)
-        EndWithoutCompletion("\"" + SourceName + "\" ended without a word from its connection.");
 }
 
 void TTransferItem::SetFlushing(bool On)
@@ -614,7 +481,7 @@ void TTransferItem::FlushEnded(int Error)
     if (Error != 0) {
         if (Error == ENOSPC || Error == EDQUOT) {
             Owner->FFullDisks.Remember(DestFolder);
-            Owner->DropAheadsIntoFullDisks();
+            Owner->FAhead.DropIntoFullDisks();
         }
         EndWithoutCompletion(
             platform::Format("\"%s\" could not be written to disk: %s", GetDestName(), LocalFileErrorText(Error)));
@@ -645,7 +512,7 @@ void TTransferItem::Abort()
         return;
     // With the next item queued behind this one (or another's commands left running
     // there), only this item's commands are stopped: the connection goes on to the next.
-    if (Owner && FListener && (!Owner->FAheads.empty() || Owner->AnySettling()))
+    if (Owner && FListener && (!Owner->FAhead.Empty() || Owner->AnySettling()))
         c->AbortCommandsOf(FListener);
     else
         c->Abort();
@@ -742,7 +609,7 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         std::error_code ec;
         const auto onDisk = std::filesystem::file_size(DestFolder + GetDestName(), ec);
         if (owner->FFullDisks.RememberWhenShort(DestFolder, Size - (ec ? 0 : static_cast<int64_t>(onDisk))))
-            owner->DropAheadsIntoFullDisks();
+            owner->FAhead.DropIntoFullDisks();
     }
     owner->CompletedCount++;
     SetState(confirmed ? isDone : Aborted ? isCancelled : Success ? isDone : isFailed);
@@ -852,8 +719,8 @@ void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
         return;
     // The commands queued ahead meet a closed connection: the next item starts
     // afresh (logging in again) instead.
-    if (!owner->FAheads.empty() && !FQueuedAhead && !FOutOfTurn)
-        owner->FAheadStale = true;
+    if (!FQueuedAhead && !FOutOfTurn)
+        owner->FAhead.ConnectionClosed();
     if (owner->OnTransferStopped)
         owner->OnTransferStopped(Sender);
 }

@@ -2,9 +2,11 @@
 // One queued transfer: a file or folder to download or upload over FTP, or one
 // HTTP download. A queue (TTransferItems) owns its items and starts one at a time;
 // the running item drives the queue's connection, listens to its events, keeps
-// the byte counts and records how it ended. User-interface thread only.
+// the byte counts and records how it ended. Its side of running ahead of its turn
+// (TQueueAhead) is in QueueAhead.cpp. User-interface thread only.
 #include "engine/core/FTPTypes.h"
 #include "engine/core/LoginRecord.h"
+#include "engine/transfer/QueueAhead.h"
 #include "engine/transfer/TransferLinks.h"
 
 #include <QPointer>
@@ -130,6 +132,22 @@ public:
     // True when a text that goes into a command or request holds CR, LF or NUL.
     bool HasUnsafeText() const;
 
+    // Running ahead, as the queue's TQueueAhead drives it (defined in QueueAhead.cpp).
+    // The item's commands wait on the connection behind the running item's while it
+    // is still pending; what they report is held until it starts.
+    bool QueuedAhead() const { return FQueuedAhead; }
+    // The transfer's own commands of the current run are queued (not only its log-in).
+    bool TransferQueued() const { return FTransferQueued; }
+    // Queues the item's transfer commands on Connection, holding what they report.
+    void QueueAheadOn(TFTPComponent* Connection);
+    // Starts the item whose commands were queued on Connection behind the item that
+    // ran before it (they may be running already): the events held meanwhile are
+    // heard now.
+    void StartQueuedAhead(TFTPComponent* Connection);
+    // Taken off the connection on which its commands were queued ahead (Connection;
+    // null when that is gone): the item settles once they have ended.
+    void LeaveConnection(TFTPComponent* Connection, TRunningCommand Running);
+
     // The events of the commands the item queued, while it runs.
     void ftpCantLogIn(TFTPComponent* Sender);
     void ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Command, bool Success, bool Aborted);
@@ -149,23 +167,18 @@ private:
     template <typename TMethod, typename... TArgs>
     void Hear(TMethod Method, TFTPComponent* Sender, const TArgs&... Args);
     bool HoldsEvents() const { return FQueuedAhead || FSettling; }
+    // The held run, ahead or taken back (QueueAhead.cpp).
     // The item runs (in the lists) on commands queued earlier, whose events it held.
     void StartHeldRun();
     // The transfer's own command of a held run ended.
     void HeldTransferEnded(TFTPCommand Command, bool Success, bool Aborted);
-    // Taken off the connection on which its commands were queued ahead (Connection;
-    // null when that is gone): its running command goes on when StopRunning is false.
-    void LeaveConnection(TFTPComponent* Connection, bool StopRunning);
     void SettleLater();
     // The held run is over (or can no longer be heard of): a transfer that ended whole
     // is reported as it went, out of turn; anything else is forgotten.
     void Settle();
     void FinishOutOfTurn(TFTPComponent* Connection, std::vector<std::function<void(TFTPComponent*)>> Held);
+
     void StartTransfer(TFTPComponent* Connection);
-    // Starts the item whose commands were queued on Connection behind the item that
-    // ran before it (they may be running already): the events held meanwhile are
-    // heard now.
-    void StartQueuedAhead(TFTPComponent* Connection);
     // Ends the running item without a transfer completion (log-in refused, connection
     // gone or closed); with Next the queue then goes on from the event loop.
     void EndWithoutCompletion(const std::string& Reason, TTransferState Outcome = isFailed, bool Next = true);

@@ -254,8 +254,8 @@ void TTransferItems::Unlink(TTransferItem* Item)
     auto it = std::find(FItems.begin(), FItems.end(), Item);
     if (it == FItems.end())
         return;
-    if (Item->FQueuedAhead)
-        DropAhead(Item);
+    if (Item->QueuedAhead())
+        FAhead.Drop(Item, TRunningCommand::Stop);
     if (static_cast<size_t>(it - FItems.begin()) < FScanFrom)
         --FScanFrom;
     FItems.erase(it);
@@ -268,7 +268,7 @@ void TTransferItems::Unlink(TTransferItem* Item)
 
 void TTransferItems::Clear()
 {
-    DropAheads();
+    FAhead.DropAll(TRunningCommand::Stop);
     std::vector<TTransferItem*> items;
     items.swap(FItems);
     FScanFrom = 0;
@@ -339,7 +339,7 @@ void TTransferItems::Move(int CurIndex, int NewIndex)
     FItems.insert(FItems.begin() + NewIndex, item);
     FScanFrom = 0;
     // Items run in the order of the list.
-    CheckAheadOrder();
+    FAhead.CheckOrder();
 }
 
 int TTransferItems::IndexOf(const TTransferItem* Item) const
@@ -371,7 +371,7 @@ void TTransferItems::SetConnection(TFTPComponent* NewConnection)
     TFTPComponent* old = FConnection.data();
     if (NewConnection == old)
         return;
-    DropAheads();
+    FAhead.DropAll(TRunningCommand::Stop);
     if (old) {
         QObject::disconnect(old, &QObject::destroyed, this, nullptr);
         LetGo(old);
@@ -425,14 +425,13 @@ bool TTransferItems::ProcessNext()
     DebugLog("TTransferItems.ProcessNext. StateCount[isBusy] = %d", FStateCount[isBusy]);
     TTransferWindows& windows = TransferWindows();
     windows.SetApplicationTitle(ApplicationTitle);
-    if (FDestroying || FDeletionQueued)
+    if (Closing())
         return false;
     if (!windows.AutoTransfer()) {
         // No next file is started; a transfer the engine runs ahead already goes on to
         // its end (cut, it would leave a file that may hold every byte without the
         // server's word on it) and is reported as it went.
-        while (!FAheads.empty())
-            DropAhead(FAheads.back(), false);
+        FAhead.DropAll(TRunningCommand::RunsOn);
         if (FreeWhenIdle && FStateCount[isBusy] == 0 && !AnySettling()) {
             FDeletionQueued = true;
             deleteLater();
@@ -447,7 +446,7 @@ bool TTransferItems::ProcessNext()
     if (FStateCount[isBusy] - FFlushingCount > 0) {
         // One item at a time on the connection (flushes go on beside it); an item
         // added meanwhile may go behind it.
-        QueueAhead(Connection());
+        FAhead.Fill(Connection());
         return false;
     }
     const bool single = FLease && FLease->ItemsRunOnIt();
@@ -456,27 +455,15 @@ bool TTransferItems::ProcessNext()
     // items queued ahead already: their commands may be running, and a command
     // stopped halfway would report its abort to the pane, amid the walk's listing.
     const bool paneWaits = single && (FLease->PaneWantsIt() || FLease->TakenForActions());
-    if (paneWaits && (FLease->TakenForActions() || FAheads.empty())) {
-        DropAheads();
+    if (paneWaits && (FLease->TakenForActions() || FAhead.Empty())) {
+        FAhead.DropAll(TRunningCommand::Stop);
         FLease->QueueWaits();
         return false;
     }
 
     TTransferItem* item = FirstInState(isPending);
-    if (!FAheads.empty()) {
-        TFTPComponent* current = Connection();
-        const bool sameConnection =
-            item == FAheads.front() && current && current == FAheadConnection.data()
-            && (single ? current == FLease->Connection() : current->LoginRecord().SameAccount(item->Login));
-        if (sameConnection && !FAheadStale) {
-            // Its commands are on the connection already (perhaps running).
-            FAheads.pop_front();
-            AttachToProgressWindow();
-            item->StartQueuedAhead(current);
-            return true;
-        }
-        DropAheads();
-    }
+    if (FAhead.StartNext(item))
+        return true;
     if (item && item->Settling()) {
         // Its last run's commands were taken off the connection and may have ended
         // whole: that is heard first (it goes on from there).
@@ -527,110 +514,10 @@ bool TTransferItems::ProcessNext()
     return true;
 }
 
-void TTransferItems::QueueAhead(TFTPComponent* Connection)
-{
-    if (FAheads.size() >= AheadDepth || FDestroying || FDeletionQueued || !Connection
-        || Connection != FConnection.data() || !Connection->LoggedIn.load())
-        return;
-    if (!FAheads.empty() && FAheadConnection.data() != Connection)
-        return;
-    TTransferWindows& windows = TransferWindows();
-    if (!windows.AutoTransfer())
-        return;
-    const bool single = FLease && FLease->ItemsRunOnIt();
-    if (single && (Connection != FLease->Connection() || FLease->PaneWantsIt() || FLease->TakenForActions()))
-        return;
-    // Behind the running item's own transfer commands only (not behind its log-in).
-    TTransferItem* running = FirstInState(isBusy);
-    if (!running || running->IsHTTP || !running->FTransferQueued || running->GetConnection() != Connection)
-        return;
-    // The pending items in list order: those queued ahead already, then the next ones.
-    for (size_t i = FirstActiveIndex(); i < FItems.size(); ++i) {
-        TTransferItem* next = FItems[i];
-        if (FAheads.size() >= AheadDepth)
-            break;
-        if (next->State() != isPending || next->FQueuedAhead)
-            continue;
-        if (next->Settling())
-            break; // it goes first, once its last run is heard of
-        // A local folder is made on this side, and an HTTP item has a connection of
-        // its own: those start when their turn comes, and so do the ones after them.
-        // A download into a full disk fails at its turn, without a data connection.
-        if (next->IsHTTP || (next->Direction == tdDownload && next->IsFolder)
-            || !Connection->LoginRecord().SameAccount(next->Login) || RefusesForRoom(*next))
-            break;
-        DebugLog("Queueing Transfer Item ahead. Name = \"%s\"", next->SourceName);
-        if (FAheads.empty()) {
-            FAheadConnection = Connection;
-            FAheadStale = false;
-        }
-        FAheads.push_back(next);
-        next->FQueuedAhead = true;
-        next->FHeldEvents.clear();
-        next->FListener = next->NewListener();
-        next->FListener->Waiting = true;
-        next->StartTransfer(Connection);
-    }
-}
-
-void TTransferItems::DropAhead(TTransferItem* Item, bool StopRunning)
-{
-    auto it = std::find(FAheads.begin(), FAheads.end(), Item);
-    if (it == FAheads.end())
-        return;
-    DebugLog("Taking Transfer Item queued ahead off its connection. Name = \"%s\"", Item->SourceName);
-    FAheads.erase(it);
-    // What its commands did or still do is heard to their end (a later start hears its own).
-    Item->LeaveConnection(FAheadConnection.data(), StopRunning);
-    if (FAheads.empty()) {
-        FAheadConnection = nullptr;
-        FAheadStale = false;
-    }
-}
-
 bool TTransferItems::RefusesForRoom(const TTransferItem& Item) const
 {
     return Item.Direction == tdDownload && !Item.IsFolder
            && FFullDisks.Refuses(Item.DestFolder, Item.Size - Item.StartPos);
-}
-
-void TTransferItems::DropAheadsIntoFullDisks()
-{
-    // From the first that would write into a full disk on: none of them runs before
-    // one that was queued ahead of it goes.
-    const auto refused = std::find_if(FAheads.begin(), FAheads.end(),
-                                      [this](const TTransferItem* Item) { return RefusesForRoom(*Item); });
-    const size_t keep = static_cast<size_t>(refused - FAheads.begin());
-    while (FAheads.size() > keep)
-        DropAhead(FAheads.back(), false);
-}
-
-void TTransferItems::DropAheads()
-{
-    // From the last: none of them runs before one that was queued ahead of it goes.
-    while (!FAheads.empty())
-        DropAhead(FAheads.back());
-}
-
-void TTransferItems::CheckAheadOrder()
-{
-    if (FAheads.empty())
-        return;
-    size_t n = 0;
-    for (size_t i = FirstActiveIndex(); i < FItems.size(); ++i) {
-        TTransferItem* item = FItems[i];
-        if (item->State() != isPending)
-            continue;
-        if (n == FAheads.size())
-            return;
-        if (item != FAheads[n])
-            break;
-        ++n;
-    }
-    // From the last: none of them runs before one that was queued ahead of it goes.
-    // Nobody asked to stop them: a transfer under way runs to its end.
-    while (FAheads.size() > n)
-        DropAhead(FAheads.back(), false);
 }
 
 int TTransferItems::SettlingCount() const

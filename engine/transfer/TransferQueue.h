@@ -6,6 +6,7 @@
 #include "engine/core/FTPComponent.h"
 #include "engine/transfer/ConnectionLease.h"
 #include "engine/transfer/FullDisks.h"
+#include "engine/transfer/QueueAhead.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferLinks.h"
 #include "engine/core/FTPEvents.h"
@@ -99,13 +100,16 @@ public:
     // Takes the items queued ahead off the connection, cutting a transfer of theirs the
     // engine runs already (a tab closing, quitting): each is heard of to its end, and
     // one whose file came whole before the cut is reported done.
-    void StopQueuedAhead() { DropAheads(); }
+    void StopQueuedAhead() { FAhead.DropAll(TRunningCommand::Stop); }
     // Items whose final state may still change: their commands were taken off the
     // connection and have not all ended yet.
     int SettlingCount() const;
 
     int GetCount() const { return static_cast<int>(FItems.size()); }
     TTransferItem* GetItem(int Index) const;
+    // Where the first waiting item, or the item running on the connection, may be:
+    // none stands before it. Moves on over the items that have ended.
+    size_t FirstActiveIndex() const;
     // The first item in State; for isBusy, the one running on the connection (not
     // one whose file is being flushed).
     TTransferItem* FirstInState(TTransferState State) const;
@@ -124,6 +128,10 @@ public:
     bool IsDuplicate(const TTransferItem& Item) const;
     void SetConnection(TFTPComponent* NewConnection);
     bool ProcessNext();
+    // The queue is being freed, now or from the event loop: it starts nothing more.
+    bool Closing() const { return FDestroying || FDeletionQueued; }
+    // The item is a download into a disk found full that has no room for it now.
+    bool RefusesForRoom(const TTransferItem& Item) const;
 
     void AttachToProgressWindow();
     void DetachFromProgressWindow();
@@ -134,40 +142,18 @@ public:
     // runs there and none is queued ahead on it (a flush to disk needs no connection).
     bool OffPaneConnection() const
     {
-        return !FHoldsPaneConnection || (FStateCount[isBusy] - FFlushingCount == 0 && FAheads.empty());
+        return !FHoldsPaneConnection || (FStateCount[isBusy] - FFlushingCount == 0 && FAhead.Empty());
     }
 
 private:
     friend class TTransferItem;
 
     void StartNewRunIfIdle();
-    // Queues the next pending items' commands on Connection behind the running
-    // item's (up to AheadDepth items), so the connection goes from one file straight
-    // to the next; each item starts (in the lists) when the one before it has ended.
-    void QueueAhead(TFTPComponent* Connection);
-    // Takes an item queued ahead off its connection (its queued commands dropped,
-    // its running one cancelled unless StopRunning is false); it stays as it is in the
-    // queue until those commands have ended: one whose transfer ended whole is then
-    // reported done (see TTransferItem::Settling).
-    void DropAhead(TTransferItem* Item, bool StopRunning = true);
-    void DropAheads();
-    // The items queued ahead are no longer the first pending ones in list order:
-    // those from the first out of order on are taken off the connection (they run
-    // when their turn comes); a command of theirs running already goes on.
-    void CheckAheadOrder();
     bool AnySettling() const { return SettlingCount() > 0; }
-    // The item is a download into a disk found full that has no room for it now.
-    bool RefusesForRoom(const TTransferItem& Item) const;
-    // A disk was found full: the items queued ahead that would write into it leave the
-    // connection (a command of theirs running goes on to its end) and fail at their turn.
-    void DropAheadsIntoFullDisks();
     void CountState(TTransferState State, int Delta) { FStateCount[State] += Delta; }
     // An item became waiting or running again (not from waiting): it may stand
     // before where the scans for those start.
     void ItemMayWaitAgain() { FScanFrom = 0; }
-    // Where the first waiting item, or the item running on the connection, may be:
-    // none stands before it. Moves on over the items that have ended.
-    size_t FirstActiveIndex() const;
     // The item left the queue (freed or taken out).
     void Unlink(TTransferItem* Item);
     // Key: the item's duplicateKey when the caller has it already (else worked out here).
@@ -196,13 +182,10 @@ private:
     // items that differ is told apart by the full comparison).
     std::unordered_multimap<size_t, TTransferItem*> FDuplicateIndex;
     TFullDisks FFullDisks; // where a download failed for want of room
-    // The pending items queued ahead, in list order, and where their commands wait.
-    static constexpr size_t AheadDepth = 8;
-    std::deque<TTransferItem*> FAheads;
-    QPointer<TFTPComponent> FAheadConnection;
-    bool FAheadStale = false; // the connection was lost before they started
     bool FDestroying = false;
     bool FDeletionQueued = false;
+    // The items whose commands wait on the connection behind the running one's.
+    TQueueAhead FAhead{*this};
 };
 
 class TTransferItemsList {

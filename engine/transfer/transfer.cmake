@@ -4,6 +4,8 @@ add_library(ostrand_engine_transfer STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ConnectionLease.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullDisks.h
   ${CMAKE_CURRENT_LIST_DIR}/FullDisks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QueueAhead.h
+  ${CMAKE_CURRENT_LIST_DIR}/QueueAhead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferLinks.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferItem.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferItem.cpp
