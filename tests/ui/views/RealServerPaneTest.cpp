@@ -160,6 +160,7 @@ TEST_P(RealServerPane, YearOnlyListingDatesShowTheDateAlone)
     EXPECT_EQ(shown(QStringLiteral("old.txt")), QLocale().toString(QDate(2019, 3, 15), QLocale::ShortFormat));
     const QString recent = shown(QStringLiteral("a.txt"));
     EXPECT_TRUE(recent.contains(QLatin1Char(' ')) && recent.contains(QLatin1Char(':'))) << recent.toStdString();
+    list->show();
     SaveScreenshot(*page, QStringLiteral("year-only-dates-") + QString::fromLatin1(testsupport::KindName(GetParam())));
 }
 
