@@ -179,8 +179,8 @@ TEST(HostRowTexts, DateOnlyEntriesShowNoTime)
         auto shown = [&](int row) {
             return f.model.data(f.model.index(row, TRemoteListModel::ColModified), Qt::DisplayRole).toString();
         };
-        EXPECT_EQ(shown(0), date);
-        EXPECT_EQ(shown(2), date);
+        EXPECT_EQ(shown(0).toStdString(), date.toStdString());
+        EXPECT_EQ(shown(2).toStdString(), date.toStdString());
         const QString timed = shown(1);
         EXPECT_TRUE(timed.startsWith(date + QLatin1Char(' '))) << timed.toStdString();
         EXPECT_TRUE(timed.contains(QLatin1String("14:07")) || timed.contains(QLatin1String("2:07")))

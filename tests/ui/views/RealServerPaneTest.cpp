@@ -157,7 +157,8 @@ TEST_P(RealServerPane, YearOnlyListingDatesShowTheDateAlone)
                 return model->index(r, TRemoteListModel::ColModified).data().toString();
         return QStringLiteral("(not listed)");
     };
-    EXPECT_EQ(shown(QStringLiteral("old.txt")), QLocale().toString(QDate(2019, 3, 15), QLocale::ShortFormat));
+    EXPECT_EQ(shown(QStringLiteral("old.txt")).toStdString(),
+              QLocale().toString(QDate(2019, 3, 15), QLocale::ShortFormat).toStdString());
     const QString recent = shown(QStringLiteral("a.txt"));
     EXPECT_TRUE(recent.contains(QLatin1Char(' ')) && recent.contains(QLatin1Char(':'))) << recent.toStdString();
     list->show();
