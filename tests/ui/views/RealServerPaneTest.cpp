@@ -1,5 +1,6 @@
 // The host pane against real FTP servers on loopback: connect into a folder, the
-// rows equal the server's folder, a refused change of folder shows the old one.
+// rows equal the server's folder, a refused change of folder shows the old one, an
+// old file listed with its year shows its date without a time.
 #include "engine/core/EngineSettings.h"
 #include "tests/ui/views/PaneWaits.h"
 #include "tests/ui/views/Screenshots.h"
