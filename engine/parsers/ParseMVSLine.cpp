@@ -18,7 +18,10 @@ bool ParseMVSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCo
     const int n = words.Count;
 
     if (n == 4) {
-        Proc(CallerContext, words.Word(3), 0, 0, MakeListingDate(Context, Context.TodayYear, 1, 1, 0, 0));
+        // A line that gives no date (a data set moved off line): 1 January of this
+        // year stands in, as a day without a time.
+        Proc(CallerContext, words.Word(3), RemoteAttrDateOnly, 0,
+             MakeListingDate(Context, Context.TodayYear, 1, 1, 0, 0));
         return true;
     }
     if (n < 9)
@@ -39,10 +42,10 @@ bool ParseMVSLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCo
 
     // A data set, read from the right end: the volume and unit columns may be missing.
     std::string_view organisation = words.Word(n - 2);
-    uint16_t attr = 0;
+    uint16_t attr = RemoteAttrDateOnly; // the referred date has no time
     int64_t size = 0;
     if (organisation.size() >= 2 && organisation[1] == 'O')
-        attr = RemoteAttrFolder; // "PO": partitioned
+        attr |= RemoteAttrFolder; // "PO": partitioned
     else
         size = ParseNumber(words.Word(n - 3));
 

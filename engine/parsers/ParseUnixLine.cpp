@@ -85,7 +85,7 @@ bool ParseUnixLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerC
         && (name.empty() || gbAt < static_cast<size_t>(name.data() - line.data())))
         return false;
 
-    const uint16_t attr = ParseUnixAttributes(line);
+    uint16_t attr = ParseUnixAttributes(line);
     const int64_t size = (attr & RemoteAttrFolder) ? 0 : ParseNumber(words.Word(m - 1));
 
     int64_t year, month, day, hour = 0, minute = 0;
@@ -101,6 +101,7 @@ bool ParseUnixLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerC
         year = ParseNumber(words.Word(5));
         month = ParseNumber(words.Word(6));
         day = ParseNumber(words.Word(7));
+        attr |= RemoteAttrDateOnly;
     } else {
         char buffer[64];
         // A word too long for the buffer cannot be in the list and gives month 1, as a miss does.
@@ -109,6 +110,7 @@ bool ParseUnixLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerC
         std::string_view yearOrTime = words.Word(m + 2);
         if (yearOrTime.find(':') == std::string_view::npos) {
             year = ParseNumber(yearOrTime);
+            attr |= RemoteAttrDateOnly; // an older entry: the day, no time
         } else {
             hour = ParseNumber(CharsOf(yearOrTime, 1, 2));
             minute = ParseNumber(CharsOf(yearOrTime, 4, 2));

@@ -18,7 +18,7 @@ bool ParseVMLine(TListingCursor& Cursor, TListingEntryProc Proc, void* CallerCon
     std::string name(words.Word(0));
     name += '.';
     name.append(words.Word(1));
-    Proc(CallerContext, name, 0, ParseNumber(words.Word(3)),
+    Proc(CallerContext, name, RemoteAttrDateOnly, ParseNumber(words.Word(3)),
          MakeListingDate(Context, Context.TodayYear, Context.TodayMonth, Context.TodayDay, 0, 0));
     return true;
 }

@@ -26,6 +26,10 @@ enum : uint16_t {
     // Set by the host pane (never by a parser) when the user fixed a link's kind;
     // bit 0 then tells the kind instead of a guess from the link target.
     RemoteAttrLinkKindFixed = 0x0800,
+    // Set by a parser when the listing gave a day and no time of day (an older UNIX
+    // entry's "Mon DD YYYY", an MVS data set, a VM file); Date then holds midnight of
+    // that day, and the host list shows the date alone.
+    RemoteAttrDateOnly = 0x1000,
 };
 
 struct TRemoteEntry {

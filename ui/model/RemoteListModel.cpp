@@ -113,14 +113,16 @@ QDate DateFromDays(double Date)
 
 // The date and the time of day to the minute, as far as listings give it: the
 // locale's short form without its seconds (the C locale's has them).
-QString HostDateText(double Date)
+QString HostDateText(double Date, bool DateOnly)
 {
     const double day = std::floor(Date);
     const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
-    const QTime t =
-        QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::lround((Date - day) * 86400000.0)) % 86400000);
     QLocale locale;
     const QString date = locale.toString(d, QLocale::ShortFormat);
+    if (DateOnly)
+        return date;
+    const QTime t =
+        QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::lround((Date - day) * 86400000.0)) % 86400000);
     static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
     const QString minutes = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
     return date + QLatin1Char(' ') + locale.toString(t, minutes);
@@ -300,7 +302,7 @@ QVariant TRemoteListModel::data(const QModelIndex& index, int role) const
         case ColType:
             return TypeText(index.row());
         case ColModified:
-            return e ? HostDateText(e->Date) : QString();
+            return e ? HostDateText(e->Date, e->Attr & engine::RemoteAttrDateOnly) : QString();
         }
         break;
     case Qt::DecorationRole:

@@ -36,8 +36,9 @@ void ResolveLinkKind(const std::string& Name, TRemoteEntry& Entry);
 
 // Size column text: "2KB" (rounded up) or, with ShowSizeInBytes, "1,234,567".
 std::string HostSizeText(int64_t Size, bool ShowSizeInBytes);
-// Modified column text: the locale's short date and short time.
-QString HostDateText(double Date);
+// Modified column text: the locale's short date and short time, or the short date
+// alone for an entry whose listing gave no time (DateOnly).
+QString HostDateText(double Date, bool DateOnly = false);
 // The calendar date of a date-time (days since 1899-12-30).
 QDate DateFromDays(double Date);
 

@@ -14,6 +14,8 @@ using namespace listingtest;
 constexpr uint16_t kDir755 = 1 + 4 + 8 + 16 + 32 + 128 + 256 + 1024;
 constexpr uint16_t kFile644 = 4 + 8 + 32 + 256;
 constexpr uint16_t kLink777 = 2 + 0x7FC;
+// An entry listed with a day and no time ("Dec 31  1998").
+constexpr uint16_t kDay = RemoteAttrDateOnly;
 
 struct Case {
     std::string line;
@@ -50,10 +52,10 @@ TEST(UnixGrammar, ReadsLongListingLines)
              {{"My Folder", kDir755, 0, At(2026, 3, 3, 10, 15)}}},
             {"-rw-r--r--   1 user  group  1024 Dec 31  1998 a.txt",
              true,
-             {{"a.txt", kFile644, 1024, At(1998, 12, 31)}}},
+             {{"a.txt", kFile644 | kDay, 1024, At(1998, 12, 31)}}},
             {"lrwxrwxrwx 1 u g 11 Jan 5 2001 lib -> /usr/lib",
              true,
-             {{"lib -> /usr/lib", kLink777, 11, At(2001, 1, 5)}}},
+             {{"lib -> /usr/lib", kLink777 | kDay, 11, At(2001, 1, 5)}}},
             // No group column: the month is found at word 4 and the size is word 3.
             {"-rw-r--r-- 1 user 1024 Jan 15 10:30 b.txt", true, {{"b.txt", kFile644, 1024, At(2026, 1, 15, 10, 30)}}},
             // NetWare: rights in brackets, month searched from word 4, no permission bits.
@@ -66,25 +68,25 @@ TEST(UnixGrammar, ReadsLongListingLines)
             // Sizes past 32 bits keep their value.
             {"-rw-r--r-- 1 u g 5368709120 Feb 29  2024 big.iso",
              true,
-             {{"big.iso", kFile644, 5368709120LL, At(2024, 2, 29)}}},
+             {{"big.iso", kFile644 | kDay, 5368709120LL, At(2024, 2, 29)}}},
             {"-rw-r--r-- 1 u g 99999999999999999999 Feb 29  2024 huge",
              true,
-             {{"huge", kFile644, -1, At(2024, 2, 29)}}},
+             {{"huge", kFile644 | kDay, -1, At(2024, 2, 29)}}},
             // Names are bytes: blanks inside, bytes that are not UTF-8, " -> " in a plain file's name.
-            {"-rw-r--r-- 1 u g 7 Mar  3  2020 a   b  ", true, {{"a   b  ", kFile644, 7, At(2020, 3, 3)}}},
+            {"-rw-r--r-- 1 u g 7 Mar  3  2020 a   b  ", true, {{"a   b  ", kFile644 | kDay, 7, At(2020, 3, 3)}}},
             {"-rw-r--r-- 1 u g 7 Mar  3  2020 caf\xE9 \xFF\xFE.txt",
              true,
-             {{"caf\xE9 \xFF\xFE.txt", kFile644, 7, At(2020, 3, 3)}}},
-            {"-rw-r--r-- 1 u g 7 Mar  3  2020 -dash", true, {{"-dash", kFile644, 7, At(2020, 3, 3)}}},
+             {{"caf\xE9 \xFF\xFE.txt", kFile644 | kDay, 7, At(2020, 3, 3)}}},
+            {"-rw-r--r-- 1 u g 7 Mar  3  2020 -dash", true, {{"-dash", kFile644 | kDay, 7, At(2020, 3, 3)}}},
             // A folder's size column is ignored; a lower-case month still counts.
-            {"drwxr-xr-x 2 u g 4096 oct 1 2019 d", true, {{"d", kDir755, 0, At(2019, 10, 1)}}},
+            {"drwxr-xr-x 2 u g 4096 oct 1 2019 d", true, {{"d", kDir755 | kDay, 0, At(2019, 10, 1)}}},
             // A word after the default place can be the month (second search, with its blank).
-            {"-rw-r--r-- 1 1000 1000 8 4096 Sep 30  2020 x", true, {{"x", kFile644, 4096, At(2020, 9, 30)}}},
+            {"-rw-r--r-- 1 1000 1000 8 4096 Sep 30  2020 x", true, {{"x", kFile644 | kDay, 4096, At(2020, 9, 30)}}},
             // A month word that is no month name gives January; an impossible day gives New Year.
-            {"-rw-r--r-- 1 owner grp 9 ABC 3 2020 zz", true, {{"zz", kFile644, 9, At(2020, 1, 3)}}},
+            {"-rw-r--r-- 1 owner grp 9 ABC 3 2020 zz", true, {{"zz", kFile644 | kDay, 9, At(2020, 1, 3)}}},
             // The search takes any word found inside the month list: the group "g" is in "AUG".
-            {"-rw-r--r-- 1 u g 9 ABC 3 2020 m", true, {{"3 2020 m", kFile644, -1, At(2026, 1, 1)}}},
-            {"-rw-r--r-- 1 u g 9 Feb 30 2020 m", true, {{"m", kFile644, 9, At(2026, 1, 1)}}},
+            {"-rw-r--r-- 1 u g 9 ABC 3 2020 m", true, {{"3 2020 m", kFile644 | kDay, -1, At(2026, 1, 1)}}},
+            {"-rw-r--r-- 1 u g 9 Feb 30 2020 m", true, {{"m", kFile644 | kDay, 9, At(2026, 1, 1)}}},
             {"-rw-r--r-- 1 u g 9 Feb 3 25:61 m", true, {{"m", kFile644, 9, At(2026, 1, 1)}}},
         });
 }
@@ -119,20 +121,20 @@ TEST(UnixGrammar, ReadsTheGB2312MonthForms)
                  // Year, month and day.
                  {"-rw-r--r-- 1 user group 1024 2001" + year + " 3" + month + " 15" + day + " old.txt",
                   true,
-                  {{"old.txt", kFile644, 1024, At(2001, 3, 15)}}},
+                  {{"old.txt", kFile644 | kDay, 1024, At(2001, 3, 15)}}},
                  // Words of the name or an owner that look like months do not move the name.
                  {"-rw-r--r-- 1 jun group 1024 3" + month + " 15 10:30 Chapter C notes",
                   true,
                   {{"Chapter C notes", kFile644, 1024, At(2026, 3, 15, 10, 30)}}},
                  {"-rw-r--r-- 1 user group 1024 2001" + year + " 3" + month + " 15" + day + " Jan 5 2001",
                   true,
-                  {{"Jan 5 2001", kFile644, 1024, At(2001, 3, 15)}}},
+                  {{"Jan 5 2001", kFile644 | kDay, 1024, At(2001, 3, 15)}}},
                  // The character anywhere before the name, but not in words 5 or 6: no entry.
                  {"-rw-r--r-- 1 " + month + " g 7 Mar 3 2020 x", false, {}},
                  // Only in the name: the date is read in the usual form and the file stays listed.
                  {"-rw-r--r-- 1 u g 7 Mar  3  2020 3" + month + "report.doc",
                   true,
-                  {{"3" + month + "report.doc", kFile644, 7, At(2020, 3, 3)}}},
+                  {{"3" + month + "report.doc", kFile644 | kDay, 7, At(2020, 3, 3)}}},
              });
 }
 
@@ -180,7 +182,7 @@ TEST(NTGrammar, ReadsMsDosLines)
              true,
              {{"file.txt", 0, 9730, At(2012, 10, 19, 15, 13)}}},
             // Other shapes are UNIX lines.
-            {"-rw-r--r-- 1 u g 7 Mar  3  2020 x", true, {{"x", kFile644, 7, At(2020, 3, 3)}}},
+            {"-rw-r--r-- 1 u g 7 Mar  3  2020 x", true, {{"x", kFile644 | kDay, 7, At(2020, 3, 3)}}},
             {"01-15-99", true, {}},
             {"01-15-99  10:30PM  <DIR>", true, {}},
             {"", false, {}},
@@ -190,13 +192,14 @@ TEST(NTGrammar, ReadsMsDosLines)
 
 TEST(VMGrammar, ReadsCmsLinesDatedToday)
 {
-    RunTable(ParseVMLine,
-             {
-                 {"PROFILE  EXEC     A1 1234 V 80 12 1 1999-01-15", true, {{"PROFILE.EXEC", 0, 1234, At(2026, 6, 15)}}},
-                 {"README   TXT      A1 F 80 120 3 1/15/99 10:30:00", true, {{"README.TXT", 0, -1, At(2026, 6, 15)}}},
-                 {"A B C D E F G", true, {}},
-                 {"", false, {}},
-             });
+    RunTable(
+        ParseVMLine,
+        {
+            {"PROFILE  EXEC     A1 1234 V 80 12 1 1999-01-15", true, {{"PROFILE.EXEC", kDay, 1234, At(2026, 6, 15)}}},
+            {"README   TXT      A1 F 80 120 3 1/15/99 10:30:00", true, {{"README.TXT", kDay, -1, At(2026, 6, 15)}}},
+            {"A B C D E F G", true, {}},
+            {"", false, {}},
+        });
 }
 
 TEST(VMSGrammar, ReadsSingleLines)
@@ -246,10 +249,12 @@ TEST(MVSGrammar, ReadsDataSetAndMemberLines)
             {"MEMBER1  01.03 1999/01/15 1999/02/20 10:30 120 100 0 USER",
              true,
              {{"MEMBER1", 0, 0, At(1999, 2, 20, 10, 30)}}},
-            {"VOL001 3390 1999/01/15 1 15 FB 80 3120 PO USER.PDS", true, {{"USER.PDS", 1, 0, At(1999, 1, 15)}}},
-            {"VOL001 3390 01/15/05 1 15 FB 80 3120 PS USER.SEQ", true, {{"USER.SEQ", 0, 3120, At(1905, 1, 15)}}},
-            {"VOL001 3390 2003/04/01 1 1 VB 255 27998 PO-E USER.PDSE", true, {{"USER.PDSE", 1, 0, At(2003, 4, 1)}}},
-            {"A B C NAME", true, {{"NAME", 0, 0, At(2026, 1, 1)}}},
+            {"VOL001 3390 1999/01/15 1 15 FB 80 3120 PO USER.PDS", true, {{"USER.PDS", 1 | kDay, 0, At(1999, 1, 15)}}},
+            {"VOL001 3390 01/15/05 1 15 FB 80 3120 PS USER.SEQ", true, {{"USER.SEQ", kDay, 3120, At(1905, 1, 15)}}},
+            {"VOL001 3390 2003/04/01 1 1 VB 255 27998 PO-E USER.PDSE",
+             true,
+             {{"USER.PDSE", 1 | kDay, 0, At(2003, 4, 1)}}},
+            {"A B C NAME", true, {{"NAME", kDay, 0, At(2026, 1, 1)}}},
             {"Migrated                                                USER.OLD", true, {}},
             {"MEMBER2", true, {}}, // a member without statistics
             {"", false, {}},

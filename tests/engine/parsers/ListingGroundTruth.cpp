@@ -134,7 +134,8 @@ void ExpectListingMatchesTree(const std::vector<TParsedEntry>& parsed, const fs:
         struct stat st {};
         ASSERT_EQ(lstat((folder / onDisk).c_str(), &st), 0);
         const TRemoteEntry& entry = it->second->Entry;
-        EXPECT_EQ(entry.Attr, ExpectedAttr(st));
+        // Old entries are listed with their year and no time of day.
+        EXPECT_EQ(entry.Attr, ExpectedAttr(st) | (IsRecent(st.st_mtime) ? 0 : RemoteAttrDateOnly));
         EXPECT_EQ(entry.Size, S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size));
         EXPECT_EQ(DateText(entry.Date), DateText(ExpectedListingDate(st.st_mtime, IsRecent(st.st_mtime), context)));
     }

@@ -85,10 +85,10 @@ TEST(ListingLoop, UnixListingWithTotalsDotsBlankLinesAndCrLf)
                              "-rw-r--r--   1 ftp  ftp         0 Jan  2  2003\r\n";
     EXPECT_EQ(Entries(11, text, TListingContext::ForDay(2026, 6, 15)),
               (std::vector<Reported>{
-                  {"negative", 300, 0, At(2003, 1, 2)},
-                  {"..", 300, 20, At(2003, 1, 2)}, // only folders named "." and ".." are dropped
-                  {"...", 1469, 0, At(2003, 1, 2)},
-                  {".x", 1469, 0, At(2003, 1, 2)},
+                  {"negative", 300 | RemoteAttrDateOnly, 0, At(2003, 1, 2)},
+                  {"..", 300 | RemoteAttrDateOnly, 20, At(2003, 1, 2)}, // only folders named "." and ".." are dropped
+                  {"...", 1469 | RemoteAttrDateOnly, 0, At(2003, 1, 2)},
+                  {".x", 1469 | RemoteAttrDateOnly, 0, At(2003, 1, 2)},
               }));
     EXPECT_TRUE(Entries(11, "", TListingContext::ForDay(2026, 6, 15)).empty());
     EXPECT_TRUE(Entries(0, "\r\n\n\n", TListingContext::ForDay(2026, 6, 15)).empty());
@@ -101,7 +101,8 @@ TEST(ListingLoop, MvsListingLosesItsHeaderLine)
                              "VOL002 3390   01/15/05    1   15  FB      80  3120  PS  USER.SEQ\r\n"
                              "Migrated                                                USER.OLD\r\n";
     EXPECT_EQ(Entries(19, text, TListingContext::ForDay(2026, 6, 15)),
-              (std::vector<Reported>{{"USER.PDS", 1, 0, At(1999, 1, 15)}, {"USER.SEQ", 0, 3120, At(1905, 1, 15)}}));
+              (std::vector<Reported>{{"USER.PDS", 1 | RemoteAttrDateOnly, 0, At(1999, 1, 15)},
+                                     {"USER.SEQ", RemoteAttrDateOnly, 3120, At(1905, 1, 15)}}));
     // A listing that is only its header gives nothing.
     EXPECT_EQ(Entries(19, "only a header", TListingContext::ForDay(2026, 6, 15)).size(), 0u);
 }
@@ -174,7 +175,7 @@ TEST(ListingLoop, NtListingWithUnixLinesMixedIn)
     EXPECT_EQ(Entries(17, text, TListingContext::ForDay(2026, 6, 15)),
               (std::vector<Reported>{{"New Folder", 1, 0, At(1999, 1, 15, 22, 30)},
                                      {"report.doc", 0, 2048, At(1999, 1, 15, 22, 31)},
-                                     {"unix.txt", 300, 7, At(2020, 3, 3)}}));
+                                     {"unix.txt", 300 | RemoteAttrDateOnly, 7, At(2020, 3, 3)}}));
 }
 
 TEST(ListingLoop, ANulInsideTheTextEndsALineButNotTheListing)

@@ -41,7 +41,8 @@ void ParseWithEveryType(const std::string& text)
                     || (name.data() >= s->text.data() && name.data() + name.size() <= s->text.data() + s->text.size());
                 const bool built = s->type == 5 || s->type == 12 || s->type == 13; // VM joins, VMS may join
                 EXPECT_TRUE(inside || built) << "type " << s->type;
-                EXPECT_EQ(attr & 0xF800, 0) << "type " << s->type;
+                // Only the kind, permission and date-only bits come from a listing.
+                EXPECT_EQ(attr & ~(0x07FF | RemoteAttrDateOnly), 0) << "type " << s->type;
                 EXPECT_FALSE(std::isnan(date));
             },
             &sink);

@@ -159,4 +159,34 @@ TEST(HostRowTexts, DateTimeStopsAtTheMinute)
     QLocale::setDefault(previous);
 }
 
+// An entry whose listing gave a day without a time ("Mon DD YYYY") shows the date
+// alone in the Modified column; one with a time keeps it. Seen through the model, in
+// each locale's own date form.
+TEST(HostRowTexts, DateOnlyEntriesShowNoTime)
+{
+    const QLocale previous;
+    const double day = QDate(1899, 12, 30).daysTo(QDate(2019, 3, 5));
+    SortFixture f;
+    f.Add("old.txt", engine::RemoteAttrDateOnly | 0x1A4, 10, day);
+    f.Add("new.txt", 0x1A4, 10, day + (14 * 60 + 7) / 1440.0);
+    f.Add("old folder", engine::RemoteAttrDateOnly | RemoteAttrFolder, 0, day);
+    f.model.SetRows(f.listing, {0, 1, 2});
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        const QString date = locale.toString(QDate(2019, 3, 5), QLocale::ShortFormat);
+        auto shown = [&](int row) {
+            return f.model.data(f.model.index(row, TRemoteListModel::ColModified), Qt::DisplayRole).toString();
+        };
+        EXPECT_EQ(shown(0).toStdString(), date.toStdString());
+        EXPECT_EQ(shown(2).toStdString(), date.toStdString());
+        const QString timed = shown(1);
+        EXPECT_TRUE(timed.startsWith(date + QLatin1Char(' '))) << timed.toStdString();
+        EXPECT_TRUE(timed.contains(QLatin1String("14:07")) || timed.contains(QLatin1String("2:07")))
+            << timed.toStdString();
+    }
+    QLocale::setDefault(previous);
+}
+
 } // namespace

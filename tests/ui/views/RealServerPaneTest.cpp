@@ -1,17 +1,25 @@
 // The host pane against real FTP servers on loopback: connect into a folder, the
-// rows equal the server's folder, a refused change of folder shows the old one.
+// rows equal the server's folder, a refused change of folder shows the old one, an
+// old file listed with its year shows its date without a time.
 #include "engine/core/EngineSettings.h"
 #include "tests/ui/views/PaneWaits.h"
 #include "tests/ui/views/Screenshots.h"
 #include "tests/support/FtpServerFixture.h"
 #include "ui/model/PaneState.h"
+#include "ui/model/RemoteListModel.h"
 #include "ui/views/HostView.h"
 
+#include <QDate>
+#include <QLocale>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -125,6 +133,37 @@ TEST_P(RealServerPane, AListingPastTheLimitSaysSoOnThePane)
     ASSERT_TRUE(WaitShown());
     EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt", "b.bin", "docs"}));
     EXPECT_NE(pane->StatusBar()->PanelText(3).toStdString(), message);
+}
+
+// A file older than half a year is listed with its year and no time ("Mar 15  2019"):
+// the Details view shows its date alone, and a recent file its date and time.
+TEST_P(RealServerPane, YearOnlyListingDatesShowTheDateAlone)
+{
+    const std::filesystem::path old = server->root() / "pub" / "old.txt";
+    std::ofstream(old) << "old";
+    const timespec noon[2] = {{1552651200, 0}, {1552651200, 0}}; // 2019-03-15 12:00 UTC
+    ASSERT_EQ(utimensat(AT_FDCWD, old.c_str(), noon, 0), 0);
+    page->resize(760, 260);
+    page->show();
+    pane->Connect(server->host(), server->port(), server->user(), server->password(), "", "pub", "");
+    ASSERT_TRUE(WaitShown()) << server->log();
+
+    auto* list = qobject_cast<QTableView*>(pane->ListView());
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->isColumnHidden(TRemoteListModel::ColModified));
+    auto shown = [&](const QString& name) {
+        const QAbstractItemModel* model = list->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, TRemoteListModel::ColName).data().toString() == name)
+                return model->index(r, TRemoteListModel::ColModified).data().toString();
+        return QStringLiteral("(not listed)");
+    };
+    EXPECT_EQ(shown(QStringLiteral("old.txt")).toStdString(),
+              QLocale().toString(QDate(2019, 3, 15), QLocale::ShortFormat).toStdString());
+    const QString recent = shown(QStringLiteral("a.txt"));
+    EXPECT_TRUE(recent.contains(QLatin1Char(' ')) && recent.contains(QLatin1Char(':'))) << recent.toStdString();
+    list->show();
+    SaveScreenshot(*page, QStringLiteral("year-only-dates-") + QString::fromLatin1(testsupport::KindName(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealServerPane, ::testing::Values(ServerKind::Pyftpdlib, ServerKind::Vsftpd),
