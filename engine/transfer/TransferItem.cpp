@@ -184,8 +184,8 @@ void TTransferItem::SetState(TTransferState NewState)
         // An item waiting again may stand before those queued ahead.
         if (NewState == isPending)
             Owner->CheckAheadOrder();
-        if (Owner && Owner->OnItemStateChanged)
-            Owner->OnItemStateChanged(Owner, this);
+        if (Owner)
+            Owner->Events().ItemStateChanged(Owner, this);
     }
 }
 
@@ -355,8 +355,7 @@ void TTransferItem::Start()
     StartTick = TransferTicks();
     BytesCopied = StartPos;
     std::weak_ptr<int> life = FLife;
-    if (Owner->OnItemStarting)
-        Owner->OnItemStarting(Owner, this);
+    Owner->Events().ItemStarting(Owner, this);
     if (life.expired() || GetConnection() != c || FState != isBusy)
         return; // a handler took the item or the connection away
 
@@ -424,8 +423,8 @@ void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
     std::weak_ptr<int> life = FLife;
     const std::shared_ptr<TCommandListener> listener = FListener;
     QPointer<TFTPComponent> c(Connection);
-    if (Owner && Owner->OnItemStarting)
-        Owner->OnItemStarting(Owner, this);
+    if (Owner)
+        Owner->Events().ItemStarting(Owner, this);
     if (life.expired() || !c || GetConnection() != c || FState != isBusy) {
         // A handler took the item or the connection away: its commands go too.
         if (c)
@@ -629,8 +628,8 @@ void TTransferItem::FlushEnded(int Error)
     }
     owner->CompletedCount++;
     SetState(isDone);
-    if (!life.expired() && owner->OnItemFinished)
-        owner->OnItemFinished(owner, this);
+    if (!life.expired())
+        owner->Events().ItemFinished(owner, this);
     if (!life.expired())
         owner->ProcessNext();
 }
@@ -752,8 +751,7 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         owner->LetGo(Sender);
     if (life.expired())
         return;
-    if (owner->OnItemFinished)
-        owner->OnItemFinished(owner, this);
+    owner->Events().ItemFinished(owner, this);
     if (!life.expired()) // a window may have freed the queue meanwhile
         owner->ProcessNext();
 }
@@ -768,8 +766,7 @@ void TTransferItem::ftpProgress(TFTPComponent*, uint8_t State, bool, int64_t Pos
     if (owner) {
         owner->BytesDone += delta;
         owner->BytesLeft -= delta;
-        if (owner->OnItemProgress)
-            owner->OnItemProgress(owner, this);
+        owner->Events().ItemProgress(owner, this);
     }
 }
 
@@ -781,8 +778,8 @@ void TTransferItem::ftpUpdateFileSize(TFTPComponent*, const std::string& FileNam
     if (Owner)
         Owner->BytesLeft += NewSize - Size;
     Size = NewSize;
-    if (Owner && Owner->OnItemSizeChanged)
-        Owner->OnItemSizeChanged(Owner, this);
+    if (Owner)
+        Owner->Events().ItemSizeChanged(Owner, this);
 }
 
 void TTransferItem::ftpCantLogIn(TFTPComponent* Sender)
@@ -820,8 +817,7 @@ void TTransferItem::EndWithoutCompletion(const std::string& Reason, TTransferSta
         return;
     owner->CompletedCount++;
     SetState(FAbortRequested ? isCancelled : Outcome);
-    if (owner->OnItemFinished)
-        owner->OnItemFinished(owner, this);
+    owner->Events().ItemFinished(owner, this);
     if (life.expired() || !Next)
         return;
     // From the event loop: the caller may be inside the connection's own dispatch.
@@ -840,8 +836,7 @@ void TTransferItem::ftpConnect(TFTPComponent* Sender)
     TTransferItems* owner = Owner;
     if (!owner)
         return;
-    if (owner->OnTransferStarted)
-        owner->OnTransferStarted(Sender);
+    owner->Events().TransferStarted(owner, Sender);
 }
 
 void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
@@ -854,8 +849,7 @@ void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
     // afresh (logging in again) instead.
     if (!owner->FAheads.empty() && !FQueuedAhead && !FOutOfTurn)
         owner->FAheadStale = true;
-    if (owner->OnTransferStopped)
-        owner->OnTransferStopped(Sender);
+    owner->Events().TransferStopped(owner, Sender);
 }
 
 void TTransferItem::ftpError(TFTPComponent* Sender, int32_t Code, const std::string& Text)
@@ -864,9 +858,9 @@ void TTransferItem::ftpError(TFTPComponent* Sender, int32_t Code, const std::str
     // The item's reason when it ends without completing, whoever shows the error.
     if (Owner && !Text.empty())
         LastError = Text;
-    if (Owner && Owner->OnThreadError)
-        Owner->OnThreadError(Sender, Code, Text);
-    else
+    // Shown by the listener, or a line of the queue's log (the listener may have freed the item).
+    std::weak_ptr<int> life = FLife;
+    if ((!Owner || !Owner->Events().ThreadError(Owner, Sender, Code, Text)) && !life.expired())
         ftpLog(Sender, Text, TLogType::Error);
 }
 
@@ -883,8 +877,7 @@ void TTransferItem::ftpLog(TFTPComponent* Sender, const std::string& Text, TLogT
     owner->LogLines.push_back({Text, Type});
     if (owner->LogLines.size() > TTransferItems::MaxLogLines)
         owner->LogLines.pop_front();
-    if (owner->OnLogLine)
-        owner->OnLogLine(Sender, Text, Type);
+    owner->Events().LogLine(owner, Sender, Text, Type);
 }
 
 void TTransferItem::ftpLoggedIn(TFTPComponent* Sender)
