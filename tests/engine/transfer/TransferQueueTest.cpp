@@ -694,6 +694,28 @@ TEST_F(QueueTest, FailedUploadWithBlankExplainsAndFails)
               "&Preferences.");
 }
 
+// One listener at a time: another is refused (it may not take over the events of
+// the queue's owner), and one that is not the listener cannot take that one off.
+TEST_F(QueueTest, AQueueKeepsItsListenerUntilThatOneLeaves)
+{
+    QueueEvents other;
+    EXPECT_FALSE(queue->SetListener(other));
+    queue->RemoveListener(other);
+    EXPECT_EQ(queue->Listener(), &heard);
+    EXPECT_TRUE(queue->SetListener(heard)) << "the listener there already";
+    add(NewDownload("a.bin"));
+    EXPECT_EQ(heard.itemEvents, std::vector<std::string>{"starting a.bin"});
+    EXPECT_TRUE(other.itemEvents.empty());
+
+    heard.listenTo(nullptr);
+    EXPECT_EQ(queue->Listener(), nullptr);
+    other.listenTo(queue);
+    PostCompleted(queue->Connection(), TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_EQ(other.finished, (std::vector<std::pair<std::string, TTransferState>>{{"a.bin", isDone}}));
+    EXPECT_EQ(heard.itemEvents, std::vector<std::string>{"starting a.bin"});
+}
+
 TEST_F(QueueTest, ConnectionEventsErrorsAndFirewallLogIn)
 {
     windows.options.FirewallEnabled = true;
