@@ -49,8 +49,8 @@ void TConnectionLease::GiveBack(TLeaseUse Use)
     FGranted &= static_cast<uint8_t>(~Bit(Use));
     // A walk's listing wakes nobody: the walk queues its next items, and the batch's
     // end starts the queue.
-    if (had && Use != TLeaseUse::WalkListing && OnQueueMayGo)
-        OnQueueMayGo();
+    if (had && Use != TLeaseUse::WalkListing && FOwner)
+        FOwner->QueueMayGo();
 }
 
 bool TConnectionLease::QueueOff() const
@@ -60,12 +60,12 @@ bool TConnectionLease::QueueOff() const
 
 TFTPComponent* TConnectionLease::Connection() const
 {
-    return ConnectionSource ? ConnectionSource() : nullptr;
+    return FOwner ? FOwner->PaneConnection() : nullptr;
 }
 
 bool TConnectionLease::ItemsRunOnIt() const
 {
-    return FForced || (SingleConnectionSetting && SingleConnectionSetting());
+    return FForced || (FOwner && FOwner->SingleConnectionOnly());
 }
 
 bool TConnectionLease::PaneWantsIt() const
@@ -75,8 +75,8 @@ bool TConnectionLease::PaneWantsIt() const
 
 void TConnectionLease::QueueWaits()
 {
-    if (OnPaneMayGo)
-        OnPaneMayGo();
+    if (FOwner)
+        FOwner->PaneMayGo();
 }
 
 void TConnectionLease::SetQueueOnIt(bool Value)
@@ -84,14 +84,14 @@ void TConnectionLease::SetQueueOnIt(bool Value)
     if (FQueueOnIt == Value)
         return;
     FQueueOnIt = Value;
-    if (OnQueueOnItChanged)
-        OnQueueOnItChanged(Value);
+    if (FOwner)
+        FOwner->QueueOnItChanged(Value);
 }
 
 void TConnectionLease::ItemLoggedIn(TFTPComponent* Connection)
 {
-    if (OnItemLoggedIn)
-        OnItemLoggedIn(Connection);
+    if (FOwner)
+        FOwner->ItemLoggedIn(Connection);
 }
 
 } // namespace engine

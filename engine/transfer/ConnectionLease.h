@@ -17,12 +17,11 @@
 // While the pane asks for or holds the connection the queue starts nothing new on it
 // and says so (QueueWaits): that wakes the pane's waiting uses to look again. A folder
 // or the pane's own downloads giving the connection back wake the queue
-// (OnQueueMayGo); a walk's listing and a batch's end do not, as the walk's next item
-// and the batch's builder start the queue themselves.
+// (IConnectionLeaseOwner::QueueMayGo); a walk's listing and a batch's end do not, as
+// the walk's next item and the batch's builder start the queue themselves.
 #include <QPointer>
 
 #include <cstdint>
-#include <functional>
 
 namespace engine {
 
@@ -32,20 +31,35 @@ class TTransferItems;
 // What of the pane uses (or waits for) its connection.
 enum class TLeaseUse : uint8_t { Folder, WalkListing, Actions };
 
+// The pane that owns a lease: what the lease asks of it and tells it. Every call is on
+// the user-interface thread; the answers are read when asked, never kept.
+class IConnectionLeaseOwner {
+public:
+    // The pane's connection now (it may be replaced); none while it has none.
+    virtual TFTPComponent* PaneConnection() const { return nullptr; }
+    // The user's option that a pane's transfers run on the pane's own connection.
+    virtual bool SingleConnectionOnly() const { return false; }
+    // A folder or the pane's own downloads gave the connection back: the queue may go on.
+    virtual void QueueMayGo() {}
+    // The queue stepped back, or went: the pane's waiting uses look again.
+    virtual void PaneMayGo() {}
+    // The queue runs (or stops running) its items on the pane's connection.
+    virtual void QueueOnItChanged(bool /*QueueOnIt*/) {}
+    // An item logged in on the pane's connection.
+    virtual void ItemLoggedIn(TFTPComponent* /*Connection*/) {}
+
+protected:
+    ~IConnectionLeaseOwner() = default;
+};
+
 class TConnectionLease {
 public:
-    TConnectionLease() = default;
+    // Owner: the pane that holds the lease (it outlives it); none for a lease that asks
+    // and tells nobody (no connection, the setting off).
+    explicit TConnectionLease(IConnectionLeaseOwner* Owner = nullptr) : FOwner(Owner) {}
     ~TConnectionLease(); // the queue holding it forgets it
     TConnectionLease(const TConnectionLease&) = delete;
     TConnectionLease& operator=(const TConnectionLease&) = delete;
-
-    // What the pane gives the lease; each may be left empty.
-    std::function<TFTPComponent*()> ConnectionSource; // the pane's connection now (it may be replaced)
-    std::function<bool()> SingleConnectionSetting;    // the user's option, read when asked
-    std::function<void()> OnQueueMayGo;               // a folder or the pane's own downloads gave it back
-    std::function<void()> OnPaneMayGo;                // the queue stepped back, or went: waiting uses look again
-    std::function<void(bool QueueOnIt)> OnQueueOnItChanged;
-    std::function<void(TFTPComponent* Connection)> OnItemLoggedIn;
 
     // ---- the pane's side ----
     // A batch is being built; SharesConnection: its items may start while it is built
@@ -94,6 +108,7 @@ private:
     friend class TTransferItems;
     static uint8_t Bit(TLeaseUse Use) { return static_cast<uint8_t>(1u << static_cast<unsigned>(Use)); }
 
+    IConnectionLeaseOwner* const FOwner;
     QPointer<TTransferItems> FQueue; // the queue holding the lease
     bool FBuilding = false;
     bool FBatchSharesConnection = false;

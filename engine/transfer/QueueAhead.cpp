@@ -158,8 +158,8 @@ void TTransferItem::StartQueuedAhead(TFTPComponent* Connection)
     std::weak_ptr<int> life = FLife;
     const std::shared_ptr<TCommandListener> listener = FListener;
     QPointer<TFTPComponent> c(Connection);
-    if (Owner && Owner->OnItemStarting)
-        Owner->OnItemStarting(Owner, this);
+    if (Owner)
+        Owner->Events().ItemStarting(Owner, this);
     if (life.expired() || !c || GetConnection() != c || FState != isBusy) {
         // A handler took the item or the connection away: its commands go too.
         if (c)

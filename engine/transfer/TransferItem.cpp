@@ -184,8 +184,8 @@ void TTransferItem::SetState(TTransferState NewState)
         // An item waiting again may stand before those queued ahead.
         if (NewState == isPending)
             Owner->FAhead.CheckOrder();
-        if (Owner && Owner->OnItemStateChanged)
-            Owner->OnItemStateChanged(Owner, this);
+        if (Owner)
+            Owner->Events().ItemStateChanged(Owner, this);
     }
 }
 
@@ -355,8 +355,7 @@ void TTransferItem::Start()
     StartTick = TransferTicks();
     BytesCopied = StartPos;
     std::weak_ptr<int> life = FLife;
-    if (Owner->OnItemStarting)
-        Owner->OnItemStarting(Owner, this);
+    Owner->Events().ItemStarting(Owner, this);
     if (life.expired() || GetConnection() != c || FState != isBusy)
         return; // a handler took the item or the connection away
 
@@ -496,8 +495,8 @@ void TTransferItem::FlushEnded(int Error)
     }
     owner->CompletedCount++;
     SetState(isDone);
-    if (!life.expired() && owner->OnItemFinished)
-        owner->OnItemFinished(owner, this);
+    if (!life.expired())
+        owner->Events().ItemFinished(owner, this);
     if (!life.expired())
         owner->ProcessNext();
 }
@@ -619,8 +618,7 @@ void TTransferItem::ftpCommandCompleted(TFTPComponent* Sender, TFTPCommand Comma
         owner->LetGo(Sender);
     if (life.expired())
         return;
-    if (owner->OnItemFinished)
-        owner->OnItemFinished(owner, this);
+    owner->Events().ItemFinished(owner, this);
     if (!life.expired()) // a window may have freed the queue meanwhile
         owner->ProcessNext();
 }
@@ -635,8 +633,7 @@ void TTransferItem::ftpProgress(TFTPComponent*, uint8_t State, bool, int64_t Pos
     if (owner) {
         owner->BytesDone += delta;
         owner->BytesLeft -= delta;
-        if (owner->OnItemProgress)
-            owner->OnItemProgress(owner, this);
+        owner->Events().ItemProgress(owner, this);
     }
 }
 
@@ -648,8 +645,8 @@ void TTransferItem::ftpUpdateFileSize(TFTPComponent*, const std::string& FileNam
     if (Owner)
         Owner->BytesLeft += NewSize - Size;
     Size = NewSize;
-    if (Owner && Owner->OnItemSizeChanged)
-        Owner->OnItemSizeChanged(Owner, this);
+    if (Owner)
+        Owner->Events().ItemSizeChanged(Owner, this);
 }
 
 void TTransferItem::ftpCantLogIn(TFTPComponent* Sender)
@@ -687,8 +684,7 @@ void TTransferItem::EndWithoutCompletion(const std::string& Reason, TTransferSta
         return;
     owner->CompletedCount++;
     SetState(FAbortRequested ? isCancelled : Outcome);
-    if (owner->OnItemFinished)
-        owner->OnItemFinished(owner, this);
+    owner->Events().ItemFinished(owner, this);
     if (life.expired() || !Next)
         return;
     // From the event loop: the caller may be inside the connection's own dispatch.
@@ -707,8 +703,7 @@ void TTransferItem::ftpConnect(TFTPComponent* Sender)
     TTransferItems* owner = Owner;
     if (!owner)
         return;
-    if (owner->OnTransferStarted)
-        owner->OnTransferStarted(Sender);
+    owner->Events().TransferStarted(owner, Sender);
 }
 
 void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
@@ -721,8 +716,7 @@ void TTransferItem::ftpDisconnect(TFTPComponent* Sender)
     // afresh (logging in again) instead.
     if (!FQueuedAhead && !FOutOfTurn)
         owner->FAhead.ConnectionClosed();
-    if (owner->OnTransferStopped)
-        owner->OnTransferStopped(Sender);
+    owner->Events().TransferStopped(owner, Sender);
 }
 
 void TTransferItem::ftpError(TFTPComponent* Sender, int32_t Code, const std::string& Text)
@@ -731,9 +725,9 @@ void TTransferItem::ftpError(TFTPComponent* Sender, int32_t Code, const std::str
     // The item's reason when it ends without completing, whoever shows the error.
     if (Owner && !Text.empty())
         LastError = Text;
-    if (Owner && Owner->OnThreadError)
-        Owner->OnThreadError(Sender, Code, Text);
-    else
+    // Shown by the listener, or a line of the queue's log (the listener may have freed the item).
+    std::weak_ptr<int> life = FLife;
+    if ((!Owner || !Owner->Events().ThreadError(Owner, Sender, Code, Text)) && !life.expired())
         ftpLog(Sender, Text, TLogType::Error);
 }
 
@@ -750,8 +744,7 @@ void TTransferItem::ftpLog(TFTPComponent* Sender, const std::string& Text, TLogT
     owner->LogLines.push_back({Text, Type});
     if (owner->LogLines.size() > TTransferItems::MaxLogLines)
         owner->LogLines.pop_front();
-    if (owner->OnLogLine)
-        owner->OnLogLine(Sender, Text, Type);
+    owner->Events().LogLine(owner, Sender, Text, Type);
 }
 
 void TTransferItem::ftpLoggedIn(TFTPComponent* Sender)

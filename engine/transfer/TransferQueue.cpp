@@ -33,6 +33,10 @@ public:
 };
 
 TQuietTransferWindows quietWindows;
+
+// Heard by a queue nobody listens to.
+class TQuietQueueListener final : public ITransferQueueListener {};
+TQuietQueueListener quietListener;
 TTransferWindows* currentWindows = &quietWindows;
 
 const char* const ApplicationTitle = "Wendrow";
@@ -101,6 +105,25 @@ TTransferItems::~TTransferItems()
         UseLease(nullptr);
         lease->QueueWaits();
     }
+}
+
+bool TTransferItems::SetListener(ITransferQueueListener& Listener)
+{
+    if (FListener && FListener != &Listener)
+        return false;
+    FListener = &Listener;
+    return true;
+}
+
+void TTransferItems::RemoveListener(const ITransferQueueListener& Listener)
+{
+    if (FListener == &Listener)
+        FListener = nullptr;
+}
+
+ITransferQueueListener& TTransferItems::Events() const
+{
+    return FListener ? *FListener : quietListener;
 }
 
 void TTransferItems::SetCaption(const std::string& Text)
@@ -204,8 +227,7 @@ int TTransferItems::Add(std::unique_ptr<TTransferItem>& Item)
     BytesLeft += item->Size - item->StartPos;
 
     AttachToProgressWindow();
-    if (OnItemAdded)
-        OnItemAdded(this, item);
+    Events().ItemAdded(this, item);
     ProcessNext();
     return position;
 }

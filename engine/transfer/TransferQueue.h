@@ -9,6 +9,7 @@
 #include "engine/transfer/QueueAhead.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferLinks.h"
+#include "engine/transfer/TransferQueueListener.h"
 #include "engine/core/FTPEvents.h"
 
 #include <QObject>
@@ -39,9 +40,6 @@ struct TQueueLogLine {
 
 class TTransferItems : public QObject {
 public:
-    using TConnectionEvent = std::function<void(TFTPComponent* Sender)>;
-    using TItemEvent = std::function<void(TTransferItems* Sender, TTransferItem* Item)>;
-
     TTransferItems();
     ~TTransferItems() override;
 
@@ -57,17 +55,14 @@ public:
     int32_t CompletedCount = 0;
     bool RunStarted = false;
 
-    TConnectionEvent OnTransferStarted;
-    TConnectionEvent OnTransferStopped;
-    std::function<void(TFTPComponent* Sender, int32_t Code, const std::string& Text)> OnThreadError;
-    std::function<void(TFTPComponent* Sender, const std::string& Text, TLogType Type)> OnLogLine;
-    TItemEvent OnItemAdded;
-    TItemEvent OnItemStateChanged;
-    TItemEvent OnItemStarting;
-    TItemEvent OnItemFinished;
-    TItemEvent OnItemProgress;
-    // The server stated another size for a running download (the lists show the new one).
-    TItemEvent OnItemSizeChanged;
+    // Listener hears this queue's events from now on; the queue does not own it.
+    // Refused (false, nothing changes) while another listens: that one takes itself
+    // off first, so no owner's listener is swapped out behind its back. Setting the
+    // one that listens already does nothing.
+    bool SetListener(ITransferQueueListener& Listener);
+    // Listener hears nothing more (it may be going); nothing when it is not the one.
+    void RemoveListener(const ITransferQueueListener& Listener);
+    ITransferQueueListener* Listener() const { return FListener; }
 
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Text);
@@ -168,7 +163,11 @@ private:
     void FailBusyItemForLostConnection();
     void EndItemOfLeftPane();
 
+    // The listener, or a quiet stand-in: every event is one call.
+    ITransferQueueListener& Events() const;
+
     std::string FCaption;
+    ITransferQueueListener* FListener = nullptr;
     TConnectionLease* FLease = nullptr;
     std::vector<TTransferItem*> FItems;
     // No item before this one waits or runs on the connection: the scans for the

@@ -9,6 +9,7 @@ add_library(ostrand_engine_transfer STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TransferLinks.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferItem.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransferQueueListener.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferQueue.h
   ${CMAKE_CURRENT_LIST_DIR}/TransferQueue.cpp)
 target_include_directories(ostrand_engine_transfer PUBLIC ${PROJECT_SOURCE_DIR})

@@ -118,9 +118,9 @@ TfrmTransfer::TfrmTransfer(TTransferWindowsHost& Host)
 
 TfrmTransfer::~TfrmTransfer()
 {
-    for (int i = tcHosts->count() - 1; i >= 0; --i)
-        if (TTransferItems* q = QueueAt(i))
-            ClearHandlers(q);
+    for (const QPointer<TTransferItems>& q : Heard_)
+        if (q)
+            q->RemoveListener(*this);
 }
 
 void TfrmTransfer::BuildLayout()
@@ -263,7 +263,7 @@ void TfrmTransfer::AttachList(TTransferItems* Queue)
     const int tab = tcHosts->addTab(QString::fromStdString(Queue->Caption()));
     tcHosts->setTabData(tab, QVariant::fromValue(static_cast<void*>(Queue)));
     ShowTabTexts();
-    InstallHandlers(Queue);
+    Listen(Queue);
     tcHostsChange();
 }
 
@@ -278,8 +278,8 @@ void TfrmTransfer::DetachList(TTransferItems* Queue)
         ShowTabTexts();
     }
     Waiting_.erase(std::remove(Waiting_.begin(), Waiting_.end(), Queue), Waiting_.end());
-    // The handlers stay: without a tab they only keep the manager's lists in step
-    // (this may also run inside one of them).
+    // It still listens: without a tab it only keeps the manager's lists in step (this
+    // may also run inside one of its events).
     tcHostsChange();
 }
 
@@ -294,73 +294,82 @@ void TfrmTransfer::QueueCaptionChanged(TTransferItems* Queue)
         ShowTabTexts();
 }
 
-void TfrmTransfer::ClearHandlers(TTransferItems* Queue)
+void TfrmTransfer::Listen(TTransferItems* Queue)
 {
-    Queue->OnTransferStarted = nullptr;
-    Queue->OnTransferStopped = nullptr;
-    Queue->OnThreadError = nullptr;
-    Queue->OnLogLine = nullptr;
-    Queue->OnItemAdded = nullptr;
-    Queue->OnItemStateChanged = nullptr;
-    Queue->OnItemStarting = nullptr;
-    Queue->OnItemFinished = nullptr;
-    Queue->OnItemProgress = nullptr;
-    Queue->OnItemSizeChanged = nullptr;
+    // Only the window listens to queues: another listener would be a fault of the
+    // program's, and keeps its queue (the window's tab then shows no progress).
+    if (!Queue->SetListener(*this))
+        return;
+    std::erase_if(Heard_, [](const QPointer<TTransferItems>& q) { return q.isNull(); });
+    if (std::find(Heard_.begin(), Heard_.end(), Queue) == Heard_.end())
+        Heard_.emplace_back(Queue);
 }
 
-void TfrmTransfer::InstallHandlers(TTransferItems* Queue)
+void TfrmTransfer::TransferStarted(TTransferItems*, engine::TFTPComponent*)
 {
-    // The window acts for queues it follows (has a tab for); the manager's lists are
-    // kept in step for every queue that had one, so a queue stopped with automatic
-    // transfer off still shows its items' states as they change.
-    QPointer<TfrmTransfer> self(this);
-    auto live = [self](TTransferItems* q) { return self && self->IsAttached(q); };
-    auto lists = [self]() -> TTransferLists* { return self ? self->Lists_ : nullptr; };
-    Queue->OnTransferStarted = [self](engine::TFTPComponent*) {
-        if (self && self->Host_.EnableDisconnectTransfer)
-            self->Host_.EnableDisconnectTransfer(true);
-    };
-    Queue->OnTransferStopped = [self](engine::TFTPComponent*) {
-        if (self && self->Host_.EnableDisconnectTransfer)
-            self->Host_.EnableDisconnectTransfer(false);
-    };
-    Queue->OnThreadError = [self, q = Queue, live](engine::TFTPComponent*, int32_t, const std::string& Text) {
-        if (live(q))
-            self->ThreadError(Text);
-    };
-    Queue->OnLogLine = [self, q = Queue, live](engine::TFTPComponent* Sender, const std::string& Text,
-                                               engine::TLogType Type) {
-        if (live(q))
-            self->LogLine(Sender, Text, Type);
-    };
-    Queue->OnItemAdded = [self, live, lists](TTransferItems* q, TTransferItem* i) {
-        if (TTransferLists* l = lists())
-            l->ItemAdded(q, i);
-        // A walk adds files while one runs: the run's count and total follow.
-        if (live(q) && self->Shown_ == q)
-            self->ShowRunGrown(q->FirstInState(engine::isBusy));
-    };
-    Queue->OnItemStateChanged = [lists](TTransferItems* q, TTransferItem* i) {
-        if (TTransferLists* l = lists())
-            l->ItemStateChanged(q, i);
-    };
-    Queue->OnItemStarting = [self, live](TTransferItems* q, TTransferItem* i) {
-        // A queue without a tab is taken up when the window shows no other.
-        if (self && (live(q) || !self->Shown_))
-            self->ItemStarting(q, i);
-    };
-    Queue->OnItemFinished = [self, live](TTransferItems* q, TTransferItem* i) {
-        if (live(q))
-            self->ItemFinished(q, i);
-    };
-    auto progress = [self, live, lists](TTransferItems* q, TTransferItem* i) {
-        if (live(q))
-            self->UpdateProgress(i);
-        else if (TTransferLists* l = lists())
-            l->ItemChanged(q, i);
-    };
-    Queue->OnItemProgress = progress;
-    Queue->OnItemSizeChanged = progress;
+    if (Host_.EnableDisconnectTransfer)
+        Host_.EnableDisconnectTransfer(true);
+}
+
+void TfrmTransfer::TransferStopped(TTransferItems*, engine::TFTPComponent*)
+{
+    if (Host_.EnableDisconnectTransfer)
+        Host_.EnableDisconnectTransfer(false);
+}
+
+bool TfrmTransfer::ThreadError(TTransferItems* Queue, engine::TFTPComponent*, int32_t, const std::string& Text)
+{
+    if (IsAttached(Queue))
+        ShowThreadError(Text);
+    return true;
+}
+
+void TfrmTransfer::LogLine(TTransferItems* Queue, engine::TFTPComponent* Connection, const std::string& Text,
+                           engine::TLogType Type)
+{
+    if (IsAttached(Queue))
+        ShowLogLine(Connection, Text, Type);
+}
+
+void TfrmTransfer::ItemAdded(TTransferItems* Queue, TTransferItem* Item)
+{
+    if (Lists_)
+        Lists_->ItemAdded(Queue, Item);
+    // A walk adds files while one runs: the run's count and total follow.
+    if (IsAttached(Queue) && Shown_ == Queue)
+        ShowRunGrown(Queue->FirstInState(engine::isBusy));
+}
+
+void TfrmTransfer::ItemStateChanged(TTransferItems* Queue, TTransferItem* Item)
+{
+    if (Lists_)
+        Lists_->ItemStateChanged(Queue, Item);
+}
+
+void TfrmTransfer::ItemStarting(TTransferItems* Queue, TTransferItem* Item)
+{
+    // A queue without a tab is taken up when the window shows no other.
+    if (IsAttached(Queue) || !Shown_)
+        ShowItemStarting(Queue, Item);
+}
+
+void TfrmTransfer::ItemFinished(TTransferItems* Queue, TTransferItem* Item)
+{
+    if (IsAttached(Queue))
+        ShowItemFinished(Queue, Item);
+}
+
+void TfrmTransfer::ItemProgress(TTransferItems* Queue, TTransferItem* Item)
+{
+    if (IsAttached(Queue))
+        UpdateProgress(Item);
+    else if (Lists_)
+        Lists_->ItemChanged(Queue, Item);
+}
+
+void TfrmTransfer::ItemSizeChanged(TTransferItems* Queue, TTransferItem* Item)
+{
+    ItemProgress(Queue, Item);
 }
 
 void TfrmTransfer::tcHostsChange()
@@ -549,7 +558,7 @@ void TfrmTransfer::ClearDisplay()
         Host_.ShowStatus(std::string());
 }
 
-void TfrmTransfer::ItemStarting(TTransferItems* Queue, TTransferItem* Item)
+void TfrmTransfer::ShowItemStarting(TTransferItems* Queue, TTransferItem* Item)
 {
     if (!Shown_) {
         tcHostsChange();
@@ -568,7 +577,7 @@ void TfrmTransfer::ItemStarting(TTransferItems* Queue, TTransferItem* Item)
     btnCancel->setEnabled(btnSkip->isEnabled() || (Shown_ && Shown_->GetStateCount(engine::isPending) > 0));
 }
 
-void TfrmTransfer::ItemFinished(TTransferItems* Queue, TTransferItem* Item)
+void TfrmTransfer::ShowItemFinished(TTransferItems* Queue, TTransferItem* Item)
 {
     DebugLog("...finishing: %s", Item->SourceName);
     const bool done = Item->State() == engine::isDone;
@@ -716,7 +725,7 @@ void TfrmTransfer::btnToggleDetailsClick()
     btnToggleDetails->setText(QStringLiteral("<< &Details"));
 }
 
-void TfrmTransfer::LogLine(engine::TFTPComponent* Sender, const std::string& Text, engine::TLogType Type)
+void TfrmTransfer::ShowLogLine(engine::TFTPComponent* Sender, const std::string& Text, engine::TLogType Type)
 {
     if (!DetailsShown() || !Shown_)
         return;
@@ -726,7 +735,7 @@ void TfrmTransfer::LogLine(engine::TFTPComponent* Sender, const std::string& Tex
     TransferLog->Append(Text, Type);
 }
 
-void TfrmTransfer::ThreadError(const std::string& Text)
+void TfrmTransfer::ShowThreadError(const std::string& Text)
 {
     if (Host_.HostViewLog)
         Host_.HostViewLog("Transfer Thread Error: " + Text, engine::TLogType::Error);

@@ -2,7 +2,7 @@
 // The transfer progress window: a top-level window with a taskbar entry of its
 // own that follows the transfer queues it is given, one tab each. It shows the
 // running file and the totals of the queue's run, offers Skip and Cancel, keeps
-// a protocol log of the transfers, and handles every event of its queues: it keeps
+// a protocol log of the transfers, and listens to every queue it was given: it keeps
 // the manager's lists in step, dates finished downloads when asked to, and tells
 // the main window when a file or a whole queue is done.
 #include "engine/transfer/TransferQueue.h"
@@ -32,7 +32,9 @@ class TTransferLists;
 class TTransferLogList;
 struct TProgressTexts;
 
-class TfrmTransfer : public QWidget {
+// It stays the listener of a queue whose tab it closed (the manager's lists follow
+// that queue's items still) and takes itself off every queue it heard when it goes.
+class TfrmTransfer : public QWidget, private engine::ITransferQueueListener {
     Q_OBJECT
 public:
     explicit TfrmTransfer(TTransferWindowsHost& Host);
@@ -81,8 +83,7 @@ protected:
 
 private:
     void BuildLayout();
-    void InstallHandlers(engine::TTransferItems* Queue);
-    static void ClearHandlers(engine::TTransferItems* Queue);
+    void Listen(engine::TTransferItems* Queue);
     int TabOf(const engine::TTransferItems* Queue) const;
     engine::TTransferItems* QueueAt(int Tab) const;
     // Each host tab's text: its queue's caption, numbered where an earlier tab has it too.
@@ -103,15 +104,32 @@ private:
     void btnCancelClick();
     void btnToggleDetailsClick();
 
-    void ItemStarting(engine::TTransferItems* Queue, engine::TTransferItem* Item);
-    void ItemFinished(engine::TTransferItems* Queue, engine::TTransferItem* Item);
-    void LogLine(engine::TFTPComponent* Sender, const std::string& Text, engine::TLogType Type);
-    void ThreadError(const std::string& Text);
+    // ---- ITransferQueueListener: the window acts for the queues it has a tab for;
+    // the manager's lists are kept in step for every queue that had one, so a queue
+    // stopped with automatic transfer off still shows its items' states as they change.
+    void TransferStarted(engine::TTransferItems* Queue, engine::TFTPComponent* Connection) override;
+    void TransferStopped(engine::TTransferItems* Queue, engine::TFTPComponent* Connection) override;
+    bool ThreadError(engine::TTransferItems* Queue, engine::TFTPComponent* Connection, int32_t Code,
+                     const std::string& Text) override;
+    void LogLine(engine::TTransferItems* Queue, engine::TFTPComponent* Connection, const std::string& Text,
+                 engine::TLogType Type) override;
+    void ItemAdded(engine::TTransferItems* Queue, engine::TTransferItem* Item) override;
+    void ItemStateChanged(engine::TTransferItems* Queue, engine::TTransferItem* Item) override;
+    void ItemStarting(engine::TTransferItems* Queue, engine::TTransferItem* Item) override;
+    void ItemFinished(engine::TTransferItems* Queue, engine::TTransferItem* Item) override;
+    void ItemProgress(engine::TTransferItems* Queue, engine::TTransferItem* Item) override;
+    void ItemSizeChanged(engine::TTransferItems* Queue, engine::TTransferItem* Item) override;
+
+    void ShowItemStarting(engine::TTransferItems* Queue, engine::TTransferItem* Item);
+    void ShowItemFinished(engine::TTransferItems* Queue, engine::TTransferItem* Item);
+    void ShowLogLine(engine::TFTPComponent* Sender, const std::string& Text, engine::TLogType Type);
+    void ShowThreadError(const std::string& Text);
 
     TTransferWindowsHost& Host_;
     TTransferLists* Lists_ = nullptr;
     engine::TTransferItems* Shown_ = nullptr;
     engine::TTransferItem* SkippedItem_ = nullptr;             // Skip stays off while it ends
+    std::vector<QPointer<engine::TTransferItems>> Heard_;      // the queues it listens to
     std::vector<QPointer<engine::TTransferItems>> Waiting_;    // finished while an item still ran
     std::vector<QPointer<engine::TTransferItems>> FailedRuns_; // an item failed since the queue last finished
     std::string ShownCaption_;

@@ -20,27 +20,42 @@ THostConnectionShare::THostConnectionShare(THostView& Pane, IConnectionSharePane
 {
     // A folder that waits for the connection looks again whenever something it waits on changes.
     QObject::connect(&FPane, &THostView::StateChanged, &FPane, [this] { PostFolderCheck(); });
-    ShareConnectionWithQueue();
 }
 
-void THostConnectionShare::ShareConnectionWithQueue()
+engine::TFTPComponent* THostConnectionShare::PaneConnection() const
 {
-    FLease.ConnectionSource = [this] { return FPane.Connection().Component(); };
-    FLease.SingleConnectionSetting = [this] { return FPane.Options().SingleConnectionsOnly; };
-    FLease.OnQueueMayGo = [this] { StartQueue(); };
+    return FPane.Connection().Component();
+}
+
+bool THostConnectionShare::SingleConnectionOnly() const
+{
+    return FPane.Options().SingleConnectionsOnly;
+}
+
+void THostConnectionShare::QueueMayGo()
+{
+    StartQueue();
+}
+
+void THostConnectionShare::PaneMayGo()
+{
     // A walk or a folder waiting for the connection looks again.
-    FLease.OnPaneMayGo = [this] {
-        PostDisconnectCheck();
-        emit FPane.StateChanged();
-    };
+    PostDisconnectCheck();
+    emit FPane.StateChanged();
+}
+
+void THostConnectionShare::QueueOnItChanged(bool)
+{
     // The commands that wait for the connection follow (a state report once the
     // queue's step is over).
-    FLease.OnQueueOnItChanged = [this](bool) {
-        PostDisconnectCheck();
-        QTimer::singleShot(0, &FPane, [this] { ReportSelectionState(usRefresh); });
-    };
-    // An item logged in on the pane's connection: its next listing works.
-    FLease.OnItemLoggedIn = [this](engine::TFTPComponent*) { FPane.ListView()->setEnabled(true); };
+    PostDisconnectCheck();
+    QTimer::singleShot(0, &FPane, [this] { ReportSelectionState(usRefresh); });
+}
+
+void THostConnectionShare::ItemLoggedIn(engine::TFTPComponent*)
+{
+    // Its next listing works.
+    FPane.ListView()->setEnabled(true);
 }
 
 void THostConnectionShare::ReportSelectionState(int State)

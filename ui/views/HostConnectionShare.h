@@ -47,10 +47,10 @@ protected:
     ~IConnectionSharePane() = default;
 };
 
-class THostConnectionShare : public ITransferJobHost {
+// It answers the lease it owns (IConnectionLeaseOwner) for the pane.
+class THostConnectionShare : public ITransferJobHost, private engine::IConnectionLeaseOwner {
 public:
-    // Gives the lease what it asks of the pane; the pane's connection is read when
-    // asked. Own: the pane's state that only its share changes.
+    // Own: the pane's state that only its share changes.
     THostConnectionShare(THostView& Pane, IConnectionSharePane& Own);
     THostConnectionShare(const THostConnectionShare&) = delete;
     THostConnectionShare& operator=(const THostConnectionShare&) = delete;
@@ -124,7 +124,14 @@ public:
                                  engine::TTransferDestView* SourceView, engine::TTransferDestView* DestView) override;
 
 private:
-    void ShareConnectionWithQueue();
+    // ---- IConnectionLeaseOwner ----
+    engine::TFTPComponent* PaneConnection() const override; // read when asked: it may be replaced
+    bool SingleConnectionOnly() const override;
+    void QueueMayGo() override;
+    void PaneMayGo() override;
+    void QueueOnItChanged(bool QueueOnIt) override;
+    void ItemLoggedIn(engine::TFTPComponent* Connection) override;
+
     // Looks whether the waiting folder can open now, or the open has ended and the
     // queue may go on (from the event loop, once per turn).
     void PostFolderCheck();
@@ -135,7 +142,7 @@ private:
     IConnectionSharePane& FOwn;
     // Who uses the connection: the queue, a folder opened, a walk's listing, the
     // batch being built, the action downloads.
-    engine::TConnectionLease FLease;
+    engine::TConnectionLease FLease{this};
     TPaneQueue* FQueue = nullptr;
     bool FQueueEnded = false; // the tab is closing: nothing more is queued or started
     int FBatchQueued = 0;     // items the batch being built has queued so far

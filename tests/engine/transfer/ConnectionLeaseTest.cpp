@@ -17,11 +17,7 @@ protected:
         enginetest::EnsureApp();
         queue = new TTransferItems();
         queue->UseLease(&pane.lease);
-        pane.lease.OnPaneMayGo = [this] { ++paneWoken; };
-        pane.lease.OnQueueMayGo = [this] {
-            ++queueWoken;
-            queue->ProcessNext();
-        };
+        pane.queueToStart = queue;
     }
     void TearDown() override
     {
@@ -45,8 +41,6 @@ protected:
     RecordingWindows windows;
     FakePane pane;
     QPointer<TTransferItems> queue;
-    int paneWoken = 0;
-    int queueWoken = 0;
 };
 
 TEST_F(LeaseTest, AListingWaitsForTheQueueIsGrantedWhenItStepsOffAndWakesItOnlyForAFolder)
@@ -58,7 +52,7 @@ TEST_F(LeaseTest, AListingWaitsForTheQueueIsGrantedWhenItStepsOffAndWakesItOnlyF
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.use));
         queue->Clear();
-        paneWoken = queueWoken = 0;
+        pane.paneWoken = pane.queueWoken = 0;
         TTransferItem* running = add("a.bin");
         ASSERT_EQ(running->State(), isBusy);
         ASSERT_TRUE(queue->HoldsPaneConnection());
@@ -78,7 +72,7 @@ TEST_F(LeaseTest, AListingWaitsForTheQueueIsGrantedWhenItStepsOffAndWakesItOnlyF
         finishRunning();
         EXPECT_EQ(running->State(), isDone);
         EXPECT_EQ(next->State(), isPending);
-        EXPECT_GE(paneWoken, 1);
+        EXPECT_GE(pane.paneWoken, 1);
         EXPECT_TRUE(pane.lease.QueueOff());
         ASSERT_TRUE(pane.lease.Grant(c.use));
         EXPECT_TRUE(pane.lease.Holds(c.use));
@@ -89,7 +83,7 @@ TEST_F(LeaseTest, AListingWaitsForTheQueueIsGrantedWhenItStepsOffAndWakesItOnlyF
         pane.lease.GiveBack(c.use);
         EXPECT_FALSE(pane.lease.Asked(c.use));
         EXPECT_FALSE(pane.lease.PaneWantsIt());
-        EXPECT_EQ(queueWoken, c.queueWokenOnGiveBack);
+        EXPECT_EQ(pane.queueWoken, c.queueWokenOnGiveBack);
         if (c.queueWokenOnGiveBack == 0)
             queue->ProcessNext(); // the walk's next item starts it
         pane.lease.EndBatch();
@@ -106,16 +100,16 @@ TEST_F(LeaseTest, ThePanesOwnDownloadsKeepTheQueueWaitingUntilTheyGiveItBack)
     TTransferItem* item = add("a.bin");
     EXPECT_EQ(item->State(), isPending);
     EXPECT_FALSE(pane.lease.QueueOnIt());
-    EXPECT_GE(paneWoken, 1) << "the queue says it waits";
+    EXPECT_GE(pane.paneWoken, 1) << "the queue says it waits";
 
     pane.lease.GiveBack(TLeaseUse::Actions);
-    EXPECT_EQ(queueWoken, 1);
+    EXPECT_EQ(pane.queueWoken, 1);
     EXPECT_FALSE(pane.lease.TakenForActions());
     EXPECT_EQ(item->State(), isBusy);
     EXPECT_TRUE(pane.lease.QueueOnIt());
 
     pane.lease.GiveBack(TLeaseUse::Actions); // given back twice: nobody is woken again
-    EXPECT_EQ(queueWoken, 1);
+    EXPECT_EQ(pane.queueWoken, 1);
 }
 
 TEST_F(LeaseTest, ABatchKeepsTheQueueOffUnlessItSharesTheConnectionBetweenListings)
@@ -147,9 +141,9 @@ TEST_F(LeaseTest, AQueueThatGoesWakesTheWaitingPaneAndALeaseThatGoesIsForgotten)
     add("a.bin");
     pane.lease.Ask(TLeaseUse::WalkListing);
     ASSERT_FALSE(pane.lease.Grant(TLeaseUse::WalkListing));
-    const int before = paneWoken;
+    const int before = pane.paneWoken;
     delete queue.data();
-    EXPECT_GT(paneWoken, before);
+    EXPECT_GT(pane.paneWoken, before);
     EXPECT_TRUE(pane.lease.Grant(TLeaseUse::WalkListing));
 
     queue = new TTransferItems();

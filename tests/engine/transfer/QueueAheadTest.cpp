@@ -29,10 +29,10 @@ protected:
     // files on disk while the window has heard of none of them.
     void runAhead(const std::vector<size_t>& sizes)
     {
-        queue->OnItemFinished = [this](TTransferItems*, TTransferItem* i) {
+        heard.onFinished = [this](TTransferItems*, TTransferItem* i) {
             finished[i->GetDestName()].push_back(i->State());
         };
-        queue->OnItemStarting = [this](TTransferItems*, TTransferItem* i) { started.push_back(i); };
+        heard.started.clear();
         serverFrom = servers->log().size();
         gone = add(item("gone.bin"));
         putFiles("a", sizes);
@@ -167,7 +167,7 @@ protected:
     std::vector<std::string> names;
     std::vector<std::string> data;
     std::vector<TTransferItem*> items;
-    std::vector<TTransferItem*> started;
+    const std::vector<TTransferItem*>& started = heard.started;
     size_t first = 0; // the first of the items the engine fetched ahead
     std::map<std::string, std::vector<TTransferState>> finished;
     size_t serverFrom = 0;
@@ -240,12 +240,12 @@ TEST_F(QueueAhead, AMoveOrAResubmitFetchesNoFileTwice)
         fs::create_directories(local);
         fs::remove(servers->root() / "gone.bin");
         queue = new TTransferItems();
-        queue->OnLogLine = [this](TFTPComponent*, const std::string& text, TLogType) { log += text + "\n"; };
+        heard.listenTo(queue);
         log.clear();
         names.clear();
         data.clear();
         items.clear();
-        started.clear();
+        heard.started.clear();
         finished.clear();
         dest.added.clear();
     }
@@ -417,7 +417,7 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
         serverFrom = servers->log().size();
         fs::remove_all(local);
         fs::create_directories(local);
-        queue->OnItemFinished = [this](TTransferItems*, TTransferItem* i) {
+        heard.onFinished = [this](TTransferItems*, TTransferItem* i) {
             finished[i->GetDestName()].push_back(i->State());
         };
         queueAll();
@@ -449,7 +449,7 @@ TEST_F(QueueAhead, RandomCancelsLeaveEveryItemAgreeingWithTheDisk)
         Pump();
         EXPECT_EQ(TFlushTicket::Live(), ticketsBefore) << "an outcome was left behind";
         queue = new TTransferItems();
-        queue->OnLogLine = [this](TFTPComponent*, const std::string& text, TLogType) { log += text + "\n"; };
+        heard.listenTo(queue);
         if (HasFailure())
             return;
     }
@@ -500,7 +500,7 @@ TEST_F(QueueAhead, RandomCancelsIntoAFullDiskLeaveEveryItemAgreeingWithTheDisk)
         serverFrom = servers->log().size();
         for (const auto& entry : fs::directory_iterator(local))
             fs::remove_all(entry.path());
-        queue->OnItemFinished = [this](TTransferItems*, TTransferItem* i) {
+        heard.onFinished = [this](TTransferItems*, TTransferItem* i) {
             finished[i->GetDestName()].push_back(i->State());
         };
         queueAll();
@@ -543,14 +543,14 @@ TEST_F(QueueAhead, RandomCancelsIntoAFullDiskLeaveEveryItemAgreeingWithTheDisk)
             EXPECT_EQ(line.rfind("RETR /bulk/", 0), 0u) << line;
         std::cout << "run " << run << ": cancel after " << before << " ended: " << done << " done, " << cancelled
                   << " cancelled, " << failed << " failed (" << refused << " of them refused at their turn, "
-                  << refusedFetched << " of those fetched ahead before the disk was found full), "
-                  << partial << " with a file (" << unconfirmed << " of them whole, stopped before the server's "
+                  << refusedFetched << " of those fetched ahead before the disk was found full), " << partial
+                  << " with a file (" << unconfirmed << " of them whole, stopped before the server's "
                   << "final reply)" << std::endl;
         delete queue.data();
         Pump();
         EXPECT_EQ(TFlushTicket::Live(), ticketsBefore) << "an outcome was left behind";
         queue = new TTransferItems();
-        queue->OnLogLine = [this](TFTPComponent*, const std::string& text, TLogType) { log += text + "\n"; };
+        heard.listenTo(queue);
         if (HasFailure())
             return;
     }

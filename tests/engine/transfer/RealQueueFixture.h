@@ -126,7 +126,7 @@ protected:
         local = servers->work / "local";
         fs::create_directories(local);
         queue = new TTransferItems();
-        queue->OnLogLine = [this](TFTPComponent*, const std::string& text, TLogType) { log += text + "\n"; };
+        heard.listenTo(queue);
     }
     void TearDown() override
     {
@@ -173,7 +173,8 @@ protected:
     std::unique_ptr<QueueServers> servers;
     fs::path local;
     QPointer<TTransferItems> queue;
-    std::string log;
+    QueueEvents heard;
+    std::string& log = heard.log;
 };
 
 // The lines of one kind (a command's name and a space) the items sent, in order,

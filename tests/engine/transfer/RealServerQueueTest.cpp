@@ -78,10 +78,7 @@ TEST_F(RealQueue, AFailedFlushFailsItsItemNotTheOthers)
         ~Restore() { SetFlushFunction(nullptr); }
     } restore;
     std::vector<TTransferItem*> items;
-    std::vector<std::pair<std::string, TTransferState>> finished;
-    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) {
-        finished.emplace_back(i->SourceName, i->State());
-    };
+    const auto& finished = heard.finished;
     for (int i = 0; i < 6; ++i)
         items.push_back(add(item("f" + std::to_string(i) + ".bin")));
     ASSERT_TRUE(runAll()) << log;
@@ -115,8 +112,7 @@ TEST_F(RealQueue, AFileThatCannotBeCreatedFailsItsItemNotTheOthers)
     }
     fs::create_directories(local / "g3.bin");
     std::vector<TTransferItem*> items;
-    std::vector<std::string> finished;
-    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) { finished.push_back(i->SourceName); };
+    const auto& finished = heard.finished;
     for (size_t i = 0; i < sizes.size(); ++i)
         items.push_back(add(item("g" + std::to_string(i) + ".bin")));
     ASSERT_TRUE(runAll()) << log;
@@ -337,8 +333,8 @@ TEST_F(RealQueue, ManyFilesGoInOrderByteForByteOneAfterAnother)
         it->Size = static_cast<int64_t>(data[i].size());
         items.push_back(add(std::move(it)));
     }
-    std::vector<std::string> started;
-    queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { started.push_back(i->SourceName); };
+    heard.started.clear();
+    const std::vector<TTransferItem*>& started = heard.started;
     // The first file is being sent; from here on the window does nothing, and the
     // next files still come, several of them.
     ASSERT_TRUE(enginetest::PumpUntil(
@@ -367,7 +363,7 @@ TEST_F(RealQueue, ManyFilesGoInOrderByteForByteOneAfterAnother)
             EXPECT_EQ(readFile(local / names[i]) == data[i], true) << names[i];
         }
     }
-    EXPECT_EQ(started, names);
+    EXPECT_EQ(heard.startedNames(), names);
     // Each name in order (after a refusal the names go without their folder, and the
     // refused name is asked for once more that way).
     std::vector<std::string> retrs;
@@ -417,10 +413,7 @@ TEST_F(RealQueue, ManyUploadsGoInOrderByteForByte)
 // whether it starts alone or is queued behind a running item.
 TEST_F(RealQueue, AnItemSentAgainHearsItsOwnCommands)
 {
-    std::vector<std::pair<std::string, TTransferState>> finished;
-    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) {
-        finished.emplace_back(i->SourceName, i->State());
-    };
+    auto& finished = heard.finished;
     const std::string late = randomBytes(30000, 7), late2 = randomBytes(31000, 9), other = randomBytes(25000, 8);
     writeFile(servers->root() / "other.bin", other);
     // late.bin and late2.bin are not on the server yet: their items fail.
@@ -456,7 +449,7 @@ TEST_F(RealQueue, AnItemSentAgainHearsItsOwnCommands)
     }
     log.clear();
     finished.clear();
-    queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) {
+    heard.onStarting = [&](TTransferItems*, TTransferItem* i) {
         if (i->SourceName == "g0.bin" && second->State() == isFailed)
             second->SetState(isPending);
     };
@@ -515,7 +508,7 @@ protected:
         fs::remove_all(local);
         fs::create_directories(local);
         queue = new TTransferItems();
-        queue->OnLogLine = [this](TFTPComponent*, const std::string& text, TLogType) { log += text + "\n"; };
+        heard.listenTo(queue);
     }
     void TearDown() override
     {
@@ -578,7 +571,8 @@ protected:
     std::unique_ptr<testsupport::ScriptedFtpServer> server;
     fs::path local;
     QPointer<TTransferItems> queue;
-    std::string log;
+    QueueEvents heard;
+    std::string& log = heard.log;
 };
 
 // a.bin sends half of what its size says and then holds its data connection open.
@@ -723,8 +717,7 @@ TEST_F(HeldQueue, AnItemMovedForwardRunsBeforeTheOneThatWaited)
     add("a.bin", 10);
     TTransferItem* b = add("b.bin", 500);
     TTransferItem* c = add("c.bin", 500);
-    std::vector<std::string> started;
-    queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { started.push_back(i->SourceName); };
+    heard.started.clear();
     ASSERT_TRUE(enginetest::PumpUntil([&] { return received("RETR /a.bin"); }, 30000)) << log;
     Pump();
     // The type and transfer of each item behind a.bin.
@@ -734,7 +727,7 @@ TEST_F(HeldQueue, AnItemMovedForwardRunsBeforeTheOneThatWaited)
     ASSERT_TRUE(idle()) << log;
     EXPECT_EQ(b->State(), isDone) << log;
     EXPECT_EQ(c->State(), isDone) << log;
-    EXPECT_EQ(started, (std::vector<std::string>{"a.bin", "c.bin", "b.bin"}));
+    EXPECT_EQ(heard.startedNames(), (std::vector<std::string>{"a.bin", "c.bin", "b.bin"}));
     EXPECT_EQ(sentLines(log, "RETR "), (std::vector<std::string>{"RETR /a.bin", "RETR /c.bin", "RETR /b.bin"}));
     EXPECT_EQ(readFile(local / "b.bin"), content("b"));
     EXPECT_EQ(readFile(local / "c.bin"), content("c"));

@@ -27,6 +27,7 @@ protected:
     {
         enginetest::EnsureApp();
         queue = new TTransferItems();
+        heard.listenTo(queue);
     }
     void TearDown() override
     {
@@ -44,6 +45,7 @@ protected:
 
     RecordingWindows windows;
     QPointer<TTransferItems> queue;
+    QueueEvents heard;
 };
 
 TEST(TransferMath, PercentRoundsToNearestAndClamps)
@@ -140,12 +142,11 @@ TEST_F(QueueTest, TheQueuesLogKeepsItsNewestLinesOnly)
 {
     windows.autoTransfer = false;
     TTransferItem* item = add(NewDownload("one.bin", 10));
-    size_t heard = 0;
-    queue->OnLogLine = [&](TFTPComponent*, const std::string&, TLogType) { ++heard; };
+    const size_t heardBefore = heard.logLines;
     const size_t lines = TTransferItems::MaxLogLines + 50;
     for (size_t i = 0; i < lines; ++i)
         item->ftpLog(nullptr, "line " + std::to_string(i), i % 2 ? TLogType::Reply : TLogType::Command);
-    EXPECT_EQ(heard, lines);
+    EXPECT_EQ(heard.logLines - heardBefore, lines);
     ASSERT_EQ(queue->LogLines.size(), TTransferItems::MaxLogLines);
     EXPECT_EQ(queue->LogLines.front().Text, "line 50");
     EXPECT_EQ(queue->LogLines.back().Text, "line " + std::to_string(lines - 1));
@@ -239,10 +240,7 @@ TEST_F(QueueTest, RunTotalsThroughStateChanges)
 // One item on the queue's own connection, from log-in to the next item.
 TEST_F(QueueTest, ItemRunsThroughLogInTransferAndCompletion)
 {
-    std::vector<std::string> events;
-    queue->OnItemStarting = [&](TTransferItems*, TTransferItem* i) { events.push_back("starting " + i->SourceName); };
-    queue->OnItemFinished = [&](TTransferItems*, TTransferItem* i) { events.push_back("finished " + i->SourceName); };
-    queue->OnItemProgress = [&](TTransferItems*, TTransferItem*) { events.push_back("progress"); };
+    const std::vector<std::string>& events = heard.itemEvents;
     FakePane dest;
     auto first = NewDownload("one.bin", 1000);
     first->DestView = &dest;
@@ -337,8 +335,7 @@ TEST_F(QueueTest, ResumedSizeAnnouncement)
     item->StartPos = 400;
     TTransferItem* r = add(std::move(item));
     TFTPComponent* c = queue->Connection();
-    int sizeEvents = 0;
-    queue->OnItemSizeChanged = [&](TTransferItems*, TTransferItem*) { ++sizeEvents; };
+    const int& sizeEvents = heard.sizeChanges;
     EXPECT_EQ(queue->BytesLeft, 600);
 
     PostFileSize(c, "/tmp/dest/r.bin", 600); // the remaining bytes: nothing changes
@@ -497,10 +494,10 @@ TEST_F(QueueTest, ConnectionChoices)
     // The next item starts inside the old connection's event: that connection is
     // let go of there but deleted only once its event has returned.
     bool aliveDuringItsEvent = false;
-    queue->OnItemStarting = [&](TTransferItems*, TTransferItem*) { aliveDuringItsEvent = !first.isNull(); };
+    heard.onStarting = [&](TTransferItems*, TTransferItem*) { aliveDuringItsEvent = !first.isNull(); };
     PostCompleted(first, TFTPCommand::ResumeDownload, true);
     Pump();
-    queue->OnItemStarting = nullptr;
+    heard.onStarting = nullptr;
     EXPECT_TRUE(aliveDuringItsEvent);
     EXPECT_EQ(other->State(), isBusy);
     ASSERT_EQ(windows.made.size(), 2u);
@@ -597,7 +594,7 @@ TEST_F(QueueTest, QueueFreedWhileItsItemFinishes)
     add(NewDownload("a.bin"));
     add(NewDownload("b.bin"));
     QPointer<TFTPComponent> c = queue->Connection();
-    queue->OnItemFinished = [](TTransferItems* q, TTransferItem*) { delete q; };
+    heard.onFinished = [](TTransferItems* q, TTransferItem*) { delete q; };
     PostCompleted(c, TFTPCommand::ResumeDownload, true);
     PostCompleted(c, TFTPCommand::ResumeDownload, true);
     Pump();
@@ -664,7 +661,7 @@ TEST_F(QueueTest, FolderDownloadsRunFromTheEventLoop)
     }
     // Where each item starts on the stack: the same depth for the first and the last.
     uintptr_t lowest = UINTPTR_MAX, highest = 0;
-    queue->OnItemStarting = [&](TTransferItems*, TTransferItem*) {
+    heard.onStarting = [&](TTransferItems*, TTransferItem*) {
         int marker = 0;
         const auto at = reinterpret_cast<uintptr_t>(&marker);
         lowest = std::min(lowest, at);
@@ -697,6 +694,28 @@ TEST_F(QueueTest, FailedUploadWithBlankExplainsAndFails)
               "&Preferences.");
 }
 
+// One listener at a time: another is refused (it may not take over the events of
+// the queue's owner), and one that is not the listener cannot take that one off.
+TEST_F(QueueTest, AQueueKeepsItsListenerUntilThatOneLeaves)
+{
+    QueueEvents other;
+    EXPECT_FALSE(queue->SetListener(other));
+    queue->RemoveListener(other);
+    EXPECT_EQ(queue->Listener(), &heard);
+    EXPECT_TRUE(queue->SetListener(heard)) << "the listener there already";
+    add(NewDownload("a.bin"));
+    EXPECT_EQ(heard.itemEvents, std::vector<std::string>{"starting a.bin"});
+    EXPECT_TRUE(other.itemEvents.empty());
+
+    heard.listenTo(nullptr);
+    EXPECT_EQ(queue->Listener(), nullptr);
+    other.listenTo(queue);
+    PostCompleted(queue->Connection(), TFTPCommand::ResumeDownload, true);
+    Pump();
+    EXPECT_EQ(other.finished, (std::vector<std::pair<std::string, TTransferState>>{{"a.bin", isDone}}));
+    EXPECT_EQ(heard.itemEvents, std::vector<std::string>{"starting a.bin"});
+}
+
 TEST_F(QueueTest, ConnectionEventsErrorsAndFirewallLogIn)
 {
     windows.options.FirewallEnabled = true;
@@ -704,9 +723,7 @@ TEST_F(QueueTest, ConnectionEventsErrorsAndFirewallLogIn)
     windows.options.FirewallPort = 1080;
     windows.options.FirewallType = 3;
     windows.options.FirewallUser = "fwuser";
-    std::vector<std::string> events;
-    queue->OnTransferStarted = [&](TFTPComponent*) { events.push_back("started"); };
-    queue->OnTransferStopped = [&](TFTPComponent*) { events.push_back("stopped"); };
+    const std::vector<std::string>& events = heard.connectionEvents;
     auto item = NewDownload("a.bin");
     item->UseFirewall = true;
     add(std::move(item));
@@ -726,8 +743,8 @@ TEST_F(QueueTest, ConnectionEventsErrorsAndFirewallLogIn)
     EXPECT_EQ(queue->LogLines.back().Text, "refused one"); // no error window: a log line of its own
     EXPECT_EQ(queue->LogLines.back().Type, TLogType::Error);
 
-    std::vector<int32_t> codes;
-    queue->OnThreadError = [&](TFTPComponent*, int32_t code, const std::string&) { codes.push_back(code); };
+    heard.showsErrors = true; // as an error window would
+    const std::vector<int32_t>& codes = heard.errorCodes;
     const size_t lines = queue->LogLines.size();
     postError("refused two");
     Pump();

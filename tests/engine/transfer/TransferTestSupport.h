@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for what a transfer queue talks to: the windows (recording every call
-// and counting the connections it hands out), a host pane with its own connection,
+// and counting the connections it hands out), a listener that records the queue's
+// events, a host pane with its own connection that owns the lease its queue asks,
 // and connections whose engine thread is stopped so that nothing reaches the
 // network: the test delivers their events through the real message path.
 #include "engine/core/FTPComponent.h"
@@ -13,8 +14,12 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace transfertest {
@@ -145,18 +150,102 @@ public:
     int attached = 0;
 };
 
+// Hears one queue's events for a test and keeps what a test looks at. A test that
+// acts inside an event sets onStarting or onFinished: they run once the event is
+// recorded, and may free the queue.
+class QueueEvents : public ITransferQueueListener {
+public:
+    QueueEvents() = default;
+    QueueEvents(const QueueEvents&) = delete;
+    QueueEvents& operator=(const QueueEvents&) = delete;
+    ~QueueEvents() { listenTo(nullptr); }
+
+    // Hears queue from now on, and the queue heard before no more.
+    void listenTo(TTransferItems* queue)
+    {
+        if (heard)
+            heard->RemoveListener(*this);
+        heard = queue;
+        if (queue) {
+            EXPECT_TRUE(queue->SetListener(*this)) << "the queue has another listener";
+        }
+    }
+
+    std::vector<std::string> startedNames() const
+    {
+        std::vector<std::string> names;
+        for (const TTransferItem* i : started)
+            names.push_back(i->SourceName);
+        return names;
+    }
+
+    std::string log; // every line heard, each with its newline
+    size_t logLines = 0;
+    std::vector<std::string> itemEvents; // in order: "starting a.bin", "progress", "finished a.bin"
+    std::vector<TTransferItem*> started;
+    std::vector<std::pair<std::string, TTransferState>> finished; // the name, and the state it ended in
+    std::vector<std::string> connectionEvents;                    // "started", "stopped"
+    bool showsErrors = false;                                     // answers that it showed an error (no log line then)
+    std::vector<int32_t> errorCodes;
+    int sizeChanges = 0;
+    std::function<void(TTransferItems*, TTransferItem*)> onStarting;
+    std::function<void(TTransferItems*, TTransferItem*)> onFinished;
+
+private:
+    void TransferStarted(TTransferItems*, TFTPComponent*) override { connectionEvents.push_back("started"); }
+    void TransferStopped(TTransferItems*, TFTPComponent*) override { connectionEvents.push_back("stopped"); }
+    bool ThreadError(TTransferItems*, TFTPComponent*, int32_t code, const std::string&) override
+    {
+        if (showsErrors)
+            errorCodes.push_back(code);
+        return showsErrors;
+    }
+    void LogLine(TTransferItems*, TFTPComponent*, const std::string& text, TLogType) override
+    {
+        log += text + "\n";
+        ++logLines;
+    }
+    void ItemStarting(TTransferItems* queue, TTransferItem* item) override
+    {
+        itemEvents.push_back("starting " + item->SourceName);
+        started.push_back(item);
+        if (onStarting)
+            onStarting(queue, item);
+    }
+    void ItemFinished(TTransferItems* queue, TTransferItem* item) override
+    {
+        itemEvents.push_back("finished " + item->SourceName);
+        finished.emplace_back(item->SourceName, item->State());
+        if (onFinished)
+            onFinished(queue, item);
+    }
+    void ItemProgress(TTransferItems*, TTransferItem*) override { itemEvents.push_back("progress"); }
+    void ItemSizeChanged(TTransferItems*, TTransferItem*) override { ++sizeChanges; }
+
+    QPointer<TTransferItems> heard;
+};
+
 // A host pane with its own (owned) connection, its own handlers on it, and the lease
-// its queue asks (queue->UseLease(&pane.lease)).
-class FakePane : public TTransferDestView {
+// its queue asks (queue->UseLease(&pane.lease)). A queue it is given to start
+// (queueToStart) goes on when the lease says it may.
+class FakePane : public TTransferDestView, public IConnectionLeaseOwner {
 public:
     explicit FakePane(bool quiet = true) : connection(quiet ? NewQuietConnection(&owner) : new TFTPComponent(&owner))
     {
         InstallOwnHandlers();
-        lease.ConnectionSource = [this] { return connection.data(); };
-        lease.SingleConnectionSetting = [this] { return single; };
-        lease.OnQueueOnItChanged = [this](bool v) { transfersOnView = v; };
-        lease.OnItemLoggedIn = [this](TFTPComponent*) { ++queueLoggedIns; };
     }
+
+    TFTPComponent* PaneConnection() const override { return connection.data(); }
+    bool SingleConnectionOnly() const override { return single; }
+    void QueueMayGo() override
+    {
+        ++queueWoken;
+        if (queueToStart)
+            queueToStart->ProcessNext();
+    }
+    void PaneMayGo() override { ++paneWoken; }
+    void QueueOnItChanged(bool v) override { transfersOnView = v; }
+    void ItemLoggedIn(TFTPComponent*) override { ++queueLoggedIns; }
 
     void InstallOwnHandlers()
     {
@@ -180,6 +269,9 @@ public:
     QPointer<TFTPComponent> connection;
     bool single = true;
     bool transfersOnView = false;
+    QPointer<TTransferItems> queueToStart;
+    int queueWoken = 0;
+    int paneWoken = 0;
     int queueLoggedIns = 0;
     int ownLoggedIns = 0;
     int connects = 0;
@@ -189,7 +281,7 @@ public:
     std::vector<std::string> log;
     std::vector<int64_t> progress;
     std::vector<std::string> added;
-    TConnectionLease lease; // last: it goes first, and its queue forgets it
+    TConnectionLease lease{this}; // last: it goes first, and its queue forgets it
 };
 
 inline std::unique_ptr<TTransferItem> NewDownload(const std::string& name, int64_t size = 100,

@@ -237,6 +237,33 @@ TEST_F(WindowsFixture, CancelWithNothingRunningCancelsEveryWaitingItemAndFinishe
     EXPECT_EQ(Column("lvTransferCompleted", 4), (Strings{"Cancelled", "Cancelled"}));
 }
 
+// The window listens to a queue from its first tab on, also once that tab has closed
+// (the lists follow the queue); when the window goes it leaves every such queue, and
+// what those queues do afterwards reaches nobody.
+TEST_F(WindowsFixture, TheProgressWindowLeavesEveryQueueItHeardWhenItGoes)
+{
+    TTransferItems* running = NewQueue("running");
+    TTransferItem* a = Add(running, "a");
+    TTransferItems* ended = NewQueue("ended");
+    TTransferItem* b = Add(ended, "b");
+    Add(ended, "c");
+    LogIn(b);
+    LogIn(a);
+    SetAutoTransfer(false);
+    Finish(b);
+    ASSERT_TRUE(progress()->IsAttached(running));
+    ASSERT_FALSE(progress()->IsAttached(ended));
+    ASSERT_NE(running->Listener(), nullptr);
+    ASSERT_NE(ended->Listener(), nullptr);
+
+    SetTransferWindows(nullptr);
+    link.reset();
+    EXPECT_EQ(running->Listener(), nullptr);
+    EXPECT_EQ(ended->Listener(), nullptr);
+    Finish(a);
+    EXPECT_EQ(a->State(), isDone);
+}
+
 TEST_F(WindowsFixture, FinishedQueueHidesTheWindowUnlessPinnedOrOtherWorkGoesOnAutomatically)
 {
     struct Case {
