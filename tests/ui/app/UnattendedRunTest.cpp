@@ -1065,7 +1065,7 @@ TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
     EXPECT_EQ(o.Status, 2) << o.Errors;
     const std::string why = "its name holds a line break or NUL character, which no command to the server can carry";
     EXPECT_EQ(o.Lines,
-              (std::vector<std::string>{"ostrand: \"/pub/cr?name\" failed: " + why,
+              (std::vector<std::string>{"ostrand: \"/pub/cr name\" failed: " + why,
                                         "ostrand: \"/pub/nul?name\" failed: " + why, "ostrand: 2 failed, 1 done"}))
         << o.Errors;
     const fs::path local = CaseFolder(0) / "local";
@@ -1097,7 +1097,7 @@ TEST_F(UnattendedRuns, ANameNoCommandCanCarryFailsTheRunAlsoInAWalkedFolder)
          {},
          {},
          2,
-         {"ostrand: \"/odd/cr\\?name\\.bin\" failed: " + why, "ostrand: \"/odd/sub/deep\\?name\" failed: " + why,
+         {"ostrand: \"/odd/cr name\\.bin\" failed: " + why, "ostrand: \"/odd/sub/deep name\" failed: " + why,
           "ostrand: 2 failed, 2 done"},
          [](const fs::path& Local) {
              EXPECT_EQ(Bytes(Local / "ok.bin"), "ok\n");
