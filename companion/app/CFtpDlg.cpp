@@ -120,10 +120,13 @@ void CFtpDlg::CreateControls()
     m_list->setSortingEnabled(false);
     m_list->setIconSize(QSize(16, 16));
     m_list->setEnabled(false);
+    m_list->setAccessibleName(QStringLiteral("Directory Listing")); // its group box's title
 
-    label("Download Path", du.Rect(16, 264, 54, 8));
+    QLabel* pathLabel = label("Download Path", du.Rect(16, 264, 54, 8));
     m_editPath = new QLineEdit(this);
     m_editPath->setGeometry(du.Rect(70, 261, 185, 15));
+    pathLabel->setBuddy(m_editPath); // also its name for a screen reader
+    m_btnBrowse->setAccessibleName(QStringLiteral("Browse for the Download Path"));
 
     m_animate = new CAnimateCtrl(this);
     m_animate->setGeometry(du.Rect(7, 289, 17, 10));
@@ -155,6 +158,7 @@ void CFtpDlg::CreateControls()
     m_tabFrame->setGeometry(du.Rect(16, 40, 239, 140));
     m_tabFrame->setFrameShape(QFrame::StyledPanel);
     m_tab = new QTabBar(m_tabFrame);
+    m_tab->setAccessibleName(QStringLiteral("FTP Sites"));
     m_tab->setExpanding(false);
     // All five sites stay in view: tabs with less padding, and a caption that still does
     // not fit is shortened (its tool tip shows it whole) rather than scrolled away.

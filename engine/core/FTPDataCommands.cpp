@@ -195,6 +195,7 @@ void TFTPThread::ListingNameLeftOut(void* self, std::string_view name)
     auto* thread = static_cast<TFTPThread*>(self);
     if (!thread->Listing)
         return;
+    thread->ParsedList.LeaveOut(name);
     // Shown with its line break or NUL written out, so the log line stays one line.
     std::string shown;
     for (const char c : name)

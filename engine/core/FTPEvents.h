@@ -15,13 +15,18 @@
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 class TFTPComponent;
 
-// A parsed folder listing: entry names with their TRemoteEntry objects.
-using TRemoteListing = platform::TStringListOf<TRemoteEntry>;
+// A parsed folder listing: entry names with their TRemoteEntry objects, and the
+// names it gave that no command could carry (they hold a line break or NUL), which
+// are no entries: whoever acts on the listing's names can tell of them.
+struct TRemoteListing : platform::TStringListOf<TRemoteEntry> {
+    std::vector<std::string> LeftOutNames;
+};
 
 // The code of the Error event of a listing stopped at a limit: Winsock's "no buffer
 // space available".

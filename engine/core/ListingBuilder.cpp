@@ -38,9 +38,15 @@ void TListingBuilder::Add(std::string_view name, const TRemoteEntry& entry)
     ++FCount;
 }
 
+void TListingBuilder::LeaveOut(std::string_view name)
+{
+    FLeftOut.emplace_back(name);
+}
+
 std::unique_ptr<TRemoteListing> TListingBuilder::Take()
 {
     auto listing = std::make_unique<TRemoteListing>();
+    listing->LeftOutNames = std::move(FLeftOut);
     listing->Reserve(static_cast<int>(FCount));
     // Each name moves once, and each chunk goes back as soon as it is empty.
     for (TChunk& chunk : FChunks) {
@@ -58,6 +64,7 @@ void TListingBuilder::Clear()
     FChunks.shrink_to_fit();
     FBlock.reset();
     FCount = 0;
+    FLeftOut.clear();
 }
 
 } // namespace engine

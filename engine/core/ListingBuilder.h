@@ -19,6 +19,8 @@ namespace engine {
 class TListingBuilder {
 public:
     void Add(std::string_view name, const TRemoteEntry& entry);
+    // A name the listing gave that is no entry (TRemoteListing::LeftOutNames).
+    void LeaveOut(std::string_view name);
     // Entries added so far (a reference that follows them, for a limit to watch).
     const int64_t& Count() const { return FCount; }
     // The listing of everything added, in order; the builder is empty again.
@@ -51,6 +53,7 @@ private:
     std::vector<TChunk> FChunks;
     std::shared_ptr<std::vector<TRemoteEntry>> FBlock;
     int64_t FCount = 0;
+    std::vector<std::string> FLeftOut;
 };
 
 } // namespace engine

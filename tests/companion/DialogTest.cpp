@@ -1,6 +1,8 @@
 // The companion's window without a server: texts, keys, closing, sites and settings.
 #include "DialogHarness.h"
 #include "app/CAnimateCtrl.h"
+#include "app/SmallDialogs.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -222,6 +224,30 @@ TEST_F(Dialog, ChangingTabsShowsThatSite)
     EXPECT_EQ(dlg->m_panes[2]->m_strAddress, "third") << "the edits were taken into the strings";
     EXPECT_FALSE(dlg->m_list->isEnabled());
     EXPECT_FALSE(dlg->IsWorkerRunning()) << "an incomplete site is not listed";
+}
+
+// Each site's tab, reached by a click on it, and the two small boxes: every control a
+// screen reader reaches has a name of its own (the five sites' fields are one tab's each).
+TEST_F(Dialog, EveryControlHasItsOwnAccessibleName)
+{
+    auto dlg = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    for (int i = 0; i < dlg->m_tab->count(); ++i) {
+        QTest::mouseClick(dlg->m_tab, Qt::LeftButton, {}, dlg->m_tab->tabRect(i).center());
+        ASSERT_EQ(dlg->m_pCurPane, dlg->m_panes[i]);
+        EXPECT_EQ(UnclearAccessibleNames(*dlg).join(u'\n').toStdString(), "") << i;
+    }
+    EXPECT_EQ(AccessibleNameOf(dlg->m_editPath), "Download Path");
+    EXPECT_EQ(AccessibleNameOf(dlg->m_panes[4]->m_editAddress), "FTP Address");
+    dlg->grab().save(QStringLiteral("/tmp/tamberlo-window.png"));
+
+    CAboutDlg about;
+    CTransferDoneDlg done;
+    for (QDialog* box : std::initializer_list<QDialog*>{&about, &done}) {
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_EQ(UnclearAccessibleNames(*box).join(u'\n').toStdString(), "") << box->windowTitle().toStdString();
+    }
 }
 
 TEST_F(Dialog, BytesThatAreNotUtf8SurviveBeingShownInThePane)

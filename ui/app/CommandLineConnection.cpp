@@ -71,7 +71,8 @@ std::shared_ptr<TBegunConnection> BeginCommandLineConnection(const std::vector<s
     if (AutomationMode || Options.FirewallEnabled)
         return nullptr;
     const TSecondPass pass = ReadCommandLine(Arguments);
-    if (pass.Host.empty() || !pass.Send.empty() || (!pass.Receive.empty() && !HasWildcards(pass.Receive)))
+    if (pass.Host.empty() || !pass.HostProblem.empty() || !pass.Send.empty()
+        || (!pass.Receive.empty() && !HasWildcards(pass.Receive)))
         return nullptr;
     const std::string password = CommandLinePassword(pass, Options);
     if (password.empty())

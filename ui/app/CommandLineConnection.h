@@ -47,7 +47,7 @@ struct TBegunConnection {
 };
 
 // Begins the command line's connection when the window would connect at once with
-// nothing before it: a host is named, no file is sent or named to be received
+// nothing before it: a host is named that can be used, no file is sent or named to be received
 // (masks are fine), the password is known, no firewall is set, and the program is
 // not serving an automation client. Options: read already (ReadOptions), so the
 // engine's settings are in force. Null for any other run.

@@ -1126,6 +1126,14 @@ void TfrmMain::RunSecondPass()
         if (TfrmTransfer* progress = FLink->ProgressWindow())
             progress->ShowPinButton();
     }
+    // A value of "-c" that names no server is said as such, not read as another
+    // host or port; nothing else of the command line is done.
+    if (!pass.HostProblem.empty()) {
+        const std::string why = "Cannot connect: " + pass.HostProblem + ".";
+        ShowStatus(why);
+        platform::MessageDlg(why, platform::TMsgDlgType::mtError, platform::mbOK);
+        return;
+    }
     if (pass.Host.empty()) {
         if (FOptions.ShowManager)
             btnConnectClick();

@@ -139,8 +139,12 @@ void TfrmProperties::FormShow()
     lblGroup->setText(QStringLiteral("Group"));
     lblEveryone->setText(QStringLiteral("Everyone"));
     const char* boxTexts[3] = {"Read", "Write", "Execute"};
-    for (int i = 0; i < 9; ++i)
+    // Each row's three boxes read the same; a screen reader names the row too ("Owner Read").
+    const QLabel* rowLabels[3] = {lblOwner, lblGroup, lblEveryone};
+    for (int i = 0; i < 9; ++i) {
         FBoxes[i]->setText(QString::fromLatin1(boxTexts[i % 3]));
+        FBoxes[i]->setAccessibleName(rowLabels[i / 3]->text() + u' ' + FBoxes[i]->text());
+    }
 
     Mask = 0;
     const QPixmap formPicture = style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32);

@@ -159,6 +159,13 @@ TSecondPass ReadSecondPass(const std::vector<std::string>& Arguments, const std:
             pass.Host = sw.Value;
             pass.HostGiven = true;
             pass.Port = 21;
+            pass.HostProblem.clear();
+            // A URL would be read as a host with a port after its scheme.
+            if (sw.Value.find("://") != std::string::npos) {
+                pass.HostProblem =
+                    "-c takes a host and an optional port (HOST[:PORT]), not the address \"" + sw.Value + "\"";
+                break;
+            }
             // "host:port"; an IPv6 address stands in brackets before its port
             // ("[::1]:2121"), or alone without them ("::1").
             size_t colon = sw.Value.find(':');
@@ -166,17 +173,23 @@ TSecondPass ReadSecondPass(const std::vector<std::string>& Arguments, const std:
                 const size_t close = sw.Value.find(']');
                 pass.Host = sw.Value.substr(1, close - 1);
                 colon = close + 1 < sw.Value.size() && sw.Value[close + 1] == ':' ? close + 1 : std::string::npos;
+                if (colon == std::string::npos && close + 1 < sw.Value.size())
+                    pass.HostProblem =
+                        "only a port may follow the IPv6 address in -c, after a \":\": \"" + sw.Value + "\"";
             } else if (colon != std::string::npos && sw.Value.find(':', colon + 1) != std::string::npos) {
                 colon = std::string::npos;
             } else if (colon != std::string::npos) {
                 pass.Host = sw.Value.substr(0, colon);
             }
-            if (colon != std::string::npos) {
+            // "host:" keeps port 21, as an address with an empty port does.
+            if (colon != std::string::npos && colon + 1 < sw.Value.size()) {
                 const std::string port = sw.Value.substr(colon + 1);
                 int value = 0;
                 const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-                pass.Port =
-                    ec == std::errc() && end == port.data() + port.size() && value > 0 && value <= 65535 ? value : 21;
+                if (ec == std::errc() && end == port.data() + port.size() && value > 0 && value <= 65535)
+                    pass.Port = value;
+                else
+                    pass.HostProblem = "the port in -c must be a number from 1 to 65535, not \"" + port + "\"";
             }
             break;
         }

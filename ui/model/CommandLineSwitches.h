@@ -42,6 +42,9 @@ struct TSecondPass {
     std::string Host;       // empty: no host given
     bool HostGiven = false; // "/c" is on the command line (perhaps with an empty value)
     int Port = 21;
+    // Why the value of "/c" names no server to connect to: a URL, or a port that is
+    // no number from 1 to 65535 ("host:" keeps port 21). Empty when it can be used.
+    std::string HostProblem;
     std::string UserName = "anonymous";
     std::string Password;
     bool PasswordGiven = false; // "/p", or the environment's OSTRAND_PASSWORD

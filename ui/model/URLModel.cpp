@@ -82,12 +82,12 @@ QStringList AddToURLHistory(QStringList history, const QString& url)
 QString TURLModel::ShownURLText() const
 {
     qsizetype begin, end;
-    if (!PasswordEchoHidden() || password_.isEmpty() || !FindURLCredentials(url_, begin, end))
+    if (!textMasked_ || !HidePasswords || textPassword_.isEmpty() || !FindURLCredentials(url_, begin, end))
         return url_;
     const qsizetype colon = url_.indexOf(u':', begin);
     if (colon < 0 || colon > end)
         return url_;
-    return url_.left(colon + 1) + QString(password_.size(), u'*') + url_.mid(end);
+    return url_.left(colon + 1) + QString(textPassword_.size(), u'*') + url_.mid(end);
 }
 
 void TURLModel::URLTextChanged(const QString& shownText)
@@ -95,13 +95,47 @@ void TURLModel::URLTextChanged(const QString& shownText)
     QString text = shownText;
     // A masked password that the user left alone stands for the real one.
     qsizetype begin, end;
-    if (PasswordEchoHidden() && !password_.isEmpty() && FindURLCredentials(text, begin, end)) {
+    if (textMasked_ && HidePasswords && !textPassword_.isEmpty() && FindURLCredentials(text, begin, end)) {
         const qsizetype colon = text.indexOf(u':', begin);
-        if (colon >= 0 && colon < end && text.mid(colon + 1, end - colon - 1) == QString(password_.size(), u'*'))
-            text = text.left(colon + 1) + EncodeURLCredential(password_) + text.mid(end);
+        if (colon >= 0 && colon < end && text.mid(colon + 1, end - colon - 1) == QString(textPassword_.size(), u'*'))
+            text = text.left(colon + 1) + EncodeURLCredential(textPassword_) + text.mid(end);
     }
+    if (!beforeTextChanges_)
+        beforeTextChanges_ = shown();
     url_ = text;
     parse(Sender::URL);
+    if (!valid_)
+        restore(*beforeTextChanges_);
+}
+
+TURLModel::TShown TURLModel::shown() const
+{
+    TShown s;
+    for (int i = 0; i < 6; ++i)
+        s.parts[i] = parts_[i];
+    s.type = type_;
+    s.passwordMasked = passwordMasked_;
+    s.user = user_;
+    s.password = password_;
+    s.host = host_;
+    s.port = port_;
+    s.folder = folder_;
+    s.fileName = fileName_;
+    return s;
+}
+
+void TURLModel::restore(const TShown& s)
+{
+    for (int i = 0; i < 6; ++i)
+        parts_[i] = s.parts[i];
+    type_ = s.type;
+    passwordMasked_ = s.passwordMasked;
+    user_ = s.user;
+    password_ = s.password;
+    host_ = s.host;
+    port_ = s.port;
+    folder_ = s.folder;
+    fileName_ = s.fileName;
 }
 
 void TURLModel::parse(Sender sender)
@@ -145,6 +179,8 @@ void TURLModel::parse(Sender sender)
         }
     }
     passwordMasked_ = !(type_ == TURLType::FTPAnonymous || (type_ == TURLType::HTTP && IsAnonymous(user_)));
+    textPassword_ = password_;
+    textMasked_ = passwordMasked_;
 
     edit(TURLPart::UserName) = user_;
     edit(TURLPart::Password) = password_;
@@ -192,6 +228,8 @@ void TURLModel::build(Sender sender)
         type_ != TURLType::FTPAnonymous && !user.isEmpty() && !(type_ == TURLType::HTTP && IsAnonymous(user));
     if (passwordMasked_)
         text = EncodeURLCredential(user) + u':' + EncodeURLCredential(password) + u'@';
+    textPassword_ = password;
+    textMasked_ = passwordMasked_;
 
     QString& host = edit(TURLPart::Host);
     QString& folder = edit(TURLPart::Folder);
@@ -244,12 +282,14 @@ void TURLModel::Start()
 
 void TURLModel::PartEdited(TURLPart part, const QString& text)
 {
+    beforeTextChanges_.reset();
     edit(part) = text;
     build(Sender::Edit);
 }
 
 void TURLModel::TypeChosen(TURLType type)
 {
+    beforeTextChanges_.reset();
     type_ = type;
     build(Sender::Radio);
 }

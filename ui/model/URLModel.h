@@ -6,6 +6,7 @@
 // shown with its password masked.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace ui {
 
@@ -21,6 +22,9 @@ public:
     // Builds the URL text from the parts as they stand.
     void Start();
     // The user typed or picked a URL (its shown form: a masked password is kept).
+    // The parts follow a text that parses; while it does not, they are as they were
+    // before the user began changing the text (a text typed a key at a time parses
+    // on the way, and its parts are no part of what is refused).
     void URLTextChanged(const QString& shownText);
     // The user changed one part.
     void PartEdited(TURLPart part, const QString& text);
@@ -58,11 +62,29 @@ private:
     void followURLTextOnEdits();
     QString& edit(TURLPart part) { return parts_[int(part)]; }
 
+    // What the parts show, and what the split gave.
+    struct TShown {
+        QString parts[6] = {{}, {}, {}, QStringLiteral("21"), {}, {}};
+        TURLType type = TURLType::FTP;
+        bool passwordMasked = false;
+        QString user, password, host, folder, fileName;
+        int port = 21;
+    };
+    TShown shown() const;
+    void restore(const TShown& shown);
+
     QString url_;
     QString parts_[6] = {{}, {}, {}, QStringLiteral("21"), {}, {}};
     TURLType type_ = TURLType::FTP;
     bool passwordMasked_ = false;
     bool updating_ = false;
+    // The password the URL text holds, and whether the shown text masks it: kept
+    // apart from the parts, which a refused text sets back.
+    QString textPassword_;
+    bool textMasked_ = false;
+    // Set from the first change of the URL text after the parts were last changed
+    // by the user: the parts as they were then.
+    std::optional<TShown> beforeTextChanges_;
 
     bool valid_ = false;
     QString problem_;

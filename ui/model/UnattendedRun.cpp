@@ -24,6 +24,8 @@ std::optional<std::string> RefusedCommandLineValue(const std::vector<std::string
             return "the value of " + SwitchName(sw.Letter) + " holds a line break or NUL character; nothing was done";
     if (EnvPassword && HoldsLineBreak(*EnvPassword))
         return "OSTRAND_PASSWORD holds a line break or NUL character; nothing was done";
+    if (const TSecondPass pass = ReadSecondPass(Arguments); !pass.HostProblem.empty())
+        return pass.HostProblem + "; nothing was done";
     return std::nullopt;
 }
 

@@ -11,7 +11,8 @@
 namespace ui {
 
 // The line (without "ostrand: ") for the first value that holds a line break or
-// NUL character: a switch's value or the environment's password. None when every
+// NUL character (a switch's value or the environment's password), else for a
+// value of "/c" that names no server (TSecondPass::HostProblem). None when every
 // value can be used.
 std::optional<std::string> RefusedCommandLineValue(const std::vector<std::string>& Arguments,
                                                    const std::optional<std::string>& EnvPassword);

@@ -313,6 +313,8 @@ void TTransferJob::QueueDownloadItems(ITransferJobPane* Dest, const std::string&
                 return;
             continue;
         }
+        // What this folder's listing could not carry is no part of its download.
+        TellNamesLeftOutOfListing(FHost, FHostPane.GetFolder(), FHost.ShownListingLeftOutNames());
         FHostPane.SelectAll();
         ++Walk.Depth;
         QueueDownloadItems(Dest, *local, FHostPane.TakeSelection(), Walk);
@@ -366,6 +368,15 @@ void TTransferJob::QueueDownloadFiles(ITransferJobPane* Dest, const std::string&
         Selection,
         FHost.TransferBatch(engine::tdDownload, Target, FHostPane.JobDestView(), Dest ? Dest->JobDestView() : nullptr),
         plan, [this](std::unique_ptr<engine::TTransferItem> Item) { FHost.AddToQueue(std::move(Item)); });
+}
+
+const char* const UnsendableNameReason =
+    "its name holds a line break or NUL character, which no command to the server can carry";
+
+void TellNamesLeftOutOfListing(ITransferJobHost& Host, const std::string& Folder, const std::vector<std::string>& Names)
+{
+    for (const std::string& name : Names)
+        Host.TellDownloadLeftOut(Folder + name, UnsendableNameReason);
 }
 
 void ReportLeftOutOfDownload(ITransferJobHost& Host, const std::string& Name, const std::string& Reason,

@@ -18,6 +18,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -69,5 +70,12 @@ private:
 // Logs (LogPrefix + Reason) why Name is left out of a download and tells Host's listeners.
 void ReportLeftOutOfDownload(ITransferJobHost& Host, const std::string& Name, const std::string& Reason,
                              const std::string& LogPrefix);
+
+// Why a listed name is no file a download can fetch: no command could name it.
+extern const char* const UnsendableNameReason;
+// Tells Host's listeners of each name the listing of Folder left out (the
+// connection's log said so when it listed the folder).
+void TellNamesLeftOutOfListing(ITransferJobHost& Host, const std::string& Folder,
+                               const std::vector<std::string>& Names);
 
 } // namespace ui

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 
@@ -57,6 +58,9 @@ public:
     virtual std::string LastErrorLine() const = 0;
     // Something the download was asked for is left out (the log says so already).
     virtual void TellDownloadLeftOut(const std::string& Name, const std::string& Reason) = 0;
+    // The names the listing of the folder the pane shows gave and left out, since no
+    // command could carry them (engine::TRemoteListing::LeftOutNames).
+    virtual std::vector<std::string> ShownListingLeftOutNames() const = 0;
     // Errors and aborts the connection reported so far.
     virtual unsigned FailureCount() const = 0;
     // The pane's state report (ui/model/PaneState.h) with its selection's size.

@@ -405,6 +405,11 @@ void THostConnectionShare::TellDownloadLeftOut(const std::string& Name, const st
         FPane.Hooks.DownloadLeftOut(Name, Reason);
 }
 
+std::vector<std::string> THostConnectionShare::ShownListingLeftOutNames() const
+{
+    return FPane.ShownListingLeftOutNames();
+}
+
 unsigned THostConnectionShare::FailureCount() const
 {
     return FOwn.Failures();

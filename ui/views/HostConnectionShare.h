@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -103,6 +104,7 @@ public:
     void AddLog(const std::string& Message, engine::TLogType Type) override;
     std::string LastErrorLine() const override;
     void TellDownloadLeftOut(const std::string& Name, const std::string& Reason) override;
+    std::vector<std::string> ShownListingLeftOutNames() const override;
     unsigned FailureCount() const override;
     void ReportJobState(int State) override;
     void Pump() override;

@@ -506,6 +506,12 @@ std::string THostView::LastErrorLine() const
     return {};
 }
 
+std::vector<std::string> THostView::ShownListingLeftOutNames() const
+{
+    const std::shared_ptr<TRemoteListing>& listing = FModel->Listing();
+    return listing ? listing->LeftOutNames : std::vector<std::string>();
+}
+
 // ---- folders ---------------------------------------------------------------
 
 std::string THostView::RemoteFolderPath(const std::string& Folder) const
@@ -681,6 +687,10 @@ void THostView::AutoSelect()
                 return;
         }
     }
+    // A name the listing could not carry that a name or pattern matches is left out.
+    std::vector<std::string> leftOut = ShownListingLeftOutNames();
+    std::erase_if(leftOut, [&masks](const std::string& Name) { return !MatchesMaskList(Name, &masks); });
+    TellNamesLeftOutOfListing(FShare, FFolder, leftOut);
     if (matches.empty())
         return;
     SelectItems(matches);

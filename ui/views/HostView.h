@@ -162,6 +162,8 @@ public:
     void AddLog(const std::string& Message, engine::TLogType Type);
     // The newest error line of the pane's log (a server's refusal, say); empty when none.
     std::string LastErrorLine() const;
+    // The names the listing of the shown folder gave and left out (no command could carry them).
+    std::vector<std::string> ShownListingLeftOutNames() const;
     void SortItems();
     void ColumnClick(int Column);
     // A caption edited in place: the server is asked to rename the item.

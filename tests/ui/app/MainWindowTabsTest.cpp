@@ -613,6 +613,33 @@ TEST_F(DebugSwitchWindow, ShowsThePinButtonOfTheProgressWindow)
     EXPECT_FALSE(pin->isHidden());
 }
 
+// A port in "-c" that no server can have is said in a box, not taken for 21: the
+// window connects nowhere (nothing listens on 21 here to tell the two apart).
+class BadPortWindow : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        arguments = {"-c", "127.0.0.1:99999", "-u", "bob", "-p", "pw"};
+        beginEarly = true; // as the program starts: a connection begun before the window would show it
+        MainWindowTest::SetUp();
+    }
+};
+
+TEST_F(BadPortWindow, SaysWhyAndConnectsNowhere)
+{
+    EXPECT_EQ(begun, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->Asked().empty(); }, 20000));
+    const platform::MessageRequest& box = messages->Asked().front();
+    EXPECT_EQ(box.text, "Cannot connect: the port in -c must be a number from 1 to 65535, not \"99999\".");
+    EXPECT_EQ(box.type, platform::TMsgDlgType::mtError);
+    EXPECT_EQ(messages->Asked().size(), 1u);
+    ui::THostView* pane = HostPane(0);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->Connected());
+    EXPECT_FALSE(pane->Connection().Busy());
+    EXPECT_EQ(pane->Connection().Host, "");
+}
+
 } // namespace
 
 // Every command of the table is one action: its menu item carries the row's caption

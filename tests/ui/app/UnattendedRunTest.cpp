@@ -412,6 +412,40 @@ TEST_F(UnattendedRuns, NoBoxWaitsAndEachQuestionIsAnsweredWithoutLoss)
          {"ostrand: no host named with -c, and nobody is there to choose one in the site manager .*"},
          {}},
         {"no host and nothing to do, with the site manager off", Words({"-x"}), {}, {}, {}, 0, {}, {}},
+        // A port that cannot be used is refused, never taken for 21 (nor a URL read as a host).
+        {"a port out of range",
+         Words({"-c", "127.0.0.1:99999", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: the port in -c must be a number from 1 to 65535, not \"99999\"; nothing was done"},
+         nothing},
+        {"a port that is no number",
+         Words({"-c", "127.0.0.1:abc", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "*.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: the port in -c must be a number from 1 to 65535, not \"abc\"; nothing was done"},
+         nothing},
+        {"a port 0 after an IPv6 address",
+         Words({"-c", "[::1]:0", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: the port in -c must be a number from 1 to 65535, not \"0\"; nothing was done"},
+         nothing},
+        {"a URL",
+         Words({"-c", "ftp://{host}/", "-u", "{user}", "-p", "{password}", "-l", "{local}", "-x", "-r", "a.bin"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: -c takes a host and an optional port \\(HOST\\[:PORT\\]\\), not the address "
+          "\"ftp://127\\.0\\.0\\.1:\\d+/\"; nothing was done"},
+         nothing},
     };
     CheckAll(cases, RunAll(cases));
 }
@@ -986,7 +1020,8 @@ TEST_F(UnattendedRuns, DataThatCannotBeTrustedFailsWithItsTrueReason)
          {},
          2,
          {"ostrand: \"short\\.bin\" failed: The transfer ended at 60 of 100 bytes; a part of it is left in "
-          ".*/short\\.bin \\(60 bytes\\)", "ostrand: 1 failed, 0 done"},
+          ".*/short\\.bin \\(60 bytes\\)",
+          "ostrand: 1 failed, 0 done"},
          {}},
     };
     // The local disk is full: the system's words, not the server's answer to the closed data connection.
@@ -1004,7 +1039,8 @@ TEST_F(UnattendedRuns, DataThatCannotBeTrustedFailsWithItsTrueReason)
 }
 
 // A listed name holding a CR or NUL would be fetched as another file, the one its
-// name is cut to: it is left out, and the other files arrive.
+// name is cut to: it is left out, the other files arrive, and the run says which it
+// left out and fails.
 TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
 {
     auto scripted = testsupport::ScriptedFtpServer::start(ScriptedLogIn(R"J(
@@ -1014,8 +1050,6 @@ TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
         {"match": "RETR (/pub/)?ok.txt", "reply": ["150 Sending."], "data": {"send": "ok\n"}, "final": ["226 Done."]},
         {"match": "RETR (/pub/)?cr", "reply": ["150 Sending."], "data": {"send": "other\n"}, "final": ["226 Done."]},
         {"match": "RETR (/pub/)?nul", "reply": ["150 Sending."], "data": {"send": "other\n"}, "final": ["226 Done."]})J"));
-    // What the run's report says of a name left out is the report's own matter; here:
-    // what is fetched, and what is not.
     const RunCase run{
         "a wildcard over names cut by CR and NUL",
         Words({"-c", "{scripted}", "-u", "someone", "-p", "secret", "-l", "{local}", "-x", "-h", "/pub", "-r", "*"}),
@@ -1028,6 +1062,12 @@ TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
     std::unique_ptr<QProcess> p = StartCase(0, run, QStringLiteral("127.0.0.1:%1").arg(scripted->port()));
     const Outcome o = EndCase(*p);
     ASSERT_GE(o.Status, 0) << o.Errors;
+    EXPECT_EQ(o.Status, 2) << o.Errors;
+    const std::string why = "its name holds a line break or NUL character, which no command to the server can carry";
+    EXPECT_EQ(o.Lines,
+              (std::vector<std::string>{"ostrand: \"/pub/cr name\" failed: " + why,
+                                        "ostrand: \"/pub/nul?name\" failed: " + why, "ostrand: 2 failed, 1 done"}))
+        << o.Errors;
     const fs::path local = CaseFolder(0) / "local";
     EXPECT_EQ(Bytes(local / "ok.txt"), "ok\n") << o.Errors;
     EXPECT_FALSE(fs::exists(local / "cr")) << o.Errors;
@@ -1036,6 +1076,40 @@ TEST_F(UnattendedRuns, ANameAListingCannotCarryIsLeftOut)
         if (line.rfind("RETR", 0) == 0) {
             EXPECT_NE(line.find("ok.txt"), std::string::npos) << "fetched as another file: " << line;
         }
+}
+
+// The same against a real server, whose files may hold a CR in their names: one
+// the pattern matches in the host folder and one in a folder the download walks
+// are each a failure with their reason; one the pattern does not match is none.
+TEST_F(UnattendedRuns, ANameNoCommandCanCarryFailsTheRunAlsoInAWalkedFolder)
+{
+    const fs::path root = server->root() / "odd";
+    Write(root / "ok.bin", "ok\n");
+    Write(root / "cr\rname.bin", "cut\n");
+    Write(root / "cr\rname.txt", "not matched\n");
+    Write(root / "sub" / "two.bin", "two\n");
+    Write(root / "sub" / "deep\rname", "cut\n");
+    const std::string why = "its name holds a line break or NUL character, which no command to the server can carry";
+    const std::vector<RunCase> cases = {
+        {"a pattern over names with a CR, and a folder it walks",
+         Login + Words({"-h", "/odd", "-r", "*.bin;sub"}),
+         {},
+         {},
+         {},
+         2,
+         {"ostrand: \"/odd/cr name\\.bin\" failed: " + why, "ostrand: \"/odd/sub/deep name\" failed: " + why,
+          "ostrand: 2 failed, 2 done"},
+         [](const fs::path& Local) {
+             EXPECT_EQ(Bytes(Local / "ok.bin"), "ok\n");
+             EXPECT_EQ(Bytes(Local / "sub" / "two.bin"), "two\n");
+             std::vector<std::string> names;
+             for (const auto& e : fs::recursive_directory_iterator(Local))
+                 names.push_back(e.path().lexically_relative(Local).string());
+             std::sort(names.begin(), names.end());
+             EXPECT_EQ(names, (std::vector<std::string>{"ok.bin", "sub", "sub/two.bin"}));
+         }},
+    };
+    CheckAll(cases, RunAll(cases));
 }
 
 // Files sent with "-s" meet the question a file of the same name on the server

@@ -12,6 +12,7 @@
 
 #include "controls/gif/GIFImage.h"
 #include "controls/widgets/HelpSystem.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 #include "ui/services/UrlOpener.h"
 
 namespace {
@@ -215,6 +216,13 @@ TEST(AboutBox, EnterAndEscapeCloseOtherKeysDoNothing)
             EXPECT_EQ(clicked.count(), c.closes ? 1 : 0) << c.key; // closing is OK's click
             EXPECT_EQ(box->isVisible(), !c.closes) << c.key;
         }
+}
+
+TEST(AboutBox, EveryControlHasItsOwnAccessibleName)
+{
+    AboutFolder folder({1}, {"https://example.org/one"});
+    auto box = showBox(folder.Path(), 0);
+    EXPECT_EQ(UnclearAccessibleNames(*box).join(u'\n').toStdString(), "");
 }
 
 TEST(AboutBox, Screenshot)

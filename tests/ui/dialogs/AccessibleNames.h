@@ -2,6 +2,7 @@
 // What a screen reader calls the controls of a dialog or of one of its pages: the
 // controls a user can reach whose accessible names are empty or the same as
 // another's on the same page (a page of a tab or stack widget, else the whole).
+// Controls inside a hidden part (a pane another tab shows instead) are not reached.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -33,6 +34,14 @@ inline QStringList UnclearAccessibleNames(QWidget& dialog)
                 return p;
         return &dialog;
     };
+    // Hidden itself, or inside a part that is hidden for a reason other than being a
+    // page of a stack that shows another (such a page counts as its own page).
+    const auto hidden = [&dialog](QWidget* w) {
+        for (QWidget* p = w; p && p != &dialog; p = p->parentWidget())
+            if (p->isHidden() && (p == w || !qobject_cast<QStackedWidget*>(p->parentWidget())))
+                return true;
+        return false;
+    };
     QMap<QWidget*, QMap<QString, int>> counts;
     QStringList unclear;
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
@@ -42,7 +51,7 @@ inline QStringList UnclearAccessibleNames(QWidget& dialog)
                              || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())
                                  && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())); // not the field of either
         // A pop-up's list (a combo box's) is a window of its own.
-        if (!control || w->window() != window || w->isHidden() || w->focusPolicy() == Qt::NoFocus)
+        if (!control || w->window() != window || hidden(w) || w->focusPolicy() == Qt::NoFocus)
             continue;
         const QString name = AccessibleNameOf(w);
         QWidget* page = pageOf(w);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/dialogs/AccessibleNames.h"
+
 namespace {
 
 TEST(CommandLineOptions, ShowsTheUsageAndEndsOnOkEnterOrEscape)
@@ -29,6 +31,14 @@ TEST(CommandLineOptions, ShowsTheUsageAndEndsOnOkEnterOrEscape)
         EXPECT_EQ(finished.count(), 1) << "key " << key;
         EXPECT_FALSE(window.isVisible());
     }
+}
+
+TEST(CommandLineOptions, EveryControlHasItsOwnAccessibleName)
+{
+    ui::TfrmCommandLineOptions window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(UnclearAccessibleNames(window).join(u'\n').toStdString(), "");
 }
 
 TEST(CommandLineOptions, Screenshot)

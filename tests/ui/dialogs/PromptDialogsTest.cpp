@@ -5,10 +5,16 @@
 #include "ui/dialogs/RemotePropertiesDialog.h"
 #include "ui/dialogs/RestartPrompt.h"
 
+#include "platform/dialogs/InputQuery.h"
+#include "platform/dialogs/MessageDialogs.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 #include "tests/ui/views/Screenshots.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -216,6 +222,72 @@ TEST(PromptTexts, NamesThatLookLikeMarkupStayText)
     properties.Items = {{name, "Text <i>file</i>", QIcon(), Mode(0644), 1, 45000}};
     properties.Location = "/pub/<b>x</b>/";
     check(properties, "properties");
+}
+
+// Every prompt, the properties dialog, the one-line question and the program's own
+// message box, as they open: each control a screen reader reaches has a name of its
+// own there.
+TEST(PromptDialogs, EveryControlHasItsOwnAccessibleName)
+{
+    const auto check = [](QDialog& d, const char* what) {
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d)) << what;
+        EXPECT_EQ(UnclearAccessibleNames(d).join(u'\n').toStdString(), "") << what;
+        d.hide();
+    };
+    TfrmOverwrite overwrite;
+    overwrite.FileName = "a.txt";
+    overwrite.ExistingSize = 50;
+    overwrite.NewSize = 100;
+    overwrite.CanRecover = true;
+    check(overwrite, "overwrite");
+    TfrmRestart restart;
+    restart.FileName = "big.iso";
+    check(restart, "restart");
+    TfrmConfirm confirm;
+    confirm.Count = 1;
+    confirm.FileName = "docs";
+    check(confirm, "delete");
+    for (const bool canChange : {true, false}) {
+        TfrmProperties properties;
+        properties.Items = {{"a.txt", "Text", QIcon(), Mode(0644), 1025, 45000}};
+        properties.Location = "/pub/";
+        properties.CanChange = canChange;
+        check(properties, canChange ? "properties" : "properties, read-only");
+        EXPECT_EQ(AccessibleNameOf(properties.findChild<QCheckBox*>("cbGroupWrite")), "Group Write");
+    }
+
+    // The one-line question, answered once it has been looked at.
+    bool asked = false;
+    platform::SetMessageAnswerer([&](const platform::MessageRequest& r) {
+        asked = true;
+        check(*r.dialog, "input query");
+        SaveScreenshot(*r.dialog, QStringLiteral("input_query"));
+        return int(platform::mrCancel);
+    });
+    QString value = QStringLiteral("new folder");
+    EXPECT_FALSE(platform::InputQuery(nullptr, QStringLiteral("Create New Folder"),
+                                      QStringLiteral("New folder to create"), value));
+    platform::SetMessageAnswerer({});
+    EXPECT_TRUE(asked);
+
+    // A box of the program's own with every button it can have.
+    QStringList unclear;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 30000));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        seen = true;
+        unclear = UnclearAccessibleNames(*box);
+        box->reject();
+    });
+    platform::MessageDlg("Replace a.txt?", platform::TMsgDlgType::mtConfirmation,
+                         platform::mbYes | platform::mbNo | platform::mbOK | platform::mbCancel | platform::mbAbort
+                             | platform::mbRetry | platform::mbIgnore | platform::mbAll | platform::mbNoToAll
+                             | platform::mbYesToAll);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(unclear.join(u'\n').toStdString(), "");
 }
 
 } // namespace

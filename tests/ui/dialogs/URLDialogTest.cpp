@@ -204,6 +204,54 @@ TEST_F(URLDialog, HttpsURLIsRefusedWithItsReason)
     EXPECT_EQ(host.navigated, QStringList{"HTTPS://www.example.org/a.zip"});
 }
 
+// An address typed a key at a time parses on the way ("...:9999" before "...:99999"):
+// one that ends refused leaves the fields as they were before it was typed, not
+// filled with a host and port that were never meant; a taken one fills them.
+TEST_F(URLDialog, ARefusedAddressLeavesTheFieldsAsTheyWere)
+{
+    TfrmURL dlg(options, host);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const auto fields = [&dlg] {
+        return QStringList{dlg.editUserName->text(), dlg.editHost->text(), dlg.editPort->text(), dlg.editFolder->text(),
+                           dlg.editFileName->text()};
+    };
+    const auto typeURL = [&dlg](const char* url) {
+        dlg.cmboURL->lineEdit()->setFocus();
+        dlg.cmboURL->lineEdit()->selectAll();
+        QTest::keyClicks(dlg.cmboURL->lineEdit(), url);
+    };
+    typeURL("ftp://bob:pw@example.org:99999/pub/a.zip");
+    EXPECT_FALSE(dlg.btnOK->isEnabled());
+    EXPECT_TRUE(dlg.lblProblem->text().contains(QLatin1String("not \"99999\"")))
+        << dlg.lblProblem->text().toStdString();
+    EXPECT_EQ(fields(), (QStringList{"", "", "21", "", ""}));
+    EXPECT_TRUE(dlg.ChkFTP->isChecked());
+    EXPECT_FALSE(dlg.cmboURL->currentText().contains(QLatin1String("pw"))); // the typed password stays masked
+    SaveShot(dlg, "connect-url-refused-fields");
+
+    // The user's own fields stay through a refused address, whatever it held on the way.
+    QTest::keyClicks(dlg.editHost, "mine.example");
+    dlg.editPort->selectAll();
+    QTest::keyClicks(dlg.editPort, "2121");
+    QTest::keyClicks(dlg.editUserName, "me");
+    ASSERT_TRUE(dlg.btnOK->isEnabled());
+    const QStringList mine = fields();
+    typeURL("http://other.example:7070x/");
+    EXPECT_FALSE(dlg.btnOK->isEnabled());
+    EXPECT_EQ(fields(), mine);
+    EXPECT_TRUE(dlg.ChkFTP->isChecked());
+    EXPECT_EQ(dlg.editPassword->echoMode(), QLineEdit::Password);
+
+    // Mended, the address is taken and fills them.
+    QTest::keyClick(dlg.cmboURL->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(dlg.cmboURL->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(dlg.cmboURL->lineEdit(), "/");
+    EXPECT_TRUE(dlg.btnOK->isEnabled()) << dlg.lblProblem->text().toStdString();
+    EXPECT_EQ(fields(), (QStringList{"", "other.example", "7070", "/", ""}));
+    EXPECT_TRUE(dlg.ChkHTTP->isChecked());
+}
+
 // Each field is named for what it holds: the host and the port share a row, not a name.
 TEST_F(URLDialog, EveryControlHasItsOwnAccessibleName)
 {

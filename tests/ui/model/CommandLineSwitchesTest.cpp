@@ -63,6 +63,7 @@ struct SecondPassCase {
     std::string host;
     int port;
     std::string user, password, hostFolder;
+    std::string problem = {}; // a part of HostProblem; empty: none
 };
 
 class SecondPassTable : public ::testing::TestWithParam<SecondPassCase> {};
@@ -76,6 +77,10 @@ TEST_P(SecondPassTable, ReadsHostLogInAndFolders)
     EXPECT_EQ(p.UserName, c.user);
     EXPECT_EQ(p.Password, c.password);
     EXPECT_EQ(p.HostFolder, c.hostFolder);
+    if (c.problem.empty())
+        EXPECT_EQ(p.HostProblem, "");
+    else
+        EXPECT_NE(p.HostProblem.find(c.problem), std::string::npos) << p.HostProblem;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,8 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SecondPassCase{"HostPortUser", {"/c", "myhost:2121", "/u", "bob"}, "myhost", 2121, "bob", "", ""},
         SecondPassCase{"UpperCaseCIsNoSwitch", {"/C", "myhost"}, "", 21, "anonymous", "", ""},
-        SecondPassCase{"JoinedValueBadPort", {"/cmyhost:x"}, "myhost", 21, "anonymous", "", ""},
-        SecondPassCase{"PortOutOfRange", {"-c", "h:70000"}, "h", 21, "anonymous", "", ""},
+        SecondPassCase{"JoinedValueBadPort", {"/cmyhost:x"}, "myhost", 21, "anonymous", "", "", "not \"x\""},
+        SecondPassCase{"PortOutOfRange", {"-c", "h:70000"}, "h", 21, "anonymous", "", "", "not \"70000\""},
+        SecondPassCase{"PortZero", {"-c", "h:0"}, "h", 21, "anonymous", "", "", "from 1 to 65535"},
+        SecondPassCase{"NegativePort", {"-c", "h:-21"}, "h", 21, "anonymous", "", "", "not \"-21\""},
+        SecondPassCase{"EmptyPortKeeps21", {"-c", "h:"}, "h", 21, "anonymous", "", ""},
+        SecondPassCase{"HighestPort", {"-c", "h:65535"}, "h", 65535, "anonymous", "", ""},
+        SecondPassCase{"BracketedV6Port", {"-c", "[::1]:2121"}, "::1", 2121, "anonymous", "", ""},
+        SecondPassCase{"BareV6", {"-c", "fe80::1"}, "fe80::1", 21, "anonymous", "", ""},
+        SecondPassCase{"BracketedV6BadPort", {"-c", "[::1]:x"}, "::1", 21, "anonymous", "", "", "not \"x\""},
+        SecondPassCase{"TextAfterV6", {"-c", "[::1]2121"}, "::1", 21, "anonymous", "", "", "after a \":\""},
+        SecondPassCase{"URL", {"-c", "ftp://h:99999/"}, "ftp://h:99999/", 21, "anonymous", "", "", "HOST[:PORT]"},
+        SecondPassCase{"LastValueCounts", {"-c", "h:x", "-c", "g:2121"}, "g", 2121, "anonymous", "", ""},
         SecondPassCase{"HostFolderIsNotAPasswordSwitch", {"/h", "/pub/files"}, "", 21, "anonymous", "", "/pub/files"},
         SecondPassCase{"DashesAndTrimming", {" -c ", " h ", "-p", " -secret "}, "h", 21, "anonymous", "-secret", ""},
         SecondPassCase{"EmptyHostValue", {"/c"}, "", 21, "anonymous", "", ""}),

@@ -123,6 +123,7 @@ public:
     {
         Calls.push_back("left out " + Name);
     }
+    std::vector<std::string> ShownListingLeftOutNames() const override { return {}; }
     unsigned FailureCount() const override { return 0; }
     void ReportJobState(int) override {}
     void Pump() override {}

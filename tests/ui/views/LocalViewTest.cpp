@@ -6,6 +6,7 @@
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
 #include "platform/dialogs/MessageDialogs.h"
+#include "tests/ui/dialogs/AccessibleNames.h"
 #include "ui/model/PaneStatusText.h"
 #include "ui/transfer/FileTimes.h"
 #include "ui/views/LocalFileOps.h"
@@ -728,16 +729,25 @@ TEST_F(LocalViewTest, ItemMenuOpensPastesAndShowsProperties)
     EXPECT_EQ(opened, (std::vector<std::string>{(Root + "/a.txt").toStdString()}));
     {
         QString dialogName, sizeText;
+        QStringList unclear;
         platform::MessageAnswerer previous = platform::SetMessageAnswerer([&](const platform::MessageRequest& r) {
             dialogName = r.dialog ? r.dialog->objectName() : QString();
             if (auto* size = r.dialog ? r.dialog->findChild<QLabel*>("lblSize") : nullptr)
                 sizeText = size->text();
+            if (r.dialog) {
+                // As it opens: every control a screen reader reaches has its own name.
+                r.dialog->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(r.dialog));
+                unclear = UnclearAccessibleNames(*r.dialog);
+                r.dialog->hide();
+            }
             return int(platform::mrCancel);
         });
         action("miProperties")->trigger();
         platform::SetMessageAnswerer(previous);
         EXPECT_EQ(dialogName, "LocalProperties");
         EXPECT_EQ(sizeText, "3 Bytes");
+        EXPECT_EQ(unclear.join(u'\n').toStdString(), "");
     }
     EXPECT_EQ(asked, QStringList{Root + "/a.txt"});
     action("miCopy")->trigger();
