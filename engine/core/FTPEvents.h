@@ -20,8 +20,9 @@ namespace engine {
 
 class TFTPComponent;
 
-// A parsed folder listing: entry names with their TRemoteEntry objects.
-using TRemoteListing = platform::TStringListOf<TRemoteEntry>;
+// A parsed folder listing: entry names with their TRemoteEntry objects. Its items
+// live in blocks, so a listing of millions is built in place as it is parsed.
+using TRemoteListing = platform::TStringListOf<TRemoteEntry, platform::TItemBlocks>;
 
 // The code of the Error event of a listing stopped at a limit: Winsock's "no buffer
 // space available".
