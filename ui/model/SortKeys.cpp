@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <system_error>
 #include <thread>
 
 namespace ui {
@@ -151,10 +152,18 @@ int TSortKeys::AddNames(int Count, const TNameOf& Name, int BytesPerKey)
         for (int i = from; i < to; ++i)
             AppendNameKey(collator, Name(i, scratch), part);
     };
+    // A part whose thread cannot be started is made here, after this thread's own.
     std::vector<std::thread> workers;
-    for (int p = 1; p < parts; ++p)
-        workers.emplace_back(run, p);
-    run(0);
+    std::vector<int> here{0};
+    for (int p = 1; p < parts; ++p) {
+        try {
+            workers.emplace_back(run, p);
+        } catch (const std::system_error&) {
+            here.push_back(p);
+        }
+    }
+    for (int p : here)
+        run(p);
     for (std::thread& w : workers)
         w.join();
     // The keys added one by one so far stay in the part they are in; these follow it.
