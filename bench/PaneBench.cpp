@@ -5,6 +5,18 @@
 //
 // The last line is: entries=N shown_ms=X sort_ms=Y peak_rss_mb=Z
 // (sort_ms is the slowest of the four column sorts; each is printed before it).
+//
+//   pane_bench --server HOST PORT EVENTS FOLDER
+//
+// The whole road instead: a host pane with its own connection logs in to a
+// bench/listing_server.py started with --empty-root and --events EVENTS, settles in
+// the empty "/", then opens FOLDER. It prints the time from the server's last byte
+// of that listing ("listing-sent" in EVENTS) to its rows painted in the view, and
+// the peak memory beyond what the process held before the listing, per entry:
+//   entries=N after_last_byte_s=X peak_kib=P before_kib=B bytes_per_entry=E
+#include "bench/PaneBenchSupport.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/FTPComponent.h"
 #include "engine/parsers/ListingParsers.h"
 #include "tests/support/IdleHostConnection.h"
 #include "ui/model/IconTheme.h"
@@ -19,6 +31,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -55,6 +69,83 @@ double Ms(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The resident set now, in KiB (VmRSS of /proc/self/status).
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    return 0;
+}
+
+// The last time What was noted in the server's events file (seconds since 1970), or 0.
+double LastEvent(const char* Events, const std::string& What)
+{
+    std::ifstream in(Events);
+    std::string what;
+    double at = 0, last = 0;
+    while (in >> what >> at)
+        if (what == What)
+            last = at;
+    return last;
+}
+
+double SecondsSince1970()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int ServerRun(const char* Host, int Port, const char* Events, std::string Folder)
+{
+    engine::SocketTimeOut = 60000;
+    engine::ListingEntryLimit = int64_t(1) << 40; // the memory per entry is measured, not a limit
+    if (Folder.empty() || Folder.back() != '/')
+        Folder += '/';
+    ui::TOptions options;
+    QWidget page;
+    page.resize(900, 700);
+    new QVBoxLayout(&page);
+    auto* pane = new ui::THostView(&page);
+    pane->SetOptions(&options);
+    pane->Connection().Component()->Passive = true;
+    page.show();
+    auto shows = [&](const std::string& path) {
+        return [&, path] {
+            return !pane->Busy() && pane->GetFolder() == path && pane->FolderCache().HasListing(path)
+                   && !pane->BuildingList;
+        };
+    };
+    pane->Connect(Host, Port, "bench", "bench", "", "/", "");
+    if (!bench::RunUntil(shows("/"), 60) || !pane->Connected()) {
+        std::fprintf(stderr, "cannot connect to %s:%d and list /\n", Host, Port);
+        return 1;
+    }
+    const long before = ResidentKiB();
+    pane->ChangeFolder(Folder);
+    if (!bench::RunUntil(shows(Folder), 3600)) {
+        std::fprintf(stderr, "%s was not shown\n", Folder.c_str());
+        return 1;
+    }
+    pane->ListView()->viewport()->repaint(); // the first screen of rows is painted
+    const double shown = SecondsSince1970();
+    const double sent = LastEvent(Events, "listing-sent");
+    const long peak = static_cast<long>(PeakMb() * 1024);
+    const int rows = pane->RowCount();
+    if (sent <= 0 || rows <= 0) {
+        std::fprintf(stderr, "no listing was sent or shown\n");
+        return 1;
+    }
+    std::printf("entries=%d after_last_byte_s=%.3f peak_kib=%ld before_kib=%ld bytes_per_entry=%.1f\n", rows,
+                shown - sent, peak, before, (peak - before) * 1024.0 / rows);
+    pane->Disconnect();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,6 +153,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 6 && std::strcmp(argv[1], "--server") == 0) {
+        ui::EnsureIconTheme();
+        return ServerRun(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+    }
     ui::EnsureIconTheme();
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
 

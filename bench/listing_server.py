@@ -1,12 +1,15 @@
 """A small FTP server for listing_bench.sh: every LIST sends one file's bytes.
 
-    python3 listing_server.py --listing FILE --port-file PATH [--events PATH]
+    python3 listing_server.py --listing FILE --port-file PATH [--events PATH] [--empty-root]
 
 Listens on 127.0.0.1 with a free port (written to --port-file), takes any user and
 password, and answers the few commands a log-in and a passive listing need. The
 listing file is sent as it is (sendfile), so a listing of millions of entries costs
-the server nothing but the copy. With --events, each reply and the control
-connection's end are appended there as "<what> <seconds since 1970>".
+the server nothing but the copy. With --events, each reply, the moment the listing's
+last byte was handed to the data connection ("listing-sent") and the control
+connection's end are appended there as "<what> <seconds since 1970>". With
+--empty-root, the folder "/" lists empty and every other folder lists the file, so
+a client can log in and settle before the large listing is asked for.
 """
 import argparse
 import os
@@ -23,9 +26,10 @@ def note(what):
             out.write("%s %.6f\n" % (what, time.time()))
 
 
-def serve(conn, listing):
+def serve(conn, listing, empty_root):
     f = conn.makefile("rb")
     data_listener = None
+    folder = "/"
 
     def reply(text):
         conn.sendall((text + "\r\n").encode())
@@ -42,8 +46,12 @@ def serve(conn, listing):
         elif verb == "SYST":
             reply("215 UNIX Type: L8")
         elif verb == "PWD":
-            reply('257 "/" is the current folder.')
-        elif verb in ("TYPE", "CWD", "NOOP", "MODE", "STRU"):
+            reply('257 "%s" is the current folder.' % folder)
+        elif verb == "CWD":
+            target = line.split(" ", 1)[1] if " " in line else "/"
+            folder = os.path.normpath(os.path.join(folder, target)).replace("//", "/")
+            reply("250 OK.")
+        elif verb in ("TYPE", "NOOP", "MODE", "STRU"):
             reply("200 OK.")
         elif verb == "PASV":
             data_listener = socket.socket()
@@ -56,7 +64,7 @@ def serve(conn, listing):
             data, _ = data_listener.accept()
             data_listener.close()
             data_listener = None
-            with open(listing, "rb") as src:
+            with open(os.devnull if empty_root and folder == "/" else listing, "rb") as src:
                 size = os.fstat(src.fileno()).st_size
                 sent = 0
                 try:
@@ -67,6 +75,7 @@ def serve(conn, listing):
                         sent += n
                 except OSError:
                     pass
+            note("listing-sent")
             data.close()
             reply("226 Transfer complete." if sent == size else "426 Connection closed; transfer aborted.")
         elif verb == "QUIT":
@@ -84,6 +93,7 @@ def main():
     parser.add_argument("--listing", required=True)
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--events", default=None)
+    parser.add_argument("--empty-root", action="store_true")
     args = parser.parse_args()
     global events_file
     events_file = args.events
@@ -96,7 +106,7 @@ def main():
     os.rename(args.port_file + ".tmp", args.port_file)
     while True:
         conn, _ = listener.accept()
-        threading.Thread(target=serve, args=(conn, args.listing), daemon=True).start()
+        threading.Thread(target=serve, args=(conn, args.listing, args.empty_root), daemon=True).start()
 
 
 if __name__ == "__main__":

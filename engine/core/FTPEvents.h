@@ -21,10 +21,11 @@ namespace engine {
 
 class TFTPComponent;
 
-// A parsed folder listing: entry names with their TRemoteEntry objects, and the
-// names it gave that no command could carry (they hold a line break or NUL), which
-// are no entries: whoever acts on the listing's names can tell of them.
-struct TRemoteListing : platform::TStringListOf<TRemoteEntry> {
+// A parsed folder listing: entry names with their TRemoteEntry objects (in blocks,
+// so a listing of millions is built in place as it is parsed), and the names it gave
+// that no command could carry (they hold a line break or NUL), which are no entries:
+// whoever acts on the listing's names can tell of them.
+struct TRemoteListing : platform::TStringListOf<TRemoteEntry, platform::TItemBlocks> {
     std::vector<std::string> LeftOutNames;
 };
 

@@ -33,8 +33,8 @@ std::string EncodeURLPath(const std::string& path);
 // "?" one character; "[" and "]" stand for themselves.
 bool MatchesMaskList(const std::string& Name, const std::vector<std::string>* Masks);
 bool MatchesMaskList(const std::string& Name, const std::vector<std::string>& Masks);
-template <class TObject>
-bool MatchesMaskList(const std::string& Name, const platform::TStringListOf<TObject>* Masks)
+template <class TObject, template <class> class TStorage>
+bool MatchesMaskList(const std::string& Name, const platform::TStringListOf<TObject, TStorage>* Masks)
 {
     std::vector<std::string> masks;
     if (Masks)

@@ -4,6 +4,7 @@
 // type that is only declared can still be moved about and destroyed.
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,9 +14,18 @@ namespace platform {
 
 struct NoObject {};
 
-template <class TObject = NoObject>
+// Where a list keeps its items: one array (the default), or a deque for a list that
+// grows to millions while it is filled, where adding never moves what is there.
+template <class TItem>
+using TItemArray = std::vector<TItem>;
+template <class TItem>
+using TItemBlocks = std::deque<TItem>;
+
+template <class TObject = NoObject, template <class> class TStorage = TItemArray>
 class TStringListOf {
 public:
+    using TItem = std::pair<std::string, std::shared_ptr<TObject>>;
+
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
 
@@ -30,8 +40,12 @@ public:
     }
     void Delete(int index) { items_.erase(items_.begin() + index); }
     void Clear() { items_.clear(); }
-    // Room for count items, so adding that many allocates no more.
-    void Reserve(int count) { items_.reserve(static_cast<size_t>(count)); }
+    // Room for count items, so adding that many allocates no more (blocks need none).
+    void Reserve(int count)
+    {
+        if constexpr (requires { items_.reserve(size_t()); })
+            items_.reserve(static_cast<size_t>(count));
+    }
 
     const std::string& Strings(int index) const { return items_.at(index).first; }
     void SetString(int index, std::string text) { items_.at(index).first = std::move(text); }
@@ -84,7 +98,7 @@ public:
     auto end() const { return items_.end(); }
 
 private:
-    std::vector<std::pair<std::string, std::shared_ptr<TObject>>> items_;
+    TStorage<TItem> items_;
 };
 
 using TStringList = TStringListOf<NoObject>;

@@ -191,70 +191,84 @@ void TRemoteListModel::Sort(int Column)
         return;
     const int n = Count();
     const int c = std::abs(Column);
-    auto isFolder = [this](int r) {
+    // Each row becomes one sort item; its key is made once, before the sort.
+    TSortItems items(n);
+    for (int r = 0; r < n; ++r) {
         const TRemoteEntry* e = Entry(r);
-        return e && (e->Attr & engine::RemoteAttrFolder);
-    };
-    // Keys are made only for the rows that compare by them: all rows for the name
-    // column, the folders for size and type.
-    TSortKeys names;
-    std::vector<int> nameOf(n, -1);
-    if (c <= 3) {
-        if (c == 1) {
-            // One buffer of about the right size: the first keys tell the mean length.
-            TSortKeys sample;
-            const int probe = std::min(n, 64);
-            for (int r = 0; r < probe; ++r)
-                sample.Add(QString::fromStdString(Caption(r)));
-            const int mean = probe ? static_cast<int>(sample.Key(probe - 1).data() + sample.Key(probe - 1).size()
-                                                      - sample.Key(0).data())
-                                         / probe
-                                   : 0;
-            names.Reserve(n, mean + mean / 8 + 2);
-        }
-        for (int r = 0; r < n; ++r)
-            if (c == 1 || isFolder(r))
-                nameOf[r] = names.Add(QString::fromStdString(Caption(r)));
+        items[r].Row = static_cast<uint32_t>(r);
+        items[r].Folder = e && (e->Attr & engine::RemoteAttrFolder);
     }
-    TSortKeys types; // one key per distinct type text
+    // Collation keys are made only for the rows that compare by name: all rows for
+    // the name column, the folders for size and type.
+    TSortKeys names;
+    if (c <= 3) {
+        // The rows that get a key: all of them for the name column, else the folders.
+        std::vector<int> folders;
+        if (c != 1)
+            for (int r = 0; r < n; ++r)
+                if (items[r].Folder)
+                    folders.push_back(r);
+        const int keyed = c == 1 ? n : static_cast<int>(folders.size());
+        auto rowOf = [&](int i) { return c == 1 ? i : folders[i]; };
+        // Buffers of about the right size: the first keys tell the mean length.
+        int mean = 0;
+        if (keyed > 1000) {
+            TSortKeys sample;
+            const int probe = 64;
+            for (int i = 0; i < probe; ++i)
+                sample.Add(QString::fromStdString(Caption(rowOf(i))));
+            mean = static_cast<int>(sample.Key(probe - 1).data() + sample.Key(probe - 1).size() - sample.Key(0).data())
+                   / probe;
+        }
+        // Read on several threads at once: nothing here changes the listing.
+        const int first = names.AddNames(
+            keyed,
+            [&](int i, std::string& scratch) -> std::string_view {
+                const int r = rowOf(i);
+                const TRemoteEntry* e = Entry(r);
+                if (!e || !(e->Attr & engine::RemoteAttrLink))
+                    return ListingName(r);
+                scratch = LinkName(ListingName(r));
+                return scratch;
+            },
+            mean + mean / 8 + 2);
+        for (int i = 0; i < keyed; ++i)
+            items[rowOf(i)].Key = static_cast<uint32_t>(first + i);
+    }
+    // The files' number for the other columns: size, type (the rank of its text's
+    // key among the distinct type texts) or day; folders sort by day on the date.
+    std::vector<int> typeRank;
     std::vector<int> typeOf;
     if (c == 3) {
+        TSortKeys types; // one key per distinct type text
         QHash<QString, int> typeIndex;
         typeOf.resize(n);
         for (int r = 0; r < n; ++r) {
+            if (items[r].Folder)
+                continue;
             const QString t = TypeText(r);
             auto it = typeIndex.find(t);
             if (it == typeIndex.end())
                 it = typeIndex.insert(t, types.Add(t));
             typeOf[r] = *it;
         }
+        typeRank = SortKeyRanks(types);
     }
-    // The kind, and the size or whole day when the column needs them, read once per
-    // row (a compare then touches no entry).
-    std::vector<uint8_t> folders(n);
-    std::vector<int64_t> sizes(c == 2 ? n : 0), days(c >= 4 ? n : 0);
     for (int r = 0; r < n; ++r) {
         const TRemoteEntry* e = Entry(r);
-        folders[r] = e && (e->Attr & engine::RemoteAttrFolder);
-        if (!sizes.empty())
-            sizes[r] = e ? e->Size : 0;
-        if (!days.empty())
-            days[r] = e ? DayKey(e->Date) : 0;
+        if (c >= 4 && (c == 4 || items[r].Folder))
+            items[r].Head[0] = SortNumberHead(e ? DayKey(e->Date) : 0);
+        else if (c == 2 && !items[r].Folder)
+            items[r].Head[0] = SortNumberHead(e ? e->Size : 0);
+        else if (c == 3 && !items[r].Folder)
+            items[r].Head[0] = SortNumberHead(typeRank[typeOf[r]]);
     }
-    auto row = [&](int r) {
-        TSortRow k;
-        k.Folder = folders[r];
-        k.Size = sizes.empty() ? 0 : sizes[r];
-        k.Day = days.empty() ? 0 : days[r];
-        if (nameOf[r] >= 0)
-            k.Name = names.Key(nameOf[r]);
-        if (!typeOf.empty())
-            k.Type = types.Key(typeOf[r]);
-        return k;
-    };
+    typeOf = {};
+    SortRemoteItems(items, names, Column);
     std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return RemoteRowLess(row(a), row(b), Column); });
+    for (int i = 0; i < n; ++i)
+        order[i] = static_cast<int>(items[i].Row);
+    items = {};
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(n);

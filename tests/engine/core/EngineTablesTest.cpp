@@ -1,10 +1,12 @@
 // Pure parts of the engine as tables: reply lines, folder replies, server types,
-// firewall dialogues, mode digits, command names and the command queue.
+// firewall dialogues, mode digits, command names, the command queue and the
+// listing builder.
 #include "engine/core/CommandQueue.h"
 #include "engine/core/ExpectedReplies.h"
 #include "engine/core/FTPComponent.h"
 #include "engine/core/FTPTypes.h"
 #include "engine/core/FirewallDialogues.h"
+#include "engine/core/ListingBuilder.h"
 #include "engine/core/ReplyParsing.h"
 #include "engine/core/ReplyReader.h"
 #include "engine/core/ServerTypes.h"
@@ -495,4 +497,36 @@ TEST(AsciiTransferStream, SentLinesEndInCrLfOnce)
         EXPECT_EQ(sent, wire);
     }
     std::remove(path.c_str());
+}
+
+// Entries span several of the builder's blocks; the listing taken holds each in
+// order, keeps them after the builder is cleared and used again, and a builder
+// given nothing gives an empty listing.
+TEST(ListingBuilder, TakesEveryEntryInOrderAndStartsAfresh)
+{
+    TListingBuilder builder;
+    const int n = 10000;
+    for (int i = 0; i < n; ++i)
+        builder.Add("name with a long tail " + std::to_string(i),
+                    TRemoteEntry{static_cast<uint16_t>(i % 2), int64_t(i) * 3, 40000.0 + i});
+    EXPECT_EQ(builder.Count(), n);
+    std::unique_ptr<TRemoteListing> listing = builder.Take();
+    EXPECT_EQ(builder.Count(), 0);
+    builder.Add("next", TRemoteEntry{0, 1, 0});
+    builder.Clear();
+    ASSERT_EQ(listing->Count(), n);
+    for (int i = 0; i < n; i += 997) {
+        EXPECT_EQ(listing->Strings(i), "name with a long tail " + std::to_string(i));
+        ASSERT_NE(listing->Objects(i), nullptr);
+        EXPECT_EQ(listing->Objects(i)->Attr, i % 2);
+        EXPECT_EQ(listing->Objects(i)->Size, int64_t(i) * 3);
+        EXPECT_EQ(listing->Objects(i)->Date, 40000.0 + i);
+    }
+    EXPECT_EQ(listing->Strings(n - 1), "name with a long tail " + std::to_string(n - 1));
+
+    builder.Add("only", TRemoteEntry{1, 2, 3});
+    listing = builder.Take();
+    ASSERT_EQ(listing->Count(), 1);
+    EXPECT_EQ(listing->Strings(0), "only");
+    EXPECT_EQ(builder.Take()->Count(), 0);
 }

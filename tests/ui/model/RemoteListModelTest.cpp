@@ -8,6 +8,10 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -121,6 +125,98 @@ TEST(SortKeys, LocaleOrderWithoutCase)
     EXPECT_TRUE(less("file2", "File3"));
     EXPECT_TRUE(less("resume", "r\u00e9sum\u00e9")); // accents still count
     EXPECT_TRUE(less("a", "ab"));
+}
+
+// A folder of many rows sorted by every column in turn, each sort starting from
+// the order the one before left, gives what a stable sort by RemoteRowLess gives:
+// names that share long beginnings (equal well past the first bytes of their
+// keys), that differ only in case (equal keys keep their order), accents, names
+// too long for a short buffer, links, folders, equal sizes and days. The rows are
+// enough for the keys to be made on several threads.
+TEST(RemoteListModel, LargeSortsMatchAStableSortByTheRowOrder)
+{
+    SortFixture f;
+    std::mt19937 random(7);
+    const char* stems[] = {"a very long common beginning of a name shared by many ",
+                           "Report ",
+                           "report ",
+                           "r\u00e9sum\u00e9 ",
+                           "\u65e5\u672c ",
+                           "x"};
+    const char* tails[] = {".txt", ".TXT", ".tar.gz", "", ".doc"};
+    const int n = 50000;
+    for (int i = 0; i < n; ++i) {
+        std::string name = stems[random() % std::size(stems)] + std::to_string(random() % 3000) + tails[random() % 5];
+        if (i % 1000 == 0)
+            name += std::string(600, 'z'); // past the key buffer on the stack
+        uint16_t attr = 0;
+        switch (random() % 10) {
+        case 0:
+            attr = RemoteAttrFolder;
+            break;
+        case 1:
+            name += " -> target" + std::to_string(i % 3) + (i % 2 ? "/" : ".txt");
+            attr = RemoteAttrLink;
+            break;
+        }
+        engine::TRemoteEntry entry{attr, static_cast<int64_t>(random() % 50), 46000 + (random() % 40) / 4.0};
+        ResolveLinkKind(name, entry);
+        f.Add(name, entry.Attr, entry.Size, entry.Date);
+    }
+    std::vector<int> rows(n);
+    std::iota(rows.begin(), rows.end(), 0);
+    f.model.SetRows(f.listing, rows);
+
+    // The reference: every row's keys made one by one, compared as whole rows.
+    TSortKeys names, types;
+    std::vector<TSortRow> byIndex(n);
+    std::vector<int> nameKey(n), typeKey(n);
+    for (int r = 0; r < n; ++r) {
+        nameKey[r] = names.Add(QString::fromStdString(f.model.Caption(r)));
+        typeKey[r] = types.Add(f.model.TypeText(r));
+    }
+    for (int r = 0; r < n; ++r) {
+        const engine::TRemoteEntry* e = f.model.Entry(r);
+        byIndex[f.model.ListingIndex(r)] = TSortRow{bool(e->Attr & RemoteAttrFolder), e->Size, DayKey(e->Date),
+                                                    names.Key(nameKey[r]), types.Key(typeKey[r])};
+    }
+    std::vector<int> expected = rows; // listing indexes in the order shown
+    for (int column : {1, -1, 2, 4, -2, 3, -4, -3, 1, 4}) {
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return RemoteRowLess(byIndex[a], byIndex[b], column); });
+        f.model.Sort(column);
+        int first = -1;
+        for (int r = 0; r < n && first < 0; ++r)
+            if (f.model.ListingIndex(r) != expected[r])
+                first = r;
+        EXPECT_EQ(first, -1) << "column " << column << ", row " << first;
+    }
+}
+
+// Keys made on several threads are the keys made one by one, also around keys
+// added singly before and after them.
+TEST(SortKeys, NamesOnThreadsGiveTheSameKeys)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 90000; ++i)
+        texts.push_back((i % 7 ? "Name " : "n\u00e4me ") + std::to_string(i * 7919 % 100003));
+    TSortKeys one(QStringLiteral("en_US")), many(QStringLiteral("en_US"));
+    for (const std::string& t : texts)
+        one.Add(QString::fromStdString(t));
+    auto name = [&](int offset) {
+        return [&texts, offset](int i, std::string&) -> std::string_view { return texts[offset + i]; };
+    };
+    many.Add(QString::fromStdString(texts[0]));
+    many.Add(QString::fromStdString(texts[1]));
+    EXPECT_EQ(many.AddNames(50000, name(2)), 2);
+    many.Add(QString::fromStdString(texts[50002]));
+    EXPECT_EQ(many.AddNames(39997, name(50003), 30), 50003);
+    ASSERT_EQ(many.Count(), one.Count());
+    int differs = -1;
+    for (int i = 0; i < one.Count() && differs < 0; ++i)
+        if (one.Key(i) != many.Key(i))
+            differs = i;
+    EXPECT_EQ(differs, -1);
 }
 
 TEST(RemoteListModel, SelectionFollowsSort)
