@@ -94,6 +94,43 @@ TEST_P(RealServerLogin, LogsInSeesUnixAndQuits)
     EXPECT_EQ(debugText().find(server->password()), std::string::npos);
 }
 
+// Whoever waits for the connections to be idle (the end of an unattended run)
+// hears when one has settled: never while a command of a batch is still queued
+// or running, and only once every event of the batch has been delivered, also the
+// log lines the thread posted without waking the window's thread.
+TEST_P(RealServerLogin, SettlesOnceItsCommandsAreDoneAndAllTheyToldIsDelivered)
+{
+    TFTPComponent c(&owner);
+    enginetest::PointAt(c, *server, server->user(), server->password());
+    EventRecorder r(c);
+    struct Seen {
+        size_t Completions;
+        size_t LogLines;
+        bool Settled;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&ConnectionSettling(), &TConnectionSettling::Settled, &owner, [&](TFTPComponent* Connection) {
+        if (Connection == &c)
+            seen.push_back({r.Completions.size(), r.Log.size(), c.Settled()});
+    });
+    EXPECT_TRUE(c.Settled()) << "nothing was asked yet";
+    c.Login();
+    c.GetCurrentFolder();
+    c.NoOp();
+    EXPECT_FALSE(c.Settled());
+    ASSERT_TRUE(enginetest::PumpUntil([&] { return !seen.empty(); })) << r.LogText();
+    EXPECT_EQ(seen.front().Completions, 3u) << r.LogText();
+    EXPECT_TRUE(seen.front().Settled);
+    EXPECT_FALSE(c.Busy());
+
+    // Once only (the thread went on from one command to the next without settling),
+    // and nothing of the batch came after it.
+    enginetest::PumpFor(50);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().LogLines, r.Log.size()) << r.LogText();
+    EXPECT_EQ(r.Completions.size(), 3u);
+}
+
 TEST_P(RealServerLogin, WrongPasswordIsACleanFailure)
 {
     TFTPComponent c(&owner);
