@@ -43,6 +43,7 @@
 #include "ui/transfer/TransferItemBuilder.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
+#include "ui/transferwindows/TransferLogList.h"
 #include "ui/transferwindows/TransferProgressWindow.h"
 #include "ui/transferwindows/TransferWindowsLink.h"
 
@@ -1257,6 +1258,8 @@ void TfrmMain::FormClose()
         return;
     FLayoutSaved = true;
     HideProgressWindow();
+    // The log list's last lines, kept for its next batch, are shown before the window goes.
+    FlushLogList(lbLog);
     // A file that was not read at start was told about then, and is left as it is.
     // Written, not applied again: the connections closing now log out without
     // "QUIT" whatever the option says, also those whose thread has not yet taken

@@ -2,8 +2,12 @@
 // end closes it as before; this watch covers the runs that never reach that
 // end: nothing queued, only a pane connected, files named by a pattern that
 // matched nothing, or a connection that failed before anything was queued.
+// The run is looked at after each report of the run's pane and each time a
+// connection settles (its thread idle, all it told delivered), and it is over as
+// soon as nothing works any more: no time is waited out.
 #include "ui/app/UnattendedRun.h"
 
+#include "engine/core/FTPComponent.h"
 #include "engine/core/FTPEvents.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
@@ -15,24 +19,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <chrono>
-
 namespace ui {
 
 namespace {
 
-// How often the run is looked at between the panes' reports; a report looks at once.
+// How often the run is looked at besides: a change that neither a report nor a
+// connection's settling tells of still ends the run.
 constexpr int ExitWatchMs = 250;
-// The run must look over for this long before the window closes: a pane's next
-// command may be on its way to the engine, or its reply on its way back, while
-// neither side counts as busy.
-constexpr std::int64_t ExitQuietMs = 2 * ExitWatchMs;
-
-std::int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -64,6 +57,9 @@ void TUnattendedRun::StartWatch()
         FPaneStarted = true;
     }
     FWatching = true;
+    // A connection that settled may have ended the run's last work (a listing
+    // delivered, a transfer's last reply, a log-in refused).
+    connect(&engine::ConnectionSettling(), &engine::TConnectionSettling::Settled, this, [this] { PostCheck(); });
     FWatch = new QTimer(this);
     connect(FWatch, &QTimer::timeout, this, [this] { Check(); });
     FWatch->start(ExitWatchMs);
@@ -74,8 +70,15 @@ void TUnattendedRun::HostStateReported(QObject* Sender, int State)
 {
     // The pane's first listing ends with an idle report; what it showed is looked
     // at once the report's own handling is over.
-    if (!FUploads.empty() && State == usIdle && Sender == FPane.data())
-        QTimer::singleShot(0, this, [this] { QueueUploads(); });
+    if (!FUploads.empty() && State == usIdle && Sender == FPane.data()) {
+        ++FUploadLooksPosted;
+        QTimer::singleShot(0, this, [this] {
+            --FUploadLooksPosted;
+            QueueUploads();
+            // Files decided on with nothing queued end the run's wait for them.
+            PostCheck();
+        });
+    }
     if (!FWatching || !FPaneStarted || Sender != FPane.data())
         return;
     if (State == usLoggedIn)
@@ -85,7 +88,6 @@ void TUnattendedRun::HostStateReported(QObject* Sender, int State)
     if (State == usFileDone) {
         // A file has just ended: the run was working until now. Only the end of
         // the last waiting or running item can make it over.
-        FQuietSince = -1;
         const engine::TTransferItemsList& queues = engine::TransferQueues();
         if (queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy) > 0)
             return;
@@ -122,27 +124,22 @@ void TUnattendedRun::Check()
     THostView* pane = FPane.data();
     // A pane that went (its tab closed) before it logged in failed.
     run.PaneFailed = FPaneFailed || (FPaneStarted && !pane && !FPaneLoggedIn);
+    const bool connectionsWorking = AnyConnectionWorking();
     run.PaneWorking = (pane
-                       && (pane->Busy() || pane->Animating || pane->Building() || pane->ActionDownloading()
-                           || pane->Connection().Busy()))
-                      || AnyConnectionWorking();
+                       && (pane->Busy() || pane->Animating || pane->Building() || pane->AutoTransferPending()
+                           || pane->FolderWaiting() || pane->ActionDownloading() || pane->Connection().Busy()))
+                      || connectionsWorking;
     const engine::TTransferItemsList& queues = engine::TransferQueues();
     run.ItemsWaitingOrRunning = queues.CountInState(engine::isPending) + queues.CountInState(engine::isBusy);
     // Files to send that wait for the pane's listing, or for their decision. A pane
     // idle without the listing will not bring it: the report names them then.
-    if (UploadsWaiting() && !run.PaneFailed && pane && (run.PaneWorking || !run.PaneLoggedIn || FUploadsPlanned))
+    if (UploadsWaiting() && !run.PaneFailed && pane
+        && (run.PaneWorking || !run.PaneLoggedIn || FUploadsPlanned || FUploadLooksPosted > 0))
         run.ItemsWaitingOrRunning += int(FUploads.size()) + 1;
     const TRunOutcome outcome = CommandLineRunOutcome(run);
-    if (outcome == TRunOutcome::Running) {
-        FQuietSince = -1;
-        return;
-    }
-    if (FQuietSince < 0) {
-        FQuietSince = NowMs();
-        // Looked at again as soon as the quiet time is over, not at the watch's next tick.
-        QTimer::singleShot(std::chrono::milliseconds(ExitQuietMs), this, [this] { Check(); });
-    }
-    if (NowMs() - FQuietSince < ExitQuietMs)
+    // A failed run too ends once its connections have told all: the report then has
+    // the server's reason.
+    if (outcome == TRunOutcome::Running || (outcome == TRunOutcome::Failed && connectionsWorking))
         return;
     FWatch->stop();
     if (outcome == TRunOutcome::Failed) {

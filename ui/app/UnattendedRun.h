@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,7 +100,6 @@ private:
     bool FWatching = false;
     bool FCheckPosted = false; // a look at the run waits for the event loop
     QTimer* FWatch = nullptr;
-    std::int64_t FQuietSince = -1; // since when the run has looked over (steady clock, ms)
     QPointer<THostView> FPane;
     bool FPaneStarted = false, FPaneLoggedIn = false, FPaneFailed = false;
     bool FTransferFailed = false;
@@ -116,6 +114,7 @@ private:
     std::vector<TPlannedUpload> FUploads;
     engine::TLoginRecord FUploadLogin;
     bool FUploadsPlanned = false; // their decision runs (a question may be open)
+    int FUploadLooksPosted = 0;   // looks at the pane's listing for them wait for the event loop
 };
 
 } // namespace ui
