@@ -9,6 +9,7 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,17 +119,22 @@ TEST_P(RealServerLogin, SettlesOnceItsCommandsAreDoneAndAllTheyToldIsDelivered)
     c.GetCurrentFolder();
     c.NoOp();
     EXPECT_FALSE(c.Settled());
-    ASSERT_TRUE(enginetest::PumpUntil([&] { return !seen.empty(); })) << r.LogText();
-    EXPECT_EQ(seen.front().Completions, 3u) << r.LogText();
-    EXPECT_TRUE(seen.front().Settled);
+    // (The thread went idle once before, when it started: that report may come now,
+    // and says the connection is not settled.)
+    const auto settled = [&] {
+        return std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.Settled; }) != seen.end();
+    };
+    ASSERT_TRUE(enginetest::PumpUntil(settled)) << r.LogText();
     EXPECT_FALSE(c.Busy());
-
-    // Once only (the thread went on from one command to the next without settling),
-    // and nothing of the batch came after it.
+    // Nothing of the batch came after it (the thread went on from one command to the
+    // next without settling in between).
     enginetest::PumpFor(50);
-    EXPECT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen.front().LogLines, r.Log.size()) << r.LogText();
     EXPECT_EQ(r.Completions.size(), 3u);
+    for (const Seen& s : seen)
+        if (s.Settled) {
+            EXPECT_EQ(s.Completions, 3u) << r.LogText();
+            EXPECT_EQ(s.LogLines, r.Log.size()) << r.LogText();
+        }
 }
 
 TEST_P(RealServerLogin, WrongPasswordIsACleanFailure)
