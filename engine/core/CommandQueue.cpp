@@ -63,6 +63,7 @@ bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::
         // The consumer is back: the command it took last has ended.
         std::lock_guard<std::mutex> guard(Lock);
         FRunning = 0;
+        FTaken = false;
     }
     for (;;) {
         {
@@ -73,6 +74,7 @@ bool TCommandQueue::WaitForNext(std::unique_ptr<TCommandItem>& item, const std::
                 item = std::move(Items.front());
                 Items.pop_front();
                 FRunning = item->Token;
+                FTaken = true;
                 if (onTaken)
                     onTaken(*item);
                 return true;
@@ -103,6 +105,12 @@ size_t TCommandQueue::Count() const
 {
     std::lock_guard<std::mutex> guard(Lock);
     return Items.size();
+}
+
+bool TCommandQueue::Idle() const
+{
+    std::lock_guard<std::mutex> guard(Lock);
+    return Items.empty() && !FTaken;
 }
 
 } // namespace engine

@@ -88,6 +88,8 @@ public:
     void Terminate();
     bool Terminated() const;
     size_t Count() const;
+    // Nothing is queued, and the consumer has come back from the item it took last.
+    bool Idle() const;
 
 private:
     platform::AutoResetEvent Event;
@@ -95,6 +97,7 @@ private:
     std::deque<std::unique_ptr<TCommandItem>> Items;
     bool FTerminated = false;
     uint64_t FRunning = 0; // the token of the item taken last, until the consumer asks again
+    bool FTaken = false;   // an item is taken and the consumer has not asked again
 };
 
 } // namespace engine

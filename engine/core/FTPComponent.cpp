@@ -114,6 +114,12 @@ TFTPComponent::TFTPComponent(QObject* Owner, bool HasOwner, bool Hold)
     FWindow->SetMessageHandler([this](unsigned message, intptr_t param, std::unique_ptr<platform::TMessageData> data) {
         WndProc(message, param, std::move(data));
     });
+    // Told from the event loop once the delivery is over, where Settled() holds
+    // unless something new has come meanwhile.
+    FWindow->SetSettledHandler([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit ConnectionSettling().Settled(this); }, Qt::QueuedConnection);
+    });
     FWindow->SetTimerHandler([](int timerId) {
         if (timerId == KeepAliveTimerId)
             KeepAliveTick();
@@ -428,6 +434,22 @@ bool TFTPComponent::Connected() const
 bool TFTPComponent::Busy() const
 {
     return FThread && FThread->Busy();
+}
+
+bool TFTPComponent::Settled() const
+{
+    // The thread first: what it posted before it came back is waiting (or handled)
+    // by the time it is seen idle.
+    if (FThread && !FThread->Queue.Idle())
+        return false;
+    return FWindow->Quiet() && FHeld.empty();
+}
+
+TConnectionSettling& ConnectionSettling()
+{
+    // Never freed: connections may go after the application object has.
+    static auto* settling = new TConnectionSettling;
+    return *settling;
 }
 
 void TFTPComponent::Deliver(TFTPEvent& Event, TCommandToken Token)

@@ -177,6 +177,10 @@ public:
     // may be stale by the time the caller acts on it.
     bool Connected() const;
     bool Busy() const;
+    // User-interface thread: nothing is queued or running, and everything the
+    // connection's thread has told is delivered (none of it waits, is being
+    // handled or is held). Once a connection settles, ConnectionSettling() says so.
+    bool Settled() const;
 
     TFTPThread* Thread() const { return FThread.get(); }
     platform::MessageTarget* Window() const { return FWindow; }
@@ -232,6 +236,16 @@ private:
 
 // Every live connection object, in creation order (user-interface thread only).
 extern std::vector<TFTPComponent*> FTPComponents;
+
+// Tells, on the user-interface thread, each time a connection's thread has gone
+// idle and what it told has been delivered; whoever waits for every connection to
+// be idle looks again then (a connection may be busy again already: Settled says).
+class TConnectionSettling : public QObject {
+    Q_OBJECT
+signals:
+    void Settled(TFTPComponent* Connection);
+};
+TConnectionSettling& ConnectionSettling();
 
 // Called for event 1074 (a command ended with an unexpected error) and for errors
 // raised by event handlers: the application's standard error report. Replaceable;

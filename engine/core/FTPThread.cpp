@@ -91,8 +91,9 @@ void TFTPThread::Execute()
         Trace("Successfully initialized WinSock");
     }
     while (!FTerminated.load()) {
-        // Nothing that was posted waits behind an idle thread; a thread that goes on to
-        // the next command at once leaves the window thread be.
+        // Nothing that was posted waits behind an idle thread, and the window thread
+        // hears that the connection has settled once it has all of it; a thread that
+        // goes on to the next command at once leaves the window thread be.
         bool taken = Queue.WaitForNext(
             CurrentCommand,
             [this](TCommandItem& item) {
@@ -100,7 +101,10 @@ void TFTPThread::Execute()
                 Ctx.SetAborted(FTerminated.load());
                 FBusy.store(true);
             },
-            [this] { WakeWindow(); });
+            [this] {
+                FHeldSince = -1;
+                Target->PostSettled();
+            });
         if (!taken)
             break;
         try {

@@ -51,6 +51,28 @@ void MessageTarget::WakeForWaiting()
         PostWake();
 }
 
+void MessageTarget::PostSettled()
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (detached_)
+            return;
+        settledPending_ = true;
+        // A delivery that runs tells it at its end; else a wake-up of its own does.
+        wake = !wakeQueued_ && !serving_;
+        wakeQueued_ |= wake;
+    }
+    if (wake)
+        PostWake();
+}
+
+bool MessageTarget::Quiet() const
+{
+    std::lock_guard lock(mutex_);
+    return waiting_.empty() && dispatchDepth_ == 0;
+}
+
 bool MessageTarget::NeedsWakeLocked()
 {
     // A delivery that runs takes the new message without a wake-up.
@@ -149,6 +171,7 @@ void MessageTarget::Detach()
         timer->stop();
     messageHandler_ = nullptr;
     timerHandler_ = nullptr;
+    settledHandler_ = nullptr;
     QCoreApplication::removePostedEvents(this, WakeType);
     // dropped frees the waiting messages' data here, on the target's thread.
 }
@@ -180,12 +203,15 @@ bool MessageTarget::event(QEvent* e)
         }
     } endServing{this};
     const auto yieldAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+    bool settled = false;
     while (!detached_) {
         Waiting m;
         {
             std::lock_guard lock(mutex_);
             if (waiting_.empty()) {
                 serving_ = false; // with the check, so that the next post wakes the target
+                // Not from a nested loop of a handler: that handler has not returned yet.
+                settled = dispatchDepth_ == 0 && std::exchange(settledPending_, false);
                 break;
             }
             m = std::move(waiting_.front());
@@ -202,6 +228,11 @@ bool MessageTarget::event(QEvent* e)
         // else dropped, data freed
         if (std::chrono::steady_clock::now() >= yieldAt)
             break;
+    }
+    if (settled && !detached_ && settledHandler_) {
+        DepthGuard guard(dispatchDepth_);
+        const std::function<void()> handler = settledHandler_;
+        handler();
     }
     return true;
 }

@@ -50,10 +50,18 @@ public:
     void Post(unsigned message, intptr_t param, std::unique_ptr<TMessageData> data = nullptr, bool wake = true);
     // Thread-safe: wakes the target for the messages that wait without a wake-up.
     void WakeForWaiting();
+    // Thread-safe: the poster has nothing more to post for now. Once every message
+    // posted before it has been delivered, the settled handler runs, on the
+    // target's thread (after the delivery that takes the last of them, or after a
+    // wake-up of its own when none waits).
+    void PostSettled();
 
     // Target thread only.
     void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
     void SetTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
+    void SetSettledHandler(std::function<void()> handler) { settledHandler_ = std::move(handler); }
+    // Target thread: no message waits to be delivered and no handler of this target runs.
+    bool Quiet() const;
     void SetTimer(int timerId, int intervalMs);
     void KillTimer(int timerId);
     // The interval of a running timer, or 0 when it does not run.
@@ -83,13 +91,15 @@ private:
 
     MessageHandler messageHandler_;
     TimerHandler timerHandler_;
+    std::function<void()> settledHandler_;
     std::map<int, QTimer*> timers_;
     int dispatchDepth_ = 0;
     bool watchingLoops_ = false;
     std::atomic<bool> detached_{false};
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::deque<Waiting> waiting_; // guarded by mutex_
+    bool settledPending_ = false; // guarded by mutex_: PostSettled waits for the delivery of what is before it
     bool wakeQueued_ = false;     // guarded by mutex_: a wake-up event is in Qt's queue
     bool serving_ = false;        // guarded by mutex_: a delivery runs and takes what is posted
 };

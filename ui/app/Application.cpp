@@ -345,7 +345,7 @@ int RunMainProgram(int argc, char** argv)
         platform::SetMessageAnswerer(
             UnattendedAnswerer([&reporter](const std::string& Name, const std::string& Reason) {
                 if (reporter)
-                    reporter->NoteRunFailure(Name, Reason);
+                    reporter->UnattendedRun().NoteFailure(Name, Reason);
                 else
                     std::fprintf(stderr, "%s\n", CommandLineRunReport({{Name, Reason}}, 0).front().c_str());
             }));
@@ -368,7 +368,7 @@ int RunMainProgram(int argc, char** argv)
     // A signal or the end of the session closes as a "Yes" to the quit question.
     platform::TQuitSignals quitSignals;
     quitSignals.OnQuitRequested = [&window, &app](int Signal) {
-        window.NoteRunStoppedBySignal(Signal);
+        window.UnattendedRun().NoteStoppedBySignal(Signal);
         window.CloseWithoutQuestion();
         app.quit();
     };
@@ -411,7 +411,7 @@ int RunMainProgram(int argc, char** argv)
     // "/x": each failure and a summary go to standard error; the run failed when
     // any transfer did not end done.
     if (window.ExitWhenDone()) {
-        for (const std::string& line : window.RunReport())
+        for (const std::string& line : window.UnattendedRun().Report())
             std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
         const int status = result == 0 && !window.AllTransfersSucceeded() ? ExitFailed : result;

@@ -43,6 +43,7 @@
 #include "ui/transfer/TransferItemBuilder.h"
 #include "ui/views/HostView.h"
 #include "ui/views/LocalView.h"
+#include "ui/transferwindows/TransferLogList.h"
 #include "ui/transferwindows/TransferProgressWindow.h"
 #include "ui/transferwindows/TransferWindowsLink.h"
 
@@ -177,6 +178,7 @@ TfrmMain::TfrmMain(TMainWindowStart Start, QWidget* Parent)
       FBegunConnection(Start.BegunConnection)
 {
     setObjectName(QStringLiteral("frmMain"));
+    FRun = new TUnattendedRun(*this, this);
     // Readers name the frame by its caption, which says where the current host tab is.
     QApplication::setApplicationName(QStringLiteral("ostrand"));
     QApplication::setWindowIcon(ProgramIcon(ProgramFolder()));
@@ -622,8 +624,8 @@ void TfrmMain::InstallHostNotifications(THostView& Pane)
             self->LogInFailed(Host, Reason);
     };
     Pane.Hooks.DownloadLeftOut = [self](const std::string& Name, const std::string& Reason) {
-        if (self && self->FExitWhenDone)
-            self->NoteRunFailure(Name, Reason);
+        if (self && self->ExitWhenDone())
+            self->FRun->NoteFailure(Name, Reason);
     };
 }
 
@@ -639,6 +641,7 @@ void TfrmMain::HostViewLog(THostView* Sender, const std::string& Text, engine::T
     const auto add = [this, LogType](const std::string& Line) {
         const QString line = Q(Line);
         AppendManagerLog(line, LogType);
+        FRun->LogLineAdded(line, int(LogType));
         emit logLineAdded(line, int(LogType));
     };
     if (Text.find_first_of("\r\n") == std::string::npos)
@@ -715,17 +718,18 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
         }
         break;
     case usFileDone:
+        FRun->HostStateReported(Sender, State);
         emit hostStateReported(Sender, State, NumSelected);
         return;
     case usAllTransfersDone:
         // Nobody is at the screen of a "-x" run to close the notice: its end says it.
-        if (FOptions.NotifyTransfers && !FExitWhenDone)
+        if (FOptions.NotifyTransfers && !ExitWhenDone())
             platform::MessageDlg("Transfers Completed", platform::TMsgDlgType::mtInformation, platform::mbOK, Title);
         // "/x": the window closes as a "Yes" to the quit question would, once
         // the report is back in the event loop. A pane's walk may still go on (its
         // queue ran dry between two of its listings): the run's watch closes the
         // window once the walk and what it queued are done.
-        if (FExitWhenDone)
+        if (ExitWhenDone())
             QTimer::singleShot(0, this, [this] {
                 if (std::none_of(HostViews.begin(), HostViews.end(), [](THostView* v) { return v->Building(); }))
                     CloseWithoutQuestion();
@@ -736,16 +740,16 @@ void TfrmMain::ApplyHostState(TCustomView* Sender, int State, int NumSelected, i
     }
     if (CurrentHostView() && (Sender == CurrentHostView() || !Sender))
         RefreshHostCommands(*CurrentHostView(), NumSelected);
+    FRun->HostStateReported(Sender, State);
     emit hostStateReported(Sender, State, NumSelected);
 }
 
 void TfrmMain::LogInFailed(const std::string& Host, const std::string& Reason)
 {
     // An unattended run has no one to answer a box: its report names the host and why.
-    if (FExitWhenDone && !Reason.empty())
-        FRunLogInFailures[Host] = Reason;
+    FRun->NoteLogInFailure(Host, Reason);
     // A client's chooser reports to its client.
-    if (AutomationMode || FExitWhenDone)
+    if (AutomationMode || ExitWhenDone())
         return;
     // Told once the pane's notification is over (its tab may close meanwhile).
     const std::string text = LogInFailureMessage(Host, Reason);
@@ -1120,7 +1124,7 @@ void TfrmMain::RunSecondPass()
     // closes at its end.
     const std::shared_ptr<TBegunConnection> begun = std::move(FBegunConnection);
     const TSecondPass pass = ReadCommandLine(FArguments);
-    FExitWhenDone = pass.ExitWhenDone;
+    FRun->SetExitWhenDone(pass.ExitWhenDone);
     if (pass.ShowPin) {
         FLink->EnsureProgressWindow();
         if (TfrmTransfer* progress = FLink->ProgressWindow())
@@ -1197,7 +1201,7 @@ void TfrmMain::RunSecondPass()
     // A named file that cannot be read is a failed transfer of the run.
     std::vector<TPlannedUpload> uploads = PlanUploads(pass, localFolder, &leftOut);
     for (const TRunFailure& f : leftOut)
-        NoteRunFailure(f.Name, f.Reason);
+        FRun->NoteFailure(f.Name, f.Reason);
     if (anyQueued) {
         ShowTransferWindow();
         engine::DefaultQueue()->ProcessNext();
@@ -1217,9 +1221,7 @@ void TfrmMain::RunSecondPass()
         && begun->Connection->Passive() == FOptions.UsePASVMode)
         taken = std::move(begun->Connection);
     ConnectToSite(site, false, filesToSelect, std::move(taken));
-    FCommandLinePane = CurrentHostView();
-    FCommandLinePaneStarted = true;
-    WaitToUpload(std::move(uploads), login);
+    FRun->PaneStarted(CurrentHostView(), std::move(uploads), login);
 }
 
 int TfrmMain::ActiveConnectionCount() const
@@ -1235,7 +1237,7 @@ bool TfrmMain::FormCloseQuery()
     // Transfers end with the window: what waits is cancelled before any connection
     // is cut, so an aborted item's end starts nothing more. The idle connections of
     // a finished "-x" run log out after the window has closed (LogOutAfterRun).
-    if (active == 0 || FLogOutAfterClose) {
+    if (active == 0 || FRun->LogsOutAfterClose()) {
         CancelAllTransfers();
         return true;
     }
@@ -1264,6 +1266,8 @@ void TfrmMain::FormClose()
         return;
     FLayoutSaved = true;
     HideProgressWindow();
+    // The log list's last lines, kept for its next batch, are shown before the window goes.
+    FlushLogList(lbLog);
     // A file that was not read at start was told about then, and is left as it is.
     // Written, not applied again: the connections closing now log out without
     // "QUIT" whatever the option says, also those whose thread has not yet taken

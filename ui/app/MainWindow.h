@@ -13,11 +13,11 @@
 #include "engine/core/LoginRecord.h"
 #include "engine/transfer/TransferLinks.h"
 #include "ui/commands/CommandTable.h"
-#include "ui/model/CommandLineRun.h"
 #include "ui/model/CommandLineSwitches.h"
 #include "ui/model/Options.h"
 #include "ui/model/SiteRecentList.h"
 #include "ui/services/MaskMenu.h"
+#include "ui/app/UnattendedRun.h"
 #include "ui/transferwindows/TransferWindowsHost.h"
 
 #include <QElapsedTimer>
@@ -99,7 +99,7 @@ struct TMainWindowStart {
     std::shared_ptr<TBegunConnection> BegunConnection;
 };
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private IUnattendedRunWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(TMainWindowStart Start, QWidget* Parent = nullptr);
@@ -108,13 +108,14 @@ public:
     // The settings record; its lists stay until the window is destroyed.
     TOptions& Settings() { return FOptions; }
     TRecentSites& RecentSites() { return FRecentSites; }
+    // The command line's run: its "-x" watch, its report, its files to send.
+    TUnattendedRun& UnattendedRun() const { return *FRun; }
     // "-x": the window closes once the command line's work is over.
-    bool ExitWhenDone() const { return FExitWhenDone; }
+    bool ExitWhenDone() const { return FRun->ExitWhenDone(); }
+    void SetExitWhenDone(bool On) { FRun->SetExitWhenDone(On); }
     // After a "-x" run that ended with its work done and the window closed: its
-    // connections log out, and this returns once all have (the engine's reply
-    // timeout bounds a server that never answers). Does nothing otherwise.
-    void LogOutAfterRun();
-    void SetExitWhenDone(bool On) { FExitWhenDone = On; }
+    // connections log out, and this returns once all have. Does nothing otherwise.
+    void LogOutAfterRun() { FRun->LogOutAfterClose(); }
 
     // The commands of the menus, the toolbar, the panes' buttons and the pop-ups.
     TCommandActions& Commands() const { return *FCommands; }
@@ -173,13 +174,6 @@ public:
     // True while no queue reported a failed or cancelled item and none holds an
     // item that has not ended done (the exit code of a "/x" run).
     bool AllTransfersSucceeded() const;
-    // "/x": something the run was asked to do and could not (a named file it
-    // could not read, say); it counts as a failed transfer and is reported at the end.
-    void NoteRunFailure(const std::string& Name, const std::string& Reason);
-    // "/x": the lines for standard error at the end of the run (none when all went well).
-    std::vector<std::string> RunReport() const;
-    // "-x": a signal ends the run; what it left undone says so.
-    void NoteRunStoppedBySignal(int Signal);
     void ShowStatus(const std::string& Text);
 
     // View styles (0 large icons .. 3 details): the style of a side's current list,
@@ -329,10 +323,12 @@ private:
     // Where a line goes that no box may show: standard error, the diagnostic log and the log list.
     std::function<void(const std::string& Text)> UnattendedReporter();
     void SaveLayout(platform::UserRegistry& Registry);
-    // "-x": once the command line's transfers and the pane it connected have
-    // nothing left to do, the window closes (MainWindowExit.cpp).
-    void StartExitWhenDoneWatch();
-    void CheckExitWhenDone();
+    // What the command line's run asks of the window.
+    THostView* CurrentHostPane() const override { return CurrentHostView(); }
+    const TOptions& RunSettings() const override { return FOptions; }
+    QWidget* QuestionParent() override { return this; }
+    void ShowRunTransfers() override { ShowTransferWindow(); }
+    void CloseAtRunEnd() override { CloseWithoutQuestion(); }
 
     // ---- keys and pointer (MainWindowKeys.cpp)
     void InstallKeys();
@@ -356,7 +352,6 @@ private:
     std::shared_ptr<TBegunConnection> FBegunConnection;
     bool FActivated = false;
     bool FSecondPassStarted = false; // the command line's second pass has been posted
-    bool FExitWhenDone = false;
     TRecentSites FRecentSites;
     TRecentMasks FRecentMasks;
     TCommandActions* FCommands = nullptr;
@@ -375,7 +370,6 @@ private:
     TToolTipBlocker* FToolbarTips = nullptr; // quiet while the toolbar is large
     bool FClosingWithoutQuestion = false;
     bool FLayoutSaved = false;
-    bool FTransferFailed = false;
     bool FViewerFollowPosted = false;
     TTransferWindowsHost FTransferHost;
     TfrmTransferMngr* FManager = nullptr;
@@ -384,30 +378,10 @@ private:
     std::string FCaption;
     std::string FApplicationTitle = "Wendrow";
     std::optional<std::string> FShownTitle; // the window title set last
-    QPointer<THostView> FCommandLinePane;
-    bool FCommandLinePaneStarted = false, FCommandLineLoggedIn = false, FCommandLineFailed = false;
-    QTimer* FExitWatch = nullptr;
-    bool FExitCheckPosted = false; // a look at the run waits for the event loop
     // The window's last paint, and the timer that brings a paint asked for sooner.
     QElapsedTimer FLastPaint;
     QTimer* FPaintPace = nullptr;
-    std::vector<TRunFailure> FRunFailures;
-    // "-x": what the queues freed before the run's end held.
-    std::vector<TRunItemOutcome> FRunTally;
-    std::map<std::string, std::string> FRunLogInFailures; // host: why its pane could not log in
-    void TallyRunQueue(engine::TTransferItems& Queue);
-    // "-s": the files to send, until the pane has listed the folder they go to.
-    std::vector<TPlannedUpload> FCommandLineUploads;
-    engine::TLoginRecord FCommandLineUploadLogin;
-    bool FCommandLineUploadsPlanned = false; // their decision runs (a question may be open)
-    void WaitToUpload(std::vector<TPlannedUpload> Uploads, const engine::TLoginRecord& Login);
-    void QueueCommandLineUploads();
-    bool CommandLineUploadsWaiting() const;
-    void AddWaitingUploads(std::vector<TRunItemOutcome>& Outcomes) const;
-    std::string FRunStopReason;        // why the run ended before its work did (a signal), else empty
-    std::string FRunLastError;         // the last error line the log list showed during the run
-    std::int64_t FExitQuietSince = -1; // since when the run has looked over (steady clock, ms)
-    bool FLogOutAfterClose = false;    // a "-x" run is over: its idle connections log out once the window has closed
+    TUnattendedRun* FRun = nullptr;
     std::function<void()> OnAutomationAccept, OnAutomationCancel;
     QString FAutomationURL;
     QWidget* pnlOLEManager = nullptr;

@@ -74,7 +74,7 @@ void TfrmMain::LeftQueueGoing(engine::TTransferItems* Queue)
 
 void TfrmMain::TellUser(const std::string& Text)
 {
-    if (!FExitWhenDone && !AutomationMode) {
+    if (!ExitWhenDone() && !AutomationMode) {
         platform::MessageDlg(Text, platform::TMsgDlgType::mtWarning, platform::mbOK, "Wendrow");
         return;
     }

@@ -90,8 +90,7 @@ void TfrmMain::CreateTransferWindows()
     // A queue that goes: a "-x" run's report counts its items, and a closed tab's
     // unfinished items are told.
     FLink->QueueGoing = [this](engine::TTransferItems* Queue) {
-        if (FExitWhenDone)
-            TallyRunQueue(*Queue);
+        FRun->TallyQueue(*Queue);
         LeftQueueGoing(Queue);
     };
     engine::SetTransferWindows(FLink.get());
@@ -123,7 +122,7 @@ void TfrmMain::mnuShowTransferInfoClick()
 void TfrmMain::TransfersDone(engine::TTransferItems* Queue)
 {
     if (Queue && (Queue->GetStateCount(engine::isFailed) > 0 || Queue->GetStateCount(engine::isCancelled) > 0))
-        FTransferFailed = true;
+        FRun->NoteTransferFailed();
     WmTransfersDone(Queue);
 }
 
@@ -151,7 +150,7 @@ void TfrmMain::WmTransfersDone(QPointer<engine::TTransferItems> Queue)
 
 bool TfrmMain::AllTransfersSucceeded() const
 {
-    if (FTransferFailed)
+    if (FRun->AnyTransferFailed())
         return false;
     const engine::TTransferItemsList& queues = engine::TransferQueues();
     for (engine::TTransferState state : {engine::isPending, engine::isBusy, engine::isCancelled, engine::isFailed})

@@ -177,7 +177,7 @@ bool TfrmMain::event(QEvent* Event)
 {
     if (Event->type() == SecondPassEvent()) {
         RunSecondPass();
-        StartExitWhenDoneWatch();
+        FRun->StartWatch();
         return true;
     }
     if (Event->type() == QEvent::UpdateRequest) {

@@ -21,13 +21,10 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowChooser.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindowCommandLineUploads.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindowExit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowLeftQueues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MainWindowRunReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowRules.h
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTransfers.cpp
@@ -40,6 +37,10 @@ add_library(ostrand_ui_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarGrip.h
   ${CMAKE_CURRENT_LIST_DIR}/UnattendedAnswers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UnattendedAnswers.h
+  ${CMAKE_CURRENT_LIST_DIR}/UnattendedRun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnattendedRun.h
+  ${CMAKE_CURRENT_LIST_DIR}/UnattendedRunReport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnattendedRunUploads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewStyleRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewStyleRules.h
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp

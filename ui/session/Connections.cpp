@@ -43,7 +43,7 @@ void AbortAndLogOutAll()
 bool AnyConnectionWorking()
 {
     for (const engine::TFTPComponent* connection : engine::FTPComponents)
-        if (connection->Busy() || !connection->OpenCommands().empty())
+        if (connection->Busy() || !connection->Settled() || !connection->OpenCommands().empty())
             return true;
     return false;
 }

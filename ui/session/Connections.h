@@ -26,7 +26,8 @@ int CountLiveConnections();
 void AbortAndLogOutAll();
 
 // Whether any connection runs a command or holds one whose completion has not been
-// delivered yet (queued, or its reply on its way back).
+// delivered yet (queued, or its reply on its way back), or has told something that
+// has not been delivered yet (TFTPComponent::Settled).
 bool AnyConnectionWorking();
 
 // Every open connection logs out as the options say (with "QUIT" unless they ask

@@ -237,6 +237,9 @@ public:
     engine::TConnectionLease& Lease() { return FShare.Lease(); }
     // A batch of transfers is being built.
     bool Building() const { return FShare.Lease().Building(); }
+    // The files selected after the first listing are to be transferred once control
+    // is back in the event loop (a folder among them is walked then).
+    bool AutoTransferPending() const { return FAutoTransferTimer && FAutoTransferTimer->isActive(); }
     // A folder the user opened waits for the queue to let the connection go (it
     // opens then, and the queue goes on once it is shown).
     bool FolderWaiting() const { return FShare.FolderWaiting(); }

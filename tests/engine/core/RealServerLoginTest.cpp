@@ -9,6 +9,7 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,48 @@ TEST_P(RealServerLogin, LogsInSeesUnixAndQuits)
     EXPECT_FALSE(c.Connected());
     EXPECT_FALSE(r.LogContains(server->password()));
     EXPECT_EQ(debugText().find(server->password()), std::string::npos);
+}
+
+// Whoever waits for the connections to be idle (the end of an unattended run)
+// hears when one has settled: never while a command of a batch is still queued
+// or running, and only once every event of the batch has been delivered, also the
+// log lines the thread posted without waking the window's thread.
+TEST_P(RealServerLogin, SettlesOnceItsCommandsAreDoneAndAllTheyToldIsDelivered)
+{
+    TFTPComponent c(&owner);
+    enginetest::PointAt(c, *server, server->user(), server->password());
+    EventRecorder r(c);
+    struct Seen {
+        size_t Completions;
+        size_t LogLines;
+        bool Settled;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&ConnectionSettling(), &TConnectionSettling::Settled, &owner, [&](TFTPComponent* Connection) {
+        if (Connection == &c)
+            seen.push_back({r.Completions.size(), r.Log.size(), c.Settled()});
+    });
+    EXPECT_TRUE(c.Settled()) << "nothing was asked yet";
+    c.Login();
+    c.GetCurrentFolder();
+    c.NoOp();
+    EXPECT_FALSE(c.Settled());
+    // (The thread went idle once before, when it started: that report may come now,
+    // and says the connection is not settled.)
+    const auto settled = [&] {
+        return std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.Settled; }) != seen.end();
+    };
+    ASSERT_TRUE(enginetest::PumpUntil(settled)) << r.LogText();
+    EXPECT_FALSE(c.Busy());
+    // Nothing of the batch came after it (the thread went on from one command to the
+    // next without settling in between).
+    enginetest::PumpFor(50);
+    EXPECT_EQ(r.Completions.size(), 3u);
+    for (const Seen& s : seen)
+        if (s.Settled) {
+            EXPECT_EQ(s.Completions, 3u) << r.LogText();
+            EXPECT_EQ(s.LogLines, r.Log.size()) << r.LogText();
+        }
 }
 
 TEST_P(RealServerLogin, WrongPasswordIsACleanFailure)

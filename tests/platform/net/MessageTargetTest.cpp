@@ -108,6 +108,63 @@ TEST(MessageTarget, MessagesPostedWithoutAWakeUpGoWithTheNextOneInOrder)
     EXPECT_EQ(seen.size(), 4u);
 }
 
+// A poster that has nothing more to post says so; the target tells its own thread
+// only once everything posted before has been handled, also what was posted
+// without a wake-up, and also when nothing waits at all.
+TEST(MessageTarget, SettledIsToldAfterEverythingPostedBeforeIt)
+{
+    app();
+    MessageTarget target;
+    std::vector<int> seen;
+    std::vector<size_t> settledAt; // how many messages had been handled each time
+    target.SetMessageHandler(
+        [&](unsigned, intptr_t param, std::unique_ptr<TMessageData>) { seen.push_back(static_cast<int>(param)); });
+    target.SetSettledHandler([&] { settledAt.push_back(seen.size()); });
+    std::thread poster([&] {
+        target.Post(WM_FTPEVENT, 1, nullptr, false);
+        target.Post(WM_FTPEVENT, 2);
+        target.Post(WM_FTPEVENT, 3, nullptr, false);
+        target.PostSettled();
+    });
+    poster.join();
+    EXPECT_FALSE(target.Quiet()) << "messages wait";
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !settledAt.empty(); }));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(settledAt, std::vector<size_t>{3});
+    EXPECT_TRUE(target.Quiet());
+
+    // Nothing waits: told all the same, once.
+    std::thread idle([&] { target.PostSettled(); });
+    idle.join();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return settledAt.size() == 2; }));
+    testsupport::PumpPosted();
+    EXPECT_EQ(settledAt, (std::vector<size_t>{3, 3}));
+
+    // A handler that runs a nested loop: the settling waits until it has returned.
+    bool inHandler = false, settledInHandler = false;
+    target.SetMessageHandler([&](unsigned, intptr_t param, std::unique_ptr<TMessageData>) {
+        seen.push_back(static_cast<int>(param));
+        if (param != 4)
+            return;
+        inHandler = true;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        std::thread late([&] { target.PostSettled(); });
+        late.join();
+        loop.exec();
+        testsupport::PumpPosted();
+        inHandler = false;
+    });
+    target.SetSettledHandler([&] {
+        settledInHandler |= inHandler;
+        settledAt.push_back(seen.size());
+    });
+    target.Post(WM_FTPEVENT, 4);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return settledAt.size() == 3; }));
+    EXPECT_FALSE(settledInHandler);
+    EXPECT_EQ(settledAt.back(), 4u);
+}
+
 TEST(MessageTarget, WaitingMessagesAreDroppedWithTheTarget)
 {
     app();

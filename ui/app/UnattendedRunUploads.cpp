@@ -2,7 +2,7 @@
 // server folder they go to, so that a file of the same name there gets the same
 // decision as an upload from the pane (asked where the settings say so, and
 // answered for nobody in a "-x" run), then go to the general queue.
-#include "ui/app/MainWindow.h"
+#include "ui/app/UnattendedRun.h"
 
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
@@ -13,8 +13,6 @@
 #include "ui/transfer/TransferPlanning.h"
 #include "ui/views/HostView.h"
 #include "ui/views/TransferPrompts.h"
-
-#include <QTimer>
 
 #include <map>
 #include <utility>
@@ -35,31 +33,15 @@ bool ShowsTarget(const std::string& Shown, const std::string& Target)
 
 } // namespace
 
-void TfrmMain::WaitToUpload(std::vector<TPlannedUpload> Uploads, const engine::TLoginRecord& Login)
+bool TUnattendedRun::UploadsWaiting() const
 {
-    if (Uploads.empty())
-        return;
-    FCommandLineUploads = std::move(Uploads);
-    FCommandLineUploadLogin = Login;
-    // The pane's first listing ends with an idle report; what it showed is looked
-    // at once the report's own handling is over.
-    connect(this, &TfrmMain::hostStateReported, this, [this](QObject* Sender, int State, int) {
-        if (FCommandLineUploads.empty() || State != usIdle || Sender != FCommandLinePane.data())
-            return;
-        QTimer::singleShot(0, this, [this] { QueueCommandLineUploads(); });
-    });
+    return !FUploads.empty() || FUploadsPlanned;
 }
 
-bool TfrmMain::CommandLineUploadsWaiting() const
+void TUnattendedRun::QueueUploads()
 {
-    return !FCommandLineUploads.empty() || FCommandLineUploadsPlanned;
-}
-
-void TfrmMain::QueueCommandLineUploads()
-{
-    THostView* pane = FCommandLinePane.data();
-    if (FCommandLineUploads.empty() || !pane || !pane->Connected() || pane->Busy() || pane->Building()
-        || pane->BuildingList)
+    THostView* pane = FPane.data();
+    if (FUploads.empty() || !pane || !pane->Connected() || pane->Busy() || pane->Building() || pane->BuildingList)
         return;
     // Idle is reported also between the folder's reply and its listing: only a
     // folder listed is one to decide on (or, when it is not the target, the folder
@@ -68,7 +50,7 @@ void TfrmMain::QueueCommandLineUploads()
     const std::shared_ptr<TRemoteListing> listing = pane->FolderCache().Listing(shown);
     if (!listing)
         return;
-    const std::vector<TPlannedUpload> uploads = std::exchange(FCommandLineUploads, {});
+    const std::vector<TPlannedUpload> uploads = std::exchange(FUploads, {});
     const std::string target = uploads.front().DestFolder;
     if (!ShowsTarget(shown, target)) {
         // The folder could not be opened: without its listing a file there would be
@@ -78,7 +60,7 @@ void TfrmMain::QueueCommandLineUploads()
             "not transferred: the server folder " + target + " cannot be opened" + (reply.empty() ? "" : ": " + reply);
         for (const TPlannedUpload& u : uploads) {
             pane->AddLog("\"" + u.SourceFolder + u.SourceName + "\" " + reason, engine::TLogType::Error);
-            NoteRunFailure(u.SourceFolder + u.SourceName, reason);
+            NoteFailure(u.SourceFolder + u.SourceName, reason);
         }
         return;
     }
@@ -95,18 +77,18 @@ void TfrmMain::QueueCommandLineUploads()
         return found->second;
     };
     const bool canResume = pane->Connection().CanResume();
-    const TConversionOptions conversions = ConversionOptionsFrom(FOptions);
-    TPaneTransferPrompts prompts(this);
-    TTransferDecider decider(DecisionOptionsFrom(FOptions), prompts);
+    const TConversionOptions conversions = ConversionOptionsFrom(FWindow.RunSettings());
+    TPaneTransferPrompts prompts(FWindow.QuestionParent());
+    TTransferDecider decider(DecisionOptionsFrom(FWindow.RunSettings()), prompts);
     TPaneSelection files;
     for (const TPlannedUpload& u : uploads)
         files.push_back(FileIdentity(u.SourceFolder, u.SourceName, u.Size, u.Date));
     TTransferBatch batch;
-    batch.Login = FCommandLineUploadLogin;
+    batch.Login = FUploadLogin;
     batch.Direction = engine::tdUpload;
     batch.DestFolder = target;
     bool anyQueued = false;
-    FCommandLineUploadsPlanned = true;
+    FUploadsPlanned = true;
     BuildTransferItems(
         files, batch,
         [&](const TPaneItemId& Id) {
@@ -119,27 +101,27 @@ void TfrmMain::QueueCommandLineUploads()
         [&anyQueued](std::unique_ptr<engine::TTransferItem> Item) {
             anyQueued |= engine::DefaultQueue()->Add(Item) >= 0;
         });
-    FCommandLineUploadsPlanned = false;
+    FUploadsPlanned = false;
     if (anyQueued) {
-        ShowTransferWindow();
+        FWindow.ShowRunTransfers();
         engine::DefaultQueue()->ProcessNext();
     }
 }
 
-void TfrmMain::AddWaitingUploads(std::vector<TRunItemOutcome>& Outcomes) const
+void TUnattendedRun::AddWaitingUploads(std::vector<TRunItemOutcome>& Outcomes) const
 {
     // Files that never got to the queue: the pane did not log in (or went) first,
     // or the run ended before the folder was listed.
-    const std::string& host = FCommandLineUploadLogin.Host;
-    const auto why = FRunLogInFailures.find(host);
-    for (const TPlannedUpload& u : FCommandLineUploads) {
+    const std::string& host = FUploadLogin.Host;
+    const auto why = FLogInFailures.find(host);
+    for (const TPlannedUpload& u : FUploads) {
         TRunItemOutcome outcome;
         outcome.Name = u.SourceFolder + u.SourceName;
         outcome.Host = host;
-        if (FCommandLineLoggedIn)
+        if (FPaneLoggedIn)
             outcome.Reason = "not transferred: the server folder it goes to was not listed";
         else
-            outcome.LogInFailure = why != FRunLogInFailures.end() ? why->second : std::string("could not log in");
+            outcome.LogInFailure = why != FLogInFailures.end() ? why->second : std::string("could not log in");
         Outcomes.push_back(std::move(outcome));
     }
 }

@@ -2,7 +2,7 @@
 // failures noted on the way (a file it could not read, a question it answered, a
 // folder it left out, a host it could not log in to) and every transfer item,
 // also those of queues that went before the end.
-#include "ui/app/MainWindow.h"
+#include "ui/app/UnattendedRun.h"
 
 #include "engine/files/LockedFile.h"
 #include "engine/transfer/TransferItem.h"
@@ -83,48 +83,55 @@ std::string SignalName(int Signal)
 
 } // namespace
 
-void TfrmMain::NoteRunFailure(const std::string& Name, const std::string& Reason)
+void TUnattendedRun::NoteFailure(const std::string& Name, const std::string& Reason)
 {
     FTransferFailed = true;
-    FRunFailures.push_back({Name, Reason});
+    FFailures.push_back({Name, Reason});
 }
 
-void TfrmMain::TallyRunQueue(engine::TTransferItems& Queue)
+void TUnattendedRun::NoteLogInFailure(const std::string& Host, const std::string& Reason)
 {
-    AddOutcomes(Queue, FRunTally, FRunStopReason);
+    if (FExitWhenDone && !Reason.empty())
+        FLogInFailures[Host] = Reason;
 }
 
-void TfrmMain::NoteRunStoppedBySignal(int Signal)
+void TUnattendedRun::TallyQueue(engine::TTransferItems& Queue)
 {
-    FRunStopReason = "the run was ended by " + SignalName(Signal);
+    if (FExitWhenDone)
+        AddOutcomes(Queue, FTally, FStopReason);
 }
 
-std::vector<std::string> TfrmMain::RunReport() const
+void TUnattendedRun::NoteStoppedBySignal(int Signal)
+{
+    FStopReason = "the run was ended by " + SignalName(Signal);
+}
+
+std::vector<std::string> TUnattendedRun::Report() const
 {
     // A host noted without a reason is one the command line's pane could not log in to.
     std::vector<TRunFailure> noted;
-    for (const TRunFailure& f : FRunFailures) {
+    for (const TRunFailure& f : FFailures) {
         if (!f.Reason.empty()) {
             noted.push_back(f);
             continue;
         }
-        const auto why = FRunLogInFailures.find(f.Name);
+        const auto why = FLogInFailures.find(f.Name);
         noted.push_back({f.Name.empty() ? std::string("the host") : f.Name,
-                         why != FRunLogInFailures.end() ? why->second
-                         : !FRunLastError.empty()       ? FRunLastError
-                                                        : std::string("could not connect or log in")});
+                         why != FLogInFailures.end() ? why->second
+                         : !FLastError.empty()       ? FLastError
+                                                     : std::string("could not connect or log in")});
     }
-    std::vector<TRunItemOutcome> items = FRunTally;
+    std::vector<TRunItemOutcome> items = FTally;
     const engine::TTransferItemsList& queues = engine::TransferQueues();
     for (int q = 0; q < queues.GetCount(); ++q)
         if (const engine::TTransferItems* queue = queues.GetItem(q))
-            AddOutcomes(*queue, items, FRunStopReason);
+            AddOutcomes(*queue, items, FStopReason);
     AddWaitingUploads(items);
     int done = 0;
     std::vector<TRunFailure> failures = RunItemFailures(noted, items, done);
     // A failure noted without a line of its own still gets the summary.
     if (failures.empty() && FTransferFailed)
-        failures.push_back({"the run", FRunLastError.empty() ? std::string("failed") : FRunLastError});
+        failures.push_back({"the run", FLastError.empty() ? std::string("failed") : FLastError});
     return CommandLineRunReport(failures, done);
 }
 
