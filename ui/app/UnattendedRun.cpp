@@ -7,7 +7,6 @@
 // soon as nothing works any more: no time is waited out.
 #include "ui/app/UnattendedRun.h"
 
-#include "engine/core/FTPComponent.h"
 #include "engine/core/FTPEvents.h"
 #include "engine/transfer/TransferItem.h"
 #include "engine/transfer/TransferQueue.h"
@@ -59,7 +58,7 @@ void TUnattendedRun::StartWatch()
     FWatching = true;
     // A connection that settled may have ended the run's last work (a listing
     // delivered, a transfer's last reply, a log-in refused).
-    connect(&engine::ConnectionSettling(), &engine::TConnectionSettling::Settled, this, [this] { PostCheck(); });
+    WhenAConnectionSettles(this, [this] { PostCheck(); });
     FWatch = new QTimer(this);
     connect(FWatch, &QTimer::timeout, this, [this] { Check(); });
     FWatch->start(ExitWatchMs);

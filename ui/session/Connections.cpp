@@ -40,6 +40,11 @@ void AbortAndLogOutAll()
     }
 }
 
+void WhenAConnectionSettles(QObject* Context, std::function<void()> Then)
+{
+    QObject::connect(&engine::ConnectionSettling(), &engine::TConnectionSettling::Settled, Context, std::move(Then));
+}
+
 bool AnyConnectionWorking()
 {
     for (const engine::TFTPComponent* connection : engine::FTPComponents)

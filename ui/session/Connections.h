@@ -2,6 +2,8 @@
 // The engine's connections as the rest of the user interface reaches them: the
 // ownerless connections transfer queues run on, and what is done to every open
 // connection at once (the passive flag, counting, aborting at the end).
+#include <QObject>
+
 #include <functional>
 #include <memory>
 
@@ -29,6 +31,10 @@ void AbortAndLogOutAll();
 // delivered yet (queued, or its reply on its way back), or has told something that
 // has not been delivered yet (TFTPComponent::Settled).
 bool AnyConnectionWorking();
+
+// Calls Then on Context's thread each time a connection has settled (nothing of it
+// runs or waits to be delivered), for as long as Context lives.
+void WhenAConnectionSettles(QObject* Context, std::function<void()> Then);
 
 // Every open connection logs out as the options say (with "QUIT" unless they ask
 // for a quick disconnect); Done runs once all have, at once when none is open.
