@@ -234,7 +234,8 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheTabWhileTheEngineIsAheadEndsEvery
 // Many small files, the engine well ahead of the window when the tab closes (it has
 // written several files the window has not heard of yet). What came whole before the
 // cut is reported done with the server's date and not named; every file named is not
-// whole on disk; no row stays running and the box comes.
+// whole on disk, but for the one whose server reply the cut met; no row stays running
+// and the box comes.
 TEST_P(MainWindowClosingMidTransfer, ClosingTheTabAmidSmallFilesNamesOnlyWhatIsNotWhole)
 {
     constexpr int Count = 40;
@@ -267,9 +268,15 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheTabAmidSmallFilesNamesOnlyWhatIsN
         << "the site manager, then the box";
     const std::string told = messages->Asked().back().text;
     int notWhole = 0;
+    // The transfer the engine was running at the cut may have had every byte, but
+    // not the server's word that it ended well: it is named as not finished (a
+    // resume finds nothing more to fetch). At most that one is whole and named.
+    int wholeButCut = 0;
     for (const std::string& name : names) {
         const bool named = told.find("\"/" + name + "\"") != std::string::npos;
-        if (Arrived(name) == Size) {
+        if (Arrived(name) == Size && named && wholeButCut++ == 0) {
+            ++notWhole;
+        } else if (Arrived(name) == Size) {
             EXPECT_FALSE(named) << name << " is whole on disk but named in: " << told;
             // The listing gives an old file's day only: it is dated that day, not now.
             EXPECT_LT(fs::last_write_time(server->local() / name), serverDate + std::chrono::hours(48))
