@@ -197,6 +197,13 @@ bool MessageTarget::event(QEvent* e)
                 std::lock_guard lock(target->mutex_);
                 target->serving_ = false;
                 wake = target->NeedsWakeLocked();
+                // A delivery that yielded (or whose handler ran a nested loop) left a
+                // settling untold: a wake-up of its own tells it. Not from inside a
+                // nested loop, which would only find it still waiting for its handler.
+                if (!wake && target->settledPending_ && target->dispatchDepth_ == 0 && !target->wakeQueued_) {
+                    target->wakeQueued_ = true;
+                    wake = true;
+                }
             }
             if (wake)
                 target->PostWake();

@@ -153,6 +153,9 @@ TEST(MessageTarget, SettledIsToldAfterEverythingPostedBeforeIt)
         late.join();
         loop.exec();
         testsupport::PumpPosted();
+        // Outlasts the delivery's share of the event loop, so that it yields after
+        // this handler (as a modal prompt does): the settling is told all the same.
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
         inHandler = false;
     });
     target.SetSettledHandler([&] {
