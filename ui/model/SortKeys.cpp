@@ -197,7 +197,9 @@ std::string_view TSortKeys::Key(int Index) const
 
 int CompareSortKeys(std::string_view A, std::string_view B)
 {
-    const int c = std::memcmp(A.data(), B.data(), std::min(A.size(), B.size()));
+    // An empty key's data may be null, which memcmp may not be given.
+    const size_t common = std::min(A.size(), B.size());
+    const int c = common == 0 ? 0 : std::memcmp(A.data(), B.data(), common);
     if (c != 0)
         return c;
     return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
