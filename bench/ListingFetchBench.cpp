@@ -4,6 +4,7 @@
 //   listing_fetch_bench [--entry-limit N] HOST PORT
 //
 // bench/listing_bench.sh runs it for listings of growing size from a local server.
+#include "bench/ResidentMemory.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPComponent.h"
 
@@ -23,20 +24,6 @@
 using namespace engine;
 
 namespace {
-
-// The resident set now, in KiB (VmRSS of /proc/self/status).
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    return 0;
-}
 
 long peakKiB()
 {
@@ -95,7 +82,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "log-in failed\n");
         return 1;
     }
-    const long before = residentKiB();
+    const long before = bench::ResidentKiB();
     const auto t0 = std::chrono::steady_clock::now();
     ftp.List("/", "");
     loop.exec();

@@ -15,6 +15,7 @@
 // the peak memory beyond what the process held before the listing, per entry:
 //   entries=N after_last_byte_s=X peak_kib=P before_kib=B bytes_per_entry=E
 #include "bench/PaneBenchSupport.h"
+#include "bench/ResidentMemory.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FTPComponent.h"
 #include "engine/parsers/ListingParsers.h"
@@ -69,20 +70,6 @@ double Ms(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
-// The resident set now, in KiB (VmRSS of /proc/self/status).
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    return 0;
-}
-
 // The last time What was noted in the server's events file (seconds since 1970), or 0.
 double LastEvent(const char* Events, const std::string& What)
 {
@@ -125,7 +112,7 @@ int ServerRun(const char* Host, int Port, const char* Events, std::string Folder
         std::fprintf(stderr, "cannot connect to %s:%d and list /\n", Host, Port);
         return 1;
     }
-    const long before = ResidentKiB();
+    const long before = bench::ResidentKiB();
     pane->ChangeFolder(Folder);
     if (!bench::RunUntil(shows(Folder), 3600)) {
         std::fprintf(stderr, "%s was not shown\n", Folder.c_str());
