@@ -13,9 +13,8 @@ import sys
 import tempfile
 
 import dbus
-import dbus.mainloop.glib
 
-from e2e_support import NAME, PATH, LONG, results, check, run_loop_until, start_ftp_server
+from e2e_support import NAME, PATH, LONG, check, summary, private_session_bus, run_loop_until, start_ftp_server
 
 # Shorter than the bus's own reply time-out: a call that waits behind the transfer
 # fails the check with NoReply instead of hanging the test.
@@ -47,11 +46,7 @@ def main(binary, ftpd_script):
     subprocess.run([binary, "-REGSERVER"], timeout=60, check=True)
     ftpd, port = start_ftp_server(ftpd_script, root, "--send-limit", "20480")
     try:
-        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-        bus = dbus.SessionBus(private=True)
-        bus.set_exit_on_disconnect(False)
-        bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                          "ReloadConfig", "", [])
+        bus = private_session_bus()
         obj = bus.get_object(NAME, PATH)
         lifetime = dbus.Interface(obj, NAME + ".Lifetime")
         ostrand = dbus.Interface(obj, NAME)
@@ -118,8 +113,7 @@ def main(binary, ftpd_script):
         ftpd.wait()
         subprocess.run([binary, "-UNREGSERVER"], timeout=60)
         subprocess.run(["rm", "-rf", work])
-    print(f"{results['passed']} passed, {results['failed']} failed")
-    return 0 if results["failed"] == 0 else 1
+    return summary()
 
 
 if __name__ == "__main__":

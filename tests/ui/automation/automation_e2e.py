@@ -14,9 +14,8 @@ import tempfile
 import time
 
 import dbus
-import dbus.mainloop.glib
 
-from e2e_support import NAME, PATH, LONG, results, check, run_loop_until, start_ftp_server
+from e2e_support import NAME, PATH, LONG, check, summary, private_session_bus, run_loop_until, start_ftp_server
 
 
 def pid_of(bus, name):
@@ -57,13 +56,7 @@ def main(binary, ftpd_script):
     check("-REGSERVER writes the activation file", reg.returncode == 0 and os.path.exists(service_file))
     ftpd, port = start_ftp_server(ftpd_script, root, password="s3cret pw")
     try:
-        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-        bus = dbus.SessionBus(private=True)
-        # Closing this connection below must end the program, not this client:
-        # libdbus exits a process whose bus connection closes unless told not to.
-        bus.set_exit_on_disconnect(False)
-        bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                          "ReloadConfig", "", [])
+        bus = private_session_bus()
         obj = bus.get_object(NAME, PATH)  # starts the program and binds to its unique name
         server_name = obj.bus_name
         server_pid = pid_of(bus, server_name)
@@ -247,8 +240,7 @@ def main(binary, ftpd_script):
         unreg = subprocess.run([binary, "-UNREGSERVER"], timeout=60)
         check("-UNREGSERVER removes the activation file", unreg.returncode == 0 and not os.path.exists(service_file))
         subprocess.run(["rm", "-rf", work])
-    print(f"{results['passed']} passed, {results['failed']} failed")
-    return 0 if results["failed"] == 0 else 1
+    return summary()
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import threading
 import dbus
 import dbus.mainloop.glib
 
-from e2e_support import NAME, PATH, LONG, results, check, run_loop_until, start_ftp_server
+from e2e_support import NAME, PATH, LONG, check, summary, run_loop_until, start_ftp_server
 
 
 def program_processes(bus, binary):
@@ -129,8 +129,7 @@ def main(binary, ftpd_script):
         ftpd.wait()
         subprocess.run([binary, "-UNREGSERVER"], timeout=60)
         subprocess.run(["rm", "-rf", work])
-    print(f"{results['passed']} passed, {results['failed']} failed")
-    return 0 if results["failed"] == 0 else 1
+    return summary()
 
 
 if __name__ == "__main__":

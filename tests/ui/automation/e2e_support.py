@@ -1,9 +1,12 @@
 """What the automation end-to-end scripts share: the service's names, the checks and
-their count, waiting on the GLib loop for an event, and a pyftpdlib to drive."""
+their count, waiting on the GLib loop for an event, a private bus connection, and a
+pyftpdlib to drive."""
 import os
 import subprocess
 import time
 
+import dbus
+import dbus.mainloop.glib
 from gi.repository import GLib
 
 NAME = "org.teluran.Ostrand"
@@ -17,6 +20,25 @@ def check(what, ok, detail=""):
     results["passed" if ok else "failed"] += 1
     print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail and not ok else ""), flush=True)
     return ok
+
+
+def summary():
+    """Prints the count of the checks; the script's exit status."""
+    print(f"{results['passed']} passed, {results['failed']} failed")
+    return 0 if results["failed"] == 0 else 1
+
+
+def private_session_bus():
+    """A connection of the script's own to the session bus, once the bus has read the
+    activation file -REGSERVER wrote."""
+    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus(private=True)
+    # Closing this connection must end the program, not this client: libdbus exits
+    # a process whose bus connection closes unless told not to.
+    bus.set_exit_on_disconnect(False)
+    bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "ReloadConfig", "", [])
+    return bus
 
 
 def run_loop_until(condition, seconds):

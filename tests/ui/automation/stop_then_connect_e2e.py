@@ -16,9 +16,8 @@ import sys
 import tempfile
 
 import dbus
-import dbus.mainloop.glib
 
-from e2e_support import NAME, PATH, LONG, results, check, run_loop_until
+from e2e_support import NAME, PATH, LONG, check, summary, private_session_bus, run_loop_until
 
 ROUNDS = 50
 
@@ -43,11 +42,7 @@ def main(binary):
     service_file = os.path.join(os.environ["XDG_DATA_HOME"], "dbus-1", "services", NAME + ".service")
     check("-REGSERVER writes the activation file", reg.returncode == 0 and os.path.exists(service_file))
     try:
-        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-        bus = dbus.SessionBus(private=True)
-        bus.set_exit_on_disconnect(False)
-        bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                          "ReloadConfig", "", [])
+        bus = private_session_bus()
         # The program is started by the bus, with the bus's environment: it reads the
         # settings above only when the bus hands it their folder.
         bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -116,8 +111,7 @@ def main(binary):
         unreg = subprocess.run([binary, "-UNREGSERVER"], timeout=60)
         check("-UNREGSERVER removes the activation file", unreg.returncode == 0 and not os.path.exists(service_file))
         subprocess.run(["rm", "-rf", work])
-    print(f"{results['passed']} passed, {results['failed']} failed")
-    return 0 if results["failed"] == 0 else 1
+    return summary()
 
 
 if __name__ == "__main__":
