@@ -105,7 +105,8 @@ def main(binary, ftpd_script):
               error is not None and error[0] == NAME + ".Error.Unexpected" and "550" in error[1], error)
         error = call_error(lambda: ostrand.RefreshFolder(timeout=LONG))
         check("RefreshFolder on a free connection succeeds", error is None, error)
-        check("the new folder is listed", "made" in [str(ostrand.ItemName(i)) for i in range(int(ostrand.ItemCount()))])
+        listed_now = [str(ostrand.ItemName(i)) for i in range(int(ostrand.ItemCount()))]
+        check("the new folder is listed", "made" in listed_now, repr(listed_now))
         lifetime.Release()
         bus.close()
     finally:
