@@ -271,12 +271,14 @@ TEST_P(MainWindowClosingMidTransfer, ClosingTheTabAmidSmallFilesNamesOnlyWhatIsN
     // The transfer the engine was running at the cut may have had every byte, but
     // not the server's word that it ended well: it is named as not finished (a
     // resume finds nothing more to fetch). At most that one is whole and named.
-    int wholeButCut = 0;
+    bool cutMetWhole = false;
     for (const std::string& name : names) {
         const bool named = told.find("\"/" + name + "\"") != std::string::npos;
-        if (Arrived(name) == Size && named && wholeButCut++ == 0) {
+        const bool whole = Arrived(name) == Size;
+        if (whole && named && !cutMetWhole) {
+            cutMetWhole = true;
             ++notWhole;
-        } else if (Arrived(name) == Size) {
+        } else if (whole) {
             EXPECT_FALSE(named) << name << " is whole on disk but named in: " << told;
             // The listing gives an old file's day only: it is dated that day, not now.
             EXPECT_LT(fs::last_write_time(server->local() / name), serverDate + std::chrono::hours(48))
